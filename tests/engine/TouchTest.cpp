@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Scene.h"
+#include "platform/testing/TestDriver.h"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string> g_seen;
+
+// A square that claims touches inside itself.
+Node* pad(const std::string& name, Node* parent, bool swallow, int z = 0) {
+    auto* n = Node::create();
+    n->setName(name);
+    n->setContentSize(Size(100, 100));
+    parent->addChild(n, z);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(swallow);
+    l->onTouchBegan = [n, name](Touch* t, Event*) {
+        if (!n->hitTest(t->getLocation())) return false;
+        g_seen.push_back(name + ":began");
+        return true;
+    };
+    l->onTouchMoved = [name](Touch*, Event*) { g_seen.push_back(name + ":moved"); };
+    l->onTouchEnded = [name](Touch*, Event*) { g_seen.push_back(name + ":ended"); };
+    l->onTouchCancelled = [name](Touch*, Event*) { g_seen.push_back(name + ":cancelled"); };
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, n);
+    return n;
+}
+
+class TouchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_seen.clear();
+        driver.runScene(Scene::create());
+    }
+    TestDriver driver;
+};
+
+TEST_F(TouchTest, HitTestingFollowsScaleAndPosition) {
+    Node* n = pad("big", driver.scene(), true);
+    n->setPosition(100, 100);
+    n->setScale(2.f); // covers 100..300
+    driver.tapAt(Vec2(290, 290));
+    driver.tapAt(Vec2(310, 150));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"big:began", "big:ended"}));
+    EXPECT_TRUE(driver.tap("big"));
+    EXPECT_EQ(g_seen.size(), 4u);
+}
+
+TEST_F(TouchTest, TopNodeFirstAndSwallowingStopsTheRest) {
+    pad("under", driver.scene(), true, 0);
+    pad("over", driver.scene(), true, 1);
+    driver.tapAt(Vec2(50, 50));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"over:began", "over:ended"}));
+}
+
+TEST_F(TouchTest, NotSwallowingLetsTheNextListenerClaimToo) {
+    pad("under", driver.scene(), true, 0);
+    pad("over", driver.scene(), false, 1);
+    driver.touchDown(Vec2(50, 50));
+    driver.touchMove(Vec2(60, 60));
+    driver.touchUp(Vec2(60, 60));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"over:began", "under:began", "over:moved", "under:moved",
+                                                "over:ended", "under:ended"}));
+}
+
+TEST_F(TouchTest, GlobalZOrderBeatsDrawingOrder) {
+    Node* low = pad("low", driver.scene(), true, 0);
+    pad("high", driver.scene(), true, 1);
+    low->setGlobalZOrder(6000);
+    driver.tapAt(Vec2(50, 50));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"low:began", "low:ended"}));
+}
+
+TEST_F(TouchTest, OffStageListenersGetNothingAndRemovalMidTouchIsSafe) {
+    Node* n = pad("p", driver.scene(), true);
+    RefPtr<Node> keep(n);
+    n->removeFromParentAndCleanup(false);
+    driver.tapAt(Vec2(50, 50));
+    EXPECT_TRUE(g_seen.empty());
+    driver.scene()->addChild(n);
+    driver.touchDown(Vec2(50, 50));
+    keep.reset();
+    n->removeFromParent(); // destroyed while its touch is down
+    driver.touchUp(Vec2(50, 50));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"p:began"}));
+}
+
+TEST_F(TouchTest, BackKeyReachesKeyListeners) {
+    auto* n = Node::create();
+    driver.scene()->addChild(n);
+    auto* l = EventListenerKeyboard::create();
+    int released = 0;
+    l->onKeyReleased = [&](EventKeyboard::KeyCode code, Event*) {
+        if (code == EventKeyboard::KeyCode::KEY_BACK) released++;
+    };
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, n);
+    driver.pressBack();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(static_cast<int>(EventKeyboard::KeyCode::KEY_BACK), 6);
+}
+
+} // namespace
