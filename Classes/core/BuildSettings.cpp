@@ -1,0 +1,56 @@
+#include "core/BuildSettings.h"
+
+#include <cjson/cJSON.h>
+
+#include "platform/base/FileUtils.h"
+#include "platform/base/Log.h"
+
+BuildSettings* BuildSettings::getInstance() {
+    static BuildSettings instance;
+    return &instance;
+}
+
+void BuildSettings::clear() { *this = BuildSettings(); }
+
+bool BuildSettings::load(const std::string& file) {
+    auto* fu = eng::FileUtils::getInstance();
+    std::string path = fu->fullPathForFilename(file);
+    if (path.empty()) {
+        clear();
+        eng::log("build settings %s: not found", file.c_str());
+        return false;
+    }
+    return loadFromText(fu->getDataFromFile(path));
+}
+
+bool BuildSettings::loadFromText(const std::string& json) {
+    clear();
+    cJSON* root = cJSON_ParseWithLength(json.data(), json.size());
+    if (!root || !cJSON_IsObject(root)) {
+        cJSON_Delete(root);
+        eng::log("build settings: not a JSON object");
+        return false;
+    }
+    struct Key {
+        const char* name;
+        std::string BuildSettings::*field;
+    };
+    static const Key keys[] = {
+        {"web_base_published", &BuildSettings::web_base_published},
+        {"web_base_test", &BuildSettings::web_base_test},
+        {"web_base_local", &BuildSettings::web_base_local},
+        {"website", &BuildSettings::website},
+        {"game_login_password", &BuildSettings::game_login_password},
+        {"review_role_name", &BuildSettings::review_role_name},
+        {"texture_archive_key", &BuildSettings::texture_archive_key},
+    };
+    for (const Key& k : keys) {
+        const cJSON* item = cJSON_GetObjectItemCaseSensitive(root, k.name);
+        if (cJSON_IsString(item) && item->valuestring)
+            this->*(k.field) = item->valuestring;
+        else
+            eng::log("build settings: \"%s\" missing or not a text", k.name);  // never the value
+    }
+    cJSON_Delete(root);
+    return true;
+}

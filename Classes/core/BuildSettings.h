@@ -1,0 +1,35 @@
+#pragma once
+// Build settings shipped with the application data in "config/build.json" (one flat JSON object
+// of texts). Keys:
+//   "web_base_published"   production web-service base address (https, ends in "/VeskManager/")
+//   "web_base_test"        second production address, chosen by a channel-switch code whose
+//                          third character is "3"
+//   "web_base_local"       development address (http, port 8080)
+//   "website"              operator's website (policy texts)
+//   "game_login_password"  password of the game-server login
+//   "review_role_name"     role name that selects the review city and road catalogues
+//   "texture_archive_key"  key of the encrypted texture archives
+// A missing file or key leaves that setting empty (with a log line); nothing here is built in.
+#include <string>
+
+class BuildSettings {
+public:
+    static BuildSettings* getInstance();
+
+    // Reads the settings file through the file utilities; false when it is missing or malformed.
+    bool load(const std::string& file = "config/build.json");
+    // Parses settings text; false (settings left empty) when it is not a JSON object.
+    bool loadFromText(const std::string& json);
+    void clear();
+
+    std::string web_base_published;
+    std::string web_base_test;
+    std::string web_base_local;
+    std::string website;
+    std::string game_login_password;
+    std::string review_role_name;
+    std::string texture_archive_key;
+
+private:
+    BuildSettings() = default;
+};

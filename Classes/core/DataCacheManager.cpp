@@ -1,0 +1,437 @@
+#include "core/DataCacheManager.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/CatalogueLoader.h"
+#include "core/Formulas.h"
+#include "core/TextTable.h"
+#include "core/UserInfo.h"
+#include "platform/base/Log.h"
+
+CityHandle g_currentSelectedCity;
+
+void CityHandle::set(const CityPtr& city) {
+    if (city) id_ = city->id;
+    else id_.reset();
+}
+
+void CityHandle::setId(int cityId) { id_ = cityId; }
+
+CityPtr CityHandle::get() const {
+    if (!id_) return nullptr;
+    return DataCacheManager::getInstance()->getCityByPoint(*id_);
+}
+
+DataCacheManager* DataCacheManager::getInstance() {
+    static DataCacheManager instance;
+    return &instance;
+}
+
+namespace {
+template <typename M>
+typename M::mapped_type lookup(const M& m, int id) {
+    auto it = m.find(id);
+    return it == m.end() ? nullptr : it->second;
+}
+
+// Splits a "!"-separated list; an empty text is a list without records.
+std::vector<std::string> records(const std::string& text) {
+    if (text.empty()) return {};
+    return g_splitString(text, '!');
+}
+
+template <typename T, typename P>
+std::vector<std::shared_ptr<T>> filter(const std::vector<std::shared_ptr<T>>& list, P pred) {
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& e : list)
+        if (pred(*e)) out.push_back(e);
+    return out;
+}
+}  // namespace
+
+PropertyPtr DataCacheManager::getProperty(int id) const { return lookup(propertyMap, id); }
+EquipmentPtr DataCacheManager::getEquipment(int id) const { return lookup(equipmentMap, id); }
+SoilderPtr DataCacheManager::getSoilder(int id) const { return lookup(soilderMap, id); }
+SwordmanPtr DataCacheManager::getSwordman(int id) const { return lookup(swordmanMap, id); }
+
+// ---- writers -------------------------------------------------------------------------------
+
+void DataCacheManager::writeCityStatu2Cache(const std::string& text) {
+    CatalogueLoader::loadCities(CatalogueLoader::cityCatalogueFile(UserInfo::getInstance()->name), cityMap);
+    for (const auto& rec : records(text)) {
+        CityStatus st;
+        if (!CityStatus::fromRecord(rec, &st)) continue;
+        auto city = getCityByPoint(st.city_id);
+        if (!city) {
+            eng::log("city status for unknown city %d skipped", st.city_id);
+            continue;
+        }
+        city->owner_country = st.owner_country;
+        city->war_flag = st.war_flag;
+        city->traffic = st.traffic;
+    }
+}
+
+void DataCacheManager::writeUserPropertys2Cache(const std::string& text) {
+    for (const auto& rec : records(text))
+        if (auto p = UserPro::fromRecord(rec)) addToUserPropertys(p);
+}
+
+void DataCacheManager::writeEquipmentProduct2Cache(const std::string& text) {
+    for (const auto& rec : records(text))
+        if (auto p = EquipmentProduct::fromRecord(rec)) addToEquipmentProducts(p);
+}
+
+void DataCacheManager::writeHeros2Cache(const std::string& text) {
+    for (const auto& rec : records(text))
+        if (auto h = herosStr2Entity(rec)) heroList.push_back(h);
+}
+
+void DataCacheManager::writeManors2Cache(const std::string& text) {
+    for (const auto& rec : records(text))
+        if (auto m = Manor::fromRecord(rec)) manorList.push_back(m);
+}
+
+HeroPtr DataCacheManager::herosStr2Entity(const std::string& text) { return Hero::fromRecord(text); }
+PropertyUsedPtr DataCacheManager::createNewPropertyUsedByStr(const std::string& text) { return PropertyUsed::fromRecord(text); }
+EquipmentProductPtr DataCacheManager::createNewEquipmentProductByStr(const std::string& text) {
+    return EquipmentProduct::fromRecord(text);
+}
+
+// ---- cities --------------------------------------------------------------------------------
+
+CityPtr DataCacheManager::getCityByPoint(int id) const { return lookup(cityMap, id); }
+
+CityPtr DataCacheManager::getOneLevelCity() const {
+    int country = UserInfo::getInstance()->country_id;
+    for (const auto& kv : cityMap)
+        if (kv.second->owner_country == country && kv.second->type == 10) return kv.second;
+    return nullptr;
+}
+
+int DataCacheManager::getCapitalCityId(int country) {
+    switch (country) {
+    case 1: return 4029;
+    case 3: return 20039;
+    case 5: return 36029;
+    case 6: return 3011;
+    case 7: return 20001;
+    case 8: return 36011;
+    default: return 0;
+    }
+}
+
+CityPtr DataCacheManager::getCaptailCityByCountryId(int country) const {
+    int id = getCapitalCityId(country);
+    return id ? getCityByPoint(id) : nullptr;
+}
+
+bool DataCacheManager::warEndMaintain(int cityId, int country) {
+    auto city = getCityByPoint(cityId);
+    if (!city) return false;
+    city->war_flag = 0;
+    if (city->owner_country == country) return false;
+    city->owner_country = country;
+    city->safe = 0;
+    city->defence = 0;
+    city->traffic = 0;
+    auto it = std::find_if(manorList.begin(), manorList.end(), [&](const ManorPtr& m) { return m->city_id == cityId; });
+    if (it != manorList.end()) manorList.erase(it);
+    return true;
+}
+
+// ---- heroes --------------------------------------------------------------------------------
+
+HeroPtr DataCacheManager::getHeroById(int id) const {
+    for (const auto& h : heroList)
+        if (h->id == id) return h;
+    return nullptr;
+}
+
+std::vector<HeroPtr> DataCacheManager::getHerosCanBeOrgan(int cityId) const {
+    return filter(heroList, [&](const Hero& h) { return h.status == 10 || (h.status == 20 && h.city_id == cityId); });
+}
+
+std::vector<HeroPtr> DataCacheManager::getWaitingHerosByCity(int cityId) const {
+    return filter(heroList, [&](const Hero& h) { return h.status == 20 && h.city_id == cityId; });
+}
+
+std::vector<HeroPtr> DataCacheManager::getHerosCanBeMandated() const {
+    return filter(heroList, [](const Hero& h) { return h.status == 20 || h.status == 30; });
+}
+
+void DataCacheManager::fireHero(int id) {
+    auto it = std::find_if(heroList.begin(), heroList.end(), [&](const HeroPtr& h) { return h->id == id; });
+    if (it != heroList.end()) heroList.erase(it);
+}
+
+void DataCacheManager::heroCaptured(int id) {
+    auto it = std::find_if(heroList.begin(), heroList.end(), [&](const HeroPtr& h) { return h->id == id; });
+    if (it == heroList.end()) return;
+    HeroPtr hero = *it;
+    for (EquipmentProductPtr* slot : {&hero->book, &hero->horse, &hero->armour, &hero->weapon}) {
+        if (*slot) addToEquipmentProducts(*slot);
+        slot->reset();
+    }
+    heroList.erase(it);
+}
+
+EquipmentProductPtr DataCacheManager::getEPFromHero(int pieceId) const {
+    for (const auto& h : heroList)
+        for (const auto* slot : {&h->weapon, &h->armour, &h->book, &h->horse})
+            if (*slot && (*slot)->id == pieceId) return *slot;
+    return nullptr;
+}
+
+SwordmanPtr DataCacheManager::getSwordmanBySkillId(int skill) const {
+    for (const auto& kv : swordmanMap)
+        if (kv.second->skill == skill) return kv.second;
+    return nullptr;
+}
+
+std::optional<HeroColor> DataCacheManager::getHeroColor(int swordmanId) const {
+    static const HeroColor green{0, 255, 0}, white{255, 255, 255};
+    if (swordmanId == 0) return green;
+    if (swordmanId < 0) return white;
+    auto t = getSwordman(swordmanId);
+    if (!t) return std::nullopt;
+    switch (t->level) {
+    case 10: return green;
+    case 15: return HeroColor{88, 159, 255};
+    case 20: return HeroColor{220, 70, 255};
+    default: return std::nullopt;
+    }
+}
+
+// ---- props ---------------------------------------------------------------------------------
+
+void DataCacheManager::addToUserPropertys(const UserProPtr& stack) {
+    if (!stack) return;
+    auto it = std::find_if(userPropertyList.begin(), userPropertyList.end(),
+                           [&](const UserProPtr& s) { return s->prop_id > stack->prop_id; });
+    userPropertyList.insert(it, stack);
+}
+
+UserProPtr DataCacheManager::getUserPropertyByProId(int propId) const {
+    for (const auto& s : userPropertyList)
+        if (s->prop_id == propId) return s;
+    return nullptr;
+}
+
+void DataCacheManager::removeFromUserPropertys(int propId) {
+    auto it = std::find_if(userPropertyList.begin(), userPropertyList.end(),
+                           [&](const UserProPtr& s) { return s->prop_id == propId; });
+    if (it != userPropertyList.end()) userPropertyList.erase(it);
+}
+
+void DataCacheManager::buyProperty(int propId, int count) {
+    if (auto s = getUserPropertyByProId(propId)) {
+        s->count += count;
+        return;
+    }
+    auto s = std::make_shared<UserPro>();
+    s->record_id = 0;
+    s->kind = 10;
+    s->prop_id = propId;
+    s->count = count;
+    addToUserPropertys(s);
+}
+
+std::vector<UserProPtr> DataCacheManager::getHeroPropertys() const {
+    std::vector<UserProPtr> out;
+    for (const auto& s : userPropertyList) {
+        auto p = getProperty(s->prop_id);
+        if (p && (p->type == 20 || p->type == 25)) out.push_back(s);
+    }
+    return out;
+}
+
+void DataCacheManager::useUserProperty(int propId, int days, bool consume) {
+    UserInfo* u = UserInfo::getInstance();
+    PropertyUsedPtr* slot = &u->zbmm;
+    int* output = nullptr;
+    switch (propId) {
+    case 50: slot = &u->kmzs; output = &u->woodOP; break;
+    case 60: slot = &u->xzfn; output = &u->foodOP; break;
+    case 70: slot = &u->cygj; output = &u->copperOP; break;
+    case 80: slot = &u->tjtz; output = &u->ironOP; break;
+    default: break;
+    }
+    long long span = static_cast<long long>(days) * 86400;
+    if (*slot) {
+        (*slot)->prop_id = propId;
+        (*slot)->end_time = static_cast<int>(std::clamp<long long>((*slot)->end_time + span, INT32_MIN, INT32_MAX));
+    } else {
+        if (output) *output = static_cast<int>(*output * 1.3);
+        auto p = std::make_shared<PropertyUsed>();
+        p->prop_id = propId;
+        p->end_time = static_cast<int>(std::clamp<long long>(g_serverTime_sec + span, INT32_MIN, INT32_MAX));
+        *slot = p;
+    }
+    if (consume) {
+        if (auto s = getUserPropertyByProId(propId)) {
+            s->count -= days;
+            if (s->count <= 0) removeFromUserPropertys(propId);
+        }
+    }
+}
+
+void DataCacheManager::useHeroProperty(int heroId, int propId, bool consume) {
+    auto prop = getProperty(propId);
+    if (!prop || (prop->type != 20 && prop->type != 25)) return;
+    auto hero = getHeroById(heroId);
+    if (!hero) {
+        eng::log("useHeroProperty: no hero %d", heroId);
+        return;
+    }
+    PropertyUsedPtr& slot = hero->propSlot(Hero::slotForProp(propId));
+    int duration = (propId % 10 + 1) * 43200;
+    if (!slot) {
+        slot = std::make_shared<PropertyUsed>();
+        slot->prop_id = propId;
+        slot->end_time = g_serverTime_sec + duration;
+    } else if (slot->prop_id == propId) {
+        slot->end_time += duration;
+    } else {
+        slot->prop_id = propId;
+        slot->end_time = g_serverTime_sec + duration;
+    }
+    if (consume) {
+        if (auto s = getUserPropertyByProId(propId)) {
+            s->count -= 1;
+            if (s->count <= 0) removeFromUserPropertys(propId);
+        }
+    }
+}
+
+// ---- equipment pieces ----------------------------------------------------------------------
+
+void DataCacheManager::addToEquipmentProducts(const EquipmentProductPtr& piece) {
+    if (!piece) return;
+    long long v = piece->getOrderValue();
+    auto it = std::find_if(equipmentProductList.begin(), equipmentProductList.end(),
+                           [&](const EquipmentProductPtr& p) { return p->getOrderValue() < v; });
+    equipmentProductList.insert(it, piece);
+}
+
+EquipmentProductPtr DataCacheManager::removeFromEquipmentProducts(int pieceId, bool) {
+    auto it = std::find_if(equipmentProductList.begin(), equipmentProductList.end(),
+                           [&](const EquipmentProductPtr& p) { return p->id == pieceId; });
+    if (it == equipmentProductList.end()) return nullptr;
+    EquipmentProductPtr piece = *it;
+    equipmentProductList.erase(it);
+    return piece;
+}
+
+EquipmentProductPtr DataCacheManager::getEquipmentPById(int pieceId) const {
+    for (const auto& p : equipmentProductList)
+        if (p->id == pieceId) return p;
+    return nullptr;
+}
+
+void DataCacheManager::buyEquipment(int equipmentId, const std::string& pieceIds) {
+    for (const auto& idText : g_splitString(pieceIds, ',')) {
+        if (idText.empty()) continue;  // "1,,2" or "" name no piece
+        addToEquipmentProducts(std::make_shared<EquipmentProduct>(g_strToInt(idText), equipmentId));
+    }
+}
+
+std::vector<EquipmentProductPtr> DataCacheManager::getNotIdentifiedEquipmentProducts() const {
+    return filter(equipmentProductList, [](const EquipmentProduct& p) { return !p.identified; });
+}
+std::vector<EquipmentProductPtr> DataCacheManager::getIdentifiedEquipmentProducts() const {
+    return filter(equipmentProductList, [](const EquipmentProduct& p) { return p.identified; });
+}
+std::vector<EquipmentProductPtr> DataCacheManager::getStrengthEquipmentProducts() const {
+    return filter(equipmentProductList, [](const EquipmentProduct& p) { return p.strengthen_level > 0; });
+}
+std::vector<EquipmentProductPtr> DataCacheManager::getCanStrengthEquipmentProducts() const {
+    return filter(equipmentProductList, [](const EquipmentProduct& p) { return p.identified && p.strengthen_level <= 11; });
+}
+
+// ---- manors --------------------------------------------------------------------------------
+
+ManorPtr DataCacheManager::getManorById(int id) const {
+    for (const auto& m : manorList)
+        if (m->id == id) return m;
+    return nullptr;
+}
+
+ManorPtr DataCacheManager::getManorByCityId(int cityId) const {
+    for (const auto& m : manorList)
+        if (m->city_id == cityId) return m;
+    return nullptr;
+}
+
+ManorPtr DataCacheManager::createManor(int manorId, int cityId) {
+    auto m = std::make_shared<Manor>();
+    m->id = manorId;
+    m->city_id = cityId;
+    auto city = getCityByPoint(cityId);
+    if (!city) eng::log("createManor: city %d not in the city map", cityId);
+    m->name = (city ? city->name : std::string()) + g_getText("manor");
+    manorList.push_back(m);
+    return m;
+}
+
+void DataCacheManager::destoryManor(int id) {
+    auto it = std::find_if(manorList.begin(), manorList.end(), [&](const ManorPtr& m) { return m->id == id; });
+    if (it != manorList.end()) manorList.erase(it);
+}
+
+void DataCacheManager::betrayCountry(int country, int manorId) {
+    UserInfo* u = UserInfo::getInstance();
+    u->country_id = country;
+    manorList.clear();
+    if (manorId > 0) {
+        int capital = getCapitalCityId(country);
+        if (capital) createManor(manorId, capital);
+        else eng::log("betrayCountry: country %d has no capital, manor %d not placed", country, manorId);
+    }
+    for (const auto& h : heroList) {
+        if (h->status != 20) continue;
+        h->soilder_type = 0;
+        h->soilder_num = 0;
+        h->map_point = 0;
+        h->city_id = 0;
+        h->status = 10;
+        u->resGetOrConsume(RES_FOOD, h->food);
+        h->food = 0;
+        h->mandated = false;
+    }
+    u->army_group_id = 0;
+    u->army_group_name.clear();
+    u->army_job = -1;
+    u->rank = 20;
+}
+
+// ---- clearing ------------------------------------------------------------------------------
+
+void DataCacheManager::clearAllCache() {
+    equipmentProductList.clear();
+    cityMap.clear();
+    userPropertyList.clear();
+    // Heroes last first, as they were freed; their worn pieces and props go with them.
+    while (!heroList.empty()) heroList.pop_back();
+    while (!manorList.empty()) manorList.pop_back();
+    UserInfo* u = UserInfo::getInstance();
+    u->kmzs.reset();
+    u->xzfn.reset();
+    u->cygj.reset();
+    u->tjtz.reset();
+    u->zbmm.reset();
+    g_currentSelectedCity.reset();
+    for (auto& hook : clearHooks_)
+        if (hook) hook();
+}
+
+void DataCacheManager::resetForTests() {
+    clearAllCache();
+    roadList.clear();
+    propertyMap.clear();
+    equipmentMap.clear();
+    soilderMap.clear();
+    swordmanMap.clear();
+    clearHooks_.clear();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Levels from experience, the server clock shown in UTC+8, countdowns and short numbers.
+#include <string>
+
+// The server clock in seconds, set from replies and advanced by the one-second timer.
+extern int g_serverTime_sec;
+extern int g_hero_highest_lvl;
+extern int g_user_highest_lvl;
+
+// Experience from hero level n - 1 to n: (n - 1)^2 * 100 + client-parameter item 10.
+int g_getHeroUpgrdeNeed(int n);
+int g_getTotalHeroUpgrdeNeed(int n);
+int g_getHeroLevel(int experience);
+int g_getHeroMaxExp();
+
+// Experience from player level n to n + 1: (n - 1) * item 11 + trunc((n - 1)^3 / 10 * 2 * (n + 29)) + 60.
+int g_getUserUpgrdeNeed(int n);
+int g_getTotalUserUpgrdeNeed(int n);
+int g_getUserLevel(int experience);
+int g_getUserMaxExp();
+
+// Server seconds formatted with a strftime format in UTC+8, whatever the machine's zone.
+std::string g_dateToString(int seconds, const std::string& format);
+// "%02d:%02d:%02d"; hours are not wrapped. A negative count shows as 00:00:00.
+std::string g_getTimeDiffString(int seconds);
+// 1 while the machine's local time is in daylight-saving time, else 0.
+int g_timeDiffValue();
+// Short form: "num_yi" above 99,999,999, "num_wan" above 9,999, the plain number otherwise.
+std::string g_simplifyDigital(int value);

@@ -1,0 +1,46 @@
+#include "core/Helpers.h"
+
+#include "core/TextTable.h"
+
+std::string g_getCityTypeStr(int type) {
+    const char* key = nullptr;
+    switch (type) {
+    case 10: key = "one_city"; break;
+    case 20: key = "two_city"; break;
+    case 30: key = "three_city"; break;
+    case 40: key = "four_city"; break;
+    case 45: key = "five_city"; break;
+    case 50: key = "city_gate"; break;
+    case 60: key = "known_city"; break;
+    case 70: key = "country_city"; break;
+    case 80: key = "imperial_city"; break;
+    default: return std::string();
+    }
+    return g_getText(key);
+}
+
+std::string g_getEquipmentTypeStr(int kind) {
+    switch (kind) {
+    case 10: return g_getText("weapon_str");
+    case 20: return g_getText("book_str");
+    case 30: return g_getText("horse_str");
+    default: return std::string();
+    }
+}
+
+bool g_isChannelHead(const std::string& head) {
+    static const char* heads[] = {"3",  "4",  "5",  "7",  "8",  "9",  "10", "11", "12", "13", "15", "17",
+                                  "18", "19", "20", "21", "23", "25", "26", "27", "28", "29", "30", "31",
+                                  "32", "33", "34", "35", "36", "38", "39", "40", "41", "42", "43", "44",
+                                  "45", "47", "48", "51", "61", "62", "63", "64", "73", "78", "82", "male25"};
+    for (const char* h : heads)
+        if (head == h) return true;
+    return false;
+}
+
+std::string gGetHeroHeadPath(const std::string& head, bool small, const std::string& channelId) {
+    bool own = channelId == "600001" && g_isChannelHead(head);
+    std::string dir = own ? "new/pic/hero_head_gp/" : "new/pic/hero_head/";
+    if (small) dir += "small/";
+    return dir + head + ".png";
+}
