@@ -1,0 +1,152 @@
+#include "platform/engine/ClippingNode.h"
+
+#include <sstream>
+
+#include "platform/base/FileUtils.h"
+
+namespace eng {
+
+ClippingNode* ClippingNode::create() {
+    auto* c = new (std::nothrow) ClippingNode();
+    if (c && c->init()) {
+        c->autorelease();
+        return c;
+    }
+    delete c;
+    return nullptr;
+}
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    ClippingNode* c = create();
+    if (c) c->setStencil(stencil);
+    return c;
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (stencil_ && running_) stencil_->onExit();
+    stencil_.reset(stencil);
+    // The stencil is not a child but lives in this node's space.
+    if (stencil_ && running_) stencil_->onEnter();
+}
+
+bool ClippingNode::isPointShown(const Vec2& worldPoint) const {
+    bool inside = false;
+    if (stencil_) {
+        const Size& cs = stencil_->getContentSize();
+        Vec2 local = convertToNodeSpace(worldPoint);
+        Vec2 p = stencil_->getParentToNodeTransform().apply(local);
+        inside = Rect(0, 0, cs.width, cs.height).containsPoint(p);
+        for (Node* c : stencil_->getChildren()) {
+            const Size& ccs = c->getContentSize();
+            if (Rect(0, 0, ccs.width, ccs.height).containsPoint(c->getParentToNodeTransform().apply(p))) inside = true;
+        }
+    }
+    return inverted_ ? !inside : inside;
+}
+
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (stencil_ && !stencil_->isRunning()) stencil_->onEnter();
+}
+
+void ClippingNode::onExit() {
+    if (stencil_ && stencil_->isRunning()) stencil_->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::cleanup() {
+    if (stencil_) stencil_->cleanup();
+    Node::cleanup();
+}
+
+std::string ClippingNode::getDescriptionDetails() const {
+    std::ostringstream os;
+    os << "alpha=" << alphaThreshold_;
+    if (inverted_) os << " inverted";
+    if (stencil_) os << " stencil=" << stencil_->getTypeName() << " " << toString(stencil_->getContentSize());
+    return os.str();
+}
+
+void ClippingNode::copyPropertiesFrom(const Node& other) {
+    Node::copyPropertiesFrom(other);
+    if (auto* c = dynamic_cast<const ClippingNode*>(&other)) {
+        inverted_ = c->inverted_;
+        alphaThreshold_ = c->alphaThreshold_;
+        if (c->stencil_) stencil_.reset(c->stencil_->clone());
+    }
+}
+
+// ---- particles ----
+
+ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
+    auto* p = new (std::nothrow) ParticleSystem();
+    if (p && p->init()) {
+        p->total_ = count;
+        p->autorelease();
+        return p;
+    }
+    delete p;
+    return nullptr;
+}
+
+ParticleSystem* ParticleSystem::create(const std::string& plist) {
+    ParticleSystem* p = createWithTotalParticles(100);
+    if (!p) return nullptr;
+    p->plist_ = plist;
+    VariantMap m = FileUtils::getInstance()->getValueMapFromFile(plist);
+    if (!m.empty()) {
+        p->total_ = vInt(m, "maxParticles", p->total_);
+        p->duration_ = static_cast<float>(vDouble(m, "duration", p->duration_));
+        std::string tex = vString(m, "textureFileName");
+        if (!tex.empty()) {
+            auto slash = plist.find_last_of('/');
+            std::string dir = slash == std::string::npos ? "" : plist.substr(0, slash + 1);
+            p->setTextureFile(dir + tex);
+        }
+    }
+    return p;
+}
+
+bool ParticleSystem::init() {
+    anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+    return true;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void ParticleSystem::update(float dt) {
+    if (!active_) return;
+    elapsed_ += dt;
+    if (duration_ >= 0 && elapsed_ >= duration_) {
+        active_ = false;
+        if (autoRemove_) {
+            unscheduleUpdate();
+            removeFromParent();
+        }
+    }
+}
+
+std::string ParticleSystem::getDescriptionDetails() const {
+    std::ostringstream os;
+    if (!plist_.empty()) os << "plist=" << plist_ << " ";
+    os << "texture=" << (textureFile_.empty() ? "default" : textureFile_) << " particles=" << total_;
+    return os.str();
+}
+
+ParticleFire* ParticleFire::create() {
+    auto* p = new (std::nothrow) ParticleFire();
+    if (p && p->init()) {
+        p->total_ = 250;
+        p->emissionRate_ = 250 / 3.f;
+        p->posVar_ = Vec2(40, 20);
+        p->autorelease();
+        return p;
+    }
+    delete p;
+    return nullptr;
+}
+
+} // namespace eng

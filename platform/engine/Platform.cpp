@@ -1,0 +1,186 @@
+#include "platform/engine/Platform.h"
+
+#include <cstdlib>
+
+#include "platform/base/Log.h"
+#include "platform/engine/Director.h"
+
+namespace eng {
+
+// ---- Application ----
+
+namespace {
+Application* g_app = nullptr;
+}
+
+Application::Application() { g_app = this; }
+
+Application::~Application() {
+    if (g_app == this) g_app = nullptr;
+}
+
+Application* Application::getInstance() { return g_app; }
+
+int Application::run(double maxSeconds) {
+    if (!applicationDidFinishLaunching()) return 1;
+    Director* d = Director::getInstance();
+    double elapsed = 0;
+    while (!d->isEnded()) {
+        if (maxSeconds >= 0 && elapsed + 1e-9 >= maxSeconds) break;
+        d->mainLoop();
+        elapsed += d->getAnimationInterval();
+        if (!d->isAnimating() && !d->isEndRequested()) break; // headless: nothing would wake us up
+    }
+    return 0;
+}
+
+void Application::enterBackground() { applicationDidEnterBackground(); }
+void Application::enterForeground() { applicationWillEnterForeground(); }
+
+bool Application::openURL(const std::string& url) {
+    openedURLs_.push_back(url);
+    eng::log("openURL: %s", url.c_str());
+    return !url.empty();
+}
+
+// ---- audio ----
+
+SimpleAudioEngine* SimpleAudioEngine::getInstance() {
+    static SimpleAudioEngine* instance = [] {
+        auto* a = new SimpleAudioEngine(); // never destroyed: reachable at exit
+        Director::addResetHook([] { SimpleAudioEngine::getInstance()->resetState(); });
+        return a;
+    }();
+    return instance;
+}
+
+void SimpleAudioEngine::end() {
+    SimpleAudioEngine* a = getInstance();
+    a->stopBackgroundMusic(true);
+    a->stopAllEffects();
+    a->shutDown_ = true;
+}
+
+void SimpleAudioEngine::preloadBackgroundMusic(const std::string&) {}
+
+void SimpleAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    music_ = file;
+    musicLoop_ = loop;
+    musicPlaying_ = true;
+    musicPaused_ = false;
+    shutDown_ = false;
+}
+
+void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
+    musicPlaying_ = false;
+    musicPaused_ = false;
+    if (releaseData) music_.clear();
+}
+
+void SimpleAudioEngine::pauseBackgroundMusic() {
+    if (!musicPlaying_) return;
+    musicPlaying_ = false;
+    musicPaused_ = true;
+}
+
+void SimpleAudioEngine::resumeBackgroundMusic() {
+    if (!musicPaused_) return;
+    musicPaused_ = false;
+    musicPlaying_ = true;
+}
+
+unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float, float, float) {
+    unsigned id = nextEffect_++;
+    effects_[id] = Effect{file, loop, false};
+    effectHistory_.push_back(file);
+    if (!loop) effects_.erase(id); // a one-off sound is over at once headless
+    return id;
+}
+
+void SimpleAudioEngine::pauseEffect(unsigned id) {
+    auto it = effects_.find(id);
+    if (it != effects_.end()) it->second.paused = true;
+}
+
+void SimpleAudioEngine::pauseAllEffects() {
+    for (auto& kv : effects_) kv.second.paused = true;
+}
+
+void SimpleAudioEngine::resumeEffect(unsigned id) {
+    auto it = effects_.find(id);
+    if (it != effects_.end()) it->second.paused = false;
+}
+
+void SimpleAudioEngine::resumeAllEffects() {
+    for (auto& kv : effects_) kv.second.paused = false;
+}
+
+void SimpleAudioEngine::stopEffect(unsigned id) { effects_.erase(id); }
+void SimpleAudioEngine::stopAllEffects() { effects_.clear(); }
+void SimpleAudioEngine::preloadEffect(const std::string&) {}
+void SimpleAudioEngine::unloadEffect(const std::string&) {}
+
+size_t SimpleAudioEngine::playingEffectCount() const {
+    size_t n = 0;
+    for (auto& kv : effects_) n += !kv.second.paused;
+    return n;
+}
+
+void SimpleAudioEngine::resetState() {
+    music_.clear();
+    musicPlaying_ = musicPaused_ = musicLoop_ = false;
+    musicVolume_ = effectsVolume_ = 1.f;
+    effects_.clear();
+    effectHistory_.clear();
+    shutDown_ = false;
+}
+
+// ---- Java bridge ----
+
+JavaBridge* JavaBridge::getInstance() {
+    static JavaBridge* instance = [] {
+        auto* j = new JavaBridge(); // never destroyed: reachable at exit
+        Director::addResetHook([] { JavaBridge::getInstance()->reset(); });
+        return j;
+    }();
+    return instance;
+}
+
+std::string JavaBridge::dispatch(Call call) {
+    calls_.push_back(call);
+    auto it = handlers_.find(call.className + "." + call.method);
+    if (it == handlers_.end()) return "";
+    return it->second(call);
+}
+
+void JavaBridge::callStaticVoidMethod(const std::string& cls, const std::string& m, const std::string& sig,
+                                      const std::vector<std::string>& args) {
+    dispatch(Call{cls, m, sig, args});
+}
+
+std::string JavaBridge::callStaticStringMethod(const std::string& cls, const std::string& m, const std::string& sig,
+                                               const std::vector<std::string>& args) {
+    return dispatch(Call{cls, m, sig, args});
+}
+
+int JavaBridge::callStaticIntMethod(const std::string& cls, const std::string& m, const std::string& sig,
+                                    const std::vector<std::string>& args) {
+    return std::atoi(dispatch(Call{cls, m, sig, args}).c_str());
+}
+
+bool JavaBridge::callStaticBooleanMethod(const std::string& cls, const std::string& m, const std::string& sig,
+                                         const std::vector<std::string>& args) {
+    std::string r = dispatch(Call{cls, m, sig, args});
+    return r == "true" || r == "1";
+}
+
+void JavaBridge::setHandler(const std::string& cls, const std::string& m, Handler h) {
+    handlers_[cls + "." + m] = std::move(h);
+}
+
+void JavaBridge::reset() {
+    calls_.clear();
+    handlers_.clear();
+}
+
+} // namespace eng
