@@ -1,0 +1,124 @@
+// Drawers of the engine's node kinds: colour layers, sprites, labels and clipping nodes.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/ClippingNode.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
+#include "platform/render/Drawers.h"
+
+namespace eng {
+namespace render {
+
+RGBA tintedText(const Color4B& text, const Color3B& node) {
+    return RGBA(static_cast<uint8_t>(text.r * node.r / 255), static_cast<uint8_t>(text.g * node.g / 255),
+                static_cast<uint8_t>(text.b * node.b / 255), text.a);
+}
+
+namespace {
+
+HAlign toH(TextHAlignment a) {
+    return a == TextHAlignment::CENTER ? HAlign::CENTER : a == TextHAlignment::RIGHT ? HAlign::RIGHT : HAlign::LEFT;
+}
+VAlign toV(TextVAlignment a) {
+    return a == TextVAlignment::CENTER ? VAlign::CENTER : a == TextVAlignment::BOTTOM ? VAlign::BOTTOM : VAlign::TOP;
+}
+
+void drawLayerColor(const LayerColor& l, DrawContext& dc) {
+    const Size& cs = l.getContentSize();
+    dc.painter.fillRect(dc.toDevice, 0.f, 0.f, cs.width, cs.height, toRGBA(l.getColor()), dc.opacity);
+}
+
+void drawSprite(const Sprite& s, DrawContext& dc) {
+    const Size& cs = s.getContentSize();
+    const std::string& file = s.getFileName();
+    Rect r = s.getTextureRect();
+    if (file.empty()) {
+        // A sprite without a picture but with a texture rectangle shows a plain rectangle in its colour.
+        if (r.size.width > 0.f && r.size.height > 0.f)
+            dc.painter.fillRect(dc.toDevice, 0.f, 0.f, cs.width, cs.height, toRGBA(s.getColor()), dc.opacity);
+        return;
+    }
+    const Image* img = s.getTexture() ? SceneRenderer::picture(file) : nullptr;
+    if (!img) {
+        dc.renderer.drawPlaceholder(dc, cs.width, cs.height, file);
+        return;
+    }
+    SpriteFrame* f = s.getSpriteFrame();
+    bool rotated = f && f->isRotated();
+    // Where the (possibly trimmed) frame sits inside the sprite's content, y up.
+    float qw = r.size.width, qh = r.size.height;
+    float qx = 0.f, qy = 0.f;
+    if (f && f->getOriginalSize().width > 0.f) {
+        qx = (f->getOriginalSize().width - qw) / 2.f + f->getOffset().x;
+        qy = (f->getOriginalSize().height - qh) / 2.f + f->getOffset().y;
+    } else if (qw <= 0.f || qh <= 0.f) {
+        qw = cs.width;
+        qh = cs.height;
+    }
+    if (s.isFlippedX()) qx = cs.width - qx - qw;
+    if (s.isFlippedY()) qy = cs.height - qy - qh;
+    IntRect region{static_cast<int>(std::lround(r.origin.x)), static_cast<int>(std::lround(r.origin.y)),
+                   static_cast<int>(std::lround(rotated ? qh : qw)), static_cast<int>(std::lround(rotated ? qw : qh))};
+    if (region.empty()) region = IntRect{0, 0, img->width(), img->height()};
+    RGBA tint = toRGBA(s.getColor());
+    if (!rotated) {
+        dc.renderer.drawPicture(dc, *img, region, qx, qy, qw, qh, tint, s.isFlippedX(), s.isFlippedY());
+        return;
+    }
+    // A rotated frame lies turned a quarter clockwise in its sheet: sheet (u, v) holds frame pixel
+    // (v - y0, x0 + h - u), frame pixels being y down with the frame's height h.
+    float fh = static_cast<float>(region.w);
+    Affine sheetToFrame{0.f, -1.f, 1.f, 0.f, -static_cast<float>(region.y),
+                        static_cast<float>(region.x) + fh};
+    float sx = qw / static_cast<float>(region.h), sy = qh / fh;
+    Affine frameToLocal{s.isFlippedX() ? -sx : sx, 0.f, 0.f, s.isFlippedY() ? sy : -sy,
+                        s.isFlippedX() ? qx + qw : qx, s.isFlippedY() ? qy : qy + qh};
+    dc.painter.drawImage(dc.toDevice * frameToLocal * sheetToFrame, *img, region, tint, dc.opacity);
+}
+
+void drawLabel(const Label& l, DrawContext& dc) {
+    if (l.getString().empty()) return;
+    const Size& cs = l.getContentSize();
+    TextStyle st;
+    st.color = tintedText(l.getTextColor(), l.getColor());
+    st.hAlign = toH(l.getHorizontalAlignment());
+    st.vAlign = toV(l.getVerticalAlignment());
+    st.boxWidth = cs.width;
+    st.boxHeight = cs.height;
+    const Size& dim = l.getDimensions();
+    st.wrapWidth = dim.width > 0.f ? dim.width : l.getMaxLineWidth();
+    if (l.getKind() == Label::Kind::BMFONT) {
+        TextPicture pic;
+        if (renderBitmapText(l.getString(), l.getFontName(), st, &pic)) {
+            drawTextPicture(dc.painter, dc.toDevice, pic, dc.opacity);
+            return;
+        }
+        // Without its bitmap font the text still shows, in the default font at the label's height.
+        st.size = cs.height > 0.f ? std::max(8.f, cs.height / 1.25f) : 20.f;
+        st.font.clear();
+    } else {
+        st.font = l.getFontName();
+        st.size = l.getFontSize();
+    }
+    dc.renderer.drawText(dc, l.getString(), st);
+}
+
+bool clipByStencil(const ClippingNode& c, const Affine& xf, SceneRenderer& r, Mask& mask) {
+    r.paintStencil(c.getStencil(), xf, c.getAlphaThreshold(), mask);
+    if (c.isInverted()) mask.invert();
+    return true;
+}
+
+} // namespace
+
+void registerEngineDrawers() {
+    registerDrawer<LayerColor>(drawLayerColor);
+    registerDrawer<Sprite>(drawSprite);
+    registerDrawer<Label>(drawLabel);
+    registerClipper<ClippingNode>(clipByStencil);
+}
+
+} // namespace render
+} // namespace eng

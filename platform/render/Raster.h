@@ -1,0 +1,134 @@
+#pragma once
+// Software raster core: an RGBA picture, affine transforms, filled rectangles, picture blits and clip masks.
+//
+// Every drawing call takes a transform from its own space to device pixels (x right, y down, pixel (i, j)
+// covers [i, i+1) x [j, j+1)). A pixel is drawn when its centre falls inside the shape; pictures are sampled
+// bilinearly at that centre. Colours are kept premultiplied by alpha inside; PNG files are straight alpha.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+namespace render {
+
+// x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Affine {
+    float a = 1.f, b = 0.f, c = 0.f, d = 1.f, tx = 0.f, ty = 0.f;
+
+    static Affine translate(float x, float y) { return {1.f, 0.f, 0.f, 1.f, x, y}; }
+    static Affine scale(float sx, float sy) { return {sx, 0.f, 0.f, sy, 0.f, 0.f}; }
+    void apply(float x, float y, float* ox, float* oy) const {
+        *ox = a * x + c * y + tx;
+        *oy = b * x + d * y + ty;
+    }
+    // (this * o)(p) == this(o(p)).
+    Affine operator*(const Affine& o) const;
+    float determinant() const { return a * d - b * c; }
+    // False (and identity) when the transform squashes everything to a line or a point.
+    bool invert(Affine* out) const;
+    // How many device pixels one unit of this space spans (geometric mean of the two axes).
+    float averageScale() const;
+};
+
+// Straight (non-premultiplied) colour, as pictures and widgets give it.
+struct RGBA {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr RGBA() = default;
+    constexpr RGBA(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
+    bool operator==(const RGBA& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    bool operator!=(const RGBA& o) const { return !(*this == o); }
+};
+
+struct IntRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// A picture in memory, premultiplied RGBA, row 0 at the top.
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, RGBA fill = RGBA(0, 0, 0, 0));
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    bool empty() const { return w_ <= 0 || h_ <= 0; }
+    // Straight colour of a pixel; transparent black outside.
+    RGBA pixel(int x, int y) const;
+    void setPixel(int x, int y, RGBA c);
+    void fill(RGBA c);
+    uint8_t* data() { return px_.data(); }
+    const uint8_t* data() const { return px_.data(); }
+    const uint8_t* row(int y) const { return px_.data() + static_cast<size_t>(y) * w_ * 4; }
+    uint8_t* row(int y) { return px_.data() + static_cast<size_t>(y) * w_ * 4; }
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<uint8_t> px_;
+};
+
+// Reads a PNG file (any colour type) into premultiplied RGBA; false with *error set on failure.
+bool loadPng(const std::string& path, Image* out, std::string* error = nullptr);
+bool loadPngFromMemory(const std::string& bytes, Image* out, std::string* error = nullptr);
+// Writes straight-alpha RGBA; false when the file cannot be written.
+bool savePng(const Image& img, const std::string& path, std::string* error = nullptr);
+
+// Where drawing may reach: one coverage byte per device pixel (0 = cut off, 255 = drawn).
+class Mask {
+public:
+    Mask() = default;
+    Mask(int width, int height, uint8_t fill);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    uint8_t at(int x, int y) const { return m_[static_cast<size_t>(y) * w_ + x]; }
+    uint8_t& at(int x, int y) { return m_[static_cast<size_t>(y) * w_ + x]; }
+    void intersect(const Mask& o);
+    void invert();
+    // Bounding box of the pixels left open (empty when nothing is).
+    IntRect bounds() const;
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<uint8_t> m_;
+};
+
+// Draws into an Image (colour) or into a Mask (stencil: every drawn pixel opens the mask), through an
+// optional clip mask of the same size.
+class Painter {
+public:
+    explicit Painter(Image* target);
+    // Stencil painting: with alphaThreshold >= 1 every pixel the shape covers opens the mask; below that only
+    // pixels whose drawn alpha (0..1) is greater than the threshold do.
+    Painter(Mask* target, float alphaThreshold);
+
+    void setClip(const Mask* clip) { clip_ = clip; }
+    const Mask* clip() const { return clip_; }
+    int width() const;
+    int height() const;
+
+    // The rectangle (x, y, w, h) of the space `xf` maps to device pixels, in colour `c` times `opacity`.
+    void fillRect(const Affine& xf, float x, float y, float w, float h, RGBA c, float opacity = 1.f);
+    // Region `src` of `img` (image pixels, y down), mapped by `xf` from image pixels to device pixels; tinted
+    // by `tint` (multiplied per channel) and faded by `opacity`.
+    void drawImage(const Affine& xf, const Image& img, IntRect src, RGBA tint = RGBA(), float opacity = 1.f);
+    void drawImage(const Affine& xf, const Image& img, RGBA tint = RGBA(), float opacity = 1.f) {
+        drawImage(xf, img, IntRect{0, 0, img.width(), img.height()}, tint, opacity);
+    }
+    // A frame of `thickness` (in the space of `xf`) just inside the rectangle.
+    void strokeRect(const Affine& xf, float x, float y, float w, float h, float thickness, RGBA c,
+                    float opacity = 1.f);
+
+private:
+    // Device pixel box that the quad (x,y,w,h) under xf can touch, clipped to the target and the clip.
+    bool deviceBox(const Affine& xf, float x, float y, float w, float h, IntRect* box) const;
+    // Blends one premultiplied colour (0..1 floats) into a pixel.
+    void plot(int x, int y, float r, float g, float b, float a);
+
+    Image* image_ = nullptr;
+    Mask* mask_ = nullptr;
+    float threshold_ = 1.f;
+    const Mask* clip_ = nullptr;
+};
+
+} // namespace render
+} // namespace eng

@@ -1,0 +1,301 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "platform/base/FileUtils.h"
+#include "platform/base/Log.h"
+#include "platform/engine/Director.h"
+#include "platform/render/Drawers.h"
+
+namespace eng {
+namespace render {
+
+// ---- registry ----
+
+namespace {
+
+template <class Fn>
+struct Entry {
+    std::type_index type;
+    std::function<bool(const Node&)> isA;
+    Fn fn;
+};
+
+template <class Fn>
+struct Registry {
+    std::vector<Entry<Fn>> entries;
+    std::unordered_map<std::type_index, int> chosen; // dynamic type -> entry, -1 = none
+
+    void add(std::type_index t, std::function<bool(const Node&)> isA, Fn fn) {
+        for (auto& e : entries)
+            if (e.type == t) {
+                e.fn = std::move(fn);
+                chosen.clear();
+                return;
+            }
+        entries.push_back(Entry<Fn>{t, std::move(isA), std::move(fn)});
+        chosen.clear();
+    }
+    // The exact type's entry, else the latest registered type the node is one of (bases come first).
+    const Fn* find(const Node& n) {
+        std::type_index t(typeid(n));
+        auto it = chosen.find(t);
+        int idx = -1;
+        if (it != chosen.end()) {
+            idx = it->second;
+        } else {
+            for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i)
+                if (entries[i].type == t) idx = i;
+            for (int i = static_cast<int>(entries.size()) - 1; idx < 0 && i >= 0; --i)
+                if (entries[i].isA(n)) idx = i;
+            chosen[t] = idx;
+        }
+        return idx < 0 ? nullptr : &entries[idx].fn;
+    }
+};
+
+Registry<Drawer>& drawers() {
+    static Registry<Drawer> r;
+    return r;
+}
+Registry<Clipper>& clippers() {
+    static Registry<Clipper> r;
+    return r;
+}
+
+void ensureBuiltins() {
+    static bool done = false;
+    if (!done) {
+        done = true;
+        registerEngineDrawers();
+#ifdef VESK_RENDER_WITH_UI
+        registerUiDrawers();
+#endif
+    }
+}
+
+} // namespace
+
+void registerDrawerFor(std::type_index type, std::function<bool(const Node&)> isA, Drawer drawer) {
+    drawers().add(type, std::move(isA), std::move(drawer));
+}
+
+void registerClipperFor(std::type_index type, std::function<bool(const Node&)> isA, Clipper clipper) {
+    clippers().add(type, std::move(isA), std::move(clipper));
+}
+
+// ---- geometry ----
+
+Affine toAffine(const AffineTransform& t) { return Affine{t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+
+RGBA toRGBA(const Color3B& c, uint8_t a) { return RGBA(c.r, c.g, c.b, a); }
+
+Affine Viewport::windowToDevice() const {
+    // y flips: window y grows upwards, picture rows downwards.
+    return Affine{scaleX, 0.f, 0.f, -scaleY, offsetX, static_cast<float>(height) - offsetY};
+}
+
+Viewport Viewport::fromDirector() {
+    Viewport vp;
+    Director* d = Director::getInstance();
+    GLView* v = d->getOpenGLView();
+    Size frame = v ? v->getFrameSize() : d->getWinSize();
+    Size design = v ? v->getDesignResolutionSize() : frame;
+    float sx = v ? v->getScaleX() : 1.f, sy = v ? v->getScaleY() : 1.f;
+    if (!(sx > 0.f) || !(sy > 0.f)) sx = sy = 1.f;
+    vp.width = std::min(8192, std::max(1, static_cast<int>(std::lround(frame.width))));
+    vp.height = std::min(8192, std::max(1, static_cast<int>(std::lround(frame.height))));
+    vp.scaleX = sx;
+    vp.scaleY = sy;
+    vp.offsetX = (frame.width - design.width * sx) / 2.f;
+    vp.offsetY = (frame.height - design.height * sy) / 2.f;
+    return vp;
+}
+
+Affine nodeToDevice(const Node* node, const Viewport& vp) {
+    return vp.windowToDevice() * toAffine(node->getNodeToWorldTransform());
+}
+
+// ---- pictures ----
+
+namespace {
+std::map<std::string, std::unique_ptr<Image>>& pictureCache() {
+    static std::map<std::string, std::unique_ptr<Image>> cache;
+    return cache;
+}
+} // namespace
+
+const Image* SceneRenderer::picture(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto& cache = pictureCache();
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second.get();
+    std::unique_ptr<Image> img;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+    if (!full.empty()) {
+        img = std::make_unique<Image>();
+        std::string err;
+        if (!loadPngFromMemory(FileUtils::getInstance()->getDataFromFile(full), img.get(), &err)) {
+            eng::log("render: picture %s cannot be read: %s", name.c_str(), err.c_str());
+            img.reset();
+        }
+    }
+    const Image* out = img.get();
+    cache[name] = std::move(img);
+    return out;
+}
+
+void SceneRenderer::purgePictures() { pictureCache().clear(); }
+
+// ---- drawing helpers ----
+
+void SceneRenderer::drawPicture(DrawContext& dc, const Image& img, IntRect r, float x, float y, float w, float h,
+                                RGBA tint, bool flipX, bool flipY) {
+    if (r.empty() || w == 0.f || h == 0.f) return;
+    float sx = w / r.w, sy = h / r.h;
+    Affine imgToLocal;
+    imgToLocal.a = flipX ? -sx : sx;
+    imgToLocal.tx = flipX ? x + w + r.x * sx : x - r.x * sx;
+    imgToLocal.d = flipY ? sy : -sy;
+    imgToLocal.ty = flipY ? y - r.y * sy : y + h + r.y * sy;
+    dc.painter.drawImage(dc.toDevice * imgToLocal, img, r, tint, dc.opacity);
+}
+
+void SceneRenderer::drawText(DrawContext& dc, const std::string& text, const TextStyle& style, float dx, float dy) {
+    if (text.empty()) return;
+    Affine xf = dc.toDevice * Affine::translate(dx, dy);
+    float ppp = std::min(8.f, std::max(0.1f, xf.averageScale()));
+    TextPicture pic;
+    if (!renderText(text, style, ppp, &pic)) return;
+    drawTextPicture(dc.painter, xf, pic, dc.opacity);
+}
+
+void SceneRenderer::drawPlaceholder(DrawContext& dc, float w, float h, const std::string& name) {
+    if (w <= 0.f || h <= 0.f) return;
+    float unit = 1.f / std::max(0.01f, dc.toDevice.averageScale()); // one device pixel in node units
+    dc.painter.fillRect(dc.toDevice, 0.f, 0.f, w, h, RGBA(96, 96, 96, 140), dc.opacity);
+    dc.painter.strokeRect(dc.toDevice, 0.f, 0.f, w, h, 2.f * unit, RGBA(230, 60, 230), dc.opacity);
+    std::string label = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    if (label.empty()) return;
+    TextStyle st;
+    st.size = std::max(6.f, std::min(16.f, h * 0.6f));
+    st.color = RGBA(255, 255, 255);
+    st.hAlign = HAlign::CENTER;
+    st.vAlign = VAlign::CENTER;
+    st.boxWidth = w;
+    st.boxHeight = h;
+    st.wrapWidth = std::max(1.f, w - 4.f * unit);
+    // The label stays inside the frame.
+    Mask inside(dc.painter.width(), dc.painter.height(), 0);
+    Painter mp(&inside, 1.f);
+    mp.fillRect(dc.toDevice, 0.f, 0.f, w, h, RGBA());
+    if (dc.painter.clip()) inside.intersect(*dc.painter.clip());
+    const Mask* saved = dc.painter.clip();
+    dc.painter.setClip(&inside);
+    drawText(dc, label, st);
+    dc.painter.setClip(saved);
+}
+
+// ---- walk ----
+
+struct SceneRenderer::Item {
+    float globalZ;
+    const Node* node;
+    Affine xf;
+    float opacity;
+    std::shared_ptr<Mask> clip;
+    const Drawer* drawer;
+};
+
+SceneRenderer::SceneRenderer(const Viewport& vp) : vp_(vp) { ensureBuiltins(); }
+
+void SceneRenderer::collect(const Node* node, const Affine& parentXf, const std::shared_ptr<Mask>& clip,
+                            std::vector<Item>& items, bool stencil) {
+    if (!node || !node->isVisible()) return;
+    Affine xf = parentXf * toAffine(node->getNodeToParentTransform());
+    std::shared_ptr<Mask> here = clip;
+    if (const Clipper* c = clippers().find(*node)) {
+        auto m = std::make_shared<Mask>(vp_.width, vp_.height, 0);
+        if ((*c)(*node, xf, *this, *m)) {
+            if (clip) m->intersect(*clip);
+            here = m;
+        }
+    }
+    const auto& kids = node->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], xf, here, items, stencil);
+    if (const Drawer* d = drawers().find(*node))
+        items.push_back(Item{stencil ? 0.f : node->getGlobalZOrder(), node, xf, node->getDisplayedOpacity() / 255.f,
+                             here, d});
+    for (; i < kids.size(); ++i) collect(kids[i], xf, here, items, stencil);
+}
+
+void SceneRenderer::paintStencil(const Node* stencil, const Affine& parentXf, float threshold, Mask& mask) {
+    if (!stencil) return;
+    std::vector<Item> items;
+    collect(stencil, parentXf, nullptr, items, true);
+    Painter p(&mask, threshold);
+    for (auto& it : items) {
+        p.setClip(it.clip.get());
+        DrawContext dc{p, it.xf, it.opacity, *this};
+        (*it.drawer)(*it.node, dc);
+    }
+}
+
+void SceneRenderer::renderInto(Image& target, const Node* root) {
+    if (!root) return;
+    std::vector<Item> items;
+    Affine parent = vp_.windowToDevice();
+    if (root->getParent()) parent = parent * toAffine(root->getParent()->getNodeToWorldTransform());
+    collect(root, parent, nullptr, items, false);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; });
+    Painter p(&target);
+    for (auto& it : items) {
+        p.setClip(it.clip.get());
+        DrawContext dc{p, it.xf, it.opacity, *this};
+        (*it.drawer)(*it.node, dc);
+    }
+}
+
+Image SceneRenderer::render(const Node* root) {
+    Image img(vp_.width, vp_.height, RGBA(0, 0, 0, 255));
+    renderInto(img, root);
+    return img;
+}
+
+// ---- screenshots ----
+
+Image renderRunningScene() {
+    Scene* s = Director::getInstance()->getRunningScene();
+    if (!s) return Image();
+    SceneRenderer r(Viewport::fromDirector());
+    // During a cross-fade the picture shows the scene that is coming, with what was added to the transition.
+    if (auto* t = dynamic_cast<TransitionScene*>(s)) {
+        Image img = r.render(t->getInScene());
+        r.renderInto(img, t);
+        return img;
+    }
+    return r.render(s);
+}
+
+bool saveScreenshot(const std::string& path) {
+    if (path.empty()) return false;
+    Image img = renderRunningScene();
+    if (img.empty()) {
+        eng::log("screenshot: no running scene");
+        return false;
+    }
+    std::string full = path[0] == '/' ? path : FileUtils::getInstance()->getWritablePath() + path;
+    std::string err;
+    if (!savePng(img, full, &err)) {
+        eng::log("screenshot: cannot write %s: %s", full.c_str(), err.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace render
+} // namespace eng

@@ -1,0 +1,547 @@
+#include "platform/render/Text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/FileUtils.h"
+#include "platform/base/Log.h"
+
+namespace eng {
+namespace render {
+
+std::u32string decodeUtf8(const std::string& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 2) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok || cp > 0x10FFFF) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+// ---- fonts ----
+
+namespace {
+
+constexpr char32_t kProbeChinese = 0x4E2D; // a common Chinese character the default font must have
+const char* const kKnownChineseFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+struct FontStore {
+    FT_Library lib = nullptr;
+    std::map<std::string, FT_Face> faces; // "path#index" -> face (nullptr when it could not be opened)
+    std::set<std::string> reported;
+
+    FontStore() {
+        if (FT_Init_FreeType(&lib) != 0) {
+            lib = nullptr;
+            eng::log("render: FreeType could not start; texts are not drawn");
+        }
+    }
+    ~FontStore() { clear(); if (lib) FT_Done_FreeType(lib); }
+    void clear() {
+        for (auto& kv : faces)
+            if (kv.second) FT_Done_Face(kv.second);
+        faces.clear();
+    }
+    FT_Face open(const std::string& path, int index) {
+        if (!lib || path.empty()) return nullptr;
+        std::string key = path + "#" + std::to_string(index);
+        auto it = faces.find(key);
+        if (it != faces.end()) return it->second;
+        FT_Face face = nullptr;
+        if (FT_New_Face(lib, path.c_str(), index, &face) != 0 || !face || !FT_IS_SCALABLE(face)) {
+            if (face) FT_Done_Face(face);
+            face = nullptr;
+            if (reported.insert(key).second) eng::log("render: cannot open font %s", path.c_str());
+        }
+        faces[key] = face;
+        return face;
+    }
+};
+
+FontStore& fonts() {
+    static FontStore store;
+    return store;
+}
+
+bool hasFontExtension(const std::string& name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot + 1);
+    for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == "ttf" || ext == "ttc" || ext == "otf";
+}
+
+std::string findChineseFont(int* index) {
+    std::string file;
+    *index = 0;
+    FcConfig* cfg = FcInitLoadConfigAndFonts();
+    if (cfg) {
+        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+        if (pat) {
+            FcConfigSubstitute(cfg, pat, FcMatchPattern);
+            FcDefaultSubstitute(pat);
+            FcResult res = FcResultNoMatch;
+            FcFontSet* set = FcFontSort(cfg, pat, FcTrue, nullptr, &res);
+            for (int i = 0; set && i < set->nfont && file.empty(); ++i) {
+                FcCharSet* cs = nullptr;
+                FcChar8* f = nullptr;
+                int idx = 0;
+                if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch ||
+                    !FcCharSetHasChar(cs, kProbeChinese))
+                    continue;
+                if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &f) != FcResultMatch || !f) continue;
+                if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &idx) != FcResultMatch) idx = 0;
+                file = reinterpret_cast<const char*>(f);
+                *index = idx;
+            }
+            if (set) FcFontSetDestroy(set);
+            FcPatternDestroy(pat);
+        }
+        FcConfigDestroy(cfg);
+    }
+    if (file.empty() && FileUtils::getInstance()->isFileExist(kKnownChineseFont)) file = kKnownChineseFont;
+    if (file.empty()) eng::log("render: no font with Chinese characters found (install fonts-wqy-microhei)");
+    return file;
+}
+
+FT_Face defaultFace() {
+    int idx = 0;
+    const std::string& f = defaultFontFile(&idx);
+    return fonts().open(f, idx);
+}
+
+FT_Face faceFor(const std::string& name) {
+    if (!name.empty() && hasFontExtension(name)) {
+        std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+        if (!full.empty()) {
+            if (FT_Face f = fonts().open(full, 0)) return f;
+        }
+    }
+    return defaultFace();
+}
+
+// ---- layout ----
+
+// Where the glyphs come from; units are picture pixels.
+class GlyphSource {
+public:
+    virtual ~GlyphSource() = default;
+    virtual float lineHeight() const = 0;
+    virtual float ascent() const = 0;
+    virtual float advance(char32_t cp) = 0;
+    virtual float kerning(char32_t, char32_t) { return 0.f; }
+    // Draws one glyph whose pen sits at (penX, baseline) of `dst`.
+    virtual void draw(char32_t cp, float penX, float baseline, Image& dst, RGBA color) = 0;
+};
+
+struct Line {
+    std::u32string text;
+    float width = 0.f;
+};
+
+float lineWidth(const std::u32string& s, GlyphSource& src) {
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == U' ') --n; // trailing spaces do not count for alignment
+    float w = 0.f;
+    for (size_t i = 0; i < n; ++i) w += src.advance(s[i]) + (i ? src.kerning(s[i - 1], s[i]) : 0.f);
+    return w;
+}
+
+std::vector<Line> layoutLines(const std::u32string& text, GlyphSource& src, float wrap) {
+    std::vector<Line> lines;
+    std::u32string cur;
+    float width = 0.f;
+    auto push = [&](std::u32string s) {
+        Line l;
+        l.width = lineWidth(s, src);
+        l.text = std::move(s);
+        lines.push_back(std::move(l));
+    };
+    for (char32_t ch : text) {
+        if (ch == U'\r') continue;
+        if (ch == U'\n') {
+            push(cur);
+            cur.clear();
+            width = 0.f;
+            continue;
+        }
+        float w = src.advance(ch) + (cur.empty() ? 0.f : src.kerning(cur.back(), ch));
+        if (wrap > 0.f && !cur.empty() && width + w > wrap && ch != U' ') {
+            // Latin words move whole to the next line; other text breaks between any two characters.
+            size_t sp = cur.find_last_of(U' ');
+            std::u32string carry;
+            if (sp != std::u32string::npos && sp > 0 && ch < 0x2E80 && cur.back() < 0x2E80) {
+                carry = cur.substr(sp + 1);
+                cur.resize(sp);
+            }
+            push(cur);
+            cur = carry;
+            width = lineWidth(cur, src);
+            w = src.advance(ch) + (cur.empty() ? 0.f : src.kerning(cur.back(), ch));
+        }
+        cur.push_back(ch);
+        width += w;
+    }
+    push(cur);
+    return lines;
+}
+
+// Lays out and draws the text; `ppp` picture pixels per point.
+bool renderWith(const std::u32string& text, GlyphSource& src, const TextStyle& style, float ppp,
+                TextPicture* out) {
+    float wrap = style.wrapWidth > 0.f ? style.wrapWidth * ppp : 0.f;
+    std::vector<Line> lines = layoutLines(text, src, wrap);
+    float lh = src.lineHeight();
+    float textW = 0.f;
+    for (auto& l : lines) textW = std::max(textW, l.width);
+    float textH = lh * static_cast<float>(lines.size());
+    float boxW = style.boxWidth > 0.f ? style.boxWidth * ppp : textW;
+    float boxH = style.boxHeight > 0.f ? style.boxHeight * ppp : textH;
+    float topY = style.vAlign == VAlign::TOP ? 0.f : style.vAlign == VAlign::CENTER ? (boxH - textH) / 2.f : boxH - textH;
+    std::vector<float> x0(lines.size());
+    float minX = 0.f, maxX = 0.f;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float lw = lines[i].width;
+        x0[i] = style.hAlign == HAlign::LEFT ? 0.f : style.hAlign == HAlign::CENTER ? (boxW - lw) / 2.f : boxW - lw;
+        x0[i] = std::round(x0[i]);
+        if (i == 0 || x0[i] < minX) minX = x0[i];
+        if (i == 0 || x0[i] + lw > maxX) maxX = x0[i] + lw;
+    }
+    float pad = std::ceil(std::max(2.f, lh / 2.f));
+    float left = std::floor(minX - pad), top = std::floor(topY - pad);
+    int iw = static_cast<int>(std::ceil(maxX + pad - left));
+    int ih = static_cast<int>(std::ceil(topY + textH + pad - top));
+    iw = std::min(std::max(iw, 1), 8192);
+    ih = std::min(std::max(ih, 1), 8192);
+    Image img(iw, ih);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float baseline = std::round(topY + lh * static_cast<float>(i) + src.ascent() - top);
+        float pen = x0[i] - left;
+        const std::u32string& s = lines[i].text;
+        for (size_t k = 0; k < s.size(); ++k) {
+            if (k) pen += src.kerning(s[k - 1], s[k]);
+            src.draw(s[k], pen, baseline, img, style.color);
+            pen += src.advance(s[k]);
+        }
+    }
+    out->image = std::move(img);
+    out->pixelsPerPoint = ppp;
+    out->left = left / ppp;
+    out->top = top / ppp;
+    out->textWidth = textW / ppp;
+    out->textHeight = textH / ppp;
+    out->boxWidth = boxW / ppp;
+    out->boxHeight = boxH / ppp;
+    return true;
+}
+
+void blendCoverage(Image& dst, int x, int y, float cov, RGBA color) {
+    if (x < 0 || y < 0 || x >= dst.width() || y >= dst.height() || cov <= 0.f) return;
+    float a = cov * color.a / 255.f;
+    uint8_t* p = dst.row(y) + x * 4;
+    float k = 1.f - a;
+    p[0] = static_cast<uint8_t>(std::min(255.f, color.r * a + p[0] * k + 0.5f));
+    p[1] = static_cast<uint8_t>(std::min(255.f, color.g * a + p[1] * k + 0.5f));
+    p[2] = static_cast<uint8_t>(std::min(255.f, color.b * a + p[2] * k + 0.5f));
+    p[3] = static_cast<uint8_t>(std::min(255.f, 255.f * a + p[3] * k + 0.5f));
+}
+
+class FreeTypeSource : public GlyphSource {
+public:
+    FreeTypeSource(FT_Face primary, FT_Face fallback, int px) : primary_(primary), fallback_(fallback) {
+        FT_Set_Pixel_Sizes(primary_, 0, static_cast<FT_UInt>(px));
+        if (fallback_ && fallback_ != primary_) FT_Set_Pixel_Sizes(fallback_, 0, static_cast<FT_UInt>(px));
+        lineHeight_ = std::round(primary_->size->metrics.height / 64.f);
+        ascent_ = std::round(primary_->size->metrics.ascender / 64.f);
+        if (lineHeight_ <= 0.f) lineHeight_ = static_cast<float>(px);
+        if (ascent_ <= 0.f) ascent_ = std::round(px * 0.8f);
+    }
+    float lineHeight() const override { return lineHeight_; }
+    float ascent() const override { return ascent_; }
+    float advance(char32_t cp) override {
+        auto it = advances_.find(cp);
+        if (it != advances_.end()) return it->second;
+        float adv = 0.f;
+        FT_Face f = pick(cp);
+        if (FT_Load_Char(f, cp, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) adv = f->glyph->advance.x / 64.f;
+        advances_[cp] = adv;
+        return adv;
+    }
+    void draw(char32_t cp, float penX, float baseline, Image& dst, RGBA color) override {
+        if (cp == U' ' || cp == U'\t') return;
+        FT_Face f = pick(cp);
+        if (FT_Load_Char(f, cp, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return;
+        const FT_Bitmap& bm = f->glyph->bitmap;
+        int ox = static_cast<int>(std::round(penX)) + f->glyph->bitmap_left;
+        int oy = static_cast<int>(baseline) - f->glyph->bitmap_top;
+        for (unsigned r = 0; r < bm.rows; ++r) {
+            const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+            for (unsigned c = 0; c < bm.width; ++c) {
+                float cov;
+                if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                    cov = (row[c >> 3] & (0x80 >> (c & 7))) ? 1.f : 0.f;
+                else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
+                    cov = row[c] / 255.f;
+                else
+                    return;
+                blendCoverage(dst, ox + static_cast<int>(c), oy + static_cast<int>(r), cov, color);
+            }
+        }
+    }
+
+private:
+    FT_Face pick(char32_t cp) const {
+        if (FT_Get_Char_Index(primary_, cp) != 0 || !fallback_) return primary_;
+        return FT_Get_Char_Index(fallback_, cp) != 0 ? fallback_ : primary_;
+    }
+    FT_Face primary_;
+    FT_Face fallback_;
+    float lineHeight_ = 0.f, ascent_ = 0.f;
+    std::unordered_map<char32_t, float> advances_;
+};
+
+// ---- bitmap fonts ----
+
+struct BMChar {
+    int x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0, xadv = 0, page = 0;
+};
+
+struct BMFont {
+    int lineHeight = 0, base = 0;
+    std::unordered_map<char32_t, BMChar> chars;
+    std::map<std::pair<char32_t, char32_t>, int> kerning;
+    std::vector<Image> pages;
+};
+
+std::map<std::string, std::shared_ptr<BMFont>>& bmFonts() {
+    static std::map<std::string, std::shared_ptr<BMFont>> cache;
+    return cache;
+}
+
+// "key=value key2="quoted value"" -> map.
+std::map<std::string, std::string> fntFields(const std::string& line, std::string* tag) {
+    std::map<std::string, std::string> out;
+    size_t i = 0;
+    auto skip = [&] { while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i; };
+    skip();
+    size_t s = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    *tag = line.substr(s, i - s);
+    while (i < line.size()) {
+        skip();
+        s = i;
+        while (i < line.size() && line[i] != '=' && line[i] != ' ') ++i;
+        std::string key = line.substr(s, i - s);
+        std::string val;
+        if (i < line.size() && line[i] == '=') {
+            ++i;
+            if (i < line.size() && line[i] == '"') {
+                size_t e = line.find('"', i + 1);
+                if (e == std::string::npos) e = line.size();
+                val = line.substr(i + 1, e - i - 1);
+                i = e + 1;
+            } else {
+                s = i;
+                while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+                val = line.substr(s, i - s);
+            }
+        }
+        if (!key.empty()) out[key] = val;
+    }
+    return out;
+}
+
+int fieldInt(const std::map<std::string, std::string>& f, const char* key) {
+    auto it = f.find(key);
+    if (it == f.end()) return 0;
+    return static_cast<int>(std::strtol(it->second.c_str(), nullptr, 10));
+}
+
+std::shared_ptr<BMFont> loadBMFont(const std::string& fntFile) {
+    FileUtils* fu = FileUtils::getInstance();
+    std::string full = fu->fullPathForFilename(fntFile);
+    if (full.empty()) return nullptr;
+    auto& cache = bmFonts();
+    auto it = cache.find(full);
+    if (it != cache.end()) return it->second;
+    std::string text = fu->getDataFromFile(full);
+    std::string dir = full.substr(0, full.rfind('/') + 1);
+    auto font = std::make_shared<BMFont>();
+    std::istringstream in(text);
+    std::string line;
+    bool ok = !text.empty();
+    while (ok && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string tag;
+        auto f = fntFields(line, &tag);
+        if (tag == "common") {
+            font->lineHeight = fieldInt(f, "lineHeight");
+            font->base = fieldInt(f, "base");
+        } else if (tag == "page") {
+            int id = fieldInt(f, "id");
+            if (id < 0 || id > 64) continue;
+            if (static_cast<int>(font->pages.size()) <= id) font->pages.resize(id + 1);
+            std::string err;
+            if (!loadPng(dir + f["file"], &font->pages[id], &err)) {
+                eng::log("render: bitmap font %s: page %s cannot be read: %s", fntFile.c_str(), f["file"].c_str(),
+                         err.c_str());
+                ok = false;
+            }
+        } else if (tag == "char") {
+            BMChar c;
+            c.x = fieldInt(f, "x");
+            c.y = fieldInt(f, "y");
+            c.w = fieldInt(f, "width");
+            c.h = fieldInt(f, "height");
+            c.xoff = fieldInt(f, "xoffset");
+            c.yoff = fieldInt(f, "yoffset");
+            c.xadv = fieldInt(f, "xadvance");
+            c.page = fieldInt(f, "page");
+            font->chars[static_cast<char32_t>(fieldInt(f, "id"))] = c;
+        } else if (tag == "kerning") {
+            font->kerning[{static_cast<char32_t>(fieldInt(f, "first")), static_cast<char32_t>(fieldInt(f, "second"))}] =
+                fieldInt(f, "amount");
+        }
+    }
+    if (ok && (font->lineHeight <= 0 || font->chars.empty() || font->pages.empty())) {
+        eng::log("render: bitmap font %s is not a text .fnt file", fntFile.c_str());
+        ok = false;
+    }
+    if (!ok) font = nullptr;
+    cache[full] = font;
+    return font;
+}
+
+class BitmapSource : public GlyphSource {
+public:
+    explicit BitmapSource(const BMFont& f) : f_(f) {}
+    float lineHeight() const override { return static_cast<float>(f_.lineHeight); }
+    float ascent() const override { return static_cast<float>(f_.base); }
+    float advance(char32_t cp) override {
+        auto it = f_.chars.find(cp);
+        return it == f_.chars.end() ? 0.f : static_cast<float>(it->second.xadv);
+    }
+    float kerning(char32_t a, char32_t b) override {
+        auto it = f_.kerning.find({a, b});
+        return it == f_.kerning.end() ? 0.f : static_cast<float>(it->second);
+    }
+    void draw(char32_t cp, float penX, float baseline, Image& dst, RGBA color) override {
+        auto it = f_.chars.find(cp);
+        if (it == f_.chars.end()) return;
+        const BMChar& c = it->second;
+        if (c.page < 0 || c.page >= static_cast<int>(f_.pages.size())) return;
+        const Image& page = f_.pages[c.page];
+        int ox = static_cast<int>(std::round(penX)) + c.xoff;
+        int oy = static_cast<int>(baseline) - f_.base + c.yoff;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                int sx = c.x + x, sy = c.y + y, dx = ox + x, dy = oy + y;
+                if (sx < 0 || sy < 0 || sx >= page.width() || sy >= page.height()) continue;
+                if (dx < 0 || dy < 0 || dx >= dst.width() || dy >= dst.height()) continue;
+                const uint8_t* s = page.row(sy) + sx * 4;
+                uint8_t* d = dst.row(dy) + dx * 4;
+                float ta = color.a / 255.f;
+                float sr = s[0] * color.r / 255.f * ta, sg = s[1] * color.g / 255.f * ta,
+                      sb = s[2] * color.b / 255.f * ta, sa = s[3] * ta;
+                float k = 1.f - sa / 255.f;
+                d[0] = static_cast<uint8_t>(std::min(255.f, sr + d[0] * k + 0.5f));
+                d[1] = static_cast<uint8_t>(std::min(255.f, sg + d[1] * k + 0.5f));
+                d[2] = static_cast<uint8_t>(std::min(255.f, sb + d[2] * k + 0.5f));
+                d[3] = static_cast<uint8_t>(std::min(255.f, sa + d[3] * k + 0.5f));
+            }
+    }
+
+private:
+    const BMFont& f_;
+};
+
+} // namespace
+
+const std::string& defaultFontFile(int* faceIndex) {
+    static int index = 0;
+    static const std::string file = findChineseFont(&index);
+    if (faceIndex) *faceIndex = index;
+    return file;
+}
+
+bool renderText(const std::string& utf8, const TextStyle& style, float ppp, TextPicture* out) {
+    FT_Face primary = faceFor(style.font);
+    FT_Face fallback = defaultFace();
+    if (!primary) primary = fallback;
+    if (!primary) return false;
+    ppp = std::max(0.01f, ppp);
+    int px = std::max(1, std::min(1000, static_cast<int>(std::lround(std::max(1.f, style.size) * ppp))));
+    // Scale the picture so that its pixels match the font's whole-pixel size.
+    float realPpp = px / std::max(1.f, style.size);
+    FreeTypeSource src(primary, fallback, px);
+    return renderWith(decodeUtf8(utf8), src, style, realPpp, out);
+}
+
+bool measureText(const std::string& utf8, const TextStyle& style, float* width, float* height) {
+    TextStyle s = style;
+    s.boxWidth = s.boxHeight = 0.f;
+    TextPicture pic;
+    *width = *height = 0.f;
+    if (!renderText(utf8, s, 1.f, &pic)) return false;
+    *width = pic.textWidth;
+    *height = pic.textHeight;
+    return true;
+}
+
+bool bitmapFontExists(const std::string& fntFile) { return !fntFile.empty() && loadBMFont(fntFile) != nullptr; }
+
+bool renderBitmapText(const std::string& utf8, const std::string& fntFile, const TextStyle& style, TextPicture* out) {
+    std::shared_ptr<BMFont> font = fntFile.empty() ? nullptr : loadBMFont(fntFile);
+    if (!font) return false;
+    BitmapSource src(*font);
+    return renderWith(decodeUtf8(utf8), src, style, 1.f, out);
+}
+
+void drawTextPicture(Painter& painter, const Affine& toDevice, const TextPicture& text, float opacity, RGBA tint) {
+    if (text.image.empty()) return;
+    float inv = 1.f / text.pixelsPerPoint;
+    Affine imgToLocal{inv, 0.f, 0.f, -inv, text.left, text.boxHeight - text.top};
+    painter.drawImage(toDevice * imgToLocal, text.image, tint, opacity);
+}
+
+void purgeFontCache() {
+    fonts().clear();
+    bmFonts().clear();
+}
+
+} // namespace render
+} // namespace eng

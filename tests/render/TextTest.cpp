@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/render/Text.h"
+#include "tests/render/RenderTestUtil.h"
+
+using namespace eng::render;
+using namespace rtest;
+
+namespace {
+
+IntRect inkOf(const TextPicture& t) {
+    // Ink in points relative to the box's top-left corner.
+    IntRect px = boundsOf(t.image, [](RGBA p) { return p.a > 100; });
+    if (px.empty()) return px;
+    float k = 1.f / t.pixelsPerPoint;
+    return IntRect{static_cast<int>(t.left + px.x * k), static_cast<int>(t.top + px.y * k),
+                   static_cast<int>(px.w * k), static_cast<int>(px.h * k)};
+}
+
+TEST(TextTest, TheDefaultFontIsFoundAndDrawsChinese) {
+    int index = -1;
+    ASSERT_FALSE(defaultFontFile(&index).empty());
+    EXPECT_GE(index, 0);
+    TextStyle st;
+    st.size = 24;
+    TextPicture pic;
+    ASSERT_TRUE(renderText("中文", st, 1.f, &pic));
+    IntRect ink = inkOf(pic);
+    EXPECT_GT(ink.w, 30) << "two full-width characters at 24 points";
+    EXPECT_GT(ink.h, 12);
+    EXPECT_NEAR(pic.textWidth, 48, 6);
+}
+
+TEST(TextTest, AlignmentPlacesTheTextInsideItsBox) {
+    struct Case {
+        HAlign h;
+        VAlign v;
+        bool left, right, top, bottom; // which margins must be small (< 12 points)
+    } cases[] = {
+        {HAlign::LEFT, VAlign::TOP, true, false, true, false},
+        {HAlign::RIGHT, VAlign::BOTTOM, false, true, false, true},
+        {HAlign::CENTER, VAlign::CENTER, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        TextStyle st;
+        st.size = 20;
+        st.boxWidth = 200;
+        st.boxHeight = 100;
+        st.hAlign = c.h;
+        st.vAlign = c.v;
+        TextPicture pic;
+        ASSERT_TRUE(renderText("Mm", st, 1.f, &pic));
+        IntRect ink = inkOf(pic);
+        ASSERT_FALSE(ink.empty());
+        int l = ink.x, r = 200 - (ink.x + ink.w), t = ink.y, b = 100 - (ink.y + ink.h);
+        EXPECT_GE(l, 0);
+        EXPECT_GE(r, 0);
+        EXPECT_GE(t, 0);
+        EXPECT_GE(b, 0);
+        EXPECT_EQ(l < 12, c.left) << describe(ink);
+        EXPECT_EQ(r < 12, c.right) << describe(ink);
+        EXPECT_EQ(t < 12, c.top) << describe(ink);
+        EXPECT_EQ(b < 12, c.bottom) << describe(ink);
+        if (c.h == HAlign::CENTER) {
+            EXPECT_NEAR(l, r, 3);
+        }
+        if (c.v == VAlign::CENTER) {
+            EXPECT_NEAR(t, b, 6);
+        }
+    }
+}
+
+TEST(TextTest, LongTextWrapsToTheWidthAndLineFeedsBreak) {
+    TextStyle st;
+    st.size = 20;
+    st.wrapWidth = 100;
+    TextPicture one, wrapped, fed;
+    ASSERT_TRUE(renderText("短", st, 1.f, &one));
+    ASSERT_TRUE(renderText("这是一段很长的中文文字需要换行", st, 1.f, &wrapped));
+    EXPECT_LE(wrapped.textWidth, 100.f);
+    EXPECT_GE(wrapped.textHeight, 2.5f * one.textHeight);
+    st.wrapWidth = 0;
+    ASSERT_TRUE(renderText("ab\ncd", st, 1.f, &fed));
+    EXPECT_NEAR(fed.textHeight, 2 * one.textHeight, 1);
+    // Latin words are not cut in the middle.
+    st.wrapWidth = 60;
+    TextPicture words;
+    ASSERT_TRUE(renderText("aa bb cc", st, 1.f, &words));
+    EXPECT_LE(words.textWidth, 60.f);
+}
+
+TEST(TextTest, HigherPixelDensityKeepsThePlaceInPoints) {
+    TextStyle st;
+    st.size = 20;
+    st.boxWidth = 100;
+    st.boxHeight = 40;
+    st.hAlign = HAlign::CENTER;
+    TextPicture x1, x2;
+    ASSERT_TRUE(renderText("Hello", st, 1.f, &x1));
+    ASSERT_TRUE(renderText("Hello", st, 2.f, &x2));
+    EXPECT_EQ(x2.pixelsPerPoint, 2.f);
+    IntRect a = inkOf(x1), b = inkOf(x2);
+    EXPECT_NEAR(a.x, b.x, 2);
+    EXPECT_NEAR(a.w, b.w, 3);
+}
+
+class BitmapFontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("vesk_bmfont_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        // Page: 8 x 8, left half opaque white ('A'), right half nothing.
+        Image page(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 4; ++x) page.setPixel(x, y, RGBA(255, 255, 255));
+        ASSERT_TRUE(savePng(page, (dir_ / "digits.png").string()));
+        std::ofstream(dir_ / "digits.fnt") << "info face=\"d\" size=8\n"
+                                              "common lineHeight=10 base=8 scaleW=8 scaleH=8 pages=1\n"
+                                              "page id=0 file=\"digits.png\"\n"
+                                              "chars count=1\n"
+                                              "char id=65 x=0 y=0 width=4 height=8 xoffset=1 yoffset=2 xadvance=6 page=0\n";
+        std::ofstream(dir_ / "broken.fnt") << "common lineHeight=10 base=8\npage id=0 file=\"nothere.png\"\n";
+        purgeFontCache();
+    }
+    void TearDown() override {
+        purgeFontCache();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(BitmapFontTest, GlyphsComeFromThePagePictureAtTheirOffsets) {
+    std::string fnt = (dir_ / "digits.fnt").string();
+    ASSERT_TRUE(bitmapFontExists(fnt));
+    TextStyle st;
+    st.color = RGBA(255, 0, 0);
+    TextPicture pic;
+    ASSERT_TRUE(renderBitmapText("AA", fnt, st, &pic));
+    EXPECT_EQ(pic.textWidth, 12.f);
+    EXPECT_EQ(pic.textHeight, 10.f);
+    IntRect ink = inkOf(pic);
+    EXPECT_EQ(describe(ink), describe(IntRect{1, 2, 10, 8})) << "two 4-wide glyphs 6 apart from x 1, y 2";
+    IntRect px = boundsOf(pic.image, [](RGBA p) { return p.a > 100; });
+    EXPECT_EQ(pic.image.pixel(px.x, px.y), RGBA(255, 0, 0)) << "tinted by the text colour";
+}
+
+TEST_F(BitmapFontTest, MissingOrBrokenFontsAreReported) {
+    TextPicture pic;
+    TextStyle st;
+    EXPECT_FALSE(renderBitmapText("A", (dir_ / "absent.fnt").string(), st, &pic));
+    EXPECT_FALSE(renderBitmapText("A", (dir_ / "broken.fnt").string(), st, &pic));
+    EXPECT_FALSE(bitmapFontExists(""));
+}
+
+TEST(TextTest, MalformedUtf8BecomesReplacementCharacters) {
+    EXPECT_EQ(decodeUtf8("a\xe4\xb8\xad"), std::u32string(U"a\u4e2d"));
+    EXPECT_EQ(decodeUtf8("\xff" "b\xe4\xb8"), std::u32string(U"\ufffdb\ufffd\ufffd"));
+}
+
+} // namespace
