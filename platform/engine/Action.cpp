@@ -32,9 +32,9 @@ void ActionInterval::step(float dt) {
         elapsed_ = 0;
     }
     elapsed_ += dt;
-    float t = duration_ > 0 ? std::min(1.f, std::max(0.f, elapsed_ / duration_)) : 1.f;
+    float t = duration_ > 0 ? static_cast<float>(std::min(1.0, std::max(0.0, elapsed_ / duration_))) : 1.f;
     // Virtual frames sum to the duration only up to rounding; a finished step must land exactly on 1.
-    if (duration_ > 0 && elapsed_ + 1e-6f >= duration_) {
+    if (duration_ > 0 && elapsed_ + 1e-5 >= duration_) {
         elapsed_ = duration_;
         t = 1.f;
     }

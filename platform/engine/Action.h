@@ -58,15 +58,15 @@ protected:
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float d);
-    bool isDone() const override { return elapsed_ >= duration_; }
+    bool isDone() const override { return elapsed_ + 1e-5 >= duration_; }
     void step(float dt) override;
     void startWithTarget(Node* target) override;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
 
 protected:
-    float elapsed_ = 0.f;
+    double elapsed_ = 0; // double: many frame deltas must still add up to the duration
     bool firstTick_ = true;
 };
 
