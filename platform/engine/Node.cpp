@@ -410,4 +410,18 @@ std::string Node::getDescription() const {
     return os.str();
 }
 
+namespace {
+void describeInto(const Node* n, int depth, bool includeHidden, std::ostringstream& os) {
+    if (!includeHidden && !n->isVisible()) return;
+    os << std::string(static_cast<size_t>(depth) * 2, ' ') << n->getDescription() << "\n";
+    for (const Node* c : n->getChildren()) describeInto(c, depth + 1, includeHidden, os);
+}
+} // namespace
+
+std::string describeSceneTree(const Node* root, bool includeHidden) {
+    std::ostringstream os;
+    if (root) describeInto(root, 0, includeHidden, os);
+    return os.str();
+}
+
 } // namespace eng

@@ -232,6 +232,9 @@ protected:
     RefPtr<Ref> userObject_;
 };
 
+// The subtree as text, one node per line indented by depth (scene dumps, tests).
+std::string describeSceneTree(const Node* root, bool includeHidden = true);
+
 // Checked type test of a found node: nullptr when absent or of another type.
 template <class T>
 T* nodeAs(Node* n) { return dynamic_cast<T*>(n); }

@@ -64,11 +64,6 @@ Node* findBelow(Node* root, const std::string& seg, bool directOnly) {
     return nullptr;
 }
 
-void describe(const Node* n, int depth, bool includeHidden, std::ostringstream& os) {
-    if (!includeHidden && !n->isVisible()) return;
-    os << std::string(static_cast<size_t>(depth) * 2, ' ') << n->getDescription() << "\n";
-    for (const Node* c : n->getChildren()) describe(c, depth + 1, includeHidden, os);
-}
 } // namespace
 
 std::map<std::string, TestDriver::Verb>& TestDriver::verbs() {
@@ -204,9 +199,7 @@ void TestDriver::pressBack() {
 }
 
 std::string TestDriver::describeTree(const Node* root, bool includeHidden) {
-    std::ostringstream os;
-    if (root) describe(root, 0, includeHidden, os);
-    return os.str();
+    return describeSceneTree(root, includeHidden);
 }
 
 std::string TestDriver::sceneTree(Node* root, bool includeHidden) const {
