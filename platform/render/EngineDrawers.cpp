@@ -63,19 +63,7 @@ void drawSprite(const Sprite& s, DrawContext& dc) {
                    static_cast<int>(std::lround(rotated ? qh : qw)), static_cast<int>(std::lround(rotated ? qw : qh))};
     if (region.empty()) region = IntRect{0, 0, img->width(), img->height()};
     RGBA tint = toRGBA(s.getColor());
-    if (!rotated) {
-        dc.renderer.drawPicture(dc, *img, region, qx, qy, qw, qh, tint, s.isFlippedX(), s.isFlippedY());
-        return;
-    }
-    // A rotated frame lies turned a quarter clockwise in its sheet: sheet (u, v) holds frame pixel
-    // (v - y0, x0 + h - u), frame pixels being y down with the frame's height h.
-    float fh = static_cast<float>(region.w);
-    Affine sheetToFrame{0.f, -1.f, 1.f, 0.f, -static_cast<float>(region.y),
-                        static_cast<float>(region.x) + fh};
-    float sx = qw / static_cast<float>(region.h), sy = qh / fh;
-    Affine frameToLocal{s.isFlippedX() ? -sx : sx, 0.f, 0.f, s.isFlippedY() ? sy : -sy,
-                        s.isFlippedX() ? qx + qw : qx, s.isFlippedY() ? qy : qy + qh};
-    dc.painter.drawImage(dc.toDevice * frameToLocal * sheetToFrame, *img, region, tint, dc.opacity);
+    dc.renderer.drawPicture(dc, *img, region, qx, qy, qw, qh, tint, s.isFlippedX(), s.isFlippedY(), rotated);
 }
 
 void drawLabel(const Label& l, DrawContext& dc) {

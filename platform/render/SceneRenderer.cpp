@@ -153,15 +153,50 @@ void SceneRenderer::purgePictures() { pictureCache().clear(); }
 // ---- drawing helpers ----
 
 void SceneRenderer::drawPicture(DrawContext& dc, const Image& img, IntRect r, float x, float y, float w, float h,
-                                RGBA tint, bool flipX, bool flipY) {
+                                RGBA tint, bool flipX, bool flipY, bool rotated) {
     if (r.empty() || w == 0.f || h == 0.f) return;
-    float sx = w / r.w, sy = h / r.h;
-    Affine imgToLocal;
-    imgToLocal.a = flipX ? -sx : sx;
-    imgToLocal.tx = flipX ? x + w + r.x * sx : x - r.x * sx;
-    imgToLocal.d = flipY ? sy : -sy;
-    imgToLocal.ty = flipY ? y - r.y * sy : y + h + r.y * sy;
-    dc.painter.drawImage(dc.toDevice * imgToLocal, img, r, tint, dc.opacity);
+    // Picture pixels of the shown (upright) frame, y down, to the node space.
+    float fw = static_cast<float>(rotated ? r.h : r.w), fh = static_cast<float>(rotated ? r.w : r.h);
+    float sx = w / fw, sy = h / fh;
+    Affine frameToLocal{flipX ? -sx : sx, 0.f, 0.f, flipY ? sy : -sy, flipX ? x + w : x, flipY ? y : y + h};
+    Affine sheetToFrame = Affine::translate(static_cast<float>(-r.x), static_cast<float>(-r.y));
+    if (rotated) {
+        // Sheet (u, v) holds frame pixel (v - y0, x0 + fh - u).
+        sheetToFrame = Affine{0.f, -1.f, 1.f, 0.f, static_cast<float>(-r.y), static_cast<float>(r.x) + fh};
+    }
+    dc.painter.drawImage(dc.toDevice * frameToLocal * sheetToFrame, img, r, tint, dc.opacity);
+}
+
+void SceneRenderer::drawNineSlice(DrawContext& dc, const Image& img, IntRect r, IntRect in, float w, float h,
+                                  RGBA tint) {
+    if (r.empty() || w <= 0.f || h <= 0.f) return;
+    // Insets outside the region fall back to the middle third.
+    if (in.empty() || in.x < 0 || in.y < 0 || in.x + in.w > r.w || in.y + in.h > r.h)
+        in = IntRect{r.w / 3, r.h / 3, r.w - 2 * (r.w / 3), r.h - 2 * (r.h / 3)};
+    int sxs[4] = {0, in.x, in.x + in.w, r.w};
+    int sys[4] = {0, in.y, in.y + in.h, r.h};
+    // Target edges in the node space (x right, y down from the top, converted below).
+    float left = static_cast<float>(in.x), right = static_cast<float>(r.w - in.x - in.w);
+    float top = static_cast<float>(in.y), bottom = static_cast<float>(r.h - in.y - in.h);
+    if (left + right > w && left + right > 0.f) {
+        float k = w / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > h && top + bottom > 0.f) {
+        float k = h / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    float dxs[4] = {0.f, left, w - right, w};
+    float dys[4] = {0.f, top, h - bottom, h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            IntRect part{r.x + sxs[i], r.y + sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j]};
+            float pw = dxs[i + 1] - dxs[i], ph = dys[j + 1] - dys[j];
+            if (part.empty() || pw <= 0.f || ph <= 0.f) continue;
+            drawPicture(dc, img, part, dxs[i], h - dys[j + 1], pw, ph, tint);
+        }
 }
 
 void SceneRenderer::drawText(DrawContext& dc, const std::string& text, const TextStyle& style, float dx, float dy) {

@@ -83,8 +83,13 @@ public:
     // Framed stand-in of a missing picture over (0, 0, w, h) of the node space, labelled with the name.
     void drawPlaceholder(DrawContext& dc, float w, float h, const std::string& pictureName);
     // Draws `region` (picture pixels, y down) of `img` stretched over (x, y, w, h) of the node space (y up).
+    // A rotated region lies turned a quarter clockwise in its sheet (so region.w is the shown height).
     void drawPicture(DrawContext& dc, const Image& img, IntRect region, float x, float y, float w, float h,
-                     RGBA tint, bool flipX = false, bool flipY = false);
+                     RGBA tint, bool flipX = false, bool flipY = false, bool rotated = false);
+    // Nine-slice: the corners keep their size (shrunk evenly when the target is smaller), the edges stretch
+    // one way, the middle both. `insets` is the stretching middle inside `region`, in picture pixels.
+    void drawNineSlice(DrawContext& dc, const Image& img, IntRect region, IntRect insets, float w, float h,
+                       RGBA tint);
     // Text in the box (0, 0, style.boxWidth, style.boxHeight) of the node space, crisp at the device scale.
     void drawText(DrawContext& dc, const std::string& text, const TextStyle& style, float dx = 0.f, float dy = 0.f);
     // Paints the stencil subtree `stencil` into `mask` as a clipping node's stencil would be drawn.

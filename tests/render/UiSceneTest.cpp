@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Scene.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EditBox.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Text.h"
+#include "tests/render/RenderTestUtil.h"
+
+using namespace eng;
+using namespace eng::render;
+using namespace rtest;
+
+namespace {
+
+const RGBA kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kWhite(255, 255, 255);
+
+Viewport small() {
+    Viewport vp;
+    vp.width = 100;
+    vp.height = 80;
+    return vp;
+}
+
+ui::Layout* panel(Node* parent, const Color3B& c, float x, float y, float w, float h) {
+    auto* l = ui::Layout::create();
+    l->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+    l->setBackGroundColor(c);
+    l->setContentSize(Size(w, h));
+    l->setPosition(Vec2(x, y));
+    if (parent) parent->addChild(l);
+    return l;
+}
+
+class UiSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene_ = Scene::create();
+        SceneRenderer::purgePictures();
+    }
+    Image draw() { return SceneRenderer(small()).render(scene_); }
+    // A one-colour PNG in the writable folder; its full path.
+    std::string picture(const std::string& name, RGBA c, int w = 8, int h = 8) {
+        std::string path = driver_.writablePath() + name;
+        EXPECT_TRUE(savePng(Image(w, h, c), path));
+        return path;
+    }
+    TestDriver driver_;
+    Scene* scene_ = nullptr;
+};
+
+TEST_F(UiSceneTest, APanelShowsItsBackgroundColourAndOpacityAtItsRectangle) {
+    auto* p = panel(scene_, Color3B(255, 0, 0), 10, 10, 20, 30);
+    p->setBackGroundColorOpacity(128);
+    auto* hidden = panel(p, Color3B(0, 255, 0), 0, 0, 5, 5);
+    hidden->setVisible(false);
+    Image img = draw();
+    EXPECT_EQ(describe(boundsOf(img, colour(RGBA(128, 0, 0), 2))), describe(IntRect{10, 40, 20, 30}));
+    EXPECT_TRUE(boundsOf(img, [](RGBA c) { return c.g > 50; }).empty()) << "hidden child not drawn";
+    p->setOpacity(0);
+    EXPECT_TRUE(boundsOf(draw(), lit).empty()) << "widgets pass their opacity on to children";
+}
+
+TEST_F(UiSceneTest, AListShowsOnlyTheRowsInsideItsFrameAtItsScrollPosition) {
+    auto* list = ui::ListView::create();
+    list->setContentSize(Size(40, 30));
+    list->setPosition(Vec2(10, 10));
+    scene_->addChild(list);
+    const Color3B colours[] = {Color3B(255, 0, 0), Color3B(0, 255, 0), Color3B(0, 0, 255)};
+    for (const auto& c : colours) list->pushBackCustomItem(panel(nullptr, c, 0, 0, 40, 20));
+    list->refreshView();
+    // Top row (red) fills the top 20 points of the frame, the green row is cut at the frame's bottom.
+    Image img = draw();
+    EXPECT_EQ(describe(boundsOf(img, colour(kRed))), describe(IntRect{10, 40, 40, 20}));
+    EXPECT_EQ(describe(boundsOf(img, colour(kGreen))), describe(IntRect{10, 60, 40, 10}));
+    EXPECT_TRUE(boundsOf(img, colour(kBlue)).empty());
+
+    list->jumpToBottom();
+    img = draw();
+    EXPECT_EQ(describe(boundsOf(img, colour(kBlue))), describe(IntRect{10, 50, 40, 20}));
+    EXPECT_EQ(describe(boundsOf(img, colour(kGreen))), describe(IntRect{10, 40, 40, 10}));
+    EXPECT_TRUE(boundsOf(img, colour(kRed)).empty());
+}
+
+TEST_F(UiSceneTest, TextIsDrawnInsideItsBoxWithItsColourAndAlignment) {
+    auto* t = ui::Text::create("右边", "", 16);
+    t->setTextAreaSize(Size(80, 30));
+    t->setTextHorizontalAlignment(ui::TextHAlignment::RIGHT);
+    t->setTextVerticalAlignment(ui::TextVAlignment::BOTTOM);
+    t->setTextColor(Color4B(0, 255, 0, 255));
+    t->setAnchorPoint(Vec2::ZERO);
+    t->setPosition(Vec2(10, 20));
+    scene_->addChild(t);
+    IntRect ink = boundsOf(draw(), [](RGBA c) { return c.g > 100 && c.r < 60; });
+    ASSERT_FALSE(ink.empty());
+    // Box x 10..90, rows 30..60; right and bottom aligned.
+    EXPECT_GE(ink.x, 50);
+    EXPECT_LE(ink.x + ink.w, 90);
+    EXPECT_GE(ink.y, 38);
+    EXPECT_LE(ink.y + ink.h, 60);
+    EXPECT_GT(ink.x + ink.w, 84);
+    EXPECT_GT(ink.y + ink.h, 54);
+}
+
+TEST_F(UiSceneTest, ButtonsShowTheirCurrentLook) {
+    auto* b = ui::Button::create(picture("n.png", kRed), picture("p.png", kGreen), picture("d.png", kBlue));
+    b->setAnchorPoint(Vec2::ZERO);
+    b->setScale9Enabled(true);
+    b->setContentSize(Size(30, 20));
+    b->setPosition(Vec2(10, 10));
+    scene_->addChild(b);
+    struct Case {
+        const char* look;
+        std::function<void()> set;
+        RGBA want;
+    } cases[] = {
+        {"normal", [] {}, kRed},
+        {"selected", [b] { b->setSelected(true); }, kGreen},
+        {"pressed", [b] { b->setSelected(false); b->setHighlighted(true); }, kGreen},
+        {"disabled", [b] { b->setHighlighted(false); b->setBright(false); }, kBlue},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        Image img = draw();
+        EXPECT_EQ(describe(boundsOf(img, colour(c.want))), describe(IntRect{10, 50, 30, 20})) << c.look;
+    }
+}
+
+TEST_F(UiSceneTest, MissingPicturesShowAFramedPlaceholderOfTheWidgetsSize) {
+    auto* v = ui::ImageView::create("new/nowhere/flag.png");
+    v->ignoreContentAdaptWithSize(false);
+    v->setContentSize(Size(60, 40));
+    v->setAnchorPoint(Vec2::ZERO);
+    v->setPosition(Vec2(20, 20));
+    scene_->addChild(v);
+    Image img = draw();
+    // The frame runs along the edges of x 20..80, rows 20..60.
+    EXPECT_EQ(describe(boundsOf(img, [](RGBA c) { return c.r > 150 && c.b > 150 && c.g < 100; })),
+              describe(IntRect{20, 20, 60, 40}));
+    // The label (white) lies inside the frame.
+    IntRect label = boundsOf(img, [](RGBA c) { return c.r > 200 && c.g > 200 && c.b > 200; });
+    ASSERT_FALSE(label.empty());
+    EXPECT_GT(label.x, 20);
+    EXPECT_LT(label.x + label.w, 80);
+}
+
+TEST_F(UiSceneTest, LoadingBarsFillTheirPercentFromTheirSide) {
+    auto* bar = ui::LoadingBar::create(picture("bar.png", kWhite, 40, 10), 25.f);
+    bar->setAnchorPoint(Vec2::ZERO);
+    bar->setPosition(Vec2(0, 0));
+    scene_->addChild(bar);
+    EXPECT_EQ(describe(boundsOf(draw(), colour(kWhite))), describe(IntRect{0, 70, 10, 10}));
+    bar->setDirection(ui::LoadingBar::Direction::RIGHT);
+    EXPECT_EQ(describe(boundsOf(draw(), colour(kWhite))), describe(IntRect{30, 70, 10, 10}));
+}
+
+TEST_F(UiSceneTest, CheckBoxesShowTheMarkOnlyWhenSelected) {
+    auto* c = ui::CheckBox::create(picture("box.png", kBlue, 20, 20), picture("mark.png", RGBA(0, 255, 0), 20, 20));
+    c->setAnchorPoint(Vec2::ZERO);
+    scene_->addChild(c);
+    EXPECT_FALSE(boundsOf(draw(), colour(kBlue)).empty());
+    c->setSelected(true);
+    Image img = draw();
+    EXPECT_FALSE(boundsOf(img, colour(kGreen)).empty());
+    EXPECT_TRUE(boundsOf(img, colour(kBlue)).empty()) << "the mark covers the box";
+}
+
+TEST_F(UiSceneTest, EditBoxesShowTheirPlaceholderUntilTyped) {
+    auto* e = ui::EditBox::create(Size(80, 30), picture("input.png", RGBA(40, 40, 40), 12, 12));
+    e->setAnchorPoint(Vec2::ZERO);
+    e->setPosition(Vec2(10, 10));
+    e->setPlaceHolder("name");
+    e->setPlaceholderFontColor(Color3B(255, 0, 0));
+    e->setFontColor(Color3B(0, 255, 0));
+    scene_->addChild(e);
+    Image img = draw();
+    EXPECT_EQ(describe(boundsOf(img, [](RGBA c) { return c.r > 30; })), describe(IntRect{10, 40, 80, 30}))
+        << "the background fills the box";
+    EXPECT_FALSE(boundsOf(img, [](RGBA c) { return c.r > 150 && c.g < 80; }).empty());
+    e->setText("abc");
+    img = draw();
+    EXPECT_TRUE(boundsOf(img, [](RGBA c) { return c.r > 150 && c.g < 80; }).empty());
+    IntRect ink = boundsOf(img, [](RGBA c) { return c.g > 150 && c.r < 80; });
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.x, 14);
+    EXPECT_GE(ink.y, 40);
+    EXPECT_LE(ink.y + ink.h, 70);
+}
+
+} // namespace
