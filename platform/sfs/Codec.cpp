@@ -283,6 +283,7 @@ boost::shared_ptr<SFSObject> Reader::object(int depth) {
     // Each entry holds at least a 2-byte key length, one key byte and a type byte.
     if (!count(4, "SFSObject", &n)) return nullptr;
     auto obj = SFSObject::newInstance();
+    obj->reserve(n);
     for (size_t i = 0; i < n; ++i) {
         std::string key;
         if (!utf(&key, "key")) return nullptr;
@@ -311,6 +312,7 @@ boost::shared_ptr<SFSArray> Reader::array(int depth) {
     size_t n;
     if (!count(1, "SFSArray", &n)) return nullptr;
     auto arr = SFSArray::newInstance();
+    arr->reserve(n);
     for (size_t i = 0; i < n; ++i) {
         SFSDataWrapper w;
         if (!value(&w, depth)) return nullptr;

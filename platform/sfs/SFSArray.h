@@ -16,6 +16,7 @@ public:
 
     size_t size() const { return items_.size(); }
     void clear() { items_.clear(); }
+    void reserve(size_t n) { items_.reserve(n); }
     bool isNull(size_t index) const;
     bool removeElementAt(size_t index);
     // nullptr when the index is out of range.

@@ -1,6 +1,7 @@
 #include "platform/sfs/SFSObject.h"
 
 #include <boost/make_shared.hpp>
+#include <cstddef>
 
 #include "platform/sfs/Codec.h"
 #include "platform/sfs/SFSDataInternal.h"
@@ -15,10 +16,23 @@ boost::shared_ptr<SFSObject> SFSObject::newFromBinaryData(const void* data, size
     return codec::decodeObject(static_cast<const uint8_t*>(data), len, error);
 }
 
-const SFSDataWrapper* SFSObject::find(const std::string& key) const {
+size_t SFSObject::indexOf(const std::string& key) const {
+    if (index_.empty()) {
+        // Small objects (most of them) are searched in place: cheaper than hashing.
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].key == key) return i;
+        return kNotFound;
+    }
     auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].data;
+    return it == index_.end() ? kNotFound : it->second;
 }
+
+const SFSDataWrapper* SFSObject::find(const std::string& key) const {
+    size_t i = indexOf(key);
+    return i == kNotFound ? nullptr : &entries_[i].data;
+}
+
+void SFSObject::reserve(size_t n) { entries_.reserve(n); }
 
 bool SFSObject::isNull(const std::string& key) const {
     const auto* w = find(key);
@@ -26,13 +40,14 @@ bool SFSObject::isNull(const std::string& key) const {
 }
 
 bool SFSObject::removeElement(const std::string& key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return false;
-    size_t at = it->second;
+    const size_t at = indexOf(key);
+    if (at == kNotFound) return false;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
-    index_.erase(it);
-    for (auto& kv : index_)
-        if (kv.second > at) --kv.second;
+    if (!index_.empty()) {
+        index_.erase(key);
+        for (auto& kv : index_)
+            if (kv.second > at) --kv.second;
+    }
     return true;
 }
 
@@ -56,13 +71,18 @@ SFSDataType SFSObject::getType(const std::string& key) const {
 }
 
 void SFSObject::putData(const std::string& key, SFSDataWrapper value) {
-    auto it = index_.find(key);
-    if (it != index_.end()) {
-        entries_[it->second].data = std::move(value);
+    const size_t at = indexOf(key);
+    if (at != kNotFound) {
+        entries_[at].data = std::move(value);
         return;
     }
-    index_.emplace(key, entries_.size());
     entries_.push_back(Entry{key, std::move(value)});
+    if (!index_.empty()) {
+        index_.emplace(key, entries_.size() - 1);
+    } else if (entries_.size() > kIndexThreshold) {
+        index_.reserve(entries_.size() * 2);
+        for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
+    }
 }
 
 void SFSObject::putNull(const std::string& key) { putData(key, SFSDataWrapper()); }

@@ -94,10 +94,15 @@ public:
         SFSDataWrapper data;
     };
     const std::vector<Entry>& entries() const { return entries_; }
+    void reserve(size_t n);
 
 private:
+    static constexpr size_t kNotFound = static_cast<size_t>(-1);
+    size_t indexOf(const std::string& key) const;
     const SFSDataWrapper* find(const std::string& key) const;
 
+    // Objects with more keys than this get a hash index; smaller ones are searched in place.
+    static constexpr size_t kIndexThreshold = 12;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, size_t> index_;
 };

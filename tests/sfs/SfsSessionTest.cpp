@@ -25,9 +25,9 @@ ServerConfig standardConfig() {
 }
 
 // A client with a listener that records every event, and helpers that pump it.
-class SessionTest : public ::testing::Test {
+class SfsSession : public ::testing::Test {
 protected:
-    explicit SessionTest(ServerConfig cfg = standardConfig()) : server(std::move(cfg)) {
+    explicit SfsSession(ServerConfig cfg = standardConfig()) : server(std::move(cfg)) {
         client = SmartFox::create(false);
         client->setKeepAliveInterval(0);
         for (const char* type : {SFSEvent::CONNECTION, SFSEvent::CONNECTION_LOST, SFSEvent::LOGIN,
@@ -36,12 +36,12 @@ protected:
                                  SFSEvent::USER_VARIABLES_UPDATE, SFSEvent::PUBLIC_MESSAGE,
                                  SFSEvent::PRIVATE_MESSAGE, SFSEvent::MODERATOR_MESSAGE,
                                  SFSEvent::EXTENSION_RESPONSE, BitSwarmEvent::DISCONNECT}) {
-            client->addEventListener(type, &SessionTest::record, this);
+            client->addEventListener(type, &SfsSession::record, this);
         }
     }
 
     static void record(void* ctx, EventPtr e) {
-        auto* self = static_cast<SessionTest*>(ctx);
+        auto* self = static_cast<SfsSession*>(ctx);
         self->events.push_back(e);
         EXPECT_TRUE(self->pumping) << "listener called outside processEvents: " << e->getType();
         EXPECT_EQ(std::this_thread::get_id(), self->mainThread) << e->getType();
@@ -100,7 +100,7 @@ protected:
 
 } // namespace
 
-TEST_F(SessionTest, LoginGivesOwnUserRoomsAndHashedPassword) {
+TEST_F(SfsSession, LoginGivesOwnUserRoomsAndHashedPassword) {
     int id = login("alice,pw,isNew");
     ASSERT_GT(id, 0);
     auto loginEv = waitFor(SFSEvent::LOGIN);
@@ -134,7 +134,7 @@ TEST_F(SessionTest, LoginGivesOwnUserRoomsAndHashedPassword) {
     EXPECT_TRUE(got.front().params->getBool("bin"));
 }
 
-TEST_F(SessionTest, LoginErrorsCarryCodeAndTextAndAllowARetry) {
+TEST_F(SfsSession, LoginErrorsCarryCodeAndTextAndAllowARetry) {
     server.setLoginHandler([](const LoginAttempt& a) {
         if (a.userName == "banned") return LoginResult::refuse(28, {"Your account is closed"});
         return LoginResult::accept();
@@ -169,7 +169,7 @@ TEST_F(SessionTest, LoginErrorsCarryCodeAndTextAndAllowARetry) {
     EXPECT_EQ(count(SFSEvent::CONNECTION_LOST), 0);
 }
 
-TEST_F(SessionTest, ConnectionFailuresAreReportedAsUnsuccessfulConnections) {
+TEST_F(SfsSession, ConnectionFailuresAreReportedAsUnsuccessfulConnections) {
     // A refused handshake.
     server.setHandshakeError(0, {"1.8.6", "9.0"});
     client->connect(server.host(), server.port());
@@ -194,7 +194,7 @@ TEST_F(SessionTest, ConnectionFailuresAreReportedAsUnsuccessfulConnections) {
     EXPECT_EQ(count(BitSwarmEvent::DISCONNECT), 0);
 }
 
-TEST_F(SessionTest, EventsArriveOnlyThroughProcessEvents) {
+TEST_F(SfsSession, EventsArriveOnlyThroughProcessEvents) {
     int id = login();
     const size_t before = events.size();
     ASSERT_TRUE(server.push(id, "game_user.res_sync"));
@@ -212,7 +212,7 @@ TEST_F(SessionTest, EventsArriveOnlyThroughProcessEvents) {
     EXPECT_EQ(client->getQueuedEventCount(), 0u);
 }
 
-TEST_F(SessionTest, ExtensionRequestsAndPushes) {
+TEST_F(SfsSession, ExtensionRequestsAndPushes) {
     server.onExtension("country.info", [](const ExtensionCall& call) {
         auto reply = SFSObject::newInstance();
         reply->putInt("echo", call.params->getInt("id") * 2);
@@ -260,7 +260,7 @@ TEST_F(SessionTest, ExtensionRequestsAndPushes) {
     EXPECT_EQ(e->getObject("params")->getUtfString("info"), text);
 }
 
-TEST_F(SessionTest, ChatBothWaysWithSenderVariables) {
+TEST_F(SfsSession, ChatBothWaysWithSenderVariables) {
     int bot = server.addBot("bob",
                             {SFSUserVariable::newString("nick_name", "Bob"), SFSUserVariable::newString("head", "h7"),
                              SFSUserVariable::newInt("rank", 4), SFSUserVariable::newInt("country_id", 3)},
@@ -323,7 +323,7 @@ TEST_F(SessionTest, ChatBothWaysWithSenderVariables) {
     EXPECT_FALSE(world->getUserById(bot)->containsVariable("head"));
 }
 
-TEST_F(SessionTest, RoomsFollowJoinsAndLeaves) {
+TEST_F(SfsSession, RoomsFollowJoinsAndLeaves) {
     login();
     client->send(boost::make_shared<JoinRoomRequest>("Army9"));
     auto e = waitForNext(SFSEvent::ROOM_JOIN);
@@ -351,7 +351,7 @@ TEST_F(SessionTest, RoomsFollowJoinsAndLeaves) {
     EXPECT_TRUE(client->getRoomByName("World")->isJoined());
 }
 
-TEST_F(SessionTest, KickSendsItsReasonThenLosesTheConnection) {
+TEST_F(SfsSession, KickSendsItsReasonThenLosesTheConnection) {
     int id = login();
     eng::LogCapture logs;
     ASSERT_TRUE(server.kick(id, "You were kicked for flooding", 20ms));
@@ -368,7 +368,7 @@ TEST_F(SessionTest, KickSendsItsReasonThenLosesTheConnection) {
     EXPECT_TRUE(logs.contains("connection lost"));
 }
 
-TEST_F(SessionTest, ServerSideClosesGiveTheirReasons) {
+TEST_F(SfsSession, ServerSideClosesGiveTheirReasons) {
     struct Case {
         const char* name;
         std::function<bool(LoopbackServer&, int)> act;
@@ -391,7 +391,7 @@ TEST_F(SessionTest, ServerSideClosesGiveTheirReasons) {
     }
 }
 
-TEST_F(SessionTest, GarbageFromTheServerClosesWithALogLine) {
+TEST_F(SfsSession, GarbageFromTheServerClosesWithALogLine) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -417,7 +417,7 @@ TEST_F(SessionTest, GarbageFromTheServerClosesWithALogLine) {
     }
 }
 
-TEST_F(SessionTest, OwnDisconnectIsTheNetworkLayersNoticeOnly) {
+TEST_F(SfsSession, OwnDisconnectIsTheNetworkLayersNoticeOnly) {
     login();
     client->disconnect();
     auto e = waitForNext(BitSwarmEvent::DISCONNECT);
@@ -433,7 +433,7 @@ TEST_F(SessionTest, OwnDisconnectIsTheNetworkLayersNoticeOnly) {
     EXPECT_TRUE(logs.contains("not connected"));
 }
 
-TEST_F(SessionTest, LogoutThenLoginAgain) {
+TEST_F(SfsSession, LogoutThenLoginAgain) {
     login();
     client->send(boost::make_shared<LogoutRequest>());
     auto e = waitForNext(SFSEvent::LOGOUT);
@@ -447,13 +447,13 @@ TEST_F(SessionTest, LogoutThenLoginAgain) {
     EXPECT_EQ(client->getMySelf()->getName(), "bob");
 }
 
-TEST_F(SessionTest, KeepAlivePingsAnIdleConnection) {
+TEST_F(SfsSession, KeepAlivePingsAnIdleConnection) {
     client->setKeepAliveInterval(0.05);
     login();
     EXPECT_TRUE(server.waitForRequest([](const Received& r) { return r.action == action::PING_PONG; }));
 }
 
-TEST_F(SessionTest, TooLargeRequestIsNotSent) {
+TEST_F(SfsSession, TooLargeRequestIsNotSent) {
     login();
     auto p = SFSObject::newInstance();
     std::string noise;
@@ -469,13 +469,13 @@ TEST_F(SessionTest, TooLargeRequestIsNotSent) {
     EXPECT_TRUE(client->isConnected());
 }
 
-TEST_F(SessionTest, DroppingTheClientWhileConnectedClosesCleanly) {
+TEST_F(SfsSession, DroppingTheClientWhileConnectedClosesCleanly) {
     login();
     client.reset();
     EXPECT_TRUE(server.waitUntil([&] { return server.connectionCount() == 0; }));
 }
 
-TEST_F(SessionTest, WithoutThreadSafeModeListenersRunOnTheNetworkThread) {
+TEST_F(SfsSession, WithoutThreadSafeModeListenersRunOnTheNetworkThread) {
     auto direct = SmartFox::create();
     direct->setThreadSafeMode(false);
     direct->setKeepAliveInterval(0);
