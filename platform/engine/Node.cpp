@@ -160,6 +160,7 @@ void Node::reorderChild(Node* child, int z) {
 }
 
 void Node::setLocalZOrder(int z) {
+    if (z == localZOrder_) return;
     if (parent_) parent_->reorderChild(this, z);
     else localZOrder_ = z;
 }
@@ -222,6 +223,9 @@ Vec2 Node::convertToNodeSpace(const Vec2& w) const { return getWorldToNodeTransf
 Vec2 Node::convertToWorldSpace(const Vec2& p) const { return getNodeToWorldTransform().apply(p); }
 Vec2 Node::convertToNodeSpaceAR(const Vec2& w) const { return convertToNodeSpace(w) - getAnchorPointInPoints(); }
 Vec2 Node::convertToWorldSpaceAR(const Vec2& p) const { return convertToWorldSpace(p + getAnchorPointInPoints()); }
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* t) const { return convertToNodeSpace(t->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* t) const { return convertToNodeSpaceAR(t->getLocation()); }
 
 Rect Node::getBoundingBox() const {
     const Size& cs = getContentSize();

@@ -15,6 +15,7 @@ namespace eng {
 class Action;
 class Scene;
 class Renderer;
+class Touch;
 
 class Node : public Ref {
 public:
@@ -136,6 +137,8 @@ public:
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
     // The content rectangle in the parent's space.
     Rect getBoundingBox() const;
     // Centre of the content rectangle in window space (where a finger would tap).

@@ -37,11 +37,25 @@ int Application::run(double maxSeconds) {
 void Application::enterBackground() { applicationDidEnterBackground(); }
 void Application::enterForeground() { applicationWillEnterForeground(); }
 
-bool Application::openURL(const std::string& url) {
-    openedURLs_.push_back(url);
+namespace {
+std::vector<std::string>& urlLog() {
+    static auto* urls = [] {
+        auto* v = new std::vector<std::string>(); // reachable at exit
+        Director::addResetHook([] { clearOpenedURLs(); });
+        return v;
+    }();
+    return *urls;
+}
+} // namespace
+
+bool openURL(const std::string& url) {
+    urlLog().push_back(url);
     eng::log("openURL: %s", url.c_str());
     return !url.empty();
 }
+
+const std::vector<std::string>& openedURLs() { return urlLog(); }
+void clearOpenedURLs() { urlLog().clear(); }
 
 // ---- audio ----
 

@@ -8,6 +8,11 @@
 
 namespace eng {
 
+// Opens an address in the system browser; headless it is recorded. Works with or without an Application.
+bool openURL(const std::string& url);
+const std::vector<std::string>& openedURLs();
+void clearOpenedURLs();
+
 class Application {
 public:
     Application();
@@ -27,11 +32,8 @@ public:
     void enterForeground();
 
     // Opens an address in the system browser (recorded headless).
-    bool openURL(const std::string& url);
-    const std::vector<std::string>& getOpenedURLs() const { return openedURLs_; }
-
-private:
-    std::vector<std::string> openedURLs_;
+    bool openURL(const std::string& url) { return eng::openURL(url); }
+    const std::vector<std::string>& getOpenedURLs() const { return eng::openedURLs(); }
 };
 
 // Background music and sound effects. Headless: state only.

@@ -20,6 +20,65 @@ bool Layer::init() {
     return true;
 }
 
+void Layer::registerTouch() {
+    auto* d = EventDispatcher::getInstance();
+    if (touchListener_) d->removeEventListener(touchListener_.get());
+    if (touchMode_ == TouchMode::ONE_BY_ONE) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallowTouches_);
+        l->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+        l->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+        l->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+        l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+        touchListener_.reset(l);
+    } else {
+        auto* l = EventListenerTouchAllAtOnce::create();
+        l->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
+        l->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
+        l->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
+        l->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) { onTouchesCancelled(t, e); };
+        touchListener_.reset(l);
+    }
+    d->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
+}
+
+void Layer::setTouchEnabled(bool on) {
+    if (on == isTouchEnabled()) return;
+    if (on) {
+        registerTouch();
+    } else {
+        EventDispatcher::getInstance()->removeEventListener(touchListener_.get());
+        touchListener_.reset();
+    }
+}
+
+void Layer::setTouchMode(TouchMode mode) {
+    if (touchMode_ == mode) return;
+    touchMode_ = mode;
+    if (isTouchEnabled()) registerTouch();
+}
+
+void Layer::setSwallowsTouches(bool swallow) {
+    if (swallowTouches_ == swallow) return;
+    swallowTouches_ = swallow;
+    if (isTouchEnabled()) registerTouch();
+}
+
+void Layer::setKeyboardEnabled(bool on) {
+    if (on == isKeyboardEnabled()) return;
+    auto* d = EventDispatcher::getInstance();
+    if (!on) {
+        d->removeEventListener(keyListener_.get());
+        keyListener_.reset();
+        return;
+    }
+    auto* l = EventListenerKeyboard::create();
+    l->onKeyPressed = [this](EventKeyboard::KeyCode k, Event* e) { onKeyPressed(k, e); };
+    l->onKeyReleased = [this](EventKeyboard::KeyCode k, Event* e) { onKeyReleased(k, e); };
+    keyListener_.reset(l);
+    d->addEventListenerWithSceneGraphPriority(l, this);
+}
+
 LayerColor* LayerColor::create() {
     auto* l = new (std::nothrow) LayerColor();
     if (l && l->init()) {

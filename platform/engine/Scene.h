@@ -1,5 +1,6 @@
 #pragma once
 // Scenes, layers and the cross-fade transition.
+#include "platform/engine/Event.h"
 #include "platform/engine/Node.h"
 
 namespace eng {
@@ -15,15 +16,47 @@ protected:
     Node* createCloneInstance() const override { return Scene::create(); }
 };
 
-// Window-sized container; its anchor does not move it.
+// Window-sized container; its anchor does not move it. It can also take touches and keys itself through
+// the overridable handlers below, once switched on.
 class Layer : public Node {
 public:
+    enum class TouchMode { ONE_BY_ONE, ALL_AT_ONCE };
+
     ENG_CREATE_FUNC(Layer)
     bool init() override;
     std::string getTypeName() const override { return "Layer"; }
 
+    // Touches reach onTouchBegan.. (one by one, the default) or onTouches.. (all at once).
+    void setTouchEnabled(bool on);
+    bool isTouchEnabled() const { return touchListener_ != nullptr; }
+    void setTouchMode(TouchMode mode);
+    void setSwallowsTouches(bool swallow);
+    bool isSwallowsTouches() const { return swallowTouches_; }
+    // Key presses and releases reach onKeyPressed / onKeyReleased.
+    void setKeyboardEnabled(bool on);
+    void setKeypadEnabled(bool on) { setKeyboardEnabled(on); }
+    bool isKeyboardEnabled() const { return keyListener_ != nullptr; }
+
+    virtual bool onTouchBegan(Touch*, Event*) { return false; }
+    virtual void onTouchMoved(Touch*, Event*) {}
+    virtual void onTouchEnded(Touch*, Event*) {}
+    virtual void onTouchCancelled(Touch*, Event*) {}
+    virtual void onTouchesBegan(const std::vector<Touch*>&, Event*) {}
+    virtual void onTouchesMoved(const std::vector<Touch*>&, Event*) {}
+    virtual void onTouchesEnded(const std::vector<Touch*>&, Event*) {}
+    virtual void onTouchesCancelled(const std::vector<Touch*>&, Event*) {}
+    virtual void onKeyPressed(EventKeyboard::KeyCode, Event*) {}
+    virtual void onKeyReleased(EventKeyboard::KeyCode, Event*) {}
+
 protected:
     Node* createCloneInstance() const override { return Layer::create(); }
+
+private:
+    void registerTouch();
+    RefPtr<EventListener> touchListener_;
+    RefPtr<EventListener> keyListener_;
+    TouchMode touchMode_ = TouchMode::ONE_BY_ONE;
+    bool swallowTouches_ = true;
 };
 
 // A solid colour rectangle (window-sized unless given a size).

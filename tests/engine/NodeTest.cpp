@@ -27,8 +27,13 @@ TEST(NodeTest, ChildrenSortByZThenArrivalAndReorderMovesToTheBack) {
     p->addChild(b, -1, 2);
     p->addChild(c, 5, 3);
     ASSERT_EQ(p->getChildren(), (std::vector<Node*>{b, a, c}));
-    a->setLocalZOrder(5); // same z again: goes after its equals
+    a->setLocalZOrder(5); // same z again: stays where it is
+    EXPECT_EQ(p->getChildren(), (std::vector<Node*>{b, a, c}));
+    a->setLocalZOrder(6); // a quantity kept in the z-order re-sorts at once
     EXPECT_EQ(p->getChildren(), (std::vector<Node*>{b, c, a}));
+    a->setLocalZOrder(5); // back among its equals: after them
+    EXPECT_EQ(p->getChildren(), (std::vector<Node*>{b, c, a}));
+    EXPECT_EQ(a->getLocalZOrder(), 5);
     EXPECT_EQ(p->getChildByTag(3), c);
     EXPECT_EQ(p->getChildByTag(99), nullptr);
     p->removeChildByTag(2);

@@ -108,3 +108,41 @@ TEST_F(TouchTest, BackKeyReachesKeyListeners) {
 }
 
 } // namespace
+
+namespace {
+
+class TouchLayer : public Layer {
+public:
+    ENG_CREATE_FUNC(TouchLayer)
+    bool onTouchBegan(Touch* t, Event*) override {
+        began.push_back(convertTouchToNodeSpace(t));
+        return true;
+    }
+    void onTouchEnded(Touch* t, Event*) override { ended.push_back(t->getLocation()); }
+    void onKeyReleased(EventKeyboard::KeyCode code, Event*) override { keys.push_back(static_cast<int>(code)); }
+    std::vector<Vec2> began, ended;
+    std::vector<int> keys;
+};
+
+TEST_F(TouchTest, LayerHandlersOnceSwitchedOn) {
+    auto* layer = TouchLayer::create();
+    layer->setPosition(100, 0);
+    driver.scene()->addChild(layer);
+    driver.tapAt(Vec2(150, 50));
+    driver.pressBack();
+    EXPECT_TRUE(layer->began.empty());
+    EXPECT_TRUE(layer->keys.empty());
+    layer->setTouchEnabled(true);
+    layer->setKeyboardEnabled(true);
+    driver.tapAt(Vec2(150, 50));
+    driver.pressBack();
+    ASSERT_EQ(layer->began.size(), 1u);
+    EXPECT_TRUE(layer->began[0].equals(Vec2(50, 50)));
+    EXPECT_EQ(layer->ended.size(), 1u);
+    EXPECT_EQ(layer->keys, (std::vector<int>{6}));
+    layer->setTouchEnabled(false);
+    driver.tapAt(Vec2(150, 50));
+    EXPECT_EQ(layer->began.size(), 1u);
+}
+
+} // namespace
