@@ -94,6 +94,7 @@ void drawLabel(const Label& l, DrawContext& dc) {
 }
 
 bool clipByStencil(const ClippingNode& c, const Affine& xf, SceneRenderer& r, Mask& mask) {
+    mask = r.shutMask();
     r.paintStencil(c.getStencil(), xf, c.getAlphaThreshold(), mask);
     if (c.isInverted()) mask.invert();
     return true;

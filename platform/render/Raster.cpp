@@ -173,14 +173,19 @@ Mask::Mask(int width, int height, uint8_t fillValue)
 
 void Mask::intersect(const Mask& o) {
     if (o.w_ != w_ || o.h_ != h_) return;
+    boundsKnown_ = false;
     for (size_t i = 0; i < m_.size(); ++i) m_[i] = std::min(m_[i], o.m_[i]);
 }
 
 void Mask::invert() {
+    boundsKnown_ = false;
     for (auto& v : m_) v = static_cast<uint8_t>(255 - v);
 }
 
 IntRect Mask::bounds() const {
+    if (boundsKnown_) return bounds_;
+    boundsKnown_ = true;
+    bounds_ = IntRect{};
     int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
     for (int y = 0; y < h_; ++y) {
         const uint8_t* r = &m_[static_cast<size_t>(y) * w_];
@@ -192,8 +197,8 @@ IntRect Mask::bounds() const {
                 y1 = std::max(y1, y);
             }
     }
-    if (x1 < 0) return IntRect{};
-    return IntRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (x1 >= 0) bounds_ = IntRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return bounds_;
 }
 
 // ---- Painter ----
@@ -233,7 +238,7 @@ bool Painter::deviceBox(const Affine& xf, float x, float y, float w, float h, In
 void Painter::plot(int x, int y, float r, float g, float b, float a) {
     if (clip_ && clip_->at(x, y) == 0) return;
     if (mask_) {
-        if (threshold_ >= 1.f || a > threshold_) mask_->at(x, y) = 255;
+        if ((threshold_ >= 1.f || a > threshold_) && mask_->at(x, y) != 255) mask_->set(x, y, 255);
         return;
     }
     if (a <= 0.f) return;

@@ -81,15 +81,20 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     uint8_t at(int x, int y) const { return m_[static_cast<size_t>(y) * w_ + x]; }
-    uint8_t& at(int x, int y) { return m_[static_cast<size_t>(y) * w_ + x]; }
+    void set(int x, int y, uint8_t v) {
+        m_[static_cast<size_t>(y) * w_ + x] = v;
+        boundsKnown_ = false;
+    }
     void intersect(const Mask& o);
     void invert();
-    // Bounding box of the pixels left open (empty when nothing is).
+    // Bounding box of the pixels left open (empty when nothing is); kept until the mask changes.
     IntRect bounds() const;
 
 private:
     int w_ = 0, h_ = 0;
     std::vector<uint8_t> m_;
+    mutable IntRect bounds_;
+    mutable bool boundsKnown_ = false;
 };
 
 // Draws into an Image (colour) or into a Mask (stencil: every drawn pixel opens the mask), through an

@@ -253,8 +253,8 @@ void SceneRenderer::collect(const Node* node, const Affine& parentXf, const std:
     Affine xf = parentXf * toAffine(node->getNodeToParentTransform());
     std::shared_ptr<Mask> here = clip;
     if (const Clipper* c = clippers().find(*node)) {
-        auto m = std::make_shared<Mask>(vp_.width, vp_.height, 0);
-        if ((*c)(*node, xf, *this, *m)) {
+        auto m = std::make_shared<Mask>();
+        if ((*c)(*node, xf, *this, *m) && m->width() == vp_.width && m->height() == vp_.height) {
             if (clip) m->intersect(*clip);
             here = m;
         }

@@ -32,8 +32,8 @@ struct DrawContext {
 };
 
 using Drawer = std::function<void(const Node&, DrawContext&)>;
-// Builds the clip a node puts on itself and its subtree into `mask` (device sized, all shut on entry);
-// returns false when the node does not clip now.
+// Builds the clip a node puts on itself and its subtree into `mask` (empty on entry: a clipper that clips
+// starts from SceneRenderer::shutMask()); returns false when the node does not clip now.
 using Clipper = std::function<bool(const Node&, const Affine& toDevice, SceneRenderer&, Mask& mask)>;
 
 // Registers how nodes of type T (and types derived from it that have no drawer of their own) are drawn.
@@ -70,6 +70,8 @@ public:
     explicit SceneRenderer(const Viewport& vp = Viewport());
 
     const Viewport& viewport() const { return vp_; }
+    // A mask of the picture's size with every pixel shut.
+    Mask shutMask() const { return Mask(vp_.width, vp_.height, 0); }
     // Clears to opaque black (the cleared screen) and draws `root` and its subtree, `root` placed by its
     // parents' transforms as on screen.
     Image render(const Node* root);

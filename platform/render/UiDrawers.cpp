@@ -370,15 +370,17 @@ void drawRichText(const ui::RichText& t, DrawContext& dc) {
 }
 
 // The rectangle a widget's touches are limited to is the rectangle its drawing is limited to.
-bool clipWidget(const ui::Widget& w, const Affine& xf, SceneRenderer&, Mask& mask) {
+bool clipWidget(const ui::Widget& w, const Affine& xf, SceneRenderer& r, Mask& mask) {
     if (!w.clipsChildren()) return false;
+    mask = r.shutMask();
     const Size& cs = w.getContentSize();
     Painter(&mask, 1.f).fillRect(xf, 0.f, 0.f, cs.width, cs.height, RGBA());
     return true;
 }
 
-bool clipExtScrollView(const ext::ScrollView& v, const Affine& xf, SceneRenderer&, Mask& mask) {
+bool clipExtScrollView(const ext::ScrollView& v, const Affine& xf, SceneRenderer& r, Mask& mask) {
     if (!v.isClippingToBounds()) return false;
+    mask = r.shutMask();
     const Size& vs = v.getViewSize();
     Painter(&mask, 1.f).fillRect(xf, 0.f, 0.f, vs.width, vs.height, RGBA());
     return true;
