@@ -1,0 +1,3 @@
+#pragma once
+// LoadingBar lives with the other touch controls.
+#include "platform/ui/Button.h"

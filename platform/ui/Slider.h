@@ -1,0 +1,3 @@
+#pragma once
+// Slider lives with the other touch controls.
+#include "platform/ui/Button.h"

@@ -1,0 +1,15 @@
+#pragma once
+// Every widget, the layout reader and the nine-slice sprite in one include.
+#include "platform/ui/Button.h"
+#include "platform/ui/EditBox.h"
+#include "platform/ui/ExtScrollView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LayoutReader.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/PageView.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Scale9Sprite.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widget.h"

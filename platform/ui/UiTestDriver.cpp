@@ -1,0 +1,89 @@
+#include "platform/ui/UiTestDriver.h"
+
+#include <cstdio>
+
+namespace eng {
+namespace ui {
+
+UiTestDriver::UiTestDriver(const std::string& writableDir) : TestDriver(writableDir) { registerWidgetVerbs(); }
+
+void UiTestDriver::registerWidgetVerbs() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TestDriver::registerVerb("type", [](TestDriver& d, Node* n, const std::string& arg) {
+        auto* box = dynamic_cast<EditBox*>(n);
+        auto* ui = dynamic_cast<UiTestDriver*>(&d);
+        return box && ui && ui->typeInto(box, arg);
+    });
+    TestDriver::registerVerb("scroll", [](TestDriver& d, Node* n, const std::string& arg) {
+        auto* w = dynamic_cast<Widget*>(n);
+        auto* ui = dynamic_cast<UiTestDriver*>(&d);
+        float dx = 0, dy = 0;
+        if (!w || !ui || std::sscanf(arg.c_str(), "%f,%f", &dx, &dy) != 2) return false;
+        return ui->scrollBy(w, Vec2(dx, dy));
+    });
+    TestDriver::registerVerb("turnPage", [](TestDriver& d, Node* n, const std::string& arg) {
+        auto* pv = dynamic_cast<PageView*>(n);
+        auto* ui = dynamic_cast<UiTestDriver*>(&d);
+        if (!pv || !ui || (arg != "next" && arg != "previous")) return false;
+        return ui->turnPage(pv, arg == "next" ? 1 : -1);
+    });
+}
+
+bool UiTestDriver::tapWidget(const std::string& path) { return tapWidget(dynamic_cast<Widget*>(find(path))); }
+
+bool UiTestDriver::tapWidget(Widget* w) {
+    if (!w) return false;
+    RefPtr<Widget> keep(w);
+    unsigned before = w->getTapCount();
+    tap(w);
+    return w->getTapCount() > before;
+}
+
+bool UiTestDriver::typeInto(const std::string& path, const std::string& text, bool withReturnKey) {
+    return typeInto(dynamic_cast<EditBox*>(find(path)), text, withReturnKey);
+}
+
+bool UiTestDriver::typeInto(EditBox* box, const std::string& text, bool withReturnKey) {
+    if (!box) return false;
+    RefPtr<Widget> keep(box);
+    if (!box->isEditing()) {
+        tap(box);
+        if (!box->isEditing()) return false;
+    }
+    box->replaceTypedText(text);
+    box->closeKeyboard(withReturnKey);
+    return true;
+}
+
+bool UiTestDriver::scrollBy(const std::string& path, const Vec2& delta, int steps, double settle) {
+    return scrollBy(dynamic_cast<Widget*>(find(path)), delta, steps, settle);
+}
+
+bool UiTestDriver::scrollBy(Widget* w, const Vec2& delta, int steps, double settle) {
+    if (!w) return false;
+    RefPtr<Widget> keep(w);
+    Vec2 from = w->getWorldCenter();
+    drag(from, from + delta, steps);
+    if (settle > 0) advance(settle);
+    return true;
+}
+
+bool UiTestDriver::turnPage(const std::string& path, int direction) {
+    return turnPage(dynamic_cast<PageView*>(find(path)), direction);
+}
+
+bool UiTestDriver::turnPage(PageView* view, int direction) {
+    if (!view || direction == 0) return false;
+    RefPtr<Widget> keep(view);
+    Rect r = view->getWorldRect();
+    float sign = direction > 0 ? -1.f : 1.f;
+    Vec2 delta = view->getDirection() == PageView::Direction::HORIZONTAL
+                     ? Vec2(sign * r.size.width * 0.75f, 0.f)
+                     : Vec2(0.f, -sign * r.size.height * 0.75f);
+    return scrollBy(view, delta, 6, 1.0);
+}
+
+} // namespace ui
+} // namespace eng
