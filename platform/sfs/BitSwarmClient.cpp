@@ -26,6 +26,25 @@ BitSwarmClient::~BitSwarmClient() {
     socket_.close(ignored);
 }
 
+void BitSwarmClient::setHandshake(std::string api, std::string clientType) {
+    asio::post(io_, [this, api = std::move(api), cl = std::move(clientType)]() mutable {
+        api_ = std::move(api);
+        clientType_ = std::move(cl);
+    });
+}
+
+void BitSwarmClient::setKeepAlive(std::chrono::milliseconds every) {
+    asio::post(io_, [this, every] { keepAlive_ = every; });
+}
+
+void BitSwarmClient::setMaxIncoming(size_t n) {
+    asio::post(io_, [this, n] { maxIncoming_ = n; });
+}
+
+void BitSwarmClient::setConnectTimeout(std::chrono::milliseconds t) {
+    asio::post(io_, [this, t] { connectTimeout_ = t; });
+}
+
 void BitSwarmClient::connect(const std::string& host, int port) {
     asio::post(io_, [this, host, port] {
         if (phase_ != Phase::Idle) return;

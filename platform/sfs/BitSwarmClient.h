@@ -26,13 +26,11 @@ public:
     explicit BitSwarmClient(Callbacks cb);
     ~BitSwarmClient();
 
-    void setHandshake(std::string api, std::string clientType) {
-        api_ = std::move(api);
-        clientType_ = std::move(clientType);
-    }
-    void setKeepAlive(std::chrono::milliseconds every) { keepAlive_ = every; }
-    void setMaxIncoming(size_t n) { maxIncoming_ = n; }
-    void setConnectTimeout(std::chrono::milliseconds t) { connectTimeout_ = t; }
+    // Settings take effect from the next connect (they are handed to the network thread in order).
+    void setHandshake(std::string api, std::string clientType);
+    void setKeepAlive(std::chrono::milliseconds every);
+    void setMaxIncoming(size_t n);
+    void setConnectTimeout(std::chrono::milliseconds t);
 
     void connect(const std::string& host, int port);
     void disconnect();

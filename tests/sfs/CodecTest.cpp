@@ -281,6 +281,7 @@ TEST(SfsCodec, MalformedInputIsADecodeError) {
         {"truncated LONG", "12000100016c" "0500000000000000", "truncated LONG"},
         {"nesting too deep", "120001000161" + deep, "nesting deeper"},
         {"trailing bytes", "120000" "00", "trailing"},
+        {"key over 255 bytes", "120001" "0100" + std::string(512, '6') + "00", "key of 256 bytes"},
         {"array count beyond", "120001000161" "11ffff", "count beyond"},
     };
     for (const auto& c : cases) {

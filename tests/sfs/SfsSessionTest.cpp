@@ -248,6 +248,14 @@ TEST_F(SfsSession, ExtensionRequestsAndPushes) {
         EXPECT_TRUE(r.params->getSFSObject("p")->equals(*p));
     }
 
+    // A large request goes out compressed and arrives whole.
+    auto large = SFSObject::newInstance();
+    large->putUtfString("words", std::string(20000, 'w'));
+    ASSERT_TRUE(client->send(boost::make_shared<ExtensionRequest>("silent", large)));
+    ASSERT_TRUE(server.waitForRequest([&](const Received& r) {
+        return r.controller == controller::EXTENSION && r.params->getSFSObject("p")->equals(*large);
+    }));
+
     // A large push, compressed on the wire, arrives whole.
     auto big = SFSObject::newInstance();
     std::string text;
