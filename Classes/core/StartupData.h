@@ -15,7 +15,7 @@ extern std::map<int, std::string> g_swordmanCharacterMap;
 // Design size of every screen.
 const int kDesignWidth = 640;
 const int kDesignHeight = 1136;
-const float kFrameInterval = 1.0f / 60.0f;
+const double kFrameInterval = 1.0 / 60.0;
 
 enum class FitPolicy { FIXED_WIDTH, FIXED_HEIGHT };
 // Fit the width only for a frame of exactly 640 x 960; every other frame fits the height.

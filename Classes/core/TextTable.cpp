@@ -20,7 +20,9 @@ void g_loadStringTable(const std::string& file) {
 Variant g_getStringCN(const std::string& key) {
     auto it = globalString.find(key);
     if (it != globalString.end()) return it->second;
-    VariantMap fallback = eng::FileUtils::getInstance()->getValueMapFromFile(kFallbackTable);
+    auto* fu = eng::FileUtils::getInstance();
+    if (!fu->isFileExist(kFallbackTable)) return Variant(std::string());
+    VariantMap fallback = fu->getValueMapFromFile(kFallbackTable);
     auto fit = fallback.find(key);
     if (fit != fallback.end()) return fit->second;
     return Variant(std::string());
