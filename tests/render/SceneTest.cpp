@@ -187,6 +187,27 @@ TEST_F(SceneTest, LabelsDrawTheirTextInsideTheirBox) {
     EXPECT_GT(ink.w, 40);
 }
 
+TEST_F(SceneTest, SheetFramesShowTheirRegionTurnedUprightWhenStoredRotated) {
+    // Sheet 4 x 3: a 2 x 3 region at x 2 holds a 3 x 2 frame turned a quarter clockwise. The frame's
+    // top-left pixel (blue) lands at the region's top-right.
+    Image sheet(4, 3, RGBA(255, 255, 255));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 2; x < 4; ++x) sheet.setPixel(x, y, kGreen);
+    sheet.setPixel(3, 0, kBlue);
+    std::string path = driver_.writablePath() + "sheet.png";
+    ASSERT_TRUE(savePng(sheet, path));
+    auto* frame = SpriteFrame::create(path, Rect(2, 0, 3, 2), true, Vec2::ZERO, Size(3, 2));
+    auto* s = Sprite::createWithSpriteFrame(frame);
+    s->setAnchorPoint(Vec2::ZERO);
+    s->setScale(10);
+    scene_->addChild(s);
+    Image img = draw();
+    EXPECT_EQ(describe(boundsOf(img, [](RGBA p) { return p == kGreen || p == kBlue; })), describe(IntRect{0, 60, 30, 20}));
+    EXPECT_TRUE(boundsOf(img, colour(RGBA(255, 255, 255))).empty()) << "nothing of the sheet around the region";
+    EXPECT_EQ(img.pixel(2, 62), kBlue) << "upright: the frame's top-left";
+    EXPECT_EQ(img.pixel(27, 77), kGreen);
+}
+
 TEST(ScreenshotTest, TheRunningSceneIsSavedAtTheFrameSize) {
     TestDriver driver;
     EXPECT_FALSE(saveScreenshot("none.png")) << "no running scene";

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/FileUtils.h"
+#include "platform/base/Log.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Scene.h"
+#include "platform/render/FontMetrics.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Button.h"
@@ -8,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/PageView.h"
 #include "platform/ui/Text.h"
 #include "tests/render/RenderTestUtil.h"
 
@@ -189,6 +194,51 @@ TEST_F(UiSceneTest, EditBoxesShowTheirPlaceholderUntilTyped) {
     EXPECT_GE(ink.x, 14);
     EXPECT_GE(ink.y, 40);
     EXPECT_LE(ink.y + ink.h, 70);
+}
+
+TEST_F(UiSceneTest, APageViewShowsItsCurrentPageClippedToItsFrame) {
+    auto* pv = ui::PageView::create();
+    pv->setContentSize(Size(40, 30));
+    pv->setPosition(Vec2(10, 10));
+    scene_->addChild(pv);
+    pv->addPage(panel(nullptr, Color3B(255, 0, 0), 0, 0, 40, 30));
+    pv->addPage(panel(nullptr, Color3B(0, 255, 0), 0, 0, 40, 30));
+    pv->setCurPageIndex(0);
+    Image img = draw();
+    EXPECT_EQ(describe(boundsOf(img, colour(kRed))), describe(IntRect{10, 40, 40, 30}));
+    EXPECT_TRUE(boundsOf(img, colour(kGreen)).empty()) << "the next page lies outside the frame";
+    pv->setCurPageIndex(1);
+    img = draw();
+    EXPECT_EQ(describe(boundsOf(img, colour(kGreen))), describe(IntRect{10, 40, 40, 30}));
+    EXPECT_TRUE(boundsOf(img, colour(kRed)).empty());
+}
+
+TEST_F(UiSceneTest, AnUnreadablePictureIsLoggedAndShownAsAPlaceholder) {
+    std::string path = driver_.writablePath() + "broken.png";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(std::string("\x89PNG\r\n\x1a\ngarbage", 15), path));
+    auto* v = ui::ImageView::create(path);
+    v->ignoreContentAdaptWithSize(false);
+    v->setContentSize(Size(40, 40));
+    v->setAnchorPoint(Vec2::ZERO);
+    scene_->addChild(v);
+    LogCapture logs;
+    Image img = draw();
+    EXPECT_TRUE(logs.contains("broken.png"));
+    EXPECT_FALSE(boundsOf(img, [](RGBA c) { return c.r > 150 && c.b > 150 && c.g < 100; }).empty());
+}
+
+TEST_F(UiSceneTest, RealFontMetricsSizeLabelsAndTextsByTheirGlyphs) {
+    auto* narrow = Label::createWithSystemFont("iiii", "", 20);
+    auto* wide = Label::createWithSystemFont("WWWW", "", 20);
+    EXPECT_EQ(narrow->getContentSize().width, wide->getContentSize().width) << "the estimate";
+    installFontMetrics();
+    narrow->setString("iiii");
+    wide->setString("WWWW");
+    auto* text = ui::Text::create("WWWW", "", 20);
+    float wideText = text->getContentSize().width;
+    uninstallFontMetrics();
+    EXPECT_LT(narrow->getContentSize().width * 2, wide->getContentSize().width);
+    EXPECT_NEAR(wideText, wide->getContentSize().width, 2);
 }
 
 } // namespace
