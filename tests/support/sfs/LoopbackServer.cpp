@@ -44,7 +44,7 @@ std::string randomToken() {
 
 LoopbackServer::LoopbackServer(ServerConfig cfg)
     : cfg_(std::move(cfg)), work_(asio::make_work_guard(io_)), acceptor_(io_) {
-    tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
+    tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(cfg_.port));
     acceptor_.open(ep.protocol());
     acceptor_.set_option(tcp::acceptor::reuse_address(true));
     acceptor_.bind(ep);
@@ -139,7 +139,7 @@ void LoopbackServer::write(const std::shared_ptr<Session>& s, std::string bytes)
 void LoopbackServer::startWrite(const std::shared_ptr<Session>& s) {
     if (s->queue.empty()) {
         s->writing = false;
-        if (s->closeAfterFlush) dropSession(s);
+        if (s->closeAfterFlush) finishClose(s);
         return;
     }
     s->writing = true;
@@ -155,11 +155,24 @@ void LoopbackServer::startWrite(const std::shared_ptr<Session>& s) {
 void LoopbackServer::closeSession(const std::shared_ptr<Session>& s, bool flushFirst) {
     if (s->closed) return;
     if (flushFirst) {
+        if (s->closeAfterFlush) return;
         s->closeAfterFlush = true;
-        if (!s->writing) dropSession(s);
+        if (!s->writing) finishClose(s);
         return;
     }
     dropSession(s);
+}
+
+// Half-close after the last bytes, so that the peer reads them all before it sees the end
+// (closing with unread input would reset the connection and could lose them). The session goes
+// when the peer closes its side, or after a grace period.
+void LoopbackServer::finishClose(const std::shared_ptr<Session>& s) {
+    error_code ignored;
+    s->socket.shutdown(tcp::socket::shutdown_send, ignored);
+    s->timer.expires_after(std::chrono::seconds(2));
+    s->timer.async_wait([this, s](const error_code& ec) {
+        if (!ec) dropSession(s);
+    });
 }
 
 void LoopbackServer::dropSession(const std::shared_ptr<Session>& s) {

@@ -63,6 +63,8 @@ struct LoginResult {
 };
 
 struct ServerConfig {
+    // Port on 127.0.0.1; 0 takes a free one (tests), a fixed one suits a development server.
+    int port = 0;
     // Empty accepts any zone; otherwise another zone gets error 1.
     std::string zone;
     // The zone password; an empty one expects an empty "pw". A wrong hash gets error 3.
@@ -177,6 +179,7 @@ private:
     void write(const std::shared_ptr<Session>& s, std::string bytes);
     void startWrite(const std::shared_ptr<Session>& s);
     void closeSession(const std::shared_ptr<Session>& s, bool flushFirst);
+    void finishClose(const std::shared_ptr<Session>& s);
     void dropSession(const std::shared_ptr<Session>& s);
     void handle(const std::shared_ptr<Session>& s, const Message& m);
     void handleLogin(const std::shared_ptr<Session>& s, const SFSObject& p);
