@@ -215,14 +215,24 @@ void SceneRenderer::drawPlaceholder(DrawContext& dc, float w, float h, const std
     dc.painter.strokeRect(dc.toDevice, 0.f, 0.f, w, h, 2.f * unit, RGBA(230, 60, 230), dc.opacity);
     std::string label = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
     if (label.empty()) return;
+    // One small line in the top-left corner, shrunk to fit, so that titles and texts on the widget stay legible.
     TextStyle st;
-    st.size = std::max(6.f, std::min(16.f, h * 0.6f));
-    st.color = RGBA(255, 255, 255);
-    st.hAlign = HAlign::CENTER;
-    st.vAlign = VAlign::CENTER;
-    st.boxWidth = w;
-    st.boxHeight = h;
-    st.wrapWidth = std::max(1.f, w - 4.f * unit);
+    st.size = std::max(5.f, std::min(12.f, h * 0.5f));
+    st.color = RGBA(255, 255, 255, 200);
+    float avail = w - 6.f * unit, tw = 0.f, th = 0.f;
+    if (!measureText(label, st, &tw, &th)) return;
+    if (tw > avail && tw > 0.f) {
+        float k = std::max(5.f, st.size * avail / tw) / st.size;
+        st.size *= k;
+        tw *= k;
+        th *= k;
+    }
+    st.boxWidth = std::max(1.f, w - 6.f * unit);
+    st.boxHeight = std::max(1.f, h - 4.f * unit);
+    if (tw <= avail && th <= h - 2.f * unit) {
+        drawText(dc, label, st, 3.f * unit, 2.f * unit);
+        return;
+    }
     // The label stays inside the frame.
     Mask inside(dc.painter.width(), dc.painter.height(), 0);
     Painter mp(&inside, 1.f);
@@ -230,7 +240,7 @@ void SceneRenderer::drawPlaceholder(DrawContext& dc, float w, float h, const std
     if (dc.painter.clip()) inside.intersect(*dc.painter.clip());
     const Mask* saved = dc.painter.clip();
     dc.painter.setClip(&inside);
-    drawText(dc, label, st);
+    drawText(dc, label, st, 3.f * unit, 2.f * unit);
     dc.painter.setClip(saved);
 }
 
