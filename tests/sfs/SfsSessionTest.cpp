@@ -194,6 +194,19 @@ TEST_F(SfsSession, ConnectionFailuresAreReportedAsUnsuccessfulConnections) {
     EXPECT_EQ(count(BitSwarmEvent::DISCONNECT), 0);
 }
 
+TEST_F(SfsSession, SilentServerTimesOutTheHandshake) {
+    // Listening but never answering: the kernel completes the TCP connect, nobody replies.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor mute(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    client->setConnectTimeout(0.2);
+    client->connect("127.0.0.1", mute.local_endpoint().port());
+    auto e = waitForNext(SFSEvent::CONNECTION);
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(e->getBool("success"));
+    EXPECT_NE(e->getString("errorMessage").find("timed out"), std::string::npos);
+    EXPECT_FALSE(client->isConnecting());
+}
+
 TEST_F(SfsSession, EventsArriveOnlyThroughProcessEvents) {
     int id = login();
     const size_t before = events.size();
