@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 
@@ -122,29 +123,38 @@ Affine nodeToDevice(const Node* node, const Viewport& vp) {
 // ---- pictures ----
 
 namespace {
-std::map<std::string, std::unique_ptr<Image>>& pictureCache() {
-    static std::map<std::string, std::unique_ptr<Image>> cache;
+struct CachedPicture {
+    std::string fullPath;
+    std::filesystem::file_time_type stamp;
+    uintmax_t bytes = 0;
+    std::unique_ptr<Image> image; // nullptr: unreadable (logged once)
+};
+std::map<std::string, CachedPicture>& pictureCache() {
+    static std::map<std::string, CachedPicture> cache;
     return cache;
 }
 } // namespace
 
 const Image* SceneRenderer::picture(const std::string& name) {
     if (name.empty()) return nullptr;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+    if (full.empty()) return nullptr;
+    std::error_code ec;
+    auto stamp = std::filesystem::last_write_time(full, ec);
+    uintmax_t bytes = ec ? 0 : std::filesystem::file_size(full, ec);
     auto& cache = pictureCache();
     auto it = cache.find(name);
-    if (it != cache.end()) return it->second.get();
-    std::unique_ptr<Image> img;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
-    if (!full.empty()) {
-        img = std::make_unique<Image>();
-        std::string err;
-        if (!loadPngFromMemory(FileUtils::getInstance()->getDataFromFile(full), img.get(), &err)) {
-            eng::log("render: picture %s cannot be read: %s", name.c_str(), err.c_str());
-            img.reset();
-        }
+    // A file written again (a downloaded picture, a new screenshot) is read again.
+    if (it != cache.end() && it->second.fullPath == full && it->second.stamp == stamp && it->second.bytes == bytes)
+        return it->second.image.get();
+    CachedPicture entry{full, stamp, bytes, std::make_unique<Image>()};
+    std::string err;
+    if (!loadPngFromMemory(FileUtils::getInstance()->getDataFromFile(full), entry.image.get(), &err)) {
+        eng::log("render: picture %s cannot be read: %s", name.c_str(), err.c_str());
+        entry.image.reset();
     }
-    const Image* out = img.get();
-    cache[name] = std::move(img);
+    const Image* out = entry.image.get();
+    cache[name] = std::move(entry);
     return out;
 }
 

@@ -208,6 +208,19 @@ TEST_F(SceneTest, SheetFramesShowTheirRegionTurnedUprightWhenStoredRotated) {
     EXPECT_EQ(img.pixel(27, 77), kGreen);
 }
 
+TEST_F(SceneTest, APictureWrittenAgainIsReadAgain) {
+    std::string path = driver_.writablePath() + "photo.png";
+    ASSERT_TRUE(savePng(Image(4, 4, kRed), path));
+    auto* s = Sprite::create(path);
+    s->setAnchorPoint(Vec2::ZERO);
+    scene_->addChild(s);
+    EXPECT_EQ(draw().pixel(1, 78), kRed);
+    Image again(4, 4, kBlue);
+    again.setPixel(3, 3, kGreen); // other bytes, so the change shows even where file times are coarse
+    ASSERT_TRUE(savePng(again, path));
+    EXPECT_EQ(draw().pixel(1, 78), kBlue);
+}
+
 TEST(ScreenshotTest, TheRunningSceneIsSavedAtTheFrameSize) {
     TestDriver driver;
     EXPECT_FALSE(saveScreenshot("none.png")) << "no running scene";
