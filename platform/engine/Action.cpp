@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Log.h"
 #include "platform/engine/Node.h"
 
 namespace eng {
@@ -64,7 +65,12 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target || action->registered_) return;
+    if (!action || !target) return;
+    if (action->registered_) {
+        eng::log("runAction: this %s already runs; each node needs its own action object",
+                 action->getTypeName().c_str());
+        return;
+    }
     Element* e = find(target);
     if (!e) {
         e = new Element();

@@ -5,6 +5,8 @@
 #include "platform/engine/Action.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/Texture.h"
 
 namespace eng {
 
@@ -108,6 +110,12 @@ void Director::setAnimationInterval(double s) {
 }
 
 Scheduler* Director::getScheduler() const { return Scheduler::getInstance(); }
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+
+void Director::purgeCachedData() {
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    TextureCache::getInstance()->removeUnusedTextures();
+}
 ActionManager* Director::getActionManager() const { return ActionManager::getInstance(); }
 EventDispatcher* Director::getEventDispatcher() const { return EventDispatcher::getInstance(); }
 

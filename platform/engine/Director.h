@@ -15,6 +15,7 @@ namespace eng {
 class ActionManager;
 class EventDispatcher;
 class Renderer;
+class TextureCache;
 
 enum class ResolutionPolicy { EXACT_FIT, NO_BORDER, SHOW_ALL, FIXED_HEIGHT, FIXED_WIDTH, UNKNOWN };
 
@@ -95,6 +96,9 @@ public:
     float getDeltaTime() const { return lastDelta_; }
 
     Scheduler* getScheduler() const;
+    TextureCache* getTextureCache() const;
+    // Drops textures and sprite frames nothing uses (memory warnings).
+    void purgeCachedData();
     ActionManager* getActionManager() const;
     EventDispatcher* getEventDispatcher() const;
     void setRenderer(Renderer* r) { renderer_ = r; }

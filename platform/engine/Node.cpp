@@ -298,6 +298,9 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
 
 void Node::draw(Renderer*, const AffineTransform&) {}
 
+EventDispatcher* Node::getEventDispatcher() const { return EventDispatcher::getInstance(); }
+ActionManager* Node::getActionManager() const { return ActionManager::getInstance(); }
+
 // ---- actions ----
 
 Action* Node::runAction(Action* action) {

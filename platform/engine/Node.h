@@ -13,6 +13,8 @@
 namespace eng {
 
 class Action;
+class ActionManager;
+class EventDispatcher;
 class Scene;
 class Renderer;
 class Touch;
@@ -159,6 +161,11 @@ public:
     // Per-frame walk; `draw` does nothing headless. A renderer hooks in through these.
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform);
     virtual void draw(Renderer* renderer, const AffineTransform& transform);
+
+    // ---- engine services ----
+    EventDispatcher* getEventDispatcher() const;
+    Scheduler* getScheduler() const { return Scheduler::getInstance(); }
+    ActionManager* getActionManager() const;
 
     // ---- actions ----
     Action* runAction(Action* action);

@@ -253,18 +253,21 @@ void Scheduler::update(float dtIn) {
         }
     }
 
-    // Work posted from other threads.
+    runPendingMainThreadFunctions();
+
+    if (outer) {
+        inUpdate_ = false;
+        purge();
+    }
+}
+
+void Scheduler::runPendingMainThreadFunctions() {
     std::deque<std::function<void()>> work;
     {
         std::lock_guard<std::mutex> lock(queueMu_);
         work.swap(queue_);
     }
     for (auto& fn : work) fn();
-
-    if (outer) {
-        inUpdate_ = false;
-        purge();
-    }
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {

@@ -59,6 +59,8 @@ public:
     // Thread-safe: runs `fn` on the main thread at the end of the next step.
     void performFunctionInMainThread(std::function<void()> fn);
     size_t pendingMainThreadFunctions() const;
+    // Runs what other threads posted so far without stepping any timer (tests waiting for a worker).
+    void runPendingMainThreadFunctions();
 
     float getTimeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s; }

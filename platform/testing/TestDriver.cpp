@@ -134,6 +134,17 @@ bool TestDriver::runUntil(const std::function<bool()>& done, double maxRealSecon
     return true;
 }
 
+bool TestDriver::pumpUntil(const std::function<bool()>& done, double maxRealSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Scheduler::getInstance()->runPendingMainThreadFunctions();
+        if (done()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 double TestDriver::now() const { return Scheduler::getInstance()->getElapsedTime(); }
 
 Node* TestDriver::find(const std::string& path, Node* root) const {

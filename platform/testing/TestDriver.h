@@ -39,6 +39,9 @@ public:
     void advance(double seconds);
     // Advances frames until `done()` or `maxRealSeconds` of wall time; for work on other threads.
     bool runUntil(const std::function<bool()>& done, double maxRealSeconds = 5.0);
+    // Like runUntil, but only runs the work other threads hand to the main thread: the virtual clock
+    // stands still and no timer fires.
+    bool pumpUntil(const std::function<bool()>& done, double maxRealSeconds = 5.0);
     double now() const;
 
     // ---- finding ----

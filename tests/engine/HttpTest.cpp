@@ -77,7 +77,9 @@ TEST_F(HttpTest, PostWithBodyAndGetReachTheServerAndAnswerOnTheMainThread) {
 TEST_F(HttpTest, NotFoundIsAFailureWithItsCode) {
     Outcome out;
     HttpClient::getInstance()->send(request(server.url("/missing"), HttpRequest::Type::GET, "t", &out));
-    ASSERT_TRUE(driver.runUntil([&] { return out.called; }));
+    const double before = driver.now();
+    ASSERT_TRUE(driver.pumpUntil([&] { return out.called; }));
+    EXPECT_EQ(driver.now(), before); // answered without moving the virtual clock
     EXPECT_FALSE(out.succeed);
     EXPECT_EQ(out.code, 404);
     EXPECT_FALSE(out.error.empty());
