@@ -4,6 +4,7 @@
 
 #include "platform/base/FileUtils.h"
 #include "platform/engine/ClippingNode.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
@@ -240,6 +241,19 @@ TEST(ScreenshotTest, TheRunningSceneIsSavedAtTheFrameSize) {
     EXPECT_EQ(describe(boundsOf(back, colour(kBlue))), describe(IntRect{0, 518, 320, 50}));
     RecordProperty("screenshot_ms", static_cast<int>(ms));
     EXPECT_TRUE(screenshot(driver, "/nonexistent-dir/x.png").empty());
+}
+
+TEST(ScreenshotTest, DuringACrossFadeThePictureShowsTheComingScene) {
+    TestDriver driver;
+    auto* first = Scene::create();
+    panel(first, Color4B(255, 0, 0, 255), 0, 0, 640, 1136);
+    driver.runScene(first);
+    auto* second = Scene::create();
+    panel(second, Color4B(0, 0, 255, 255), 0, 0, 640, 1136);
+    Director::getInstance()->replaceScene(TransitionFade::create(0.5f, second));
+    driver.frame();
+    ASSERT_NE(dynamic_cast<TransitionScene*>(driver.scene()), nullptr);
+    EXPECT_EQ(capture(driver).pixel(320, 568), kBlue);
 }
 
 } // namespace
