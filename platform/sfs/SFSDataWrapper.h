@@ -31,8 +31,15 @@ public:
                                UtfStringArray, boost::shared_ptr<SFSArray>, boost::shared_ptr<SFSObject>>;
 
     SFSDataWrapper() = default;
+    // A value that does not fit the type (say FLOAT with a double) becomes NULL rather than
+    // leaving a tag that lies about what is stored.
     template <class T>
-    SFSDataWrapper(SFSDataType t, T&& v) : type_(t), value_(std::forward<T>(v)) {}
+    SFSDataWrapper(SFSDataType t, T&& v) : type_(t), value_(std::forward<T>(v)) {
+        if (value_.index() != storageIndex(t)) {
+            type_ = SFSDataType::NULL_VALUE;
+            value_ = std::monostate();
+        }
+    }
 
     SFSDataType type() const { return type_; }
     const Value& value() const { return value_; }
@@ -48,6 +55,11 @@ public:
     bool numberValue(double* out) const;
 
 private:
+    // The alternatives are declared in type-code order; TEXT and CLASS reuse string and object.
+    static constexpr size_t storageIndex(SFSDataType t) {
+        return t == SFSDataType::TEXT ? 8 : t == SFSDataType::CLASS ? 18 : static_cast<size_t>(t);
+    }
+
     SFSDataType type_ = SFSDataType::NULL_VALUE;
     Value value_;
 };

@@ -179,6 +179,16 @@ TEST(SfsCodec, GettersAcceptAnyIntegerWidthAndGiveDefaults) {
     EXPECT_EQ(a->getElementAt(5), nullptr);
 }
 
+TEST(SfsCodec, AWrapperWhoseValueDoesNotFitItsTypeIsNull) {
+    auto o = SFSObject::newInstance();
+    o->putData("f", SFSDataWrapper(SFSDataType::FLOAT, 2.5)); // a double, not a float
+    o->putData("s", SFSDataWrapper(SFSDataType::TEXT, std::string("ok")));
+    EXPECT_EQ(o->getType("f"), SFSDataType::NULL_VALUE);
+    EXPECT_EQ(o->getType("s"), SFSDataType::TEXT);
+    EXPECT_NE(o->getDump().find("(null) f"), std::string::npos);
+    EXPECT_FALSE(o->toBinary().empty());
+}
+
 TEST(SfsCodec, DumpNamesTypesAndKeys) {
     auto o = SFSObject::newInstance();
     o->putInt("i", 7);
