@@ -73,14 +73,21 @@ void drawLabel(const Label& l, DrawContext& dc) {
     st.color = tintedText(l.getTextColor(), l.getColor());
     st.hAlign = toH(l.getHorizontalAlignment());
     st.vAlign = toV(l.getVerticalAlignment());
-    st.boxWidth = cs.width;
-    st.boxHeight = cs.height;
     const Size& dim = l.getDimensions();
     st.wrapWidth = dim.width > 0.f ? dim.width : l.getMaxLineWidth();
+    bool boxed = dim.width > 0.f || dim.height > 0.f;
+    if (boxed) {
+        st.boxWidth = cs.width;
+        st.boxHeight = cs.height;
+    }
     if (l.getKind() == Label::Kind::BMFONT) {
         TextPicture pic;
-        if (renderBitmapText(l.getString(), l.getFontName(), st, &pic)) {
-            drawTextPicture(dc.painter, dc.toDevice, pic, dc.opacity);
+        if (boxed) {
+            if (renderBitmapText(l.getString(), l.getFontName(), st, &pic)) {
+                drawTextPicture(dc.painter, dc.toDevice, pic, dc.opacity);
+                return;
+            }
+        } else if (dc.renderer.drawNaturalText(dc, l.getString(), st, cs, l.getAnchorPoint(), l.getFontName())) {
             return;
         }
         // Without its bitmap font the text still shows, in the default font at the label's height.
@@ -90,7 +97,8 @@ void drawLabel(const Label& l, DrawContext& dc) {
         st.font = l.getFontName();
         st.size = l.getFontSize();
     }
-    dc.renderer.drawText(dc, l.getString(), st);
+    if (boxed) dc.renderer.drawText(dc, l.getString(), st);
+    else dc.renderer.drawNaturalText(dc, l.getString(), st, cs, l.getAnchorPoint());
 }
 
 bool clipByStencil(const ClippingNode& c, const Affine& xf, SceneRenderer& r, Mask& mask) {

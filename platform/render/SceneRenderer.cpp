@@ -218,6 +218,22 @@ void SceneRenderer::drawText(DrawContext& dc, const std::string& text, const Tex
     drawTextPicture(dc.painter, xf, pic, dc.opacity);
 }
 
+bool SceneRenderer::drawNaturalText(DrawContext& dc, const std::string& text, TextStyle style, const Size& cs,
+                                    const Vec2& anchor, const std::string& fntFile) {
+    if (text.empty()) return true;
+    style.boxWidth = style.boxHeight = 0.f;
+    TextPicture pic;
+    if (!fntFile.empty()) {
+        if (!renderBitmapText(text, fntFile, style, &pic)) return false;
+    } else {
+        float ppp = std::min(8.f, std::max(0.1f, dc.toDevice.averageScale()));
+        if (!renderText(text, style, ppp, &pic)) return false;
+    }
+    float dx = anchor.x * (cs.width - pic.boxWidth), dy = anchor.y * (cs.height - pic.boxHeight);
+    drawTextPicture(dc.painter, dc.toDevice * Affine::translate(dx, dy), pic, dc.opacity);
+    return true;
+}
+
 void SceneRenderer::drawPlaceholder(DrawContext& dc, float w, float h, const std::string& name) {
     if (w <= 0.f || h <= 0.f) return;
     float unit = 1.f / std::max(0.01f, dc.toDevice.averageScale()); // one device pixel in node units

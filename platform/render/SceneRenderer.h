@@ -94,6 +94,11 @@ public:
                        RGBA tint);
     // Text in the box (0, 0, style.boxWidth, style.boxHeight) of the node space, crisp at the device scale.
     void drawText(DrawContext& dc, const std::string& text, const TextStyle& style, float dx = 0.f, float dy = 0.f);
+    // Text that takes its own size (no box): its real extent is placed so that its anchor point falls where
+    // the node's anchor point is, whatever size the node was given by an estimate. A `fntFile` draws with
+    // that bitmap font; false when it cannot (nothing drawn).
+    bool drawNaturalText(DrawContext& dc, const std::string& text, TextStyle style, const Size& contentSize,
+                         const Vec2& anchor, const std::string& fntFile = "");
     // Paints the stencil subtree `stencil` into `mask` as a clipping node's stencil would be drawn.
     void paintStencil(const Node* stencil, const Affine& parentToDevice, float alphaThreshold, Mask& mask);
 

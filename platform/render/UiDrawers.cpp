@@ -215,14 +215,21 @@ void drawText(const ui::Text& t, DrawContext& dc) {
     if (t.getString().empty()) return;
     const Size& cs = t.getContentSize();
     TextStyle st = styleOf(t.getTextStyle(), cs);
+    if (t.getTextAreaSize().width <= 0.f && t.getTextAreaSize().height <= 0.f) st.boxWidth = st.boxHeight = 0.f;
     st.hAlign = toH(t.getTextHorizontalAlignment());
     st.vAlign = toV(t.getTextVerticalAlignment());
+    bool boxed = t.getTextAreaSize().width > 0.f || t.getTextAreaSize().height > 0.f;
     if (t.getTextAreaSize().width > 0.f) st.wrapWidth = t.getTextAreaSize().width;
+    auto under = [&](const TextStyle& s, float dx, float dy) {
+        DrawContext at{dc.painter, dc.toDevice * Affine::translate(dx, dy), dc.opacity, dc.renderer};
+        if (boxed) dc.renderer.drawText(at, t.getString(), s);
+        else dc.renderer.drawNaturalText(at, t.getString(), s, cs, t.getAnchorPoint());
+    };
     if (t.isShadowEnabled()) {
         // The editor's shadow: the text again in the shadow colour, offset in points.
         TextStyle sh = st;
         sh.color = RGBA(0, 0, 0, 128);
-        dc.renderer.drawText(dc, t.getString(), sh, 2.f, -2.f);
+        under(sh, 2.f, -2.f);
     }
     if (t.getOutlineSize() > 0) {
         TextStyle ol = st;
@@ -231,10 +238,11 @@ void drawText(const ui::Text& t, DrawContext& dc) {
         float o = static_cast<float>(std::min(t.getOutlineSize(), 4));
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (dx || dy) dc.renderer.drawText(dc, t.getString(), ol, dx * o, dy * o);
+                if (dx || dy) under(ol, dx * o, dy * o);
     }
     st.color = tintedText(t.getTextColor(), t.getColor());
-    dc.renderer.drawText(dc, t.getString(), st);
+    if (boxed) dc.renderer.drawText(dc, t.getString(), st);
+    else dc.renderer.drawNaturalText(dc, t.getString(), st, cs, t.getAnchorPoint());
 }
 
 void drawTextField(const ui::TextField& f, DrawContext& dc) {
@@ -271,11 +279,7 @@ void drawTextBMFont(const ui::TextBMFont& t, DrawContext& dc) {
     st.hAlign = HAlign::CENTER;
     st.vAlign = VAlign::CENTER;
     st.color = toRGBA(t.getColor());
-    TextPicture pic;
-    if (renderBitmapText(t.getString(), t.getFntFile(), st, &pic)) {
-        drawTextPicture(dc.painter, dc.toDevice, pic, dc.opacity);
-        return;
-    }
+    if (dc.renderer.drawNaturalText(dc, t.getString(), st, cs, t.getAnchorPoint(), t.getFntFile())) return;
     drawFallbackText(dc, t.getString(), cs, toRGBA(t.getColor()));
 }
 

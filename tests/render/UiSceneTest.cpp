@@ -241,4 +241,16 @@ TEST_F(UiSceneTest, RealFontMetricsSizeLabelsAndTextsByTheirGlyphs) {
     EXPECT_NEAR(wideText, wide->getContentSize().width, 2);
 }
 
+TEST_F(UiSceneTest, TextOfItsOwnSizeSitsOnItsAnchorWhateverItsEstimatedSize) {
+    auto* t = ui::Text::create("WWWW", "", 20); // the estimate is far narrower than the glyphs
+    t->setPosition(Vec2(50, 40));
+    t->setAnchorPoint(Vec2(0.5f, 0.5f));
+    scene_->addChild(t);
+    IntRect ink = boundsOf(draw(), lit);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GT(ink.w, t->getContentSize().width);
+    EXPECT_NEAR(ink.x + ink.w / 2.f, 50.f, 2.f);
+    EXPECT_NEAR(ink.y + ink.h / 2.f, 40.f, 4.f);
+}
+
 } // namespace
