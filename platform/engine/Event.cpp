@@ -247,6 +247,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             auto* l = static_cast<EventListenerTouchOneByOne*>(lp.get());
             if (!l->registered_ || l->paused_ || !l->enabled_) continue;
             event->setCurrentTarget(l->node_);
+            RefPtr<Node> keepNode(l->node_); // a handler may remove its own screen
             if (code == EventTouch::EventCode::BEGAN) {
                 if (!l->onTouchBegan) continue;
                 bool claimed = l->onTouchBegan(touch.get(), event);
@@ -277,6 +278,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         auto* l = static_cast<EventListenerTouchAllAtOnce*>(lp.get());
         if (!l->registered_ || l->paused_ || !l->enabled_) continue;
         event->setCurrentTarget(l->node_);
+        RefPtr<Node> keepNode(l->node_);
         switch (code) {
         case EventTouch::EventCode::BEGAN: if (l->onTouchesBegan) l->onTouchesBegan(unswallowed, event); break;
         case EventTouch::EventCode::MOVED: if (l->onTouchesMoved) l->onTouchesMoved(unswallowed, event); break;
@@ -298,6 +300,7 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
         auto* l = static_cast<EventListenerKeyboard*>(lp.get());
         if (!l->registered_ || l->paused_ || !l->enabled_) continue;
         event->setCurrentTarget(l->node_);
+        RefPtr<Node> keepNode(l->node_);
         if (event->isPressed()) {
             if (l->onKeyPressed) l->onKeyPressed(event->getKeyCode(), event);
         } else if (l->onKeyReleased) {

@@ -117,10 +117,10 @@ public:
 protected:
     Node* createCloneInstance() const override { return Menu::create(); }
     MenuItem* itemForTouch(Touch* touch);
-    bool onTouchBegan(Touch* t, Event* e);
-    void onTouchMoved(Touch* t, Event* e);
-    void onTouchEnded(Touch* t, Event* e);
-    void onTouchCancelled(Touch* t, Event* e);
+    bool onTouchBegan(Touch* t, Event* e) override;
+    void onTouchMoved(Touch* t, Event* e) override;
+    void onTouchEnded(Touch* t, Event* e) override;
+    void onTouchCancelled(Touch* t, Event* e) override;
 
     RefPtr<EventListenerTouchOneByOne> listener_;
     WeakRef<MenuItem> selected_; // the item may go while a finger is on it

@@ -222,6 +222,7 @@ void Scheduler::update(float dtIn) {
     for (Update* u : updates) {
         if (u->dead || isTargetPaused(u->target)) continue;
         auto cb = u->callback; // the update may unschedule itself
+        RefPtr<Ref> keep(u->target); // or remove its own node
         cb(static_cast<float>(dt));
     }
 
@@ -244,6 +245,7 @@ void Scheduler::update(float dtIn) {
         t->timesExecuted++;
         const bool last = !t->runForever && t->timesExecuted > t->repeat;
         Ref* target = t->target;
+        RefPtr<Ref> keep(target); // the callback may remove its own node
         if (last) killTimer(*t); // before the call, so the callback may schedule itself anew
         if (t->selector) {
             (target->*(t->selector))(elapsed);

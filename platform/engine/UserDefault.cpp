@@ -56,6 +56,8 @@ struct CtxFree {
 };
 } // namespace
 
+UserDefault::UserDefault() : protectedKeys_{"password", "tmp_password"} {}
+
 UserDefault* UserDefault::getInstance() {
     static UserDefault* instance = [] {
         auto* u = new UserDefault(); // never destroyed: reachable at exit

@@ -2,8 +2,9 @@
 // Key-value settings store, persisted to "UserDefault.xml" (a plist) in the writable folder on flush.
 //
 // Protected values (account passwords) are kept in the store only encrypted (AES-256-GCM) with a random
-// key held in a separate key file next to it, so the store file never holds them in clear. Keys named
-// with addProtectedKey are protected on every set/get; get/setProtectedStringForKey protect one call.
+// key held in a separate key file next to it, so the store file never holds them in clear. Protected
+// keys ("password" and "tmp_password" from the start, more with addProtectedKey) are protected on every
+// set/get of a text; get/setProtectedStringForKey protect any key.
 #include <set>
 #include <string>
 
@@ -42,7 +43,7 @@ public:
     std::string getKeyFilePath() const;
 
 private:
-    UserDefault() = default;
+    UserDefault();
     void load();
     const Variant* find(const std::string& key);
     bool loadKey(bool create);

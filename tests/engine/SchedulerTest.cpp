@@ -177,3 +177,28 @@ TEST_F(SchedulerTest, MainThreadQueueTakesWorkFromOtherThreads) {
 }
 
 } // namespace
+
+namespace {
+
+class SelfClosing : public Node {
+public:
+    ENG_CREATE_FUNC(SelfClosing)
+    void close(float) {
+        removeFromParent();
+        closed++; // still alive until the timer returns
+    }
+    int closed = 0;
+};
+
+TEST(SchedulerSelfRemoval, TimerMayRemoveItsOwnNodeAndGoOn) {
+    TestDriver driver;
+    driver.runScene(Scene::create());
+    auto* n = SelfClosing::create();
+    driver.scene()->addChild(n);
+    WeakRef<SelfClosing> weak(n);
+    n->scheduleOnce(schedule_selector(SelfClosing::close), 2.0f);
+    driver.advance(2.0);
+    EXPECT_TRUE(weak.expired());
+}
+
+} // namespace

@@ -45,9 +45,10 @@ TEST_F(StoreTest, ValuesSurviveARestartAfterFlushOnly) {
 
 TEST_F(StoreTest, ProtectedPasswordsReadBackButNeverReachTheFileInClear) {
     const std::string secret = "s3cret-Pass_word";
-    store->addProtectedKey("password");
-    store->setStringForKey("password", secret);
-    store->setProtectedStringForKey("tmp_password", "tmp-" + secret);
+    store->setStringForKey("password", secret); // protected from the start
+    store->setStringForKey("tmp_password", "tmp-" + secret);
+    store->addProtectedKey("bank_pin");
+    store->setStringForKey("bank_pin", "1234-" + secret);
     store->setStringForKey("email_account", "player@example.com");
     ASSERT_TRUE(store->flush());
     std::string file = slurp(store->getStoreFilePath());
@@ -55,9 +56,9 @@ TEST_F(StoreTest, ProtectedPasswordsReadBackButNeverReachTheFileInClear) {
     EXPECT_NE(file.find("player@example.com"), std::string::npos);
     EXPECT_NE(store->getKeyFilePath(), store->getStoreFilePath());
     restart();
-    store->addProtectedKey("password");
     EXPECT_EQ(store->getStringForKey("password"), secret);
-    EXPECT_EQ(store->getProtectedStringForKey("tmp_password"), "tmp-" + secret);
+    EXPECT_EQ(store->getStringForKey("tmp_password"), "tmp-" + secret);
+    EXPECT_EQ(store->getProtectedStringForKey("bank_pin"), "1234-" + secret);
 }
 
 TEST_F(StoreTest, TamperedOrKeylessProtectedValuesGiveTheDefault) {

@@ -146,3 +146,28 @@ TEST_F(TouchTest, LayerHandlersOnceSwitchedOn) {
 }
 
 } // namespace
+
+namespace {
+
+class ClosingLayer : public Layer {
+public:
+    ENG_CREATE_FUNC(ClosingLayer)
+    bool onTouchBegan(Touch*, Event*) override { return true; }
+    void onTouchEnded(Touch*, Event*) override {
+        removeFromParent();
+        closes++; // still alive until the handler returns
+    }
+    int closes = 0;
+};
+
+TEST_F(TouchTest, HandlerMayRemoveItsOwnScreenAndGoOn) {
+    auto* layer = ClosingLayer::create();
+    layer->setTouchEnabled(true);
+    driver.scene()->addChild(layer);
+    WeakRef<ClosingLayer> weak(layer);
+    driver.tapAt(Vec2(10, 10));
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(driver.scene()->getChildrenCount(), 0);
+}
+
+} // namespace
