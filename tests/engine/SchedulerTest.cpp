@@ -197,6 +197,7 @@ TEST(SchedulerSelfRemoval, TimerMayRemoveItsOwnNodeAndGoOn) {
     driver.scene()->addChild(n);
     WeakRef<SelfClosing> weak(n);
     n->scheduleOnce(schedule_selector(SelfClosing::close), 2.0f);
+    driver.frame(); // the pool lets go: only the scene holds it
     driver.advance(2.0);
     EXPECT_TRUE(weak.expired());
 }

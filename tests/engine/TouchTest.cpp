@@ -165,6 +165,7 @@ TEST_F(TouchTest, HandlerMayRemoveItsOwnScreenAndGoOn) {
     layer->setTouchEnabled(true);
     driver.scene()->addChild(layer);
     WeakRef<ClosingLayer> weak(layer);
+    driver.frame(); // the pool lets go: only the scene holds it
     driver.tapAt(Vec2(10, 10));
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(driver.scene()->getChildrenCount(), 0);
