@@ -293,7 +293,7 @@ boost::shared_ptr<SFSObject> Reader::object(int depth) {
         }
         SFSDataWrapper w;
         if (!value(&w, depth)) return nullptr;
-        obj->putData(key, std::move(w));
+        obj->putData(std::move(key), std::move(w));
     }
     return obj;
 }

@@ -70,15 +70,15 @@ SFSDataType SFSObject::getType(const std::string& key) const {
     return w ? w->type() : SFSDataType::NULL_VALUE;
 }
 
-void SFSObject::putData(const std::string& key, SFSDataWrapper value) {
+void SFSObject::putData(std::string&& key, SFSDataWrapper value) {
     const size_t at = indexOf(key);
     if (at != kNotFound) {
         entries_[at].data = std::move(value);
         return;
     }
-    entries_.push_back(Entry{key, std::move(value)});
+    entries_.push_back(Entry{std::move(key), std::move(value)});
     if (!index_.empty()) {
-        index_.emplace(key, entries_.size() - 1);
+        index_.emplace(entries_.back().key, entries_.size() - 1);
     } else if (entries_.size() > kIndexThreshold) {
         index_.reserve(entries_.size() * 2);
         for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);

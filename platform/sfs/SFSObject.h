@@ -29,7 +29,8 @@ public:
     SFSDataType getType(const std::string& key) const;
 
     // Putting an existing key replaces its value in place.
-    void putData(const std::string& key, SFSDataWrapper value);
+    void putData(const std::string& key, SFSDataWrapper value) { putData(std::string(key), std::move(value)); }
+    void putData(std::string&& key, SFSDataWrapper value);
     void putNull(const std::string& key);
     void putBool(const std::string& key, bool v);
     void putByte(const std::string& key, uint8_t v);
