@@ -13,6 +13,12 @@
 #include "core/Hero.h"
 #include "core/PlayerRecords.h"
 
+namespace eng {
+namespace ui {
+class Text;
+}
+}  // namespace eng
+
 // The city whose inner city, manor or outside map is shown or about to be opened. Held by id and
 // resolved through the city map on every use; clearAllCache resets it.
 class CityHandle {
@@ -88,6 +94,8 @@ public:
     SwordmanPtr getSwordmanBySkillId(int skill) const;
     // The name colour of a template's grade; nullopt leaves the colour unchanged.
     std::optional<HeroColor> getHeroColor(int swordmanId) const;
+    // Colours a name widget by getHeroColor; no colour leaves it as it is.
+    void setHeroColor(int swordmanId, eng::ui::Text* text) const;
 
     // Props.
     void addToUserPropertys(const UserProPtr& stack);

@@ -64,8 +64,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     serverUrl = address.url;
 
     LaunchHooks& hooks = launchHooks();
-    std::string channelId = hooks.channelId ? hooks.channelId() : std::string();
-    if (g_shouldStartSdkAtLaunch(gIsSdkLoaded, channelId, store->getStringForKey("if_approve_policy", "0"))) {
+    if (g_shouldStartSdkAtLaunch(gIsSdkLoaded, g_currentChannelId(), store->getStringForKey("if_approve_policy", "0"))) {
         gIsSdkLoaded = true;
         if (hooks.startChannelSdk) hooks.startChannelSdk();
     }

@@ -1,16 +1,17 @@
 #pragma once
 // The application object: launch sets up the display and the process-wide data, then runs the
-// first scene. The pieces that belong to later parts of the client (the channel SDK, the login
-// scene) are reached through LaunchHooks so launch is testable without them.
+// first scene. The pieces that belong to later parts of the client (starting the channel SDK, the
+// login scene) are reached through LaunchHooks, and the channel id through g_currentChannelId, so
+// launch is testable without them.
 #include <functional>
 #include <string>
 
+#include "core/Helpers.h"
 #include "platform/engine/Engine.h"
 
 class GameApplication : public eng::Application {
 public:
     struct LaunchHooks {
-        std::function<std::string()> channelId;    // the channel SDK's channel id
         std::function<void()> startChannelSdk;     // starts the channel SDK and the push service
         std::function<eng::Scene*()> firstScene;   // the login scene
     };
@@ -27,6 +28,3 @@ public:
     static void loadPropertyXml();
     static void loadEquipmentXml();
 };
-
-// The channel-switch code: the setting "channel_switch" when set, else the string table's "zfchannel".
-std::string gGetZfchannel();

@@ -44,3 +44,21 @@ std::string gGetHeroHeadPath(const std::string& head, bool small, const std::str
     if (small) dir += "small/";
     return dir + head + ".png";
 }
+
+namespace {
+std::function<std::string()>& channelIdSource() {
+    static std::function<std::string()> source;
+    return source;
+}
+}  // namespace
+
+void g_setChannelIdSource(std::function<std::string()> source) { channelIdSource() = std::move(source); }
+
+std::string g_currentChannelId() {
+    auto& source = channelIdSource();
+    return source ? source() : std::string();
+}
+
+std::string gGetHeroHeadPath(const std::string& head, bool small) {
+    return gGetHeroHeadPath(head, small, g_currentChannelId());
+}

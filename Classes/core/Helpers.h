@@ -1,5 +1,6 @@
 #pragma once
 // Small shared helpers: display texts of city and equipment types, hero head pictures.
+#include <functional>
 #include <string>
 
 std::string g_getCityTypeStr(int type);       // "" for a type outside the table
@@ -7,3 +8,12 @@ std::string g_getEquipmentTypeStr(int kind);  // 10 weapon, 20 book, 30 horse, e
 // "new/pic/hero_head[/small]/%s.png"; channel "600001" shows its own pictures for its head list.
 std::string gGetHeroHeadPath(const std::string& head, bool small, const std::string& channelId);
 bool g_isChannelHead(const std::string& head);
+// The same with the running channel's id.
+std::string gGetHeroHeadPath(const std::string& head, bool small);
+
+// The distribution channel's id as the channel SDK reports it; "" until the SDK bridge sets a source.
+void g_setChannelIdSource(std::function<std::string()> source);
+std::string g_currentChannelId();
+
+// The channel-switch code: the setting "channel_switch" when set, else the string table's "zfchannel".
+std::string gGetZfchannel();

@@ -80,8 +80,8 @@ eng::ui::Button* g_createCustomButton(const std::string& title, int style) {
     return button;
 }
 
-void setHeroColor(int swordmanId, eng::ui::Text* text) {
+void DataCacheManager::setHeroColor(int swordmanId, eng::ui::Text* text) const {
     if (!text) return;
-    auto c = DataCacheManager::getInstance()->getHeroColor(swordmanId);
+    auto c = getHeroColor(swordmanId);
     if (c) text->setColor(eng::Color3B(c->r, c->g, c->b));
 }

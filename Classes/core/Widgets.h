@@ -1,6 +1,6 @@
 #pragma once
 // Ready-made widgets shared by many screens: the invisible full-window menu, sharper text, the
-// caption strip, the custom button, and the hero-name colour on a text widget.
+// caption strip and the custom button (the hero-name colour is DataCacheManager::setHeroColor).
 #include <functional>
 #include <string>
 
@@ -19,5 +19,3 @@ void gMakeMoreClear(eng::ui::Text* text);
 void g_createBlackBackText(eng::Node* node, int stripTag, const std::string& text, int textTag);
 // Styles 1, 2 and 4 have their pictures; any other style gives style 2's.
 eng::ui::Button* g_createCustomButton(const std::string& title, int style);
-// Colours a hero name by the template's grade; cases without a colour leave the text as it is.
-void setHeroColor(int swordmanId, eng::ui::Text* text);

@@ -162,6 +162,10 @@ TEST(Helpers, HeroHeadPaths) {
         {"14", false, "", "new/pic/hero_head/14.png"},
     };
     for (const auto& c : cases) EXPECT_EQ(gGetHeroHeadPath(c.head, c.small, c.channel), c.want) << c.head << c.channel;
+    g_setChannelIdSource([] { return std::string("600001"); });
+    EXPECT_EQ(gGetHeroHeadPath("12", true), "new/pic/hero_head_gp/small/12.png");
+    g_setChannelIdSource(nullptr);
+    EXPECT_EQ(gGetHeroHeadPath("12", true), "new/pic/hero_head/small/12.png");
 }
 
 class LaunchApp : public ::testing::Test {
@@ -182,6 +186,7 @@ protected:
     }
     void TearDown() override {
         GameApplication::launchHooks() = {};
+        g_setChannelIdSource(nullptr);
         eng::UserDefault::destroyInstance();
         resetCoreState();
         g_swordmanCharacterMap.clear();
@@ -199,7 +204,7 @@ TEST_F(LaunchApp, PublishedBuildOnA640x960Frame) {
     strings("true", "003007");
     driver.setFrameSize(640, 960);
     int sdkStarts = 0;
-    GameApplication::launchHooks().channelId = [] { return std::string("000001"); };
+    g_setChannelIdSource([] { return std::string("000001"); });
     GameApplication::launchHooks().startChannelSdk = [&] { ++sdkStarts; };
     GameApplication::launchHooks().firstScene = [] { return eng::Scene::create(); };
     eng::UserDefault::getInstance()->setStringForKey("if_approve_policy", "1");
@@ -257,7 +262,7 @@ TEST_F(LaunchApp, LocalSettingAndChannelSwitchFromTheStore) {
 
 TEST_F(LaunchApp, NeverStartingChannelKeepsTheSdkOff) {
     strings("true", "001");
-    GameApplication::launchHooks().channelId = [] { return std::string("000054"); };
+    g_setChannelIdSource([] { return std::string("000054"); });
     eng::UserDefault::getInstance()->setStringForKey("if_approve_policy", "1");
     GameApplication app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());

@@ -93,11 +93,11 @@ TEST_F(Widgets, HeroNameColour) {
     DataCacheManager::getInstance()->swordmanMap[9] = t;
     auto* text = eng::ui::Text::create("Zhao", "", 20);
     text->retain();
-    setHeroColor(9, text);
+    DataCacheManager::getInstance()->setHeroColor(9, text);
     EXPECT_EQ(text->getColor(), eng::Color3B(220, 70, 255));
-    setHeroColor(404, text);  // unknown template: unchanged
+    DataCacheManager::getInstance()->setHeroColor(404, text);  // unknown template: unchanged
     EXPECT_EQ(text->getColor(), eng::Color3B(220, 70, 255));
-    setHeroColor(-3, text);
+    DataCacheManager::getInstance()->setHeroColor(-3, text);
     EXPECT_EQ(text->getColor(), eng::Color3B(255, 255, 255));
     text->release();
 }
