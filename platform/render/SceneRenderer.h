@@ -7,6 +7,8 @@
 // before their parent, the others after it, each in the parent's order. Draws are then ordered by global
 // z-order (stable, so tree order stays within one global z-order). A clipping node limits its own drawing
 // and its subtree to its stencil (or to what lies outside it when inverted).
+//
+// Main thread only, like the node tree it reads; pictures and fonts are cached between frames.
 #include <functional>
 #include <memory>
 #include <string>

@@ -245,8 +245,9 @@ bool renderWith(const std::u32string& text, GlyphSource& src, const TextStyle& s
     float left = std::floor(minX - pad), top = std::floor(topY - pad);
     int iw = static_cast<int>(std::ceil(maxX + pad - left));
     int ih = static_cast<int>(std::ceil(topY + textH + pad - top));
-    iw = std::min(std::max(iw, 1), 8192);
-    ih = std::min(std::max(ih, 1), 8192);
+    // A runaway size (a huge font, a very long line) is cut rather than allowed to eat memory.
+    iw = std::min(std::max(iw, 1), 4096);
+    ih = std::min(std::max(ih, 1), 4096);
     Image img(iw, ih);
     for (size_t i = 0; i < lines.size(); ++i) {
         float baseline = std::round(topY + lh * static_cast<float>(i) + src.ascent() - top);
