@@ -311,29 +311,41 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
 }
 
 void EventDispatcher::handleTouch(EventTouch::EventCode code, int id, const Vec2& location) {
-    Touch* touch = nullptr;
-    auto it = activeTouches_.find(id);
-    if (code == EventTouch::EventCode::BEGAN) {
-        if (it != activeTouches_.end()) { // a lost end: cancel the old touch first
-            handleTouch(EventTouch::EventCode::CANCELLED, id, it->second->getLocation());
+    handleTouches(code, {id}, {location});
+}
+
+void EventDispatcher::handleTouches(EventTouch::EventCode code, const std::vector<int>& ids,
+                                    const std::vector<Vec2>& locations) {
+    std::vector<RefPtr<Touch>> touches;
+    for (size_t i = 0; i < ids.size() && i < locations.size(); ++i) {
+        const int id = ids[i];
+        Touch* touch = nullptr;
+        auto it = activeTouches_.find(id);
+        if (code == EventTouch::EventCode::BEGAN) {
+            if (it != activeTouches_.end()) { // a lost end: cancel the old touch first
+                handleTouch(EventTouch::EventCode::CANCELLED, id, it->second->getLocation());
+            }
+            touch = new Touch();
+            touch->setTouchInfo(id, locations[i]);
+            activeTouches_[id] = touch;
+        } else {
+            if (it == activeTouches_.end()) continue; // no such touch down
+            touch = it->second;
+            touch->setTouchInfo(id, locations[i]);
         }
-        touch = new Touch();
-        touch->setTouchInfo(id, location);
-        activeTouches_[id] = touch;
-    } else {
-        if (it == activeTouches_.end()) return; // no such touch down
-        touch = it->second;
-        touch->setTouchInfo(id, location);
+        touches.emplace_back(touch);
+        if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
+            activeTouches_.erase(id);
+            touch->release();
+        }
     }
-    RefPtr<Touch> keep(touch);
-    if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
-        activeTouches_.erase(id);
-        touch->release();
-    }
+    if (touches.empty()) return;
     RefPtr<EventTouch> ev(new EventTouch());
     ev->release(); // RefPtr holds the only reference
     ev->setEventCode(code);
-    ev->setTouches({touch});
+    std::vector<Touch*> raw;
+    for (auto& t : touches) raw.push_back(t.get());
+    ev->setTouches(raw);
     dispatchTouchEvent(ev.get());
 }
 

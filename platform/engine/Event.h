@@ -191,6 +191,8 @@ public:
     void handleTouchMoved(int id, const Vec2& location);
     void handleTouchEnded(int id, const Vec2& location);
     void handleTouchCancelled(int id, const Vec2& location);
+    // Several fingers in one event (pinches): touches[i] has id ids[i].
+    void handleTouches(EventTouch::EventCode code, const std::vector<int>& ids, const std::vector<Vec2>& locations);
     void handleKey(EventKeyboard::KeyCode code, bool pressed);
 
 private:

@@ -204,6 +204,19 @@ void TestDriver::drag(const Vec2& from, const Vec2& to, int steps) {
     touchUp(to);
 }
 
+void TestDriver::twoFingerGesture(const Vec2& from0, const Vec2& to0, const Vec2& from1, const Vec2& to1,
+                                  int steps) {
+    auto* d = EventDispatcher::getInstance();
+    const std::vector<int> ids{0, 1};
+    d->handleTouches(EventTouch::EventCode::BEGAN, ids, {from0, from1});
+    if (steps < 1) steps = 1;
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / steps;
+        d->handleTouches(EventTouch::EventCode::MOVED, ids, {from0 + (to0 - from0) * t, from1 + (to1 - from1) * t});
+    }
+    d->handleTouches(EventTouch::EventCode::ENDED, ids, {to0, to1});
+}
+
 void TestDriver::pressBack() {
     EventDispatcher::getInstance()->handleKey(EventKeyboard::KeyCode::KEY_BACK, true);
     EventDispatcher::getInstance()->handleKey(EventKeyboard::KeyCode::KEY_BACK, false);

@@ -61,6 +61,8 @@ public:
     void touchCancel(const Vec2& p, int id = 0);
     // Drag from a to b in `steps` moves, then release.
     void drag(const Vec2& from, const Vec2& to, int steps = 5);
+    // Two fingers moving together in each event (a pinch or a two-finger drag), `steps` moves, then up.
+    void twoFingerGesture(const Vec2& from0, const Vec2& to0, const Vec2& from1, const Vec2& to1, int steps = 5);
     void pressBack();
 
     // ---- reading ----

@@ -172,3 +172,27 @@ TEST_F(TouchTest, HandlerMayRemoveItsOwnScreenAndGoOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TouchTest, AllAtOnceListenerSeesBothFingersOfAPinch) {
+    auto* n = Node::create();
+    driver.scene()->addChild(n);
+    auto* l = EventListenerTouchAllAtOnce::create();
+    float startGap = 0, lastGap = 0;
+    size_t most = 0;
+    l->onTouchesBegan = [&](const std::vector<Touch*>& t, Event*) {
+        if (t.size() >= 2) startGap = t[0]->getStartLocation().distance(t[1]->getStartLocation());
+    };
+    l->onTouchesMoved = [&](const std::vector<Touch*>& t, Event*) {
+        most = std::max(most, t.size());
+        if (t.size() >= 2) lastGap = t[0]->getLocation().distance(t[1]->getLocation());
+    };
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, n);
+    driver.twoFingerGesture(Vec2(300, 500), Vec2(250, 500), Vec2(340, 500), Vec2(390, 500));
+    EXPECT_EQ(most, 2u);
+    EXPECT_FLOAT_EQ(startGap, 40.f);
+    EXPECT_FLOAT_EQ(lastGap, 140.f);
+}
+
+} // namespace
