@@ -6,6 +6,8 @@
 
 #include "platform/base/FileUtils.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/Texture.h"
 
 namespace eng {
 namespace ui {
@@ -55,7 +57,17 @@ Picture loadPicture(const std::string& name, TextureResType type) {
     if (name.empty()) return p;
     if (type == TextureResType::PLIST) {
         FrameInfo fi;
-        if (frameResolver() && frameResolver()(name, &fi)) {
+        bool found = false;
+        if (frameResolver()) {
+            found = frameResolver()(name, &fi);
+        } else if (SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
+            fi.textureFile = FileUtils::getInstance()->fullPathForFilename(f->getTextureFileName());
+            fi.rect = f->getRect();
+            fi.rotated = f->isRotated();
+            fi.originalSize = f->getOriginalSize().width > 0 ? f->getOriginalSize() : f->getRect().size;
+            found = true;
+        }
+        if (found) {
             p.fullPath = fi.textureFile;
             p.rect = fi.rect;
             p.rotated = fi.rotated;
@@ -73,9 +85,13 @@ Picture loadPicture(const std::string& name, TextureResType type) {
     }
     p.fullPath = full;
     if (!readPngSize(full, &s)) {
-        // Other formats are passed on to the renderer as they are; only PNG sizes are known here.
-        eng::log("picture: size of \"%s\" unknown (not a PNG)", name.c_str());
-        return p;
+        int w = 0, h = 0;
+        if (!Texture2D::readImageSize(FileUtils::getInstance()->getDataFromFile(full), &w, &h) || w <= 0 || h <= 0) {
+            eng::log("picture: size of \"%s\" unknown (not a readable picture)", name.c_str());
+            return p;
+        }
+        s = Size(float(w), float(h));
+        sizeCache()[full] = s;
     }
     p.size = s;
     p.rect = Rect(0, 0, s.width, s.height);

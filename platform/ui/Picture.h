@@ -34,7 +34,7 @@ Picture loadPicture(const std::string& name, TextureResType type = TextureResTyp
 // The size of a PNG file (read from its header); false when the file is missing or not a PNG.
 bool readPngSize(const std::string& fullPath, Size* out);
 
-// How sprite frames are found; set by the engine's sprite-frame cache. Returns false when absent.
+// How sprite frames are found: the engine's sprite-frame cache unless replaced (tests). False when absent.
 struct FrameInfo {
     std::string textureFile; // full path of the sheet's picture
     Rect rect;
