@@ -42,7 +42,15 @@ void drawSprite(const Sprite& s, DrawContext& dc) {
     }
     const Image* img = s.getTexture() ? SceneRenderer::picture(file) : nullptr;
     if (!img) {
-        dc.renderer.drawPlaceholder(dc, cs.width, cs.height, file);
+        if (cs.width > 0.f && cs.height > 0.f) {
+            dc.renderer.drawPlaceholder(dc, cs.width, cs.height, file);
+        } else {
+            // A missing picture leaves the sprite without a size: a small marker where it stands.
+            const float side = 32.f;
+            DrawContext at{dc.painter, dc.toDevice * Affine::translate(-side / 2.f, -side / 2.f), dc.opacity,
+                           dc.renderer};
+            dc.renderer.drawPlaceholder(at, side, side, file);
+        }
         return;
     }
     SpriteFrame* f = s.getSpriteFrame();

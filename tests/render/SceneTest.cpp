@@ -168,6 +168,13 @@ TEST_F(SceneTest, SpritesShowTheirPictureOrAFramedPlaceholder) {
     EXPECT_GT(edge.b, 150);
     EXPECT_LT(edge.g, 100);
     EXPECT_TRUE(lit(img.pixel(62, 68)));
+
+    // Without a size of its own, a small marker centred where the sprite stands.
+    missing->setContentSize(Size::ZERO);
+    missing->setPosition(80, 60);
+    img = draw();
+    EXPECT_EQ(describe(boundsOf(img, [](RGBA p) { return p.r > 150 && p.b > 150 && p.g < 100; })),
+              describe(IntRect{64, 4, 32, 32}));
 }
 
 TEST_F(SceneTest, LabelsDrawTheirTextInsideTheirBox) {
