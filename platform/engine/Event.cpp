@@ -98,6 +98,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->paused_ = !node->isRunning();
     listener->order_ = nextOrder_++;
     listeners_.push_back(listener);
+    byNode_[node].push_back(listener);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -115,6 +116,14 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
     if (it == listeners_.end()) return;
     listeners_.erase(it);
+    if (listener->node_) {
+        auto bn = byNode_.find(listener->node_);
+        if (bn != byNode_.end()) {
+            auto& v = bn->second;
+            v.erase(std::remove(v.begin(), v.end(), listener), v.end());
+            if (v.empty()) byNode_.erase(bn);
+        }
+    }
     listener->registered_ = false;
     listener->node_ = nullptr;
     if (listener->type_ == EventListener::Type::TOUCH_ONE_BY_ONE)
@@ -123,10 +132,11 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::forEachInSubtree(Node* node, bool recursive, const std::function<void(EventListener*)>& fn) {
-    std::vector<EventListener*> hits;
-    for (EventListener* l : listeners_)
-        if (l->node_ == node) hits.push_back(l);
-    for (EventListener* l : hits) fn(l);
+    auto it = byNode_.find(node);
+    if (it != byNode_.end()) {
+        std::vector<EventListener*> hits = it->second; // fn may remove
+        for (EventListener* l : hits) fn(l);
+    }
     if (recursive)
         for (Node* c : node->getChildren()) forEachInSubtree(c, true, fn);
 }
@@ -153,11 +163,7 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
     forEachInSubtree(node, recursive, [](EventListener* l) { l->paused_ = false; });
 }
 
-bool EventDispatcher::hasListenersFor(const Node* node) const {
-    for (EventListener* l : listeners_)
-        if (l->node_ == node) return true;
-    return false;
-}
+bool EventDispatcher::hasListenersFor(const Node* node) const { return byNode_.count(node) > 0; }
 
 namespace {
 struct Rank {

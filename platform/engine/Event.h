@@ -202,6 +202,7 @@ private:
     void forEachInSubtree(Node* node, bool recursive, const std::function<void(EventListener*)>& fn);
 
     std::vector<EventListener*> listeners_; // retained, registration order
+    std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
     uint64_t nextOrder_ = 0;
     bool enabled_ = true;
     std::unordered_map<int, Touch*> activeTouches_; // retained

@@ -46,6 +46,11 @@ public:
 
     // Per-frame update calling target->update(dt); lower priority values run first.
     void scheduleUpdate(Ref* target, int priority, bool paused, std::function<void(float)> callback);
+    // The same for any object with `void update(float)`.
+    template <class T>
+    void scheduleUpdate(T* target, int priority, bool paused) {
+        scheduleUpdate(target, priority, paused, [target](float dt) { target->update(dt); });
+    }
     void unscheduleUpdate(Ref* target);
     bool isUpdateScheduled(const Ref* target) const;
 
