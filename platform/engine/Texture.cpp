@@ -139,6 +139,7 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     std::lock_guard<std::mutex> lock(mu_);
     const uint64_t id = nextJob_++;
     callbacks_[id] = [deliver](Texture2D* t) { deliver(t); };
+    callbackPaths_[id] = path;
     jobs_.push_back(Job{path, full, id});
     if (!thread_.joinable()) thread_ = std::thread([this] { worker(); });
     cv_.notify_one();
@@ -161,6 +162,7 @@ void TextureCache::worker() {
             {
                 std::lock_guard<std::mutex> lock(mu_);
                 auto it = callbacks_.find(id);
+                callbackPaths_.erase(id);
                 if (it == callbacks_.end()) return;
                 cb = std::move(it->second);
                 callbacks_.erase(it);
@@ -180,11 +182,45 @@ void TextureCache::worker() {
     }
 }
 
+void TextureCache::addImageAsync(const std::string& path, Ref* target, std::function<void(Texture2D*)> callback) {
+    if (!target) {
+        addImageAsync(path, std::move(callback));
+        return;
+    }
+    WeakRef<Ref> weak(target);
+    addImageAsync(path, [weak, callback](Texture2D* t) {
+        if (Ref* alive = weak.get()) {
+            RefPtr<Ref> keep(alive);
+            if (callback) callback(t);
+        }
+    });
+}
+
+void TextureCache::addImageAsync(const std::string& path, Ref* target, SEL_CallFuncO selector) {
+    addImageAsync(path, target, [target, selector](Texture2D* t) {
+        if (selector) (target->*selector)(t);
+    });
+}
+
+void TextureCache::unbindImageAsync(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (auto it = callbackPaths_.begin(); it != callbackPaths_.end();) {
+        if (it->second == path) {
+            callbacks_.erase(it->first);
+            if (pending_ > 0) --pending_;
+            it = callbackPaths_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void TextureCache::unbindAllImageAsync() {
     ++generation_;
     pending_ = 0;
     std::lock_guard<std::mutex> lock(mu_);
     callbacks_.clear();
+    callbackPaths_.clear();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

@@ -54,6 +54,12 @@ public:
 
     Texture2D* addImage(const std::string& path);
     void addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback);
+    // Bound to a target: the callback is dropped when the target is gone by then (a screen's pending
+    // loads end with the screen). The member form gets the texture (or nullptr) as its argument.
+    void addImageAsync(const std::string& path, Ref* target, std::function<void(Texture2D*)> callback);
+    void addImageAsync(const std::string& path, Ref* target, SEL_CallFuncO selector);
+    // Drops the callbacks of loads of `path` still under way.
+    void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
@@ -82,6 +88,7 @@ private:
     std::deque<Job> jobs_;
     std::thread thread_;
     std::unordered_map<uint64_t, std::function<void(Texture2D*)>> callbacks_;
+    std::unordered_map<uint64_t, std::string> callbackPaths_;
     uint64_t nextJob_ = 0;
 };
 

@@ -135,6 +135,36 @@ TEST_F(SpriteTest, AsyncLoadCallsBackOnTheMainThreadAlsoOnFailure) {
     EXPECT_TRUE(again);
 }
 
+class Loader : public Node {
+public:
+    ENG_CREATE_FUNC(Loader)
+    void loaded(Ref* texture) {
+        count++;
+        last = texture;
+    }
+    int count = 0;
+    Ref* last = nullptr;
+};
+
+TEST_F(SpriteTest, BoundLoadsCallTheirTargetAndEndWithIt) {
+    auto* cache = TextureCache::getInstance();
+    RefPtr<Loader> keep(Loader::create());
+    cache->addImageAsync("new/map/tile.png", keep.get(), callfuncO_selector(Loader::loaded));
+    ASSERT_TRUE(driver.runUntil([&] { return keep->count == 1; }));
+    EXPECT_EQ(keep->last, cache->getTextureForKey("new/map/tile.png"));
+
+    int late = 0;
+    {
+        AutoreleasePool pool; // drops its objects at the end of the block, before any answer can come
+        RefPtr<Loader> gone(Loader::create());
+        cache->addImageAsync("new/map/none.png", gone.get(), [&](Texture2D*) { late++; });
+    }
+    bool other = false;
+    cache->addImageAsync("new/map/none.png", [&](Texture2D*) { other = true; });
+    ASSERT_TRUE(driver.runUntil([&] { return other; }));
+    EXPECT_EQ(late, 0);
+}
+
 TEST_F(SpriteTest, ImageSizesFromHeadersAndGarbage) {
     struct Case {
         std::string bytes;
