@@ -63,11 +63,7 @@ class ClientApplication : public eng::Application {
 public:
     bool applicationDidFinishLaunching() override {
         auto* director = eng::Director::getInstance();
-        if (!director->getOpenGLView()) {
-            eng::GLView* view = eng::GLView::create("Vesk");
-            view->setFrameSize(640, 1136);
-            director->setOpenGLView(view);
-        }
+        if (!director->getOpenGLView()) director->setOpenGLView(eng::GLView::create("Vesk"));
         eng::Size frame = director->getOpenGLView()->getFrameSize();
         auto policy = (frame.width == 640 && frame.height == 960) ? eng::ResolutionPolicy::FIXED_WIDTH
                                                                     : eng::ResolutionPolicy::FIXED_HEIGHT;
@@ -87,7 +83,7 @@ public:
 };
 
 void usage() {
-    std::fprintf(stderr, "usage: vesk_client [--resources DIR] [--writable DIR] [--seconds N]\n");
+    std::fprintf(stderr, "usage: vesk_client [--resources DIR] [--writable DIR] [--seconds N] [--frame WxH]\n");
 }
 
 } // namespace
@@ -118,6 +114,15 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--seconds wants a number of seconds, not \"%s\"\n", v);
                 return 2;
             }
+        } else if (a == "--frame") {
+            const char* v = value("--frame");
+            int w = 0, h = 0;
+            char extra = 0;
+            if (std::sscanf(v, "%dx%d%c", &w, &h, &extra) != 2 || w <= 0 || h <= 0) {
+                std::fprintf(stderr, "--frame wants WIDTHxHEIGHT, not \"%s\"\n", v);
+                return 2;
+            }
+            eng::GLView::setDefaultFrameSize(static_cast<float>(w), static_cast<float>(h));
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -135,8 +140,10 @@ int main(int argc, char** argv) {
     ClientApplication app;
     int status = app.run(seconds);
     auto* director = eng::Director::getInstance();
-    std::printf("frames: %llu, virtual seconds: %.2f\n", static_cast<unsigned long long>(director->getTotalFrames()),
-                director->getScheduler()->getElapsedTime());
+    eng::Size win = director->getWinSize();
+    std::printf("frames: %llu, virtual seconds: %.2f, window: %gx%g\n",
+                static_cast<unsigned long long>(director->getTotalFrames()), director->getScheduler()->getElapsedTime(),
+                static_cast<double>(win.width), static_cast<double>(win.height));
     std::fputs(eng::describeSceneTree(director->getRunningScene()).c_str(), stdout);
     director->reset();
     return status;

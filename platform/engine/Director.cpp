@@ -25,9 +25,19 @@ void Director::addResetHook(void (*hook)()) {
 
 // ---- GLView ----
 
+namespace {
+Size g_defaultFrame{640, 1136};
+}
+
+void GLView::setDefaultFrameSize(float w, float h) {
+    if (w > 0 && h > 0) g_defaultFrame = Size(w, h);
+}
+
 GLView* GLView::create(const std::string& name) {
     auto* v = new GLView();
     v->name_ = name;
+    v->frameSize_ = g_defaultFrame;
+    v->update();
     v->autorelease();
     return v;
 }

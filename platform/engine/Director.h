@@ -24,6 +24,8 @@ class GLView : public Ref {
 public:
     static GLView* create(const std::string& name);
     static GLView* createWithRect(const std::string& name, const Rect& rect);
+    // Frame size of views made by create(): the device's screen (640 x 1136 unless set).
+    static void setDefaultFrameSize(float width, float height);
     const std::string& getViewName() const { return name_; }
 
     void setFrameSize(float width, float height);
