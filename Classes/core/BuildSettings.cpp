@@ -54,3 +54,20 @@ bool BuildSettings::loadFromText(const std::string& json) {
     cJSON_Delete(root);
     return true;
 }
+
+bool BuildSettings::textureKeyParts(uint32_t parts[4]) const {
+    const std::string& k = texture_archive_key;
+    if (k.size() != 32) return false;
+    uint32_t out[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < 32; ++i) {
+        char c = k[i];
+        uint32_t v;
+        if (c >= '0' && c <= '9') v = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f') v = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') v = static_cast<uint32_t>(c - 'A' + 10);
+        else return false;
+        out[i / 8] = (out[i / 8] << 4) | v;
+    }
+    for (int i = 0; i < 4; ++i) parts[i] = out[i];
+    return true;
+}

@@ -10,6 +10,7 @@
 //   "review_role_name"     role name that selects the review city and road catalogues
 //   "texture_archive_key"  key of the encrypted texture archives
 // A missing file or key leaves that setting empty (with a log line); nothing here is built in.
+#include <cstdint>
 #include <string>
 
 class BuildSettings {
@@ -21,6 +22,10 @@ public:
     // Parses settings text; false (settings left empty) when it is not a JSON object.
     bool loadFromText(const std::string& json);
     void clear();
+
+    // The texture-archive key as the engine takes it: 32 hex digits, part 0 the first eight.
+    // False (parts untouched) for any other text.
+    bool textureKeyParts(uint32_t parts[4]) const;
 
     std::string web_base_published;
     std::string web_base_test;

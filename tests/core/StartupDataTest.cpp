@@ -136,6 +136,25 @@ TEST(BuildSettingsFile, MissingMalformedAndWrongKinds) {
     resetCoreState();
 }
 
+TEST(BuildSettingsFile, TextureKeyParts) {
+    auto* s = BuildSettings::getInstance();
+    uint32_t parts[4] = {1, 2, 3, 4};
+    s->texture_archive_key = "5a3c9e17d2804b6fa1e7c3590b2d6e48";
+    ASSERT_TRUE(s->textureKeyParts(parts));
+    EXPECT_EQ(parts[0], 0x5a3c9e17u);
+    EXPECT_EQ(parts[1], 0xd2804b6fu);
+    EXPECT_EQ(parts[2], 0xa1e7c359u);
+    EXPECT_EQ(parts[3], 0x0b2d6e48u);
+    for (const char* bad : {"", "5a3c9e17d2804b6fa1e7c3590b2d6e4", "5a3c9e17d2804b6fa1e7c3590b2d6e4g",
+                            "5a3c9e17d2804b6fa1e7c3590b2d6e481"}) {
+        uint32_t keep[4] = {1, 2, 3, 4};
+        s->texture_archive_key = bad;
+        EXPECT_FALSE(s->textureKeyParts(keep)) << bad;
+        EXPECT_EQ(keep[0], 1u);
+    }
+    s->clear();
+}
+
 TEST(Helpers, CityTypeTexts) {
     resetCoreState();
     globalString = {{"one_city", Variant("1")},   {"two_city", Variant("2")},     {"three_city", Variant("3")},
