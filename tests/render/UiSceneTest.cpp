@@ -22,7 +22,7 @@ using namespace rtest;
 
 namespace {
 
-const RGBA kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kWhite(255, 255, 255);
+const RGBA kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kWhite(255, 255, 255);
 
 Viewport small() {
     Viewport vp;
