@@ -1,35 +1,51 @@
 #pragma once
-// The player profile, reduced to the fields the data cache, the records and the formulas read and
-// write. The profile work (filling it from "game_user.info", the one-second timer) extends this
-// class in place; the field names follow the reply keys.
+// The profile of the logged-in player: identity, country and army group, resources, sciences,
+// timed boosts, guide step, the server's tuning list, the new-thing flags and the one-second
+// timer's counters. Filled from "game_user.info"; every screen reads and changes the fields
+// directly. Field names follow the reply keys they come from.
+#include <map>
 #include <memory>
 #include <string>
+
+#include "platform/base/Variant.h"
+#include "platform/engine/Ref.h"
 
 struct PropertyUsed;
 
 // Resource ids.
 enum ResTypeEnum { RES_FOOD = 910, RES_WOOD = 920, RES_IRON = 930, RES_COPPER = 940, RES_SILVER = 950, RES_GOLD = 960 };
 
-class UserInfo {
-public:
-    static UserInfo* getInstance();
+// Serial of the chosen server (settings "server_serial"), read when the profile is made.
+extern int g_serverSerial;
 
-    int id = 0;
+// The plain fields, apart so that they can be reset as one.
+struct UserInfoFields {
+    std::string push_token;  // never filled by the client; sent empty
+    int id = 0;              // player (role) id
     int rank = 0;
+    int offical_position = 0;
+    int reputation = 0;
+    int experience = 0;
+    int genius = 0;
+    int honour = 0;
     std::string name;
+    std::string resume;
+    std::string image;
+    std::string secret;  // kept as received; never shown, sent or logged
     std::string client_params;
     int country_id = 0;
-    int army_group_id = 0;
+    int army_group_id = 0;  // 0: no army group
     std::string army_group_name;
-    int army_job = 0;
+    int army_job = 0;  // 0 commander, 1 vice commander, 2 member, -1 none after a dismissal
+    std::string country;  // country name
 
     int wood = 0;
     int food = 0;
     int iron = 0;
+    int supply = 0;
     int copper = 0;
     int gold = 0;
     int silver = 0;
-    int supply = 0;
 
     // Hourly outputs, filled by the resource screen.
     int foodOP = 0;
@@ -37,18 +53,74 @@ public:
     int ironOP = 0;
     int copperOP = 0;
 
-    int transportS = 0;  // loader science level
+    std::string fresh_code;  // newbie-guide step code; empty when the guide is over
+    std::string citysuf;     // appended to city names on the world map
 
-    // The five timed boosts.
+    // The five timed boosts; owned here.
     std::shared_ptr<PropertyUsed> kmzs;
     std::shared_ptr<PropertyUsed> xzfn;
     std::shared_ptr<PropertyUsed> cygj;
     std::shared_ptr<PropertyUsed> tjtz;
     std::shared_ptr<PropertyUsed> zbmm;
 
+    // Science levels.
+    int leasshipS = 0;   // hero
+    int createiveS = 0;  // manor
+    int transportS = 0;  // loader
+    int infantryS = 0;   // attack
+    int horseS = 0;
+    int engineerS = 0;
+    int infantryDS = 0;  // soldier life
+    int horseDS = 0;
+    int engineerDS = 0;
+    int infantryD = 0;  // critical hit
+    int horseD = 0;
+    int engineerD = 0;
+
+    int gold_consum = 0;
+    int soul = 0;
+    int recru_times = 0;
+    int special_code = 0;
+
+    // New-thing flags the main menu turns into glowing buttons.
+    bool hasNewMail = false;      // button 2001
+    bool hasNewActivity = false;  // button 2002
+    bool hasTaskDone = false;     // button 2003
+    bool taskAwardKnown = false;  // stops the timer's task question for the process
+    bool hasTeamInvite = false;   // button 2007
+
+    int max_experience = 0;    // player experience cap
+    int server_open_date = 0;  // settings "server_open_date"
+    int tickCount = 0;         // ticks of the one-second timer; never reset
+    int create_time = 0;       // role creation time
+    int lastWorldChatTime = 0;  // server second of the last world-chat message
+};
+
+class UserInfo : public eng::Ref, public UserInfoFields {
+public:
+    static UserInfo* getInstance();
+    ~UserInfo() override;
+
+    // Empties the token, secret, guide code and tuning list, clears the counters and flags, sets
+    // the experience cap and reads the chosen server's serial and opening date.
+    void initInfo();
+    // Applies one "game_user.info" reply's params.
+    void updateUserInfo(eng::VariantMap* params);
+    void clearUserInfo();
+
+    // One-second timer.
+    void globalSchedule(float elapsed);
+    // "game_user.res_sync" and "user_swordman.physical_sync" replies.
+    void refreshResource(eng::VariantMap* params);
+    void refreshHeroPhysical(eng::VariantMap* params);
+
     // Adds a signed amount to one resource; an unknown id changes nothing.
     void resGetOrConsume(int resType, int amount);
-    // Resets every field (tests and a new process state).
+
+    // The channel role report of the current profile.
+    std::map<std::string, std::string> roleReport(const std::string& dataType) const;
+
+    // Resets every field (tests and a new process state); the timer is left alone.
     void reset();
 
 private:
