@@ -22,7 +22,7 @@ using namespace rtest;
 
 namespace {
 
-const RGBA kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kWhite(255, 255, 255);
+const RGBA kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kWhite(255, 255, 255);
 
 Viewport small() {
     Viewport vp;
@@ -251,6 +251,45 @@ TEST_F(UiSceneTest, TextOfItsOwnSizeSitsOnItsAnchorWhateverItsEstimatedSize) {
     EXPECT_GT(ink.w, t->getContentSize().width);
     EXPECT_NEAR(ink.x + ink.w / 2.f, 50.f, 2.f);
     EXPECT_NEAR(ink.y + ink.h / 2.f, 40.f, 4.f);
+}
+
+TEST_F(UiSceneTest, WhatATapReachesIsWhatThePictureShowsThere) {
+    auto* list = ui::ListView::create();
+    list->setContentSize(Size(40, 30));
+    list->setPosition(Vec2(10, 10));
+    scene_->addChild(list);
+    auto* top = panel(nullptr, Color3B(255, 0, 0), 0, 0, 40, 20);
+    auto* cut = panel(nullptr, Color3B(0, 255, 0), 0, 0, 40, 20);
+    top->setTouchEnabled(true);
+    cut->setTouchEnabled(true);
+    list->pushBackCustomItem(top);
+    list->pushBackCustomItem(cut);
+    auto* cover = panel(scene_, Color3B(0, 0, 255), 30, 0, 30, 80); // over the list's right side
+    cover->setTouchEnabled(true);
+    driver_.runScene(scene_);
+    list->refreshView();
+    Image img = draw();
+    struct Case {
+        Vec2 at;          // window point
+        Node* reached;    // the widget that takes the tap there (nullptr: none of these)
+        RGBA shown;
+    } cases[] = {
+        {{20, 30}, top, kRed},
+        {{20, 15}, cut, kGreen},  // the visible part of the cut row
+        {{20, 5}, nullptr, kBlack}, // the part of the row the list's frame cuts off
+        {{35, 30}, cover, kBlue},   // drawn later, on top: takes the tap
+    };
+    for (const auto& c : cases) {
+        ui::Widget* widgets[] = {top, cut, cover};
+        unsigned before[3];
+        for (int i = 0; i < 3; ++i) before[i] = widgets[i]->getTapCount();
+        driver_.tapAt(c.at);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(widgets[i]->getTapCount() - before[i], widgets[i] == c.reached ? 1u : 0u)
+                << "tap at " << c.at.x << "," << c.at.y << " widget " << i;
+        EXPECT_EQ(img.pixel(static_cast<int>(c.at.x), 79 - static_cast<int>(c.at.y)), c.shown)
+            << "pixel at " << c.at.x << "," << c.at.y;
+    }
 }
 
 } // namespace
