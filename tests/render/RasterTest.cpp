@@ -137,6 +137,7 @@ TEST(RasterTest, PngFilesRoundTripAndBadFilesFailWithAReason) {
     EXPECT_FALSE(err.empty());
     EXPECT_FALSE(savePng(Image(), path));
     EXPECT_FALSE(savePng(img, "/nonexistent-dir/x.png"));
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 TEST(RasterTest, SingularTransformsDrawNothing) {
