@@ -316,6 +316,22 @@ void SceneRenderer::paintStencil(const Node* stencil, const Affine& parentXf, fl
     }
 }
 
+void SceneRenderer::drawSubtree(DrawContext& dc, const Node* node, const Affine& parentXf) {
+    if (!node) return;
+    const Mask* outer = dc.painter.clip();
+    // The painter's clip is borrowed, not owned.
+    std::shared_ptr<Mask> clip(std::shared_ptr<Mask>(), const_cast<Mask*>(outer));
+    std::vector<Item> items;
+    collect(node, parentXf, outer ? clip : nullptr, items, false);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; });
+    for (auto& it : items) {
+        dc.painter.setClip(it.clip.get());
+        DrawContext inner{dc.painter, it.xf, it.opacity * dc.opacity, *this};
+        (*it.drawer)(*it.node, inner);
+    }
+    dc.painter.setClip(outer);
+}
+
 void SceneRenderer::renderInto(Image& target, const Node* root) {
     if (!root) return;
     std::vector<Item> items;

@@ -101,6 +101,9 @@ public:
     // that bitmap font; false when it cannot (nothing drawn).
     bool drawNaturalText(DrawContext& dc, const std::string& text, TextStyle style, const Size& contentSize,
                          const Vec2& anchor, const std::string& fntFile = "");
+    // Draws a node that is not in the tree (a widget's own part) and its subtree, placed by `parentToDevice`,
+    // within the clip the painter has now.
+    void drawSubtree(DrawContext& dc, const Node* node, const Affine& parentToDevice);
     // Paints the stencil subtree `stencil` into `mask` as a clipping node's stencil would be drawn.
     void paintStencil(const Node* stencil, const Affine& parentToDevice, float alphaThreshold, Mask& mask);
 

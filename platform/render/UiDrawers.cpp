@@ -369,6 +369,14 @@ void drawRichText(const ui::RichText& t, DrawContext& dc) {
         } else if (auto* ie = dynamic_cast<const ui::RichElementImage*>(e)) {
             drawUiPicture(at, ie->getPicture(), run.rect.origin.x, run.rect.origin.y, run.rect.size.width,
                           run.rect.size.height, toRGBA(ie->getColor()));
+        } else if (auto* ce = dynamic_cast<const ui::RichElementCustomNode*>(e)) {
+            // A custom node is not a child of the text: its bottom-left corner goes to its run's place.
+            if (const Node* n = ce->getNode()) {
+                Vec2 corner = n->getNodeToParentTransform().apply(Vec2::ZERO);
+                dc.renderer.drawSubtree(at, n,
+                                        dc.toDevice * Affine::translate(run.rect.origin.x - corner.x,
+                                                                        run.rect.origin.y - corner.y));
+            }
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/PageView.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "tests/render/RenderTestUtil.h"
 
@@ -290,6 +291,26 @@ TEST_F(UiSceneTest, WhatATapReachesIsWhatThePictureShowsThere) {
         EXPECT_EQ(img.pixel(static_cast<int>(c.at.x), 79 - static_cast<int>(c.at.y)), c.shown)
             << "pixel at " << c.at.x << "," << c.at.y;
     }
+}
+
+TEST_F(UiSceneTest, RichTextDrawsItsTextRunsAndCustomNodesInLine) {
+    auto* rt = ui::RichText::create();
+    rt->pushBackElement(ui::RichElementText::create(1, Color3B(255, 0, 0), 255, "AB", "", 20));
+    rt->pushBackElement(ui::RichElementCustomNode::create(2, Color3B::WHITE, 255,
+                                                          LayerColor::create(Color4B(0, 0, 255, 255), 10, 10)));
+    rt->setAnchorPoint(Vec2::ZERO);
+    rt->setPosition(Vec2(5, 5));
+    scene_->addChild(rt);
+    Image img = draw();
+    IntRect text = boundsOf(img, [](RGBA c) { return c.r > 150 && c.g < 80 && c.b < 80; });
+    IntRect box = boundsOf(img, colour(kBlue));
+    ASSERT_FALSE(text.empty());
+    ASSERT_FALSE(box.empty());
+    EXPECT_EQ(box.w, 10);
+    ASSERT_EQ(rt->getRuns().size(), 2u);
+    EXPECT_EQ(box.x, 5 + static_cast<int>(rt->getRuns()[1].rect.origin.x)) << "the node at its run's place";
+    EXPECT_LE(text.x, box.x) << "after the text on its line";
+    EXPECT_EQ(box.y + box.h, 75) << "standing on the line's bottom";
 }
 
 } // namespace
