@@ -80,11 +80,14 @@ void ensureBuiltins() {
 
 } // namespace
 
+// The library's own drawers go in first, so that a drawer registered by the game replaces them.
 void registerDrawerFor(std::type_index type, std::function<bool(const Node&)> isA, Drawer drawer) {
+    ensureBuiltins();
     drawers().add(type, std::move(isA), std::move(drawer));
 }
 
 void registerClipperFor(std::type_index type, std::function<bool(const Node&)> isA, Clipper clipper) {
+    ensureBuiltins();
     clippers().add(type, std::move(isA), std::move(clipper));
 }
 

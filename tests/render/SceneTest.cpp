@@ -229,6 +229,23 @@ TEST_F(SceneTest, APictureWrittenAgainIsReadAgain) {
     EXPECT_EQ(draw().pixel(1, 78), kBlue);
 }
 
+// A node kind of the game's own, drawn by a drawer the game registers.
+class Marker : public Node {
+public:
+    ENG_CREATE_FUNC(Marker)
+};
+
+TEST_F(SceneTest, DrawersRegisteredByTheGameDrawItsOwnNodeKinds) {
+    registerDrawer<Marker>([](const Marker& m, DrawContext& dc) {
+        dc.painter.fillRect(dc.toDevice, 0, 0, m.getContentSize().width, m.getContentSize().height, RGBA(0, 255, 0),
+                            dc.opacity);
+    });
+    auto* m = Marker::create();
+    m->setContentSize(Size(10, 10));
+    scene_->addChild(m);
+    EXPECT_EQ(describe(boundsOf(draw(), colour(kGreen))), describe(IntRect{0, 70, 10, 10}));
+}
+
 TEST(ScreenshotTest, TheRunningSceneIsSavedAtTheFrameSize) {
     TestDriver driver;
     EXPECT_FALSE(saveScreenshot("none.png")) << "no running scene";
