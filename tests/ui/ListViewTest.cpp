@@ -118,7 +118,9 @@ TEST_F(ListViewTest, InsertAndRemoveKeepOrderAndIndexes) {
         EXPECT_EQ(tags(), s.expected);
         for (ssize_t i = 0; i < list->getItemsCount(); ++i) {
             EXPECT_EQ(list->getIndex(list->getItem(i)), i);
-            if (i > 0) EXPECT_LT(list->getItem(i)->getPositionY(), list->getItem(i - 1)->getPositionY());
+            if (i > 0) {
+                EXPECT_LT(list->getItem(i)->getPositionY(), list->getItem(i - 1)->getPositionY());
+            }
         }
     }
     EXPECT_EQ(list->getItem(3), nullptr);
