@@ -239,7 +239,9 @@ Vec2 Node::getWorldCenter() const {
 
 bool Node::hitTest(const Vec2& worldPoint) const {
     const Size& cs = getContentSize();
-    Vec2 p = convertToNodeSpace(worldPoint);
+    AffineTransform t = getNodeToWorldTransform();
+    if (t.a * t.d - t.b * t.c == 0.f) return false; // scaled to nothing: covers no point
+    Vec2 p = t.inverse().apply(worldPoint);
     return Rect(0, 0, cs.width, cs.height).containsPoint(p);
 }
 

@@ -52,6 +52,10 @@ TEST_F(TouchTest, HitTestingFollowsScaleAndPosition) {
     EXPECT_EQ(g_seen, (std::vector<std::string>{"big:began", "big:ended"}));
     EXPECT_TRUE(driver.tap("big"));
     EXPECT_EQ(g_seen.size(), 4u);
+    n->setScale(0.f); // collapsed (a pop-in about to start) covers nothing, not everything
+    driver.tapAt(Vec2(100, 100));
+    driver.tapAt(Vec2(0, 0));
+    EXPECT_EQ(g_seen.size(), 4u);
 }
 
 TEST_F(TouchTest, TopNodeFirstAndSwallowingStopsTheRest) {
