@@ -1,0 +1,149 @@
+#include "ui/BaseLayer.h"
+
+#include "core/PluginChannel.h"
+#include "core/TextTable.h"
+#include "platform/base/Log.h"
+#include "platform/engine/Actions.h"
+#include "platform/engine/Director.h"
+#include "ui/ChooseBox.h"
+#include "ui/HelpLayer.h"
+#include "worldmap/MainScene.h"
+#include "worldmap/TopMenu.h"
+
+namespace {
+
+TopMenu* runningMainMenu() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    return scene ? scene->getChildByTag<TopMenu>(kTopMenuTag) : nullptr;
+}
+
+} // namespace
+
+BaseLayer::BaseLayer() = default;
+BaseLayer::~BaseLayer() = default;
+
+float BaseLayer::scaleForWindow(const eng::Size& window) {
+    if (window.width <= 0) return 1.0f;
+    float r = window.height / window.width;
+    return r > kDesignRatio ? kDesignRatio / r : 1.0f;
+}
+
+bool BaseLayer::init() {
+    if (!eng::Layer::init()) return false;
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    setScale(scaleForWindow(win));
+    setColor(eng::Color3B::BLACK);
+
+    // Reaches half a window beyond every edge, so the dimming still covers a shrunk screen.
+    maskPanel = eng::ui::Layout::create();
+    maskPanel->setName("maskPanel");
+    maskPanel->setContentSize(eng::Size(win.width * 2, win.height * 2));
+    maskPanel->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+    maskPanel->setBackGroundColor(eng::Color3B::BLACK);
+    maskPanel->setBackGroundColorOpacity(130);
+    maskPanel->setPosition(maskPanel->getPosition() - eng::Vec2(win.width / 2, win.height / 2));
+    addChild(maskPanel, 0);
+
+    closeButton = nullptr;
+    helpButton = nullptr;
+
+    TopMenu* menu = runningMainMenu();
+    if (menu && menu->isVisible()) menu->setBottomVisible(false);
+
+    isNested = false;
+    isCloseLocked = false;
+    helpList.clear();
+    return true;
+}
+
+void BaseLayer::onEnter() {
+    eng::Layer::onEnter();
+    // The parent already carries the tall-window scale.
+    if (dynamic_cast<BaseLayer*>(getParent())) setScale(1.0f);
+}
+
+void BaseLayer::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    if (key == eng::EventKeyboard::KeyCode::KEY_BACK) PluginChannel::getInstance()->Exit();
+}
+
+void BaseLayer::moveCloseItemByFrame(eng::Node* frame, int dx, int dy) {
+    if (!frame) {
+        eng::log("BaseLayer: no frame for the close button");
+        return;
+    }
+    auto* button = eng::ui::Button::create("new/public/close.png", "new/public/close.png", "");
+    button->setName("closeButton");
+    button->setPressedActionEnabled(true);
+    button->addTouchEventListener(this, toucheventselector(BaseLayer::btnCloseCallBack));
+    button->setAnchorPoint(eng::Vec2(0, 0));
+    button->setTag(kCloseButtonTag);
+    const eng::Size& size = frame->getContentSize();
+    button->setPosition(frame->getPositionX() + size.width / 2 - dx - 36,
+                        frame->getPositionY() - size.height / 2 - dy);
+    addChild(button, 0);
+    closeButton = button;
+}
+
+void BaseLayer::setHelpBtnByFrame(eng::Node* frame, int dx, int dy, const std::string& list) {
+    if (!frame) {
+        eng::log("BaseLayer: no frame for the help button");
+        return;
+    }
+    auto* button = eng::ui::Button::create("new/public/btn_helper.png", "new/public/btn_helper.png", "");
+    button->setName("helpButton");
+    button->setPressedActionEnabled(true);
+    button->addTouchEventListener(this, toucheventselector(BaseLayer::btHelpCallBack));
+    button->setAnchorPoint(eng::Vec2(1, 1));
+    button->setTag(kHelpButtonTag);
+    const eng::Size& size = frame->getContentSize();
+    button->setPosition(frame->getPositionX() + size.width / 2 - dx, frame->getPositionY() + size.height / 2 - dy);
+    helpList = list;
+    addChild(button, 100);
+    helpButton = button;
+}
+
+std::map<int, std::string> BaseLayer::parseHelpList(const std::string& list) {
+    std::map<int, std::string> entries;
+    for (const std::string& entry : g_splitString(list, '!')) {
+        std::vector<std::string> fields = g_splitString(entry, ',');
+        if (fields.size() < 2) continue;
+        entries.emplace(g_strToInt(fields[0]), fields[1]);
+    }
+    return entries;
+}
+
+void BaseLayer::btHelpCallBack(eng::Ref*, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TOUCH_EVENT_ENDED || helpList.empty()) return;
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    ChooseBox* box = ChooseBox::create();
+    if (!box) return;
+    box->setParams(this, callfuncN_selector(BaseLayer::chooseBoxHelpCallBack), g_getText("help_select_pls"),
+                   parseHelpList(helpList), 0);
+    scene->addChild(box, 10000);
+}
+
+void BaseLayer::chooseBoxHelpCallBack(eng::Node* sender) {
+    if (!sender || !getParent()) return;
+    HelpLayer* help = HelpLayer::create(sender->getTag());
+    if (!help) return;
+    help->isNested = true;
+    getParent()->addChild(help, 20000);
+}
+
+void BaseLayer::btnCloseCallBack(eng::Ref*, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TOUCH_EVENT_ENDED || isCloseLocked) return;
+    // A second request during the slide starts another; the first close step ends them all.
+    runAction(eng::Sequence::create(eng::MoveBy::create(kCloseSlideSeconds, eng::Vec2(640, 0)),
+                                    eng::CallFunc::create([this] { closeStep(); })));
+}
+
+void BaseLayer::closeStep() {
+    if (!isNested) {
+        if (TopMenu* menu = runningMainMenu()) menu->setBottomVisible(true);
+    }
+    // The last reference may be the parent's, and the slide is still stepping: go at the frame's end.
+    retain();
+    autorelease();
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,3 @@
+#include "ui/HeroListAndPackage.h"
+
+HeroListAndPackage::~HeroListAndPackage() = default;
