@@ -222,6 +222,7 @@ void Director::reset() {
     AutoreleasePool::current()->clear();
     view_.reset();
     interval_ = 1.0 / 60.0;
+    contentScale_ = 1;
     displayStats_ = false;
     animating_ = true;
     paused_ = false;

@@ -70,6 +70,9 @@ public:
     Vec2 convertToGL(const Vec2& uiPoint) const;
     Vec2 convertToUI(const Vec2& glPoint) const;
 
+    // Picture pixels per point; kept for the renderer.
+    void setContentScaleFactor(float f) { if (f > 0) contentScale_ = f; }
+    float getContentScaleFactor() const { return contentScale_; }
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
     void setAnimationInterval(double seconds);
@@ -120,6 +123,7 @@ private:
     RefPtr<Scene> running_, next_;
     double interval_ = 1.0 / 60.0;
     float lastDelta_ = 0;
+    float contentScale_ = 1;
     bool displayStats_ = false;
     bool animating_ = true;
     bool paused_ = false;

@@ -168,6 +168,22 @@ std::string TransitionScene::getDescriptionDetails() const {
     return os.str();
 }
 
+void TransitionScene::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (out_ && out_->isRunning()) out_->visit(renderer, parentTransform);
+    in_->visit(renderer, parentTransform);
+    Scene::visit(renderer, parentTransform);
+}
+
+TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* scene) {
+    auto* t = new (std::nothrow) TransitionCrossFade();
+    if (t && t->initWithDuration(duration, scene)) {
+        t->autorelease();
+        return t;
+    }
+    delete t;
+    return nullptr;
+}
+
 TransitionFade* TransitionFade::create(float duration, Scene* scene) {
     return create(duration, scene, Color3B::BLACK);
 }

@@ -92,6 +92,8 @@ public:
     void cleanup() override;
     // Called when another scene replaces this transition before it is done.
     void abandon() { abandoned_ = true; }
+    // Walks the outgoing scene, then the incoming one, then what was added to the transition.
+    void visit(Renderer* renderer, const AffineTransform& parentTransform) override;
     std::string getTypeName() const override { return "TransitionScene"; }
     std::string getDescriptionDetails() const override;
 
@@ -103,6 +105,14 @@ protected:
     bool abandoned_ = false;
 };
 
+// The two scenes blend into each other.
+class TransitionCrossFade : public TransitionScene {
+public:
+    static TransitionCrossFade* create(float duration, Scene* scene);
+    std::string getTypeName() const override { return "TransitionCrossFade"; }
+};
+
+// Fades out to a colour, then in to the new scene.
 class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene);

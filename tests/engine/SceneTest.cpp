@@ -82,6 +82,17 @@ TEST_F(SceneTest, CrossFadeRunsHalfASecondAndDropsWhatWasAddedToIt) {
     EXPECT_TRUE(fresh->isRunning());
 }
 
+TEST_F(SceneTest, CrossFadeOfTwoScenesEndsOnTheNewOne) {
+    auto* d = Director::getInstance();
+    driver.runScene(named("old"));
+    auto* fresh = named("new");
+    d->replaceScene(TransitionCrossFade::create(0.5f, fresh));
+    driver.advance(0.5);
+    driver.advanceFrames(2);
+    EXPECT_EQ(d->getRunningScene(), fresh);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"old:enter", "new:enter", "old:exit", "old:gone"}));
+}
+
 TEST_F(SceneTest, ReplacingAnUnfinishedFadeExitsBothItsScenes) {
     auto* d = Director::getInstance();
     driver.runScene(named("old"));
