@@ -249,6 +249,13 @@ void ScrollView::addChild(Node* child) { ScrollView::addChild(child, child ? chi
 void ScrollView::addChild(Node* child, int z) { ScrollView::addChild(child, z, child ? child->getTag() : INVALID_TAG); }
 void ScrollView::addChild(Node* child, int z, int tag) {
     if (!child) return;
+    if (adoptNextChild_) {
+        adoptNextChild_ = false;
+        Vec2 offset = child->getPosition();
+        setContainer(child);
+        child->setPosition(offset);
+        return;
+    }
     if (!container_ || child == container_.get()) {
         Layer::addChild(child, z, tag);
         return;
@@ -273,6 +280,7 @@ void ScrollView::copyPropertiesFrom(const Node& other) {
     minScale_ = o->minScale_;
     maxScale_ = o->maxScale_;
     delegate_ = o->delegate_;
+    adoptNextChild_ = o->container_ != nullptr;
     if (listener_) listener_->setSwallowTouches(swallow_);
     if (touchEnabled_ != o->touchEnabled_) setTouchEnabled(o->touchEnabled_);
 }

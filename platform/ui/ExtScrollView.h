@@ -111,6 +111,7 @@ protected:
     bool dragging_ = false;
     bool touchMoved_ = false;
     int touchId_ = -1;
+    bool adoptNextChild_ = false; // a copy receives the copy of the original's container first
     float minScale_ = 1.f, maxScale_ = 1.f;
     bool animating_ = false;
     Vec2 animFrom_, animTo_;

@@ -248,6 +248,7 @@ void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t
         handleRelease();
         break;
     }
+    Layout::interceptTouchEvent(type, sender, touch);
 }
 
 void PageView::addEventListenerPageView(Ref* target, SEL_PageViewEvent selector) {

@@ -323,6 +323,8 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
         handleReleaseLogic(touch);
         break;
     }
+    // An enclosing page or scroll view may move the other way.
+    Layout::interceptTouchEvent(type, sender, touch);
 }
 
 void ScrollView::addEventListenerScrollView(Ref* target, SEL_ScrollViewEvent selector) {

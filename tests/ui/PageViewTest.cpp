@@ -123,3 +123,26 @@ TEST_F(PageViewTest, TemplatePageMovesOutOfOneViewIntoAnother) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageViewTest, SidewaysSwipeOnAListRowInsideAPageTurnsThePage) {
+    addPages(2);
+    ListView* list = ListView::create();
+    list->setContentSize(Size(300, 200));
+    uitest::TouchLog log;
+    for (int i = 0; i < 6; ++i) {
+        Button* row = Button::create();
+        row->ignoreContentAdaptWithSize(false);
+        row->setContentSize(Size(300, 50));
+        row->addTouchEventListener(log.on("row"));
+        list->pushBackCustomItem(row);
+    }
+    pages->addWidgetToPage(list, 0, false);
+    driver.turnPage(pages, +1);
+    EXPECT_EQ(pages->getCurPageIndex(), 1);
+    EXPECT_FALSE(log.has("row:ended"));
+    EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, -100)) << "the list did not move";
+}
+
+} // namespace

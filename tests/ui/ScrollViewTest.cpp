@@ -162,3 +162,23 @@ TEST_F(ScrollViewTest, DriverVerbsReachTheWidgets) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrollViewTest, CopyOfADelegateScrollViewKeepsOneContainer) {
+    Node* map = Node::create();
+    map->setContentSize(Size(1000, 1000));
+    map->addChild(Node::create(), 0, 5);
+    ext::ScrollView* sv = ext::ScrollView::create(Size(300, 300), map);
+    sv->setContentOffset(Vec2(-50, -60));
+    auto* copy = dynamic_cast<ext::ScrollView*>(sv->clone());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->getContainer(), nullptr);
+    EXPECT_NE(copy->getContainer(), map);
+    EXPECT_EQ(copy->getContainer()->getParent(), copy);
+    EXPECT_NE(copy->getContainer()->getChildByTag(5), nullptr);
+    EXPECT_EQ(copy->getContentOffset(), Vec2(-50, -60));
+    EXPECT_EQ(copy->getViewSize(), Size(300, 300));
+}
+
+} // namespace
