@@ -33,7 +33,13 @@ HttpClient* HttpClient::getInstance() {
     static HttpClient* instance = [] {
         auto* c = new HttpClient(); // never destroyed: reachable at exit
         // A reset forgets requests in flight: their answers are dropped when they come.
-        Director::addResetHook([] { HttpClient::getInstance()->dropInflight(); });
+        Director::addResetHook([] {
+            HttpClient* h = HttpClient::getInstance();
+            h->dropInflight();
+            h->connectTimeout_ = 30;
+            h->readTimeout_ = 60;
+            h->caFile_.clear();
+        });
         return c;
     }();
     return instance;

@@ -113,3 +113,28 @@ TEST_F(HttpTest, MemberCallbackKeepsItsTargetAliveUntilTheAnswer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HttpTlsTest, UntrustedCertificateIsRefusedAndATrustedOneAccepted) {
+    TestDriver driver;
+    HttpTestServer server(true);
+    server.onJson("/list", R"({"ok":1})");
+    auto* client = HttpClient::getInstance();
+    Outcome refused;
+    client->send(request(server.url("/list"), HttpRequest::Type::GET, "tls", &refused));
+    ASSERT_TRUE(driver.pumpUntil([&] { return refused.called; }));
+    EXPECT_FALSE(refused.succeed);
+    EXPECT_EQ(refused.code, 0);
+    EXPECT_EQ(server.requestCount(), 0u); // nothing was sent over the untrusted channel
+
+    client->setSSLVerification(server.certificatePath());
+    Outcome trusted;
+    client->send(request(server.url("/list"), HttpRequest::Type::GET, "tls", &trusted));
+    ASSERT_TRUE(driver.pumpUntil([&] { return trusted.called; }));
+    client->setSSLVerification("");
+    EXPECT_TRUE(trusted.succeed) << trusted.error;
+    EXPECT_EQ(trusted.body, R"({"ok":1})");
+}
+
+} // namespace

@@ -6,13 +6,74 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 namespace testsupport {
 
-HttpTestServer::HttpTestServer() : server_(std::make_unique<httplib::Server>()) {
+namespace {
+struct TlsIdentity {
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+    ~TlsIdentity() {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+};
+
+// A self-signed certificate for 127.0.0.1, valid for an hour.
+void makeIdentity(TlsIdentity& id) {
+    id.key = EVP_EC_gen("P-256");
+    id.cert = X509_new();
+    if (!id.key || !id.cert) throw std::runtime_error("no TLS identity");
+    X509_set_version(id.cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(id.cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(id.cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(id.cert), 3600);
+    X509_set_pubkey(id.cert, id.key);
+    X509_NAME* name = X509_get_subject_name(id.cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                               -1, 0);
+    X509_set_issuer_name(id.cert, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, id.cert, id.cert, nullptr, nullptr, 0);
+    for (auto [nid, value] : {std::pair<int, const char*>{NID_subject_alt_name, "IP:127.0.0.1"},
+                              {NID_basic_constraints, "critical,CA:TRUE"}}) {
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+        if (ext) {
+            X509_add_ext(id.cert, ext, -1);
+            X509_EXTENSION_free(ext);
+        }
+    }
+    if (X509_sign(id.cert, id.key, EVP_sha256()) == 0) throw std::runtime_error("could not sign");
+}
+} // namespace
+
+HttpTestServer::HttpTestServer(bool tls) : tls_(tls) {
+    if (tls) {
+        TlsIdentity id;
+        makeIdentity(id);
+        static int counter = 0;
+        certPath_ = (std::filesystem::temp_directory_path() /
+                     ("vesk-test-cert-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".pem"))
+                        .string();
+        FILE* f = std::fopen(certPath_.c_str(), "w");
+        if (!f) throw std::runtime_error("cannot write the certificate");
+        PEM_write_X509(f, id.cert);
+        std::fclose(f);
+        server_ = std::make_unique<httplib::SSLServer>(id.cert, id.key); // the server copies what it needs
+    } else {
+        server_ = std::make_unique<httplib::Server>();
+    }
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         Request r;
         r.method = req.method;
@@ -40,10 +101,11 @@ HttpTestServer::HttpTestServer() : server_(std::make_unique<httplib::Server>()) 
 HttpTestServer::~HttpTestServer() {
     server_->stop();
     if (thread_.joinable()) thread_.join();
+    if (!certPath_.empty()) std::remove(certPath_.c_str());
 }
 
 std::string HttpTestServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 void HttpTestServer::on(const std::string& method, const std::string& path, Reply reply) {

@@ -33,14 +33,17 @@ public:
     };
     using Handler = std::function<Reply(const Request&)>;
 
-    HttpTestServer();
+    // tls: HTTPS with a fresh self-signed certificate for 127.0.0.1 (see certificatePath()).
+    explicit HttpTestServer(bool tls = false);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     int port() const { return port_; }
-    // "http://127.0.0.1:<port><path>"
+    // "http://127.0.0.1:<port><path>" ("https://" with TLS)
     std::string url(const std::string& path) const;
+    // PEM file of the server's certificate, to trust it as a CA; empty without TLS.
+    const std::string& certificatePath() const { return certPath_; }
 
     // The same reply every time ("*" as method: any method). Unscripted paths answer 404.
     void on(const std::string& method, const std::string& path, Reply reply);
@@ -60,6 +63,8 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    bool tls_ = false;
+    std::string certPath_;
     mutable std::mutex mu_;
     std::map<std::string, Handler> handlers_; // "METHOD path"
     std::vector<Request> requests_;
