@@ -216,7 +216,8 @@ void Director::reset() {
     next_.reset();
     ActionManager::getInstance()->removeAllActions();
     Scheduler::getInstance()->unscheduleAll();
-    Scheduler::getInstance()->update(0); // drains the main-thread queue
+    Scheduler::getInstance()->discardPendingMainThreadFunctions(); // whoever posted it is gone
+    Scheduler::getInstance()->resetClock();
     EventDispatcher::getInstance()->removeAllEventListeners();
     for (auto hook : directorResetHooks()) hook();
     AutoreleasePool::current()->clear();

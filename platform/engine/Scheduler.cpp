@@ -272,6 +272,12 @@ void Scheduler::runPendingMainThreadFunctions() {
     for (auto& fn : work) fn();
 }
 
+void Scheduler::discardPendingMainThreadFunctions() {
+    std::deque<std::function<void()>> work;
+    std::lock_guard<std::mutex> lock(queueMu_);
+    work.swap(queue_);
+}
+
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(queueMu_);
     queue_.push_back(std::move(fn));

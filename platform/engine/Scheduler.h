@@ -66,11 +66,18 @@ public:
     size_t pendingMainThreadFunctions() const;
     // Runs what other threads posted so far without stepping any timer (tests waiting for a worker).
     void runPendingMainThreadFunctions();
+    // Forgets the posted work (engine reset: its callers are gone).
+    void discardPendingMainThreadFunctions();
 
     float getTimeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s; }
     // Virtual seconds stepped so far.
     double getElapsedTime() const { return clock_; }
+    // Back to time 0 and normal speed (engine reset).
+    void resetClock() {
+        clock_ = 0;
+        timeScale_ = 1.f;
+    }
     size_t timerCount() const;
 
     // Called by Ref's destructor for objects that were targets.
