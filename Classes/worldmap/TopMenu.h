@@ -25,6 +25,12 @@ public:
     void callTopMenuDate(eng::Ref* sender);
     int lastMenuAction() const { return lastAction_; }
 
+    // The six resource labels (910 food, 920 wood, 930 iron, 940 copper, 950 silver, 960 gold);
+    // another type has none. Written by UserInfo::resGetOrConsume.
+    void setResourceLabel(int resType, const std::string& text);
+    // The label's text; "" before it was set or for another type.
+    std::string getResourceLabel(int resType) const;
+
     std::string getTypeName() const override { return "TopMenu"; }
 
 private:
