@@ -798,7 +798,9 @@ Widget* LayoutReader::widgetFromJsonString(const std::string& json, const std::s
     };
     JsonDoc doc;
     const char* end = nullptr;
-    doc.root = cJSON_ParseWithLengthOpts(json.data(), json.size(), &end, false);
+    // Text editors may put a byte-order mark in front.
+    size_t skip = json.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    doc.root = cJSON_ParseWithLengthOpts(json.data() + skip, json.size() - skip, &end, false);
     if (!doc.root) {
         size_t at = end && end >= json.data() ? size_t(end - json.data()) : 0;
         return failWith("not valid JSON (near byte " + std::to_string(at) + ")");

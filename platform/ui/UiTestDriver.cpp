@@ -57,6 +57,22 @@ bool UiTestDriver::typeInto(EditBox* box, const std::string& text, bool withRetu
     return true;
 }
 
+bool UiTestDriver::typeIntoField(const std::string& path, const std::string& text) {
+    return typeIntoField(dynamic_cast<TextField*>(find(path)), text);
+}
+
+bool UiTestDriver::typeIntoField(TextField* field, const std::string& text) {
+    if (!field) return false;
+    RefPtr<Widget> keep(field);
+    if (!field->isAttachedWithIME()) {
+        tap(field);
+        if (!field->isAttachedWithIME()) return false;
+    }
+    field->insertText(text);
+    field->detachWithIME();
+    return true;
+}
+
 bool UiTestDriver::scrollBy(const std::string& path, const Vec2& delta, int steps, double settle) {
     return scrollBy(dynamic_cast<Widget*>(find(path)), delta, steps, settle);
 }

@@ -25,6 +25,10 @@ public:
     bool typeInto(const std::string& path, const std::string& text, bool withReturnKey = true);
     bool typeInto(EditBox* box, const std::string& text, bool withReturnKey = true);
 
+    // The same for a layout text field: tap, type (appended, cut at its maximum length), close.
+    bool typeIntoField(const std::string& path, const std::string& text);
+    bool typeIntoField(TextField* field, const std::string& text);
+
     // Drags from the centre of the widget by `delta` (window points) in `steps` moves, then lets
     // `settle` seconds of frames pass (bounces and flicks come to rest).
     bool scrollBy(const std::string& path, const Vec2& delta, int steps = 5, double settle = 1.0);

@@ -224,3 +224,40 @@ TEST_F(LayoutReaderTest, CopiesOfLoadedRowsKeepTheirNames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutReaderTest, ListModelPercentSizeAndByteOrderMark) {
+    std::string json = "\xEF\xBB\xBF" R"({"version": 1, "root": {"kind": "Panel", "name": "root", "size": [400, 200],
+        "children": [
+          {"kind": "ListView", "name": "list", "size": [200, 100],
+           "model": {"kind": "Panel", "name": "rowModel", "size": [200, 30],
+                     "children": [{"kind": "Text", "name": "txtCell", "text": "cell"}]}},
+          {"kind": "Panel", "name": "half", "percentSize": [0.5, 0.25]}
+        ]}})";
+    Widget* root = reader->widgetFromJsonString(json, "inline");
+    ASSERT_NE(root, nullptr) << reader->getLastError();
+    auto* list = seekWidgetByName<ListView>(root, "list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->getItemModel(), nullptr);
+    EXPECT_EQ(list->getItemsCount(), 0);
+    list->pushBackDefaultItem();
+    ASSERT_EQ(list->getItemsCount(), 1);
+    EXPECT_NE(seekWidgetByName(list->getItem(0), "txtCell"), nullptr);
+    Widget* half = seekWidgetByName(root, "half");
+    EXPECT_EQ(half->getContentSize(), Size(200, 50));
+    root->setContentSize(Size(640, 1136));
+    EXPECT_EQ(half->getContentSize(), Size(320, 284));
+}
+
+TEST_F(LayoutReaderTest, TextFieldFromALayoutTakesTyping) {
+    Widget* root = reader->widgetFromJsonFile("all_kinds.json");
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    EXPECT_TRUE(driver.typeIntoField("fldNotice", "0123456789abc"));
+    auto* f = seekWidgetByName<TextField>(root, "fldNotice");
+    EXPECT_EQ(f->getString(), "0123456789");
+    EXPECT_EQ(f->getDisplayedText(), "**********");
+}
+
+} // namespace
