@@ -93,13 +93,15 @@ void ScrollView::setContentSize(const Size& size) {
 void ScrollView::setInnerContainerSize(const Size& size) {
     const Size& view = contentSize_;
     Size s(std::max(size.width, view.width), std::max(size.height, view.height));
+    // Unchanged: leave the container where the finger (or a bounce) has it.
+    if (s == inner_->getContentSize()) return;
     float oldTop = inner_->getPosition().y + inner_->getContentSize().height;
     bool fresh = inner_->getContentSize() == Size::ZERO;
     inner_->setContentSize(s);
     Vec2 p = inner_->getPosition();
     // Keep the top edge where it was (at the view's top for a fresh container).
     p.y = fresh ? view.height - s.height : oldTop - s.height;
-    inner_->setPosition(clampedPosition(p, 0.f));
+    inner_->setPosition(clampedPosition(p, bounce_ && (dragging_ || autoScrolling_) ? 0.5f : 0.f));
 }
 
 Vec2 ScrollView::clampedPosition(const Vec2& p, float slackFraction) const {

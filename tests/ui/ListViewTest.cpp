@@ -160,6 +160,21 @@ TEST_F(ListViewTest, DragReportsScrollingToBottomAndPullingPastTop) {
     EXPECT_TRUE(list->getInnerContainerPosition().equals(Vec2(0, -200), 0.01f));
 }
 
+TEST_F(ListViewTest, PulledPastTheTopItStaysThereWhileFramesPass) {
+    fill(10);
+    list->setBounceEnabled(true);
+    Vec2 c = list->getWorldCenter();
+    driver.touchDown(c);
+    for (int i = 1; i <= 4; ++i) {
+        driver.touchMove(c - Vec2(0, 20.f * i));
+        driver.frame();
+    }
+    EXPECT_LT(list->getInnerContainerPosition().y, -200.f) << "still pulled down while the finger holds it";
+    driver.touchUp(c - Vec2(0, 80));
+    driver.advance(1.0);
+    EXPECT_TRUE(list->getInnerContainerPosition().equals(Vec2(0, -200), 0.01f));
+}
+
 TEST_F(ListViewTest, WithoutBounceTheContentStopsAtTheEdges) {
     fill(10);
     driver.scrollBy(list, Vec2(0, -300));
