@@ -256,10 +256,15 @@ void ScrollView::handlePressLogic(Touch* touch) {
     touchMovedFar_ = false;
     touchStart_ = touch->getLocation();
     lastDelta_ = Vec2::ZERO;
+    lastMoveId_ = -1;
 }
 
 void ScrollView::handleMoveLogic(Touch* touch) {
     if (!dragging_) return;
+    // The same step may arrive twice: through a non-swallowing child and through our own listener.
+    if (touch->getID() == lastMoveId_ && touch->getLocation() == lastMoveAt_) return;
+    lastMoveId_ = touch->getID();
+    lastMoveAt_ = touch->getLocation();
     lastDelta_ = touch->getDelta();
     moveInnerBy(lastDelta_, true);
 }

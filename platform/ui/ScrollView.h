@@ -177,6 +177,8 @@ protected:
     bool touchMovedFar_ = false;
     Vec2 touchStart_;
     Vec2 lastDelta_;
+    int lastMoveId_ = -1;
+    Vec2 lastMoveAt_;
 
     bool autoScrolling_ = false;
     bool autoBounceBack_ = false;

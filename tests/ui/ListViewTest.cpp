@@ -197,6 +197,17 @@ TEST_F(ListViewTest, DragStartingOnARowButtonScrollsAndIsNoTap) {
     EXPECT_TRUE(driver.tapWidget(go));
 }
 
+TEST_F(ListViewTest, NonSwallowingRowMovesTheListOnlyOnce) {
+    fill(10);
+    list->setInertiaScrollEnabled(false);
+    auto* go = seekWidgetByName(list->getItem(4), "btnGo");
+    go->setSwallowTouches(false);
+    Vec2 start = go->getWorldCenter();
+    driver.drag(start, start + Vec2(0, 60), 6);
+    EXPECT_TRUE(list->getInnerContainerPosition().equals(Vec2(0, -140), 0.01f))
+        << toString(list->getInnerContainerPosition());
+}
+
 TEST_F(ListViewTest, RowsScrolledOutOfTheViewTakeNoTouch) {
     fill(10);
     Widget* last = seekWidgetByName(list->getItem(9), "btnGo");
