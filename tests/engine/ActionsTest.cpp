@@ -133,6 +133,21 @@ TEST_F(ActionsTest, NodeMayRemoveItselfFromItsOwnActionCallback) {
     EXPECT_EQ(ActionManager::getInstance()->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionsTest, CallbackThatStopsAllActionsEndsItsSequenceAndMayStartAnother) {
+    node->runAction(Sequence::create({CallFunc::create([this] {
+                                          log.push_back("first");
+                                          node->stopAllActions();
+                                          node->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+                                      }),
+                                      CallFunc::create([this] { log.push_back("never"); })}));
+    driver.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1);
+    driver.advance(0.2);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10.f);
+    EXPECT_EQ(log.size(), 1u);
+}
+
 TEST_F(ActionsTest, RemoveSelfAndTargetedAction) {
     auto* child = Node::create();
     node->addChild(child);
