@@ -188,6 +188,16 @@ uint8_t Node::getDisplayedOpacity() const {
     return static_cast<uint8_t>(o);
 }
 
+Color3B Node::getDisplayedColor() const {
+    float r = color_.r, g = color_.g, b = color_.b;
+    for (const Node* p = parent_; p && p->cascadeColor_; p = p->parent_) {
+        r = r * p->color_.r / 255.f;
+        g = g * p->color_.g / 255.f;
+        b = b * p->color_.b / 255.f;
+    }
+    return Color3B(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+}
+
 AffineTransform Node::getNodeToParentTransform() const {
     const Size& cs = getContentSize();
     Vec2 ap(anchorPoint_.x * cs.width, anchorPoint_.y * cs.height);
@@ -380,6 +390,7 @@ void Node::copyPropertiesFrom(const Node& o) {
     visible_ = o.visible_;
     ignoreAnchor_ = o.ignoreAnchor_;
     cascadeOpacity_ = o.cascadeOpacity_;
+    cascadeColor_ = o.cascadeColor_;
     opacity_ = o.opacity_;
     color_ = o.color_;
     userData_ = o.userData_;

@@ -128,6 +128,10 @@ public:
     const Color3B& getColor() const { return color_; }
     void setCascadeOpacityEnabled(bool e) { cascadeOpacity_ = e; }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeColorEnabled(bool e) { cascadeColor_ = e; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    // Own colour tinted by the ancestors that cascade theirs.
+    Color3B getDisplayedColor() const;
 
     // ---- transforms ----
     AffineTransform getNodeToParentTransform() const;
@@ -236,6 +240,7 @@ protected:
     bool ignoreAnchor_ = false;
     bool running_ = false;
     bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
     uint8_t opacity_ = 255;
     Color3B color_;
     void* userData_ = nullptr;

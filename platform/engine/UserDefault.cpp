@@ -166,9 +166,18 @@ void UserDefault::deleteValueForKey(const std::string& key) {
     values_.erase(key);
 }
 
-bool UserDefault::flush() {
+std::string UserDefault::getRawStoredText(const std::string& key) {
+    const Variant* v = find(key);
+    return v ? v->asString() : "";
+}
+
+std::string UserDefault::getRawStoreText() {
     load();
-    std::string xml = writePlist(Variant(values_));
+    return writePlist(Variant(values_));
+}
+
+bool UserDefault::flush() {
+    std::string xml = getRawStoreText();
     std::string path = getStoreFilePath();
     std::string tmp = path + ".tmp";
     {

@@ -39,6 +39,12 @@ public:
     void addProtectedKey(const std::string& key);
     bool isProtectedKey(const std::string& key) const { return protectedKeys_.count(key) > 0; }
 
+    // What the store holds for `key` as it would be written (protected values stay encrypted); "" when
+    // absent. For tests that check no password is kept in clear.
+    std::string getRawStoredText(const std::string& key);
+    // The whole store as it would be written by flush().
+    std::string getRawStoreText();
+
     std::string getStoreFilePath() const;
     std::string getKeyFilePath() const;
 

@@ -49,6 +49,8 @@ TEST_F(StoreTest, ProtectedPasswordsReadBackButNeverReachTheFileInClear) {
     store->setStringForKey("tmp_password", "tmp-" + secret);
     store->addProtectedKey("bank_pin");
     store->setStringForKey("bank_pin", "1234-" + secret);
+    EXPECT_EQ(store->getRawStoreText().find(secret), std::string::npos); // not even before the flush
+    EXPECT_EQ(store->getRawStoredText("password").rfind("enc1:", 0), 0u);
     store->setStringForKey("email_account", "player@example.com");
     ASSERT_TRUE(store->flush());
     std::string file = slurp(store->getStoreFilePath());
