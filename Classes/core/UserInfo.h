@@ -15,6 +15,9 @@ struct PropertyUsed;
 // Resource ids.
 enum ResTypeEnum { RES_FOOD = 910, RES_WOOD = 920, RES_IRON = 930, RES_COPPER = 940, RES_SILVER = 950, RES_GOLD = 960 };
 
+// Tag and z-order of the player's level-up effect on the running scene.
+constexpr int kUpgradeEffectTag = 10001;
+
 // Serial of the chosen server (settings "server_serial"), read when the profile is made.
 extern int g_serverSerial;
 
@@ -114,8 +117,20 @@ public:
     void refreshResource(eng::VariantMap* params);
     void refreshHeroPhysical(eng::VariantMap* params);
 
-    // Adds a signed amount to one resource; an unknown id changes nothing.
+    // Adds a signed amount to one resource and shows the new total on the main menu; an unknown
+    // id changes nothing.
     void resGetOrConsume(int resType, int amount);
+
+    // Player level from experience.
+    int getLevel() const;
+    // Adds experience (nothing for 0 or less, or when the experience stands at the maximum).
+    void gainExperience(int amount);
+    // A level-up pushed by the server: the new experience, the level-up effect, the role report.
+    void upgrade(int experience);
+    // Removes the running scene's child with that tag (the level-up effect's end).
+    void removeEffect(int tag);
+    // Applies a reward list and returns its one-line summary.
+    std::string getGiftByArray(eng::VariantList* rewards);
 
     // The channel role report of the current profile.
     std::map<std::string, std::string> roleReport(const std::string& dataType) const;
