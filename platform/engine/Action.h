@@ -77,7 +77,8 @@ public:
     void step(float dt) override;
     void startWithTarget(Node* target) override;
     ActionInstant* clone() const override = 0;
-    ActionInstant* reverse() const override { return nullptr; }
+    // An instant (a call, a placement) reads the same backwards.
+    ActionInstant* reverse() const override { return clone(); }
 
 protected:
     bool done_ = false;

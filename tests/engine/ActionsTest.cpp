@@ -80,6 +80,17 @@ TEST_F(ActionsTest, SpawnRunsTogetherAndReverseOfMoveGoesBack) {
     EXPECT_FLOAT_EQ(node->getPositionX(), -358.f);
     driver.advance(0.5);
     EXPECT_FLOAT_EQ(node->getPositionX(), 0.f);
+
+    int calls = 0;
+    auto* there = Sequence::create(MoveBy::create(0.5f, Vec2(0, 560)), CallFunc::create([&] { calls++; }));
+    Sequence* back = there->reverse(); // the call comes first on the way back
+    ASSERT_NE(back, nullptr);
+    node->runAction(back);
+    driver.frame();
+    EXPECT_EQ(calls, 1);
+    driver.advance(0.5);
+    EXPECT_FLOAT_EQ(node->getPositionY(), -560.f);
+    EXPECT_EQ(ScaleTo::create(0.5f, 1.f)->reverse(), nullptr); // no reverse of an absolute action
 }
 
 TEST_F(ActionsTest, RepeatForeverRotatesUntilStopped) {
