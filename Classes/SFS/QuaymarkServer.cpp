@@ -342,7 +342,7 @@ void QuaymarkServer::OnLoginError(void* context, sfs::EventPtr event) {
 void QuaymarkServer::OnExtensionResponse(void* context, sfs::EventPtr event) {
     if (!current(context) || !event) return;
     eng::log("back cmd");
-    if (!event->has("cmd")) {
+    if (event->getString("cmd").empty()) {
         eng::log("extension response without a command, dropped");
         return;
     }

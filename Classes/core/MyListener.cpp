@@ -19,14 +19,19 @@ MyListener* MyListener::getInstance() {
     // One per process, never destroyed.
     static MyListener* instance = [] {
         auto* l = new MyListener();
-        DataCacheManager::getInstance()->addClearHook([] {
-            MyListener* self = MyListener::getInstance();
-            self->lampQueue.clear();
-            self->inviteList.clear();
-        });
+        l->registerCacheHook();
         return l;
     }();
     return instance;
+}
+
+void MyListener::registerCacheHook() {
+    // Clearing the player's cache also empties the broadcasts and the invitations.
+    DataCacheManager::getInstance()->addClearHook([] {
+        MyListener* self = MyListener::getInstance();
+        self->lampQueue.clear();
+        self->inviteList.clear();
+    });
 }
 
 MyListener::MyListener() = default;
@@ -49,6 +54,8 @@ void MyListener::resetForTests() {
     inviteList.clear();
     gServerKickReason.clear();
     resetChannel();
+    // A test may have reset the cache with its hooks.
+    registerCacheHook();
 }
 
 namespace {

@@ -69,6 +69,7 @@ public:
 
 private:
     MyListener();
+    void registerCacheHook();
     bool handleInPlace(const std::string& cmd, VariantMap& params, VariantMap* reply);
     void onUserInfo(VariantMap& params);
     void onWarStart(const VariantMap& params);

@@ -106,7 +106,7 @@ int capped(long long v) { return static_cast<int>(std::min<long long>(std::max<l
 void MyListener::onExtensionResponse(VariantMap* reply) {
     if (!reply) return;
     const Variant* cmdValue = eng::vfind(*reply, "cmd");
-    if (!cmdValue || cmdValue->getType() != Variant::Type::STRING) {
+    if (!cmdValue || cmdValue->getType() != Variant::Type::STRING || cmdValue->asString().empty()) {
         eng::log("reply without a command, dropped");
         return;
     }
