@@ -345,6 +345,7 @@ void LoopbackServer::handleLogin(const std::shared_ptr<Session>& s, const SFSObj
     for (const auto& kv : rooms_)
         if (kv.second.cfg.autoJoin) joinRoom(id, kv.first, true);
     notifyChange();
+    if (loggedInHandler_) loggedInHandler_(id, attempt);
 }
 
 void LoopbackServer::handleGeneric(const std::shared_ptr<Session>& s, const SFSObject& p) {
@@ -432,6 +433,10 @@ void LoopbackServer::onAnyExtension(ExtensionHandler h) {
 
 void LoopbackServer::setLoginHandler(std::function<LoginResult(const LoginAttempt&)> h) {
     runSync([&] { loginHandler_ = std::move(h); });
+}
+
+void LoopbackServer::setLoggedInHandler(std::function<void(int, const LoginAttempt&)> h) {
+    runSync([&] { loggedInHandler_ = std::move(h); });
 }
 
 void LoopbackServer::setHandshakeError(int code, std::vector<std::string> params) {

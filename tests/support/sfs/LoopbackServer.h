@@ -112,6 +112,9 @@ public:
     void onAnyExtension(ExtensionHandler h);
     // Decides logins that passed the zone and password checks.
     void setLoginHandler(std::function<LoginResult(const LoginAttempt&)> h);
+    // Runs on the server thread once a login has been accepted and answered (the user exists), so
+    // that a server can open the session with pushes of its own.
+    void setLoggedInHandler(std::function<void(int userId, const LoginAttempt&)> h);
     // Refuse every handshake with this error code (e.g. 0, API too old).
     void setHandshakeError(int code, std::vector<std::string> params = {});
 
@@ -210,6 +213,7 @@ private:
     std::map<std::string, ExtensionHandler> handlers_;
     ExtensionHandler anyHandler_;
     std::function<LoginResult(const LoginAttempt&)> loginHandler_;
+    std::function<void(int, const LoginAttempt&)> loggedInHandler_;
     int handshakeError_ = -1;
     std::vector<std::string> handshakeErrorParams_;
 

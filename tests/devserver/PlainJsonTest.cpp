@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "tools/devserver/PlainJson.h"
+
+using namespace sfs;
+
+TEST(DevPlainJson, PlainJsonMapsToProtocolTypesByTheDocumentedRule) {
+    const int64_t now = 1766700000;
+    std::string err;
+    auto o = devserver::objectFromJson(
+        R"({"i": 7, "neg": -3, "l": 5000000000, "d": 1.5, "s": "x", "b": true, "n": null,
+            "a": [1, "two", {"k": 2}], "o": {"in": false}, "t": "{now}", "t2": "{now-60}",
+            "r": "5$0${now+86400}", "bad": "{now+x}", "dup": 1, "dup": 2})",
+        now, &err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(o->getType("i"), SFSDataType::INT);
+    EXPECT_EQ(o->getInt("neg"), -3);
+    EXPECT_EQ(o->getType("l"), SFSDataType::LONG);
+    EXPECT_EQ(o->getLong("l"), 5000000000LL);
+    EXPECT_EQ(o->getType("d"), SFSDataType::DOUBLE);
+    EXPECT_EQ(o->getType("s"), SFSDataType::UTF_STRING);
+    EXPECT_EQ(o->getType("b"), SFSDataType::BOOL);
+    EXPECT_EQ(o->getType("n"), SFSDataType::NULL_VALUE);
+    ASSERT_EQ(o->getType("a"), SFSDataType::SFS_ARRAY);
+    EXPECT_EQ(o->getSFSArray("a")->getType(1), SFSDataType::UTF_STRING);
+    EXPECT_EQ(o->getSFSArray("a")->getSFSObject(2)->getInt("k"), 2);
+    EXPECT_EQ(o->getType("o"), SFSDataType::SFS_OBJECT);
+    EXPECT_EQ(o->getType("t"), SFSDataType::INT);
+    EXPECT_EQ(o->getInt("t"), now);
+    EXPECT_EQ(o->getInt("t2"), now - 60);
+    EXPECT_EQ(o->getUtfString("r"), "5$0$" + std::to_string(now + 86400));
+    EXPECT_EQ(o->getUtfString("bad"), "{now+x}");
+    EXPECT_EQ(o->getInt("dup"), 1);
+
+    for (const char* text : {"[1, 2]", "{broken", "", "3"}) EXPECT_FALSE(devserver::objectFromJson(text, now, &err)) << text;
+}
+
+TEST(DevPlainJson, LogsNeverShowPasswordFields) {
+    const struct {
+        const char* name;
+        const char* masked;
+    } names[] = {
+        {"a@b.cn,pw1,guest,gpw", "a@b.cn,***,guest,***"},
+        {"a@b.cn,pw1", "a@b.cn,***"},
+        {"acc@000054.trd,,000054", "acc@000054.trd,,000054"},
+        {"guest,gpw,isNew", "guest,***,isNew"},
+    };
+    for (const auto& k : names) EXPECT_EQ(devserver::maskLoginName(k.name), k.masked);
+
+    auto o = SFSObject::newInstance();
+    o->putUtfString("password", "p1");
+    o->putUtfString("newPassword", "p2");
+    o->putUtfString("token", "p3");
+    o->putUtfString("nick_name", "visible");
+    const std::string d = devserver::describe(*o);
+    for (const char* secret : {"p1", "p2", "p3"}) EXPECT_EQ(d.find(secret), std::string::npos) << d;
+    EXPECT_NE(d.find("visible"), std::string::npos);
+}

@@ -1,0 +1,245 @@
+#include "tools/devserver/PlainJson.h"
+
+#include <cjson/cJSON.h>
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace devserver {
+
+using sfs::SFSArray;
+using sfs::SFSArrayPtr;
+using sfs::SFSDataType;
+using sfs::SFSDataWrapper;
+using sfs::SFSObject;
+using sfs::SFSObjectPtr;
+
+namespace {
+
+struct JsonDeleter {
+    void operator()(cJSON* j) const { cJSON_Delete(j); }
+};
+using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
+
+// "{now}" and friends at pos; on success *len is the token's length and *value its number.
+bool clockTokenAt(const std::string& s, size_t pos, int64_t now, size_t* len, int64_t* value) {
+    static const std::string head = "{now";
+    if (s.compare(pos, head.size(), head) != 0) return false;
+    size_t i = pos + head.size();
+    if (i < s.size() && s[i] == '}') {
+        *len = i + 1 - pos;
+        *value = now;
+        return true;
+    }
+    if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return false;
+    const bool minus = s[i] == '-';
+    ++i;
+    int64_t n = 0;
+    size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && digits < 12) {
+        n = n * 10 + (s[i] - '0');
+        ++i;
+        ++digits;
+    }
+    if (digits == 0 || i >= s.size() || s[i] != '}') return false;
+    *len = i + 1 - pos;
+    *value = minus ? now - n : now + n;
+    return true;
+}
+
+// The protocol value of one JSON value; false for kinds that have none (never for valid cJSON).
+SFSDataWrapper toWrapper(const cJSON* j, int64_t now);
+
+SFSArrayPtr arrayFromCJson(const cJSON* a, int64_t now) {
+    auto out = SFSArray::newInstance();
+    for (const cJSON* c = a->child; c; c = c->next) out->addData(toWrapper(c, now));
+    return out;
+}
+
+SFSDataWrapper toWrapper(const cJSON* j, int64_t now) {
+    if (cJSON_IsBool(j)) return SFSDataWrapper(SFSDataType::BOOL, static_cast<bool>(cJSON_IsTrue(j)));
+    if (cJSON_IsNumber(j)) {
+        const double d = j->valuedouble;
+        if (std::isfinite(d) && std::floor(d) == d) {
+            if (d >= INT32_MIN && d <= INT32_MAX) return SFSDataWrapper(SFSDataType::INT, static_cast<int32_t>(d));
+            if (std::fabs(d) <= 9007199254740992.0) return SFSDataWrapper(SFSDataType::LONG, static_cast<int64_t>(d));
+        }
+        return SFSDataWrapper(SFSDataType::DOUBLE, d);
+    }
+    if (cJSON_IsString(j)) {
+        const std::string s = j->valuestring ? j->valuestring : "";
+        size_t len = 0;
+        int64_t v = 0;
+        if (clockTokenAt(s, 0, now, &len, &v) && len == s.size() && v >= INT32_MIN && v <= INT32_MAX)
+            return SFSDataWrapper(SFSDataType::INT, static_cast<int32_t>(v));
+        return SFSDataWrapper(SFSDataType::UTF_STRING, expandClock(s, now));
+    }
+    if (cJSON_IsArray(j)) return SFSDataWrapper(SFSDataType::SFS_ARRAY, arrayFromCJson(j, now));
+    if (cJSON_IsObject(j)) return SFSDataWrapper(SFSDataType::SFS_OBJECT, objectFromCJson(j, now));
+    return SFSDataWrapper(); // null
+}
+
+cJSON* toCJson(const SFSDataWrapper& w, bool mask);
+
+cJSON* objectToCJson(const SFSObject& o, bool mask) {
+    cJSON* out = cJSON_CreateObject();
+    for (const auto& e : o.entries()) {
+        if (mask && isSecretKey(e.key))
+            cJSON_AddItemToObject(out, e.key.c_str(), cJSON_CreateString("***"));
+        else
+            cJSON_AddItemToObject(out, e.key.c_str(), toCJson(e.data, mask));
+    }
+    return out;
+}
+
+template <class Vec>
+cJSON* numberArray(const Vec& v) {
+    cJSON* a = cJSON_CreateArray();
+    for (auto x : v) cJSON_AddItemToArray(a, cJSON_CreateNumber(static_cast<double>(x)));
+    return a;
+}
+
+cJSON* toCJson(const SFSDataWrapper& w, bool mask) {
+    int64_t i = 0;
+    double d = 0;
+    switch (w.type()) {
+    case SFSDataType::BOOL: return cJSON_CreateBool(*w.get<bool>());
+    case SFSDataType::UTF_STRING:
+    case SFSDataType::TEXT: return cJSON_CreateString(w.get<std::string>()->c_str());
+    case SFSDataType::SFS_ARRAY: {
+        cJSON* a = cJSON_CreateArray();
+        const auto& arr = *w.get<SFSArrayPtr>();
+        for (size_t k = 0; arr && k < arr->size(); ++k) {
+            const SFSDataWrapper* el = arr->getElementAt(k);
+            cJSON_AddItemToArray(a, el ? toCJson(*el, mask) : cJSON_CreateNull());
+        }
+        return a;
+    }
+    case SFSDataType::SFS_OBJECT:
+    case SFSDataType::CLASS: {
+        const auto& obj = *w.get<SFSObjectPtr>();
+        return obj ? objectToCJson(*obj, mask) : cJSON_CreateNull();
+    }
+    case SFSDataType::BOOL_ARRAY: {
+        cJSON* a = cJSON_CreateArray();
+        for (bool b : *w.get<sfs::BoolArray>()) cJSON_AddItemToArray(a, cJSON_CreateBool(b));
+        return a;
+    }
+    case SFSDataType::BYTE_ARRAY: return cJSON_CreateString(("<" + std::to_string(w.get<sfs::ByteArray>()->size()) + " bytes>").c_str());
+    case SFSDataType::SHORT_ARRAY: return numberArray(*w.get<sfs::ShortArray>());
+    case SFSDataType::INT_ARRAY: return numberArray(*w.get<sfs::IntArray>());
+    case SFSDataType::LONG_ARRAY: return numberArray(*w.get<sfs::LongArray>());
+    case SFSDataType::FLOAT_ARRAY: return numberArray(*w.get<sfs::FloatArray>());
+    case SFSDataType::DOUBLE_ARRAY: return numberArray(*w.get<sfs::DoubleArray>());
+    case SFSDataType::UTF_STRING_ARRAY: {
+        cJSON* a = cJSON_CreateArray();
+        for (const auto& s : *w.get<sfs::UtfStringArray>()) cJSON_AddItemToArray(a, cJSON_CreateString(s.c_str()));
+        return a;
+    }
+    default:
+        if (w.integerValue(&i)) return cJSON_CreateNumber(static_cast<double>(i));
+        if (w.numberValue(&d)) return std::isfinite(d) ? cJSON_CreateNumber(d) : cJSON_CreateString("non-finite");
+        return cJSON_CreateNull();
+    }
+}
+
+} // namespace
+
+SFSObjectPtr objectFromCJson(const cJSON* object, int64_t now) {
+    auto out = SFSObject::newInstance();
+    for (const cJSON* c = object->child; c; c = c->next) {
+        if (!c->string) continue;
+        // Of two members with one name the first wins, as for web replies.
+        if (out->containsKey(c->string)) continue;
+        out->putData(c->string, toWrapper(c, now));
+    }
+    return out;
+}
+
+SFSObjectPtr objectFromJson(const std::string& text, int64_t now, std::string* error) {
+    JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
+    if (!root) {
+        if (error) *error = "not valid JSON";
+        return nullptr;
+    }
+    if (!cJSON_IsObject(root.get())) {
+        if (error) *error = "not a JSON object";
+        return nullptr;
+    }
+    return objectFromCJson(root.get(), now);
+}
+
+std::string expandClock(const std::string& text, int64_t now) {
+    if (text.find("{now") == std::string::npos) return text;
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t len = 0;
+        int64_t v = 0;
+        if (text[i] == '{' && clockTokenAt(text, i, now, &len, &v)) {
+            out += std::to_string(v);
+            i += len;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+std::string describe(const SFSObject& o) {
+    JsonPtr j(objectToCJson(o, true));
+    char* s = cJSON_PrintUnformatted(j.get());
+    std::string out = s ? s : "{}";
+    cJSON_free(s);
+    return out;
+}
+
+bool isSecretKey(const std::string& key) {
+    std::string k;
+    for (char c : key) k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k.find("password") != std::string::npos || k.find("passwd") != std::string::npos ||
+           k.find("pwd") != std::string::npos || k == "pw" || k == "sid" || k.find("token") != std::string::npos ||
+           k == "secret" || k == "idcode";
+}
+
+std::string maskLoginName(const std::string& name) {
+    auto f = split(name, ',');
+    std::string out;
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (i) out += ',';
+        out += (i % 2 == 1 && !f[i].empty()) ? "***" : f[i];
+    }
+    return out;
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t p = text.find(sep, start);
+        out.push_back(text.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+int64_t wallSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace devserver
