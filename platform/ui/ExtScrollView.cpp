@@ -41,9 +41,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     return true;
 }
 
-ScrollView::~ScrollView() {
-    if (listener_) EventDispatcher::getInstance()->removeEventListener(listener_.get());
-}
+ScrollView::~ScrollView() = default;
 
 void ScrollView::setContainer(Node* container) {
     if (!container || container == container_.get()) return;
@@ -170,26 +168,9 @@ void ScrollView::didScroll() {
 }
 
 void ScrollView::setTouchEnabled(bool e) {
-    touchEnabled_ = e;
-    auto* d = EventDispatcher::getInstance();
-    if (listener_) {
-        d->removeEventListener(listener_.get());
-        listener_.reset();
-    }
+    Layer::setTouchEnabled(e);
     dragging_ = false;
-    if (!e) return;
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(swallow_);
-    listener_->onTouchBegan = [this](Touch* t, Event* ev) { return onTouchBegan(t, ev); };
-    listener_->onTouchMoved = [this](Touch* t, Event* ev) { onTouchMoved(t, ev); };
-    listener_->onTouchEnded = [this](Touch* t, Event* ev) { onTouchEnded(t, ev); };
-    listener_->onTouchCancelled = [this](Touch* t, Event* ev) { onTouchCancelled(t, ev); };
-    d->addEventListenerWithSceneGraphPriority(listener_.get(), this);
-}
-
-void ScrollView::setSwallowTouches(bool s) {
-    swallow_ = s;
-    if (listener_) listener_->setSwallowTouches(s);
+    touchId_ = -1;
 }
 
 bool ScrollView::hitTest(const Vec2& worldPoint) const {
@@ -276,13 +257,12 @@ void ScrollView::copyPropertiesFrom(const Node& other) {
     direction_ = o->direction_;
     bounceable_ = o->bounceable_;
     clipping_ = o->clipping_;
-    swallow_ = o->swallow_;
     minScale_ = o->minScale_;
     maxScale_ = o->maxScale_;
     delegate_ = o->delegate_;
     adoptNextChild_ = o->container_ != nullptr;
-    if (listener_) listener_->setSwallowTouches(swallow_);
-    if (touchEnabled_ != o->touchEnabled_) setTouchEnabled(o->touchEnabled_);
+    setSwallowsTouches(o->isSwallowsTouches());
+    setTouchEnabled(o->isTouchEnabled());
 }
 
 std::string ScrollView::getDescriptionDetails() const {

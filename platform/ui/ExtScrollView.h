@@ -62,10 +62,10 @@ public:
     bool isBounceable() const { return bounceable_; }
     void setClippingToBounds(bool c) { clipping_ = c; }
     bool isClippingToBounds() const { return clipping_; }
+    // Touches come through the layer's own one-by-one listener.
     void setTouchEnabled(bool e);
-    bool isTouchEnabled() const { return touchEnabled_; }
-    void setSwallowTouches(bool s);
-    bool isSwallowTouches() const { return swallow_; }
+    void setSwallowTouches(bool s) { setSwallowsTouches(s); }
+    bool isSwallowTouches() const { return isSwallowsTouches(); }
     bool isDragging() const { return dragging_; }
     bool isTouchMoved() const { return touchMoved_; }
     // Whether `node` (a descendant of the container) shows inside the view.
@@ -89,10 +89,10 @@ protected:
     Node* createCloneInstance() const override { return ScrollView::create(); }
     void copyPropertiesFrom(const Node& other) override;
 
-    bool onTouchBegan(Touch* t, Event* e);
-    void onTouchMoved(Touch* t, Event* e);
-    void onTouchEnded(Touch* t, Event* e);
-    void onTouchCancelled(Touch* t, Event* e);
+    bool onTouchBegan(Touch* t, Event* e) override;
+    void onTouchMoved(Touch* t, Event* e) override;
+    void onTouchEnded(Touch* t, Event* e) override;
+    void onTouchCancelled(Touch* t, Event* e) override;
     Vec2 clampOffset(const Vec2& o) const;
     void animateTo(const Vec2& offset, float duration);
     void animStep(float dt);
@@ -100,14 +100,11 @@ protected:
     void didScroll();
 
     RefPtr<Node> container_;
-    RefPtr<EventListenerTouchOneByOne> listener_;
     ScrollViewDelegate* delegate_ = nullptr; // not owned
     Size viewSize_;
     Direction direction_ = Direction::BOTH;
     bool bounceable_ = true;
     bool clipping_ = true;
-    bool touchEnabled_ = true;
-    bool swallow_ = true;
     bool dragging_ = false;
     bool touchMoved_ = false;
     int touchId_ = -1;
