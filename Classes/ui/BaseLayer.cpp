@@ -1,5 +1,6 @@
 #include "ui/BaseLayer.h"
 
+#include "core/MyListener.h"
 #include "core/PluginChannel.h"
 #include "core/TextTable.h"
 #include "platform/base/Log.h"
@@ -7,6 +8,8 @@
 #include "platform/engine/Director.h"
 #include "ui/ChooseBox.h"
 #include "ui/HelpLayer.h"
+#include "ui/PopupFunctions.h"
+#include "ui/ScreenLayout.h"
 #include "worldmap/MainScene.h"
 #include "worldmap/TopMenu.h"
 
@@ -100,6 +103,38 @@ void BaseLayer::setHelpBtnByFrame(eng::Node* frame, int dx, int dy, const std::s
     helpList = list;
     addChild(button, 100);
     helpButton = button;
+}
+
+eng::ui::Widget* BaseLayer::loadFramedLayout(const std::string& file, eng::ui::Widget** root) {
+    eng::ui::Widget* layout = g_loadScreenLayout(this, file);
+    if (root) *root = layout;
+    eng::ui::Widget* frame = eng::ui::seekWidgetByName(layout, "imageBg");
+    if (!frame) frame = g_layoutChild<eng::ui::Widget>(layout, "imageBg");
+    frame->setPosition(layout->getContentSize().width / 2, layout->getContentSize().height / 2);
+    moveCloseItemByFrame(frame, 50, 50);
+    return frame;
+}
+
+void BaseLayer::sendRequest(const std::string& cmd, eng::VariantMap params, SEL_ReplyHandler handler,
+                            bool showWaiting) {
+    MyListener::getInstance()->sendExtensionMessage(cmd, &params, this, handler, showWaiting);
+}
+
+const eng::VariantMap* BaseLayer::replyParams(const eng::VariantMap* reply, const std::string& cmd) {
+    if (!reply || eng::vString(*reply, "cmd") != cmd) return nullptr;
+    const eng::Variant* params = eng::vfind(*reply, "params");
+    if (!params || params->getType() != eng::Variant::Type::MAP) {
+        static const eng::VariantMap kEmpty;
+        return &kEmpty;
+    }
+    return &params->asMap();
+}
+
+bool BaseLayer::showReplyMessage(const eng::VariantMap& params) {
+    const std::string message = eng::vString(params, "message");
+    if (message.empty()) return false;
+    g_addPopBox(message, true);
+    return true;
 }
 
 std::map<int, std::string> BaseLayer::parseHelpList(const std::string& list) {

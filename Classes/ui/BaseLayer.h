@@ -3,12 +3,22 @@
 // close button with its slide-out, the optional help button with its topic chooser, hiding and
 // restoring the main menu's bottom bar, and the scale reset for screens nested in other screens.
 //
-// A derived screen: call BaseLayer::init() first, load its layout, then moveCloseItemByFrame (and
-// setHelpBtnByFrame) on its frame. It closes itself in code with
-// btnCloseCallBack(closeButton, eng::ui::TOUCH_EVENT_ENDED).
+// A derived screen: call BaseLayer::init() first, then loadFramedLayout("new/x.json") (or load its
+// layout and call moveCloseItemByFrame on its frame), optionally setHelpBtnByFrame. It closes itself
+// in code with btnCloseCallBack(closeButton, eng::ui::TOUCH_EVENT_ENDED). Requests and replies:
+//     sendRequest("mall.list", params, reply_selector(MallLayer::listCallBack));
+//     bool MallLayer::listCallBack(eng::VariantMap* reply) {
+//         const eng::VariantMap* params = replyParams(reply, "mall.list");
+//         if (!params) return false;
+//         if (showReplyMessage(*params)) return true;
+//         ... apply *params ...
+//         return true;
+//     }
 #include <map>
 #include <string>
 
+#include "core/ReplyHandler.h"
+#include "platform/base/Variant.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
@@ -39,6 +49,18 @@ public:
     void btHelpCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
     // The chooser's confirm button carries the chosen page code as its tag.
     void chooseBoxHelpCallBack(eng::Node* sender);
+
+    // Loads a dialog's layout sized to the window, centres its "imageBg" frame in it and puts the
+    // close button beside the frame (offsets 50, 50). Returns the frame; root gets the layout.
+    eng::ui::Widget* loadFramedLayout(const std::string& file, eng::ui::Widget** root = nullptr);
+
+    // Sends a command through the request channel with this screen as the reply's target.
+    void sendRequest(const std::string& cmd, eng::VariantMap params, SEL_ReplyHandler handler,
+                     bool showWaiting = true);
+    // In a reply handler: the reply's "params" when its "cmd" is cmd, nullptr for another reply.
+    static const eng::VariantMap* replyParams(const eng::VariantMap* reply, const std::string& cmd);
+    // Shows a non-empty "message" of a reply's params in a self-closing pop-up; true when it did.
+    static bool showReplyMessage(const eng::VariantMap& params);
 
     // The help list as the chooser shows it: ordered by id, the first title of a repeated id kept,
     // entries without a comma skipped.

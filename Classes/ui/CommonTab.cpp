@@ -4,6 +4,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/Sprite.h"
 #include "platform/engine/UserDefault.h"
 #include "ui/ScreenLayout.h"
 
@@ -139,4 +140,12 @@ void CommonTab::openTab(int tab) {
 
 void CommonTab::rememberTabUnder(const std::string& settingsKey) {
     tabSettingsKey_ = settingsKey;
+}
+
+eng::Node* CommonTab::addTitlePicture(const std::string& file) {
+    eng::Sprite* title = eng::Sprite::create(file);
+    title->setName("titlePicture");
+    title->setPosition(imageBg->getContentSize().width / 2, imageBg->getContentSize().height - 25);
+    imageBg->addChild(title);
+    return title;
 }

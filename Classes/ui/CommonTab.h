@@ -2,8 +2,8 @@
 // The base of every window with tabs: the shared frame "new/common_tab.json", up to four fixed tab
 // buttons (a scrolling row for more), and a content layer that shows the page of the chosen tab.
 //
-// A derived window, in its init: CommonTab::init(), setTitleText(...), optionally rememberTabUnder
-// ("xxx_tab_idx") or openTab(n). Its tabEndTouchEvent:
+// A derived window, in its init: CommonTab::init(), setTitleText(...), addTitlePicture(...),
+// optionally rememberTabUnder("xxx_tab_idx") or openTab(n). Its tabEndTouchEvent:
 //     int tab = switchTab(sender, type);
 //     if (tab) contentLayer->addChild(makePage(tab));
 #include <string>
@@ -37,6 +37,8 @@ public:
     // The window remembers its tab under that settings key (default 1): each switch stores the tab,
     // and entering the scene opens the stored one.
     void rememberTabUnder(const std::string& settingsKey);
+    // The window's title picture (under "new/menu/title/") at the top of imageBg.
+    eng::Node* addTitlePicture(const std::string& file);
     // The button of tab 1..tabCount (fixed or in the scrolling row); nullptr outside.
     eng::ui::Button* getTabButton(int tab) const;
 

@@ -44,8 +44,7 @@ eng::ui::Button* HeroListView::makeHeroButton(const Hero& hero) {
     name->setName("heroName");
     name->setTextHorizontalAlignment(eng::ui::TextHAlignment::CENTER);
     name->setPosition(50, 10);
-    if (auto color = DataCacheManager::getInstance()->getHeroColor(hero.swordman_id))
-        name->setColor(eng::Color3B(color->r, color->g, color->b));
+    DataCacheManager::getInstance()->setHeroColor(hero.swordman_id, name);
     nameBar->addChild(name, 10, kNameTextTag);
     button->addChild(nameBar, 10);
 

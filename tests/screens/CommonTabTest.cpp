@@ -30,6 +30,7 @@ public:
     bool init() override {
         if (!CommonTab::init()) return false;
         setTitleTexts(titles_);
+        addTitlePicture("new/menu/title/sample.png");
         if (!key_.empty()) rememberTabUnder(key_);
         return true;
     }
@@ -89,6 +90,9 @@ TEST_F(CommonTabTest, SharedFrameIsPlacedFromTheLayout) {
     }
     EXPECT_EQ(t->currentTab, 0);
     EXPECT_TRUE(t->pagesBuilt.empty());
+    eng::Node* title = t->imageBg->getChildByName("titlePicture");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getPosition(), Vec2(310, 940 - 25));
 }
 
 TEST_F(CommonTabTest, TabRowsForOneFourAndFiveTabs) {
