@@ -191,7 +191,7 @@ bool DevWebService::start(std::string* error) {
     server_->Get(".*", h);
     server_->Post(".*", h);
     // Requests the library refuses itself (bad request lines, oversized bodies, other methods).
-    server_->set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req,
+    server_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
                                                                           httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         eng::log("devweb: refused %s %s: HTTP %d", req.method.c_str(), req.path.c_str(), res.status);
