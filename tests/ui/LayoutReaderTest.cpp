@@ -261,3 +261,26 @@ TEST_F(LayoutReaderTest, TextFieldFromALayoutTakesTyping) {
 }
 
 } // namespace
+
+namespace {
+
+// Damaged copies of a real layout (cut short, or with one byte changed) load or fail, never crash.
+TEST_F(LayoutReaderTest, DamagedFilesNeverCrash) {
+    std::string good = FileUtils::getInstance()->getStringFromFile("all_kinds.json");
+    ASSERT_FALSE(good.empty());
+    LogCapture quiet;
+    int failed = 0;
+    for (size_t cut = 0; cut < good.size(); cut += 5) {
+        if (!reader->widgetFromJsonString(good.substr(0, cut), "cut")) ++failed;
+    }
+    EXPECT_GT(failed, 0);
+    const char replacements[] = {'"', '{', ']', '9', '-', ' ', '\0', '\xff'};
+    for (size_t at = 0, k = 0; at < good.size(); at += 11, ++k) {
+        std::string bad = good;
+        bad[at] = replacements[k % sizeof replacements];
+        reader->widgetFromJsonString(bad, "flip");
+    }
+    driver.frame(); // the pool lets go of what was built
+}
+
+} // namespace
