@@ -115,6 +115,12 @@ eng::ui::Widget* BaseLayer::loadFramedLayout(const std::string& file, eng::ui::W
     return frame;
 }
 
+void BaseLayer::addNestedScreen(BaseLayer* screen, int zOrder) {
+    if (!screen) return;
+    screen->isNested = true;
+    addChild(screen, zOrder);
+}
+
 void BaseLayer::sendRequest(const std::string& cmd, eng::VariantMap params, SEL_ReplyHandler handler,
                             bool showWaiting) {
     MyListener::getInstance()->sendExtensionMessage(cmd, &params, this, handler, showWaiting);

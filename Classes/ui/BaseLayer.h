@@ -54,6 +54,10 @@ public:
     // close button beside the frame (offsets 50, 50). Returns the frame; root gets the layout.
     eng::ui::Widget* loadFramedLayout(const std::string& file, eng::ui::Widget** root = nullptr);
 
+    // Opens another base screen over this one: marked nested (its closing leaves the main menu's
+    // bottom bar alone) and added to this screen.
+    void addNestedScreen(BaseLayer* screen, int zOrder = 10);
+
     // Sends a command through the request channel with this screen as the reply's target.
     void sendRequest(const std::string& cmd, eng::VariantMap params, SEL_ReplyHandler handler,
                      bool showWaiting = true);

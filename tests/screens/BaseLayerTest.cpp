@@ -210,7 +210,11 @@ TEST_F(BaseLayerTest, MainMenuBottomBarFollowsTopLevelScreens) {
 TEST_F(BaseLayerTest, NestedScreensLeaveTheBottomBarHidden) {
     TopMenu* menu = runMainScene();
     FramedScreen* outer = open();
-    FramedScreen* inner = open(outer, true);
+    FramedScreen* inner = FramedScreen::create();
+    outer->addNestedScreen(inner);
+    driver.frame();
+    EXPECT_TRUE(inner->isNested);
+    EXPECT_EQ(inner->getParent(), outer);
     ASSERT_FALSE(menu->isBottomVisible());
     eng::WeakRef<FramedScreen> weak(inner);
     driver.tap(inner->closeButton);

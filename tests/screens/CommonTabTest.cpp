@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/base/FileUtils.h"
+#include "platform/base/Log.h"
 #include "platform/engine/UserDefault.h"
 #include "platform/ui/Text.h"
 #include "ui/CommonTab.h"
@@ -51,6 +53,10 @@ private:
 
 class CommonTabTest : public ScreenTest {
 protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        picture("new/menu/title/sample.png", 200, 50);
+    }
     SampleTab* open(std::vector<std::string> titles, const std::string& key = "") {
         SampleTab* t = SampleTab::create(std::move(titles), key);
         driver.scene()->addChild(t, 107);
@@ -234,6 +240,22 @@ TEST_F(CommonTabTest, ClosingRemovesThePagesAndShowsTheBar) {
     driver.tap(t->closeButton);
     driver.advance(0.5);
     EXPECT_FALSE(page);
+    EXPECT_TRUE(menu->isBottomVisible());
+}
+
+TEST_F(CommonTabTest, MissingLayoutStillGivesAWorkingWindow) {
+    TopMenu* menu = runMainScene();
+    eng::FileUtils::getInstance()->setSearchPaths({driver.writablePath() + "res/"});  // no shipped layouts
+    eng::LogCapture log;
+    SampleTab* t = open({"A", "B"});
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(log.contains("new/common_tab.json"));
+    ASSERT_TRUE(driver.tap(t->tabButton2));
+    EXPECT_EQ(shownPage(t), "page 2");
+    eng::WeakRef<SampleTab> weak(t);
+    driver.tap(t->closeButton);
+    driver.advance(0.5);
+    EXPECT_FALSE(weak);
     EXPECT_TRUE(menu->isBottomVisible());
 }
 
