@@ -37,6 +37,8 @@ std::string heroRecord(int id, int status, int cityId, const std::string& weapon
     return s;
 }
 
+std::string heroRecordPrefix() { return "1,2,n,h,1,20,4029"; }
+
 class Cache : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -133,6 +135,32 @@ TEST_F(Cache, WritersSkipRefusedRecords) {
     EXPECT_EQ(cache()->manorList[1]->auto_build_end, 99);
     cache()->writeEquipmentProduct2Cache(pieceRecord(1, 1, 2) + "!1$2");
     EXPECT_EQ(pieceIds(), (std::vector<int>{1}));
+}
+
+TEST_F(Cache, GarbageListsNeverReadOutOfRange) {
+    const std::string garbage[] = {
+        "!", "!!!", ",", "$$$$", "\xff\xfe,\x01", std::string(5000, ','), std::string(300, '$'),
+        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39",
+        heroRecordPrefix() + std::string(60, ','), "-2147483649,99999999999,x,y", "4029,,,!,,,,",
+    };
+    for (const auto& g : garbage) {
+        cache()->writeCityStatu2Cache(g);
+        cache()->writeUserPropertys2Cache(g);
+        cache()->writeEquipmentProduct2Cache(g);
+        cache()->writeHeros2Cache(g);
+        cache()->writeManors2Cache(g);
+        cache()->createNewPropertyUsedByStr(g);
+        cache()->createNewEquipmentProductByStr(g);
+        cache()->buyEquipment(1, g);
+    }
+    for (const auto& h : cache()->heroList) {
+        h->getMaxSolidersNum();
+        h->getConsmue();
+        h->getLoadSpace();
+        h->gainExperence(100000);
+    }
+    for (const auto& m : cache()->manorList) m->getMaxBulidNum();
+    SUCCEED();
 }
 
 TEST_F(Cache, EquipmentOrder) {
