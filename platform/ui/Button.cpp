@@ -106,7 +106,7 @@ std::string Button::getDescriptionDetails() const {
     if (!normal_.empty()) os << " normal=" << normal_.name << (normal_.found() ? "" : "(missing)");
     if (!title_.empty()) os << " title=\"" << title_ << "\"";
     if (selected_) os << " selected";
-    return os.str();
+    return trimDetails(os.str());
 }
 
 // ---- CheckBox ----
@@ -208,7 +208,7 @@ std::string CheckBox::getDescriptionDetails() const {
     std::ostringstream os;
     os << Widget::getDescriptionDetails() << (selected_ ? " selected" : " unselected");
     if (!bg_.empty()) os << " box=" << bg_.name;
-    return os.str();
+    return trimDetails(os.str());
 }
 
 // ---- Slider ----
@@ -311,7 +311,7 @@ void Slider::copyPropertiesFrom(const Node& other) {
 std::string Slider::getDescriptionDetails() const {
     std::ostringstream os;
     os << Widget::getDescriptionDetails() << " percent=" << percent_;
-    return os.str();
+    return trimDetails(os.str());
 }
 
 // ---- LoadingBar ----
@@ -373,7 +373,7 @@ std::string LoadingBar::getDescriptionDetails() const {
     std::ostringstream os;
     os << Widget::getDescriptionDetails() << " percent=" << percent_;
     if (!picture_.empty()) os << " image=" << picture_.name;
-    return os.str();
+    return trimDetails(os.str());
 }
 
 } // namespace ui

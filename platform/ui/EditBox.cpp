@@ -153,7 +153,7 @@ std::string EditBox::getDescriptionDetails() const {
     os << Widget::getDescriptionDetails() << " text=\"" << (isPassword() ? getDisplayedText() : text_) << "\"";
     if (!placeholder_.empty()) os << " placeholder=\"" << placeholder_ << "\"";
     if (maxLength_ > 0) os << " max=" << maxLength_;
-    return os.str();
+    return trimDetails(os.str());
 }
 
 } // namespace ui

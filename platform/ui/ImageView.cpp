@@ -46,7 +46,7 @@ std::string ImageView::getDescriptionDetails() const {
     os << Widget::getDescriptionDetails();
     if (!picture_.empty()) os << " image=" << picture_.name << (picture_.found() ? "" : "(missing)");
     if (scale9_) os << " scale9";
-    return os.str();
+    return trimDetails(os.str());
 }
 
 } // namespace ui

@@ -39,7 +39,7 @@ std::string Layout::getDescriptionDetails() const {
         os << " bg=(" << int(bgColor_.r) << "," << int(bgColor_.g) << "," << int(bgColor_.b) << ")/" << int(bgOpacity_);
     if (!bgImage_.empty()) os << " bgImage=" << bgImage_.name;
     if (clipping_) os << " clip";
-    return os.str();
+    return trimDetails(os.str());
 }
 
 } // namespace ui

@@ -237,7 +237,7 @@ void ListView::copyPropertiesFrom(const Node& other) {
 std::string ListView::getDescriptionDetails() const {
     std::ostringstream os;
     os << ScrollView::getDescriptionDetails() << " items=" << items_.size();
-    return os.str();
+    return trimDetails(os.str());
 }
 
 } // namespace ui

@@ -280,7 +280,7 @@ void PageView::copyPropertiesFrom(const Node& other) {
 std::string PageView::getDescriptionDetails() const {
     std::ostringstream os;
     os << Layout::getDescriptionDetails() << " pages=" << pages_.size() << " current=" << cur_;
-    return os.str();
+    return trimDetails(os.str());
 }
 
 } // namespace ui

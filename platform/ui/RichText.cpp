@@ -193,7 +193,7 @@ void RichText::copyPropertiesFrom(const Node& other) {
 }
 
 std::string RichText::getDescriptionDetails() const {
-    return Widget::getDescriptionDetails() + " text=\"" + getPlainText() + "\"";
+    return trimDetails(Widget::getDescriptionDetails() + " text=\"" + getPlainText() + "\"");
 }
 
 } // namespace ui

@@ -362,7 +362,7 @@ std::string ScrollView::getDescriptionDetails() const {
     std::ostringstream os;
     os << Layout::getDescriptionDetails() << " inner=" << toString(inner_->getContentSize()) << "@"
        << toString(inner_->getPosition());
-    return os.str();
+    return trimDetails(os.str());
 }
 
 } // namespace ui

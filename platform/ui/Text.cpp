@@ -82,7 +82,7 @@ std::string Text::getDescriptionDetails() const {
     std::ostringstream os;
     os << Widget::getDescriptionDetails() << " text=\"" << text_ << "\" font=" << style_.fontSize;
     if (!style_.fontName.empty()) os << "/" << style_.fontName;
-    return os.str();
+    return trimDetails(os.str());
 }
 
 // ---- TextField ----
@@ -203,7 +203,7 @@ std::string TextField::getDescriptionDetails() const {
     std::ostringstream os;
     os << Widget::getDescriptionDetails() << " text=\"" << (password_ ? getDisplayedText() : text_) << "\"";
     if (!placeholder_.empty()) os << " placeholder=\"" << placeholder_ << "\"";
-    return os.str();
+    return trimDetails(os.str());
 }
 
 // ---- TextBMFont ----
@@ -272,7 +272,7 @@ void TextBMFont::copyPropertiesFrom(const Node& other) {
 }
 
 std::string TextBMFont::getDescriptionDetails() const {
-    return Widget::getDescriptionDetails() + " text=\"" + text_ + "\" fnt=" + fntFile_;
+    return trimDetails(Widget::getDescriptionDetails() + " text=\"" + text_ + "\" fnt=" + fntFile_);
 }
 
 // ---- TextAtlas ----
@@ -324,7 +324,7 @@ void TextAtlas::copyPropertiesFrom(const Node& other) {
 }
 
 std::string TextAtlas::getDescriptionDetails() const {
-    return Widget::getDescriptionDetails() + " text=\"" + text_ + "\" charMap=" + charMap_.name;
+    return trimDetails(Widget::getDescriptionDetails() + " text=\"" + text_ + "\" charMap=" + charMap_.name);
 }
 
 } // namespace ui

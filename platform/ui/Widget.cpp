@@ -365,6 +365,11 @@ Widget* seekWidgetByTag(Node* root, int tag) {
     return nullptr;
 }
 
+std::string trimDetails(const std::string& details) {
+    size_t i = details.find_first_not_of(' ');
+    return i == std::string::npos ? std::string() : details.substr(i);
+}
+
 // ---- UTF-8 ----
 
 static size_t utf8SeqLen(unsigned char c) {

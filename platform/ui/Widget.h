@@ -211,6 +211,9 @@ struct Helper {
     static Widget* seekWidgetByTag(Node* root, int tag) { return ui::seekWidgetByTag(root, tag); }
 };
 
+// Scene-dump details without the leading blank a base class's empty part leaves.
+std::string trimDetails(const std::string& details);
+
 // ---- UTF-8 helpers shared by the text widgets ----
 size_t utf8Length(const std::string& s);
 // The first `count` code points.
