@@ -38,7 +38,7 @@ public:
     void onEnter() override;
     bool init() override;
     // The back key asks the channel's exit; key input is off unless a screen turns it on.
-    virtual void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event);
+    void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
     // The close button's handler: on touch ended and unless locked, slides the screen out and
     // removes it (showing the main menu's bottom bar again for a top-level screen).
     virtual void btnCloseCallBack(eng::Ref* sender, eng::ui::TouchEventType type);

@@ -8,6 +8,7 @@
 #include "ui/BaseLayer.h"
 #include "ui/ChooseBox.h"
 #include "ui/HelpLayer.h"
+#include "ui/PopupFunctions.h"
 
 using namespace screens_test;
 using eng::Vec2;
@@ -241,6 +242,18 @@ TEST_F(BaseLayerTest, ScenesWithoutMainMenuOpenAndCloseScreens) {
     driver.tap(s->closeButton);
     driver.advance(0.5);
     EXPECT_FALSE(weak);
+}
+
+TEST_F(BaseLayerTest, BackKeyAsksToQuitOnlyWhereAScreenTurnsKeysOn) {
+    runMainScene();
+    FramedScreen* s = open();
+    driver.pressBack();
+    driver.frame();
+    EXPECT_EQ(driver.scene()->getChildByTag(kWarnBoxTag), nullptr);
+    s->setKeyboardEnabled(true);
+    driver.pressBack();
+    driver.frame();
+    EXPECT_NE(driver.scene()->getChildByTag(kWarnBoxTag), nullptr);
 }
 
 TEST_F(BaseLayerTest, HelpListParsing) {
