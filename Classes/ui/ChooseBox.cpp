@@ -3,6 +3,7 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Actions.h"
 #include "platform/ui/LayoutReader.h"
+#include "ui/ClippingGuide.h"
 #include "ui/ScreenLayout.h"
 
 ChooseBox::~ChooseBox() = default;
@@ -68,16 +69,22 @@ void ChooseBox::setParams(eng::Ref* t, eng::SEL_CallFuncN cb, const std::string&
         rowText->setString(entry.second);
         row->setSelected(initialKey != 0 && initialKey == entry.first);
     }
+
+    if (GuideStep::isAt("CKBZ"))
+        GuideStep::show(this, kGuideTag, 1, this, toucheventselector(ChooseBox::clipCallBack), eng::Vec2(320, 620),
+                        "guide_to_ckbz2");
 }
 
-void ChooseBox::btnItemCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
-    auto* tapped = dynamic_cast<eng::ui::Button*>(sender);
-    if (!tapped) return;
+void ChooseBox::selectRow(eng::ui::Button* tapped) {
     for (eng::ui::Widget* item : itemList->getItems())
         if (auto* row = dynamic_cast<eng::ui::Button*>(item)) row->setSelected(false);
     tapped->setSelected(true);
     selectedKey = tapped->getTag();
+}
+
+void ChooseBox::btnItemCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
+    if (auto* tapped = dynamic_cast<eng::ui::Button*>(sender)) selectRow(tapped);
 }
 
 void ChooseBox::buttonCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
@@ -85,10 +92,27 @@ void ChooseBox::buttonCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     auto* button = dynamic_cast<eng::Node*>(sender);
     if (!button) return;
     button->setTag(selectedKey);
+    // The callback may drop the caller's last hold on this box.
+    eng::RefPtr<ChooseBox> keep(this);
     if (callback && target.get()) (target.get()->*callback)(button);
     // The confirm button's own touch handling is still running: let the box go at the frame's end.
     retain();
     autorelease();
     stopAllActions();
     removeFromParentAndCleanup(true);
+}
+
+void ChooseBox::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    if (!button || type != eng::ui::TOUCH_EVENT_ENDED) return;
+    GuideStep::dismiss(this, kGuideTag);
+    if (button->getTag() == 1) {
+        // The guided flow needs a second row; with fewer it selects the only one there is.
+        auto* row = dynamic_cast<eng::ui::Button*>(itemList->getItem(itemList->getItemsCount() > 1 ? 1 : 0));
+        if (row) selectRow(row);
+        GuideStep::show(this, kGuideTag, 2, this, toucheventselector(ChooseBox::clipCallBack), eng::Vec2(220, 380),
+                        "guide_to_sure");
+    } else if (button->getTag() == 2) {
+        buttonCallBack(confirmButton, eng::ui::TOUCH_EVENT_ENDED);
+    }
 }
