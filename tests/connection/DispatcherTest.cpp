@@ -109,6 +109,27 @@ TEST_F(DispatcherTest, LaterLoginCrossFadesToTheWorldMapAndKeepsOneTimer) {
     EXPECT_GT(u->tickCount, ticks);
 }
 
+TEST_F(DispatcherTest, TimerSweepsAStaleOverlayAndSyncsWithoutTouchingTheSlot) {
+    login();
+    run(eng::Scene::create());
+    Probe* p = pendingProbe();
+    UserInfo* u = UserInfo::getInstance();
+    g_serverTime_sec = 5000;
+    MyListener::getInstance()->addWaitingLayer();
+    auto tickTo = [&](int second) {
+        while (g_serverTime_sec < second) driver->frame();
+    };
+    tickTo(5020);
+    EXPECT_TRUE(hasWaitingLayer());  // exactly 20 s keeps it
+    tickTo(5021);
+    EXPECT_FALSE(hasWaitingLayer());
+
+    server->clearReceived();
+    while (u->tickCount % 60 != 0) driver->frame();
+    ASSERT_TRUE(server->waitUntil([&] { return !received("game_user.res_sync").empty(); }));
+    EXPECT_EQ(MyListener::getInstance()->getReplyHandler().getTarget(), p);
+}
+
 TEST_F(DispatcherTest, OptionalKeysOfTheProfile) {
     UserInfo* u = UserInfo::getInstance();
     u->hasNewMail = true;
@@ -189,8 +210,7 @@ TEST_F(DispatcherTest, EveryInPlaceCommandHasItsEffectAndNeverReachesThePendingH
              for (auto* c : self(t).scene()->getChildren())
                  if ((role = dynamic_cast<CreateRole*>(c))) break;
              ASSERT_TRUE(role);
-             EXPECT_EQ(eng::vString(eng::vMap(role->countryReply, "params"), "countries"), "1,2,3");
-             EXPECT_EQ(eng::vString(role->countryReply, "cmd"), "game_user.country_list");
+             EXPECT_EQ(eng::vString(role->countryListParams, "countries"), "1,2,3");
          }},
         {"game_user.client_info", nullptr, [] { return obj({}); },
          [](DispatcherTest&) {
