@@ -18,7 +18,6 @@
 #include "platform/sdk/JPushBridge.h"
 #include "platform/sdk/QuickSDK.h"
 #include "ui/PopupFunctions.h"
-#include "worldmap/MainScene.h"
 
 using eng::Variant;
 using eng::VariantMap;
@@ -200,13 +199,6 @@ void PluginChannel::Exit() {
         return;
     }
     g_addWarnBox4Quit(g_getText("quit_game_ask"));
-}
-
-void PluginChannel::quitGame() {
-    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
-        scene->removeChildByTag(kTopMenuTag, true);
-    QuickSDK::exit();
-    eng::Director::getInstance()->end();
 }
 
 void PluginChannel::checkId(const std::string& sid, const std::string& uid) {

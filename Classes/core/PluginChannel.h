@@ -38,8 +38,6 @@ public:
     void gameLogout();
     // The back key's exit: the channel's own dialog, or the game's quit question.
     void Exit();
-    // The quit question's confirmation: removes the main menu, tells the SDK and ends the program.
-    void quitGame();
 
     // Sends the web check of a channel login token.
     void checkId(const std::string& sid, const std::string& uid);

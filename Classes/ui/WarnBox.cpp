@@ -5,6 +5,7 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Sprite.h"
+#include "platform/sdk/QuickSDK.h"
 #include "worldmap/TopMenu.h"
 
 namespace {
@@ -103,6 +104,7 @@ void WarnBox::buttonCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
             if (auto* menu = dynamic_cast<TopMenu*>(scene->getChildByTag(kTopMenuTag))) menu->removeFromParent();
         }
         eng::log("touch exit3");
+        sdk::QuickSDK::exit();
         eng::Director::getInstance()->end();
         eng::log("touch exit4");
     }

@@ -9,6 +9,7 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Scheduler.h"
 #include "ui/WarnBox.h"
+#include "worldmap/TopMenu.h"
 
 namespace svctest {
 namespace {
@@ -428,11 +429,14 @@ TEST_F(ChannelBridgeTest, ExitUsesTheChannelsDialogOrTheQuitQuestion) {
     EXPECT_EQ(g_getText("quit_game_ask"), box->label->getString());
 }
 
-TEST_F(ChannelBridgeTest, QuitRemovesTheMainMenuTellsTheSdkAndEnds) {
-    auto* menu = eng::Layer::create();
-    scene()->addChild(menu, 106, 106);
-    PluginChannel::getInstance()->quitGame();
-    EXPECT_EQ(nullptr, scene()->getChildByTag(106));
+TEST_F(ChannelBridgeTest, ConfirmingTheQuitQuestionTellsTheSdkAndEnds) {
+    scene()->addChild(TopMenu::create(), kTopMenuTag, kTopMenuTag);
+    PluginChannel::getInstance()->Exit();
+    auto* box = dynamic_cast<WarnBox*>(scene()->getChildByTag(kWarnBoxTag));
+    ASSERT_NE(nullptr, box);
+    driver->advance(1.0);  // the box has grown in
+    ASSERT_TRUE(driver->tap(box->confirmButton));
+    EXPECT_EQ(nullptr, scene()->getChildByTag(kTopMenuTag));
     EXPECT_EQ(1u, QuickSDKStandIn::callCount("exit"));
     EXPECT_TRUE(eng::Director::getInstance()->isEndRequested());
 }
