@@ -3,7 +3,9 @@
 // pumped without advancing the virtual clock, so timers only move when a test says so.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -90,7 +92,8 @@ protected:
                      {kOtherRoom, "Lobby", "default", 500, false, true}};
         server = std::make_unique<ts::LoopbackServer>(cfg);
         server->setLoginHandler([this](const ts::LoginAttempt& a) {
-            loginNames.push_back(a.userName);
+            std::lock_guard<std::mutex> lk(loginMu_);
+            loginNames_.push_back(a.userName);
             return refuseLogins ? ts::LoginResult::refuse(refuseCode) : ts::LoginResult::accept();
         });
 
@@ -133,9 +136,9 @@ protected:
 
     // Connects with the stored server and waits for the login.
     void connectAndLogin() {
-        size_t before = loginNames.size();
+        size_t before = loginCount();
         MyListener::getInstance()->connect(server->host(), server->port());
-        ASSERT_TRUE(pumpUntil([&] { return loginNames.size() > before; }));
+        ASSERT_TRUE(pumpUntil([&] { return loginCount() > before; }));
         ASSERT_TRUE(server->waitUntil([&] { return !server->loggedInUsers().empty(); }));
         userId = server->loggedInUsers().back();
         ASSERT_TRUE(pumpUntil([] {
@@ -176,11 +179,23 @@ protected:
 
     std::unique_ptr<eng::TestDriver> driver;
     std::unique_ptr<ts::LoopbackServer> server;
-    std::vector<std::string> loginNames;
-    bool refuseLogins = false;
-    int refuseCode = 2;
+    // Login user names the server saw (its thread writes them).
+    size_t loginCount() const {
+        std::lock_guard<std::mutex> lk(loginMu_);
+        return loginNames_.size();
+    }
+    std::string lastLoginName() const {
+        std::lock_guard<std::mutex> lk(loginMu_);
+        return loginNames_.empty() ? "" : loginNames_.back();
+    }
+    std::atomic<bool> refuseLogins{false};
+    std::atomic<int> refuseCode{2};
     int userId = -1;
     int marker = 1000000;
+
+private:
+    mutable std::mutex loginMu_;
+    std::vector<std::string> loginNames_;
 };
 
 } // namespace conntest

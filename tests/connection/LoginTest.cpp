@@ -23,7 +23,6 @@ bool isGuestPassword(const std::string& p) { return p.size() == 7 && allIn(p, '0
 class LoginTest : public ConnectionTest {
 protected:
     eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
-    std::string lastLoginName() const { return loginNames.empty() ? "" : loginNames.back(); }
     std::string storeFileText() {
         store()->flush();
         std::ifstream in(store()->getStoreFilePath());
@@ -159,10 +158,10 @@ TEST_F(LoginTest, RefusedConnectionOffersReconnect) {
 
     // Closing it connects again to the stored server, which is up.
     driver->frame();
-    size_t logins = loginNames.size();
+    size_t logins = loginCount();
     driver->tapAt(eng::Vec2(320, 568));
     EXPECT_TRUE(popups().empty());
-    ASSERT_TRUE(pumpUntil([&] { return loginNames.size() > logins; }));
+    ASSERT_TRUE(pumpUntil([&] { return loginCount() > logins; }));
 }
 
 TEST_F(LoginTest, ClientRequestedDisconnectIsSilentOnce) {
@@ -219,10 +218,10 @@ TEST_F(LoginTest, ServerClosingTheConnectionOffersReconnectToTheWorld) {
     EXPECT_FALSE(boxes[0]->isAutoClose);
 
     driver->frame();
-    size_t logins = loginNames.size();
+    size_t logins = loginCount();
     driver->tapAt(eng::Vec2(320, 568));
     EXPECT_TRUE(DataCacheManager::getInstance()->heroList.empty());
-    ASSERT_TRUE(pumpUntil([&] { return loginNames.size() > logins; }));
+    ASSERT_TRUE(pumpUntil([&] { return loginCount() > logins; }));
 }
 
 TEST_F(LoginTest, KickWithAWarningShowsTheReasonOnce) {

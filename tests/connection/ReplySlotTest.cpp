@@ -170,10 +170,10 @@ TEST_F(ReplySlotTest, ReconnectEmptiesTheCacheBeforeConnecting) {
     cache->writeHeros2Cache(
         "11,1,Guan,h1,1,20,1001,0,0,100,0,10,10,10,10,10,1,0,1,1,1,1,0,0,0,0,0,1,100,0,50,0,0,0,0,0,0,0,1,0");
     ASSERT_FALSE(cache->heroList.empty());
-    size_t logins = loginNames.size();
+    size_t logins = loginCount();
     MyListener::getInstance()->reConnect(nullptr);
     EXPECT_TRUE(cache->heroList.empty());
-    ASSERT_TRUE(pumpUntil([&] { return loginNames.size() > logins; }));
+    ASSERT_TRUE(pumpUntil([&] { return loginCount() > logins; }));
 }
 
 } // namespace
