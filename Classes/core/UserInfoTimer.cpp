@@ -1,4 +1,6 @@
 // The profile's one-second timer and the two sync replies it asks for.
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "core/DataCacheManager.h"
@@ -46,16 +48,24 @@ void UserInfo::globalSchedule(float) {
     }
 }
 
+namespace {
+// The change that brings a total to the server's value, kept in the int range: two far-apart
+// totals (a hostile reply) must not overflow the subtraction.
+int changeTo(int target, int current) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(target) - current, INT_MIN, INT_MAX));
+}
+} // namespace
+
 void UserInfo::refreshResource(VariantMap* params) {
     if (!params) return;
     if (const Variant* t = eng::vfind(*params, "time")) g_serverTime_sec = t->asInt();
     if (!eng::vfind(*params, "food")) return;
-    resGetOrConsume(RES_FOOD, eng::vInt(*params, "food", food) - food);
-    resGetOrConsume(RES_WOOD, eng::vInt(*params, "wood", wood) - wood);
-    resGetOrConsume(RES_IRON, eng::vInt(*params, "iron", iron) - iron);
-    resGetOrConsume(RES_COPPER, eng::vInt(*params, "copper", copper) - copper);
-    if (eng::vfind(*params, "silver")) resGetOrConsume(RES_SILVER, eng::vInt(*params, "silver") - silver);
-    if (eng::vfind(*params, "gold")) resGetOrConsume(RES_GOLD, eng::vInt(*params, "gold") - gold);
+    resGetOrConsume(RES_FOOD, changeTo(eng::vInt(*params, "food", food), food));
+    resGetOrConsume(RES_WOOD, changeTo(eng::vInt(*params, "wood", wood), wood));
+    resGetOrConsume(RES_IRON, changeTo(eng::vInt(*params, "iron", iron), iron));
+    resGetOrConsume(RES_COPPER, changeTo(eng::vInt(*params, "copper", copper), copper));
+    if (eng::vfind(*params, "silver")) resGetOrConsume(RES_SILVER, changeTo(eng::vInt(*params, "silver"), silver));
+    if (eng::vfind(*params, "gold")) resGetOrConsume(RES_GOLD, changeTo(eng::vInt(*params, "gold"), gold));
     if (const Variant* s = eng::vfind(*params, "soul")) soul = s->asInt();
 }
 

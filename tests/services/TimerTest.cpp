@@ -2,6 +2,8 @@
 // over real TCP, and the two sync replies it asks for.
 #include "tests/connection/ConnectionFixture.h"
 
+#include <climits>
+
 #include "core/Hero.h"
 #include "platform/engine/Scheduler.h"
 
@@ -225,6 +227,16 @@ TEST_F(TimerTest, ResourceSyncWithMissingKeys) {
         EXPECT_EQ(c.soul, u->soul);
     }
     UserInfo::getInstance()->refreshResource(nullptr);
+}
+
+TEST_F(TimerTest, ResourceSyncWithFarApartTotalsStaysInRange) {
+    UserInfo* u = UserInfo::getInstance();
+    u->food = 5;
+    u->gold = -5;
+    VariantMap params{{"food", Variant(-3e12)}, {"gold", Variant(3e12)}};
+    u->refreshResource(&params);
+    EXPECT_LT(u->food, -2000000000);
+    EXPECT_GT(u->gold, 2000000000);
 }
 
 TEST_F(TimerTest, StaminaSyncAppliesKnownHeroesAndSkipsTheRest) {
