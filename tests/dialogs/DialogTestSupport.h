@@ -1,0 +1,196 @@
+#pragma once
+// A fresh engine with the shipped layouts, string table and data files, pictures of known sizes in
+// a scratch folder, and (on demand) a logged-in connection to a loopback game server over TCP, for
+// driving the shared dialogs the way a player does.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SFS/QuaymarkServer.h"
+#include "core/BuildSettings.h"
+#include "core/DataCacheManager.h"
+#include "core/Formulas.h"
+#include "core/MyListener.h"
+#include "core/TextTable.h"
+#include "core/UserInfo.h"
+#include "platform/base/FileUtils.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/UserDefault.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/UiTestDriver.h"
+#include "tests/support/sfs/LoopbackServer.h"
+#include "ui/PopBox.h"
+#include "ui/PopupFunctions.h"
+#include "ui/WarnBox.h"
+#include "worldmap/MainScene.h"
+#include "worldmap/TopMenu.h"
+
+namespace dialogs_test {
+
+namespace ts = sfs::testserver;
+using eng::Variant;
+using eng::VariantList;
+using eng::VariantMap;
+using eng::Vec2;
+
+inline std::string pngHeader(uint32_t w, uint32_t h) {
+    std::string s("\x89PNG\r\n\x1a\n", 8);
+    s += std::string("\0\0\0\x0d", 4) + "IHDR";
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
+    s += std::string("\x08\x06\0\0\0", 5);
+    return s;
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        res_ = driver.writablePath() + "res/";
+        eng::FileUtils::getInstance()->setSearchPaths(
+            {res_, (std::filesystem::current_path() / "Resources").string() + "/"});
+        eng::ui::purgePictureCache();
+        const std::pair<const char*, std::pair<int, int>> pictures[] = {
+            {"new/public/close.png", {72, 72}},          {"new/public/clip_break.png", {80, 80}},
+            {"new/public/clip_next.png", {100, 50}},     {"new/public/info_bg.png", {220, 120}},
+            {"new/public/guide_girl_bg.png", {400, 200}}, {"new/public/guide_girl.png", {300, 500}},
+            {"new/public/clip_guide.png", {100, 100}},   {"new/public/hand1.png", {60, 60}},
+            {"new/public/hand2.png", {60, 60}},          {"new/public/gundongtiao.png", {300, 30}},
+            {"new/public/gundongtiao2.png", {40, 40}},   {"new/public/gundongtiao3.png", {300, 30}},
+            {"new/public/button5.png", {160, 60}},       {"new/public/button6.png", {160, 60}},
+            {"new/public/list_row.png", {420, 64}},      {"new/public/list_row_sel.png", {420, 64}},
+            {"new/public/popup_boxbg.png", {540, 560}},  {"new/public/inputbox.png", {60, 30}},
+            {"new/public/lable_btn.png", {140, 44}},     {"new/public/help_topic.png", {500, 60}},
+            {"new/public/frame_big.png", {600, 900}},    {"new/public/button12.png", {160, 52}},
+            {"new/public/button13.png", {160, 52}},
+        };
+        for (const auto& p : pictures) picture(p.first, p.second.first, p.second.second);
+        globalString.clear();
+        g_loadStringTable("new/text/string_cn.plist");
+        DataCacheManager::getInstance()->resetForTests();
+        MyListener::getInstance()->resetForTests();
+        UserInfo::getInstance()->reset();
+        UserInfo::getInstance()->initInfo();
+        g_currentSelectedCity.reset();
+        g_serverTime_sec = 0;
+    }
+
+    void TearDown() override {
+        MyListener::getInstance()->resetForTests();
+        server.reset();
+        DataCacheManager::getInstance()->resetForTests();
+        UserInfo::getInstance()->reset();
+        globalString.clear();
+        eng::FileUtils::getInstance()->setSearchPaths({});
+        eng::ui::purgePictureCache();
+    }
+
+    void picture(const std::string& rel, int w, int h) { writeFile(rel, pngHeader(w, h)); }
+    void writeFile(const std::string& rel, const std::string& bytes) {
+        auto path = std::filesystem::path(res_) / rel;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        eng::FileUtils::getInstance()->purgeCache();
+        eng::ui::purgePictureCache();
+    }
+
+    // A main scene as the world map has it: the main menu at z-order and tag 106.
+    TopMenu* runMainScene() {
+        eng::Scene* scene = eng::Scene::create();
+        TopMenu* menu = TopMenu::create();
+        scene->addChild(menu, kTopMenuTag, kTopMenuTag);
+        driver.runScene(scene);
+        return menu;
+    }
+
+    // ---- the game server ----
+    void connect() {
+        BuildSettings::getInstance()->load("config/build.json");
+        ts::ServerConfig cfg;
+        cfg.zone = "vesk";
+        cfg.password = BuildSettings::getInstance()->game_login_password;
+        server = std::make_unique<ts::LoopbackServer>(cfg);
+        server->setLoginHandler([](const ts::LoginAttempt&) { return ts::LoginResult::accept(); });
+        auto* store = eng::UserDefault::getInstance();
+        store->setStringForKey("server_extension", "vesk");
+        store->setStringForKey("server_ip", server->host());
+        store->setIntegerForKey("server_port", server->port());
+        MyListener::getInstance()->connect(server->host(), server->port());
+        ASSERT_TRUE(pumpUntil([&] { return !server->loggedInUsers().empty(); }));
+        ASSERT_TRUE(pumpUntil([] {
+            auto* s = MyListener::getInstance()->getServer();
+            return s && s->getSmartFox()->isLoggedIn();
+        }));
+        userId = server->loggedInUsers().back();
+        MyListener::getInstance()->removeWaitingLayer();
+    }
+
+    // Delivers the connection's events until pred holds (bounded wall time); the clock stands.
+    bool pumpUntil(const std::function<bool()>& pred, double seconds = 5.0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            MyListener::getInstance()->updateEvent(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // The parameters of every extension request with that command, in order.
+    std::vector<sfs::SFSObjectPtr> requests(const std::string& cmd) const {
+        std::vector<sfs::SFSObjectPtr> out;
+        for (const auto& r : server->received()) {
+            if (r.controller != 1 || !r.params || r.params->getUtfString("c") != cmd) continue;
+            out.push_back(r.params->getSFSObject("p"));
+        }
+        return out;
+    }
+
+    // Answers cmd with the params fill makes.
+    void answer(const std::string& cmd, std::function<void(sfs::SFSObjectPtr&)> fill) {
+        server->onExtension(cmd, [fill](const ts::ExtensionCall&) {
+            auto p = sfs::SFSObject::newInstance();
+            if (fill) fill(p);
+            return p;
+        });
+    }
+
+    // Waits until the n-th request of cmd has been answered and handled (the waiting overlay goes).
+    bool roundTrip(const std::string& cmd, size_t n = 1) {
+        if (!pumpUntil([&] { return requests(cmd).size() >= n; })) return false;
+        return pumpUntil([&] { return !scene()->getChildByTag(kWaitingLayerTag); });
+    }
+
+    // A push the client did not ask for, handled once a later clock sync has arrived.
+    void push(const std::string& cmd, const sfs::SFSObjectPtr& params) {
+        ASSERT_TRUE(server->push(userId, cmd, params));
+        marker += 1000;
+        auto p = sfs::SFSObject::newInstance();
+        p->putInt("time", marker);
+        ASSERT_TRUE(server->push(userId, "game_user.res_sync", p));
+        ASSERT_TRUE(pumpUntil([&] { return g_serverTime_sec == marker; }));
+    }
+
+    eng::Scene* scene() const { return eng::Director::getInstance()->getRunningScene(); }
+    PopBox* popup() const { return dynamic_cast<PopBox*>(scene()->getChildByTag(kPopBoxTag)); }
+    std::string popupText() const { return popup() && popup()->label ? popup()->label->getString() : ""; }
+    WarnBox* warnBox() const { return dynamic_cast<WarnBox*>(scene()->getChildByTag(kWarnBoxTag)); }
+    static bool onStage(const eng::Node* n) { return n && n->getParent() && n->isRunning(); }
+
+    eng::ui::UiTestDriver driver;
+    std::unique_ptr<ts::LoopbackServer> server;
+    int userId = -1;
+    int marker = 1000000;
+
+private:
+    std::string res_;
+};
+
+} // namespace dialogs_test
