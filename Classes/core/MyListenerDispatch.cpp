@@ -9,6 +9,7 @@
 #include "battle/CityOutLayer.h"
 #include "city/InnerCity2.h"
 #include "core/DataCacheManager.h"
+#include "core/Helpers.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -91,12 +92,6 @@ template <class T>
 T* sceneChild(int tag) {
     eng::Scene* scene = runningScene();
     return scene ? dynamic_cast<T*>(scene->getChildByTag(tag)) : nullptr;
-}
-
-// The channel-switch code: the stored switch when set, otherwise the string table's.
-std::string channelSwitchCode() {
-    std::string stored = eng::UserDefault::getInstance()->getStringForKey("channel_switch");
-    return stored.empty() ? g_getText("zfchannel") : stored;
 }
 
 int capped(long long v) { return static_cast<int>(std::min<long long>(std::max<long long>(v, INT32_MIN), 10000)); }
@@ -204,7 +199,7 @@ void MyListener::onUserInfo(VariantMap& params) {
     const std::string version = g_getText("version");
     if (eng::UserDefault::getInstance()->getStringForKey("client_info_ver", "1.0") != version) {
         VariantMap p;
-        p["zfchannel"] = channelSwitchCode();
+        p["zfchannel"] = gGetZfchannel();
         p["plat"] = version + " 2";
         sendExtensionMessage("game_user.client_info", &p, this, nullptr, true);
     }
