@@ -454,15 +454,16 @@ TEST_F(DispatcherTest, ChatLinesReachTheOpenChatWindowAndTheOverlay) {
     chat->openChannel = 2;
     s->addChild(chat, 107, kChatTabTag);
     run(s);
+    auto* top = dynamic_cast<TopLayer*>(scene()->getChildByTag(kTopLayerTag));
+    ASSERT_TRUE(top);
+    const int refreshes = top->chatRefreshes;
     int bot = server->addBot("talker", {}, {kWorldRoom, kCountryRoom});
     ASSERT_TRUE(server->sayPublic(bot, kWorldRoom, "w"));
     ASSERT_TRUE(server->sayPublic(bot, kCountryRoom, "c"));
     settle();
     ASSERT_EQ(chat->shownLines.size(), 1u);
     EXPECT_EQ(eng::vString(chat->shownLines[0], "message"), "c");
-    auto* top = dynamic_cast<TopLayer*>(scene()->getChildByTag(kTopLayerTag));
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->chatRefreshes, 2);
+    EXPECT_EQ(top->chatRefreshes - refreshes, 2);
     // Cache clearing empties the broadcasts; the chat history stays for the process.
     addLampMessage4Show(VariantMap{{"message", "b"}});
     DataCacheManager::getInstance()->clearAllCache();
