@@ -6,6 +6,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Sprite.h"
 #include "platform/sdk/QuickSDK.h"
+#include "platform/sdk/QuickSDK.h"
 #include "worldmap/TopMenu.h"
 
 namespace {

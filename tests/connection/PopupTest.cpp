@@ -9,6 +9,7 @@
 #include "platform/base/FileUtils.h"
 #include "platform/engine/Director.h"
 #include "platform/render/Raster.h"
+#include "platform/sdk/QuickSDK.h"
 #include "platform/testing/TestDriver.h"
 #include "ui/PopBox.h"
 #include "ui/PopupFunctions.h"
@@ -57,6 +58,7 @@ protected:
         g_loadStringTable("new/text/string_cn.plist");
         driver->runScene(eng::Scene::create());
         receiver.reset(Receiver::make());
+        sdk::QuickSDKStandIn::reset();
     }
     void TearDown() override {
         receiver.reset();
@@ -197,6 +199,7 @@ TEST_F(PopupTest, ConfirmWithAGoneTargetStillCloses) {
     ASSERT_TRUE(driver->tap(all<WarnBox>()[0]->confirmButton));
     EXPECT_TRUE(all<WarnBox>().empty());
     EXPECT_FALSE(eng::Director::getInstance()->isEndRequested());
+    EXPECT_EQ(sdk::QuickSDKStandIn::callCount("exit"), 0u);
 }
 
 TEST_F(PopupTest, QuitQuestionRemovesTheMainMenuThenEnds) {
@@ -209,6 +212,7 @@ TEST_F(PopupTest, QuitQuestionRemovesTheMainMenuThenEnds) {
     EXPECT_EQ(boxes[0]->getTag(), kWarnBoxTag);
     ASSERT_TRUE(driver->tap(boxes[0]->confirmButton));
     EXPECT_FALSE(scene()->getChildByTag(kTopMenuTag));
+    EXPECT_EQ(sdk::QuickSDKStandIn::callCount("exit"), 1u);
     EXPECT_TRUE(eng::Director::getInstance()->isEndRequested());
 }
 
@@ -220,6 +224,7 @@ TEST_F(PopupTest, UntaggedBoxWithoutTargetQuitsToo) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0]->getTag(), eng::Node::INVALID_TAG);
     ASSERT_TRUE(driver->tap(boxes[1]->confirmButton));
+    EXPECT_EQ(sdk::QuickSDKStandIn::callCount("exit"), 1u);
     EXPECT_TRUE(eng::Director::getInstance()->isEndRequested());
 }
 
