@@ -76,10 +76,10 @@ const eng::VariantList& HelpLayer::entriesOf(int t) const {
     return eng::vList(topics[static_cast<size_t>(t) - 1].asMap(), "array");
 }
 
-void HelpLayer::removeOpened(bool blocks) {
+void HelpLayer::removeOpened(bool blocks, bool texts) {
     for (ssize_t i = helpListView->getItemsCount() - 1; i >= 0; --i) {
         eng::ui::Widget* item = helpListView->getItem(i);
-        if (dynamic_cast<eng::ui::Text*>(item) || (blocks && item->getTag() > kBlockTagBase))
+        if ((texts && dynamic_cast<eng::ui::Text*>(item)) || (blocks && item->getTag() > kBlockTagBase))
             helpListView->removeItem(i);
     }
 }
@@ -90,9 +90,10 @@ void HelpLayer::btnFirstItemEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventT
     const int t = button->getTag();
     if (t < 1 || t > static_cast<int>(topics.size())) return;
     openTopic = t;
-    removeOpened(true);
     const eng::VariantList& entries = entriesOf(t);
     const int k = static_cast<int>(entries.size());
+    // A topic without entries only closes the open block; a text already shown stays.
+    removeOpened(true, k > 0);
     if (k == 0) return;
 
     const int rows = (k - 1) / 3;
@@ -128,7 +129,7 @@ void HelpLayer::btnSecondItemEndTouchEvent(eng::Ref* sender, eng::ui::TouchEvent
     const int e = button->getTag();
     if (e < 1 || e > static_cast<int>(entries.size())) return;
     const std::string content = eng::vString(entries[static_cast<size_t>(e) - 1].asMap(), "content");
-    removeOpened(false);
+    removeOpened(false, true);
     auto* text = eng::ui::Text::create(content, "", 22);
     text->setName("entryText");
     text->setAnchorPoint(eng::Vec2(0, 0));

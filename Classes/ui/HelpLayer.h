@@ -41,6 +41,6 @@ private:
     void fillTopicList();
     // The "array" of topic t (1 up); empty for a topic that does not exist.
     const eng::VariantList& entriesOf(int t) const;
-    // Removes entry blocks (blocks true) and entry texts from the list, last item first.
-    void removeOpened(bool blocks);
+    // Removes the entry blocks and the entry texts asked for from the list, last item first.
+    void removeOpened(bool blocks, bool texts);
 };
