@@ -1,150 +1,176 @@
-// The client program. Headless for now: launches the application on the virtual clock, runs the first
-// scene for a few seconds of virtual time, prints the scene tree and exits.
+// The client program: launches the application headless, runs its frame loop in real time at the
+// frame interval and, with a script, plays the player's actions written in it. Progress lines (scene
+// changes, pop-ups, requests sent, screenshots) go to stdout, the engine's debug log to stderr or a
+// file.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 
-#include "platform/base/FileUtils.h"
-#include "platform/base/Log.h"
-#include "platform/engine/Engine.h"
+#include "platform/app/ClientSession.h"
+#include "platform/app/ScriptRunner.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
 
 namespace {
 
-// The first scene until the game's own start-up takes over: a backdrop, a title, a turning wheel and a
-// tap catcher, so every mechanism of a frame runs.
-class FirstScene : public eng::Layer {
-public:
-    ENG_CREATE_FUNC(FirstScene)
+void usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: vesk_client [options]\n"
+                 "  --resources DIR   application data (default Resources)\n"
+                 "  --writable DIR    settings, screenshots and other files the client writes (default writable)\n"
+                 "  --script FILE     player actions to play, one command a line (see below)\n"
+                 "  --seconds N       run length; with a script, the script fails when it has not ended by then\n"
+                 "                    (default: until the script ends, or without one until stopped)\n"
+                 "  --frame WxH       device frame in pixels (default 640x1136)\n"
+                 "  --web URL         web service base address in place of the build's (\".../VeskManager/\")\n"
+                 "  --website URL     operator's website in place of the build's\n"
+                 "  --log FILE        write the engine's debug log to FILE instead of stderr\n"
+                 "  --quiet           drop the engine's debug log\n"
+                 "  --tree            print the scene tree at the end\n"
+                 "SIGINT and SIGTERM end the run cleanly.\n"
+                 "Script commands: tap PATH | type PATH TEXT | do VERB PATH [ARG] | wait SECONDS |\n"
+                 "  waitfor PATH[|PATH...] [SECONDS] | waitgone PATH [SECONDS] | if PATH[|PATH...] / else / end |\n"
+                 "  screenshot NAME | back | print TEXT | fail TEXT\n"
+                 "Paths: names joined by \"/\", \"#TAG\", \"*\" (any one level), \"@Type\" (a node's type).\n");
+}
 
-    static eng::Scene* createScene() {
-        eng::Scene* scene = eng::Scene::create();
-        scene->addChild(FirstScene::create(), 0, 100);
-        return scene;
-    }
+void onStopSignal(int) { client::ClientSession::stopFlag().store(true); }
 
-    bool init() override {
-        if (!Layer::init()) return false;
-        setName("first");
-        eng::Size win = eng::Director::getInstance()->getWinSize();
-        auto* backdrop = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255));
-        backdrop->setName("backdrop");
-        addChild(backdrop, -1);
-        auto* title = eng::Label::createWithSystemFont("Vesk", "", 40);
-        title->setName("title");
-        title->setPosition(win.width / 2, win.height * 0.6f);
-        addChild(title, 1);
-        auto* wheel = eng::Sprite::create();
-        wheel->setName("wheel");
-        wheel->setContentSize(eng::Size(64, 64));
-        wheel->setPosition(win.width / 2, win.height * 0.4f);
-        wheel->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, -360.f)));
-        addChild(wheel, 1);
-        auto* catcher = eng::MenuItem::create([](eng::Ref*) { eng::log("tap"); });
-        catcher->setName("tapCatcher");
-        catcher->setContentSize(win);
-        catcher->setPosition(win.width / 2, win.height / 2);
-        auto* menu = eng::Menu::create(catcher);
-        menu->setName("menu");
-        menu->setPosition(eng::Vec2::ZERO);
-        addChild(menu, 2);
-        schedule(schedule_selector(FirstScene::tick), 1.0f);
-        return true;
-    }
-
-    void tick(float) { ticks_++; }
-    int ticks() const { return ticks_; }
-
-private:
-    int ticks_ = 0;
-};
-
-class ClientApplication : public eng::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        auto* director = eng::Director::getInstance();
-        if (!director->getOpenGLView()) director->setOpenGLView(eng::GLView::create("Vesk"));
-        eng::Size frame = director->getOpenGLView()->getFrameSize();
-        auto policy = (frame.width == 640 && frame.height == 960) ? eng::ResolutionPolicy::FIXED_WIDTH
-                                                                    : eng::ResolutionPolicy::FIXED_HEIGHT;
-        director->getOpenGLView()->setDesignResolutionSize(640, 1136, policy);
-        director->setAnimationInterval(1.0 / 60.0);
-        director->runWithScene(FirstScene::createScene());
-        return true;
-    }
-    void applicationDidEnterBackground() override {
-        eng::Director::getInstance()->stopAnimation();
-        eng::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
-    }
-    void applicationWillEnterForeground() override {
-        eng::Director::getInstance()->startAnimation();
-        eng::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
-    }
-};
-
-void usage() {
-    std::fprintf(stderr, "usage: vesk_client [--resources DIR] [--writable DIR] [--seconds N] [--frame WxH]\n");
+bool parseFrame(const char* v, int* w, int* h) {
+    char extra = 0;
+    return std::sscanf(v, "%dx%d%c", w, h, &extra) == 2 && *w > 0 && *h > 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string resources = "Resources";
-    std::string writable = "writable";
-    double seconds = 3.0;
+    client::ClientOptions options;
+    options.writable = "writable";
+    options.fontMetrics = true;
+    std::string scriptFile, logFile;
+    double seconds = -1;
+    bool quiet = false, tree = false;
+
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* name) -> const char* {
+        auto value = [&]() -> const char* {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", name);
-                usage();
+                std::fprintf(stderr, "vesk_client: %s needs a value\n", a.c_str());
+                usage(stderr);
                 std::exit(2);
             }
             return argv[++i];
         };
         if (a == "--resources") {
-            resources = value("--resources");
+            options.resources = value();
         } else if (a == "--writable") {
-            writable = value("--writable");
+            options.writable = value();
+        } else if (a == "--script") {
+            scriptFile = value();
         } else if (a == "--seconds") {
+            const char* v = value();
             char* end = nullptr;
-            const char* v = value("--seconds");
             seconds = std::strtod(v, &end);
             if (!end || *end != '\0' || seconds < 0) {
-                std::fprintf(stderr, "--seconds wants a number of seconds, not \"%s\"\n", v);
+                std::fprintf(stderr, "vesk_client: --seconds wants a number of seconds, not \"%s\"\n", v);
                 return 2;
             }
         } else if (a == "--frame") {
-            const char* v = value("--frame");
-            int w = 0, h = 0;
-            char extra = 0;
-            if (std::sscanf(v, "%dx%d%c", &w, &h, &extra) != 2 || w <= 0 || h <= 0) {
-                std::fprintf(stderr, "--frame wants WIDTHxHEIGHT, not \"%s\"\n", v);
+            const char* v = value();
+            if (!parseFrame(v, &options.frameWidth, &options.frameHeight)) {
+                std::fprintf(stderr, "vesk_client: --frame wants WIDTHxHEIGHT, not \"%s\"\n", v);
                 return 2;
             }
-            eng::GLView::setDefaultFrameSize(static_cast<float>(w), static_cast<float>(h));
+        } else if (a == "--web") {
+            options.webBase = value();
+        } else if (a == "--website") {
+            options.website = value();
+        } else if (a == "--log") {
+            logFile = value();
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else if (a == "--tree") {
+            tree = true;
         } else if (a == "--help" || a == "-h") {
-            usage();
+            usage(stdout);
             return 0;
         } else {
-            std::fprintf(stderr, "unknown option %s\n", a.c_str());
-            usage();
+            std::fprintf(stderr, "vesk_client: unknown option %s\n", a.c_str());
+            usage(stderr);
             return 2;
         }
     }
 
-    auto* files = eng::FileUtils::getInstance();
-    files->setSearchPaths({resources});
-    files->setWritablePath(writable);
+    std::shared_ptr<std::ofstream> logOut;
+    if (!logFile.empty()) {
+        logOut = std::make_shared<std::ofstream>(logFile, std::ios::app);
+        if (!*logOut) {
+            std::fprintf(stderr, "vesk_client: cannot write the log file %s\n", logFile.c_str());
+            return 2;
+        }
+        options.log = [logOut](const std::string& line) { *logOut << line << '\n' << std::flush; };
+    } else if (quiet) {
+        options.log = [](const std::string&) {};
+    }
 
-    ClientApplication app;
-    int status = app.run(seconds);
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+
+    client::ClientSession session(options);
+    eng::ScriptRunner runner(session);
+    runner.setBusyPath("#126"); // the waiting overlay takes every touch while a reply is awaited
+    if (!scriptFile.empty()) {
+        std::string error;
+        if (!runner.loadFile(scriptFile, &error)) {
+            std::fprintf(stderr, "vesk_client: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    std::string error;
+    if (!session.launch(&error)) {
+        std::fprintf(stderr, "vesk_client: %s\n", error.c_str());
+        return 1;
+    }
+    session.setRunLength(seconds);
+
+    int status = 0;
+    if (!scriptFile.empty()) {
+        eng::ScriptResult result = runner.run();
+        if (result.ok) {
+            session.say("script done: " + scriptFile);
+        } else if (result.stopped && session.runLengthReached() && !client::ClientSession::stopFlag().load()) {
+            std::fprintf(stderr, "vesk_client: %s:%d: the run length of %g s ended before the script\n",
+                         scriptFile.c_str(), result.line, seconds);
+            status = 1;
+        } else if (result.stopped) {
+            std::fprintf(stderr, "vesk_client: stopped at %s:%d before the script ended\n", scriptFile.c_str(),
+                         result.line);
+            status = 130;
+        } else {
+            std::fprintf(stderr, "vesk_client: %s:%d: %s\n", scriptFile.c_str(), result.line,
+                         result.message.c_str());
+            status = 1;
+        }
+    } else {
+        session.runFor(-1);
+        session.say(client::ClientSession::stopFlag().load() ? "stopped" : "run length reached");
+    }
+
     auto* director = eng::Director::getInstance();
-    eng::Size win = director->getWinSize();
-    std::printf("frames: %llu, virtual seconds: %.2f, window: %gx%g\n",
-                static_cast<unsigned long long>(director->getTotalFrames()), director->getScheduler()->getElapsedTime(),
-                static_cast<double>(win.width), static_cast<double>(win.height));
-    std::fputs(eng::describeSceneTree(director->getRunningScene()).c_str(), stdout);
-    director->reset();
+    std::printf("frames: %llu, seconds: %.2f\n", static_cast<unsigned long long>(director->getTotalFrames()),
+                session.now());
+    if (tree && director->getRunningScene()) std::fputs(eng::describeSceneTree(director->getRunningScene()).c_str(), stdout);
+    std::fflush(stdout);
     return status;
 }

@@ -49,6 +49,7 @@ HttpClient::HttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
+    if (sendObserver_) sendObserver_(*request);
     request->retain();
     const uint64_t id = nextId_++;
     inflight_[id] = request;

@@ -102,6 +102,10 @@ public:
     size_t pendingRequests() const { return inflight_.size(); }
     // Forgets every request in flight; their answers are dropped (engine reset).
     void dropInflight();
+    // Sees every request as it is sent, on the main thread (the client program prints them); an empty
+    // function for none. Kept across engine resets.
+    using SendObserver = std::function<void(const HttpRequest&)>;
+    void setSendObserver(SendObserver observer) { sendObserver_ = std::move(observer); }
 
 private:
     HttpClient();
@@ -132,6 +136,7 @@ private:
     std::string caFile_;
     uint64_t nextId_ = 1;
     std::unordered_map<uint64_t, HttpRequest*> inflight_; // retained; main thread only
+    SendObserver sendObserver_;
 
     std::mutex mu_;
     std::condition_variable cv_;

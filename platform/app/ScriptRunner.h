@@ -1,0 +1,111 @@
+#pragma once
+// Scripts of player actions: the test driver's verbs as text, one command a line, so that a run of
+// the client can be written down and replayed.
+//
+//   # a comment                        blank lines and lines starting with # are skipped
+//   tap PATH                           taps a node; a widget must take the tap
+//   type PATH TEXT                     types TEXT (the rest of the line) into an edit box or text field
+//   do VERB PATH [ARG]                 any verb registered with the test driver ("scroll", "turnPage")
+//   wait SECONDS                       lets the game run
+//   waitfor PATH[|PATH...] [SECONDS]   until one of the paths is on screen (default 15 s)
+//   waitgone PATH [SECONDS]            until the path is no longer on screen (default 15 s)
+//   if PATH[|PATH...] / else / end     a block run only when one of the paths is on screen now
+//   screenshot NAME                    the running scene as NAME.png in the writable folder
+//   back                               presses the back key
+//   print TEXT                         echoes TEXT
+//   fail TEXT                          stops the script as failed (a branch that must not be taken)
+//
+// Paths are the test driver's name paths ("layer1/btnEnter", "#1021" for a tag, "*" for any one
+// level) with one more segment form, "@Type", matching a node by its type name ("@LoginLayer2").
+// The "do" verb hands its path to the driver as it stands, so it takes no "@Type" segment.
+// "On screen" means: in the running scene, the node and every parent visible.
+//
+// "tap" and "type" first wait up to 5 s for their target to be on screen and for the busy path
+// (the host's waiting overlay, when set) to go.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Node.h"
+
+namespace eng {
+
+namespace ui {
+class UiTestDriver;
+}
+
+// What a script runs on: the driver of the running engine and its frame loop.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual ui::UiTestDriver& driver() = 0;
+    // Runs one frame of the game (paced as the host runs: real time or virtual).
+    virtual void frame() = 0;
+    // Seconds on the host's clock; waits and timeouts are measured on it.
+    virtual double now() = 0;
+    // True when the run must end before the script does (a stop signal).
+    virtual bool stopRequested() { return false; }
+    // One line of progress.
+    virtual void say(const std::string& line);
+};
+
+struct ScriptResult {
+    bool ok = true;
+    bool stopped = false; // ended by the host's stop request
+    int line = 0;         // the failing line, counted from 1
+    std::string message;
+};
+
+class ScriptRunner {
+public:
+    // Extra commands of the host, checked when the script is read: `args` is the rest of the line;
+    // false with *error fails the script.
+    using Command = std::function<bool(const std::string& args, std::string* error)>;
+
+    explicit ScriptRunner(ScriptHost& host);
+
+    void addCommand(const std::string& verb, Command command);
+    // While this path is on screen, taps and typing wait (the waiting overlay that swallows touches).
+    void setBusyPath(const std::string& path) { busyPath_ = path; }
+    void setActionWait(double seconds) { actionWait_ = seconds; }
+
+    // Reads a script; false with *error ("line N: ...") when a line is not a command or its blocks
+    // do not match. `name` is only used in messages.
+    bool load(const std::string& text, std::string* error, const std::string& name = "script");
+    bool loadFile(const std::string& path, std::string* error);
+    // Runs the loaded script to its end, a failure or the host's stop request.
+    ScriptResult run();
+
+    // ---- paths, shared with whoever needs the same rules ----
+    // The first node on screen that the path finds below `root` (the running scene when null).
+    static Node* findOnScreen(const std::string& path, Node* root = nullptr);
+    // The first node the path finds, shown or not.
+    static Node* findAny(const std::string& path, Node* root = nullptr);
+    static bool isOnScreen(const Node* node);
+    // Type name of a node: its own when it names one, else the C++ type without namespaces.
+    static std::string typeName(const Node* node);
+    // A line naming the running scene's layers, for messages ("LoginLayer2#99999 PopBox").
+    static std::string sceneSummary();
+
+private:
+    struct Line {
+        int number = 0;
+        std::string verb;
+        std::string args;
+        int jump = -1; // "if": index of its "else"/"end"; "else": index of its "end"
+    };
+    bool runLine(size_t& pc, ScriptResult& result);
+    bool waitUntil(const std::function<bool()>& cond, double timeout);
+    bool waitForTarget(const std::string& path, Node** node, std::string* error);
+    bool anyOnScreen(const std::string& alternatives) const;
+
+    ScriptHost& host_;
+    std::map<std::string, Command> commands_;
+    std::vector<Line> lines_;
+    std::string name_;
+    std::string busyPath_;
+    double actionWait_ = 5.0;
+};
+
+} // namespace eng

@@ -1,0 +1,297 @@
+// The script runner on a small scene: the verbs act through the real touch dispatch, waits run the
+// virtual clock, and every failure names its line and what was missing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/app/ClientSession.h"
+#include "platform/app/ScriptRunner.h"
+#include "platform/base/FileUtils.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/UiTestDriver.h"
+
+using namespace eng;
+using namespace eng::ui;
+
+namespace {
+
+// A screen type that does not name itself: "@Type" falls back to the C++ type.
+class SmallScreen : public Layer {
+public:
+    ENG_CREATE_FUNC(SmallScreen)
+};
+
+class DriverHost : public ScriptHost {
+public:
+    explicit DriverHost(UiTestDriver& d) : d_(d) {}
+    UiTestDriver& driver() override { return d_; }
+    void frame() override { d_.frame(); }
+    double now() override { return d_.now(); }
+    void say(const std::string& line) override { said.push_back(line); }
+    std::vector<std::string> said;
+
+private:
+    UiTestDriver& d_;
+};
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::getInstance()->setSearchPaths({std::string(VESK_SOURCE_DIR) + "/Resources"});
+        Scene* scene = Scene::create();
+        screen = SmallScreen::create();
+        scene->addChild(screen, 0, 77);
+
+        go = Button::create();
+        go->ignoreContentAdaptWithSize(false);
+        go->setContentSize(Size(120, 60));
+        go->setPosition(Vec2(320, 800));
+        go->setName("btnGo");
+        // A tap shows the panel one second later, as a reply would.
+        go->addClickEventListener([this](Ref*) {
+            ++goTaps;
+            screen->scheduleOnce([this](float) { panel->setVisible(true); }, 1.0f, "show");
+        });
+        screen->addChild(go, 1);
+
+        panel = Layout::create();
+        panel->setName("panel");
+        panel->setContentSize(Size(300, 200));
+        panel->setPosition(Vec2(100, 100));
+        panel->setVisible(false);
+        screen->addChild(panel, 1);
+
+        box = EditBox::create(Size(200, 40), Scale9Sprite::create("new/public/inputbox.png"));
+        box->setName("nameBox");
+        box->setPosition(Vec2(200, 200));
+        panel->addChild(box, 1);
+
+        driver.runScene(scene);
+    }
+
+    bool load(const std::string& text, std::string* error = nullptr) {
+        std::string ignored;
+        return runner.load(text, error ? error : &ignored, "t.txt");
+    }
+
+    UiTestDriver driver;
+    DriverHost host{driver};
+    ScriptRunner runner{host};
+    SmallScreen* screen = nullptr;
+    Button* go = nullptr;
+    Layout* panel = nullptr;
+    EditBox* box = nullptr;
+    int goTaps = 0;
+};
+
+TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedWithTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"tap btnGo\njump btnGo\n", "t.txt:2: unknown command \"jump\""},
+        {"wait soon\n", "t.txt:1: wait needs a number of seconds"},
+        {"wait -1\n", "t.txt:1: wait needs a number of seconds"},
+        {"waitfor panel later\n", "t.txt:1: waitfor: the timeout must be a number of seconds"},
+        {"# only a path is missing\n\nwaitfor\n", "t.txt:3: waitfor needs a path"},
+        {"tap\n", "t.txt:1: tap needs a path"},
+        {"type nameBox\n", ""}, // an empty text is a text
+        {"do scroll\n", "t.txt:1: do needs a verb and a path"},
+        {"else\n", "t.txt:1: else without if"},
+        {"end\n", "t.txt:1: end without if"},
+        {"if panel\nprint a\n", "t.txt:1: if without end"},
+        {"if panel\nelse\nelse\nend\n", "t.txt:3: else without if"},
+        {"screenshot ../outside\n", "t.txt:1: screenshot needs a plain file name (letters, digits, _ - .)"},
+        {"screenshot .hidden\n", "t.txt:1: screenshot needs a plain file name (letters, digits, _ - .)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        bool ok = load(c.text, &error);
+        EXPECT_EQ(ok, std::string(c.error).empty());
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(ScriptRunnerTest, PlaysTapsWaitsTypingAndScreenshots) {
+    ASSERT_TRUE(load("\xEF\xBB\xBF# the whole small flow\n"
+                     "waitfor @SmallScreen 1\n"
+                     "tap btnGo\n"
+                     "waitfor panel 3\n"
+                     "type panel/nameBox  Ada Lovelace\n"
+                     "if #77/panel/nameBox\n"
+                     "  print box shown\n"
+                     "else\n"
+                     "  fail the box should show\n"
+                     "end\n"
+                     "screenshot small\n"));
+    double before = driver.now();
+    ScriptResult r = runner.run();
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+    EXPECT_EQ(goTaps, 1);
+    EXPECT_EQ(box->getText(), "Ada Lovelace");
+    EXPECT_GE(driver.now() - before, 1.0) << "waitfor ran the clock until the panel showed";
+    EXPECT_LT(driver.now() - before, 2.0) << "and no longer";
+
+    std::string shot = driver.writablePath() + "small.png";
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    std::ifstream in(shot, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    EXPECT_EQ(host.said, (std::vector<std::string>{"reached: @SmallScreen", "reached: panel", "box shown",
+                                                   "screenshot: " + shot}));
+}
+
+TEST_F(ScriptRunnerTest, ElseBranchRunsWhenNothingMatches) {
+    ASSERT_TRUE(load("if missing|panel\n  fail hidden panel counts as absent\nelse\n  print else part\nend\n"
+                     "if btnGo\n  print then part\nend\nprint after\n"));
+    ScriptResult r = runner.run();
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(host.said, (std::vector<std::string>{"else part", "then part", "after"}));
+}
+
+TEST_F(ScriptRunnerTest, WaitRunsTheGameForItsSeconds) {
+    ASSERT_TRUE(load("tap btnGo\nwait 1.5\n"));
+    ScriptResult r = runner.run();
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(panel->isVisible()) << "the one-second timer fired during the wait";
+    EXPECT_NEAR(driver.now(), 1.5, 0.1);
+}
+
+TEST_F(ScriptRunnerTest, FailuresNameTheLineAndWhatWasMissing) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* contains;
+    };
+    const std::vector<Case> cases = {
+        {"print one\nwaitfor @WorldMap2 0.5\n", 2, "timed out after 0.5 s waiting for @WorldMap2 to appear"},
+        {"waitgone btnGo 0.2\n", 1, "timed out after 0.2 s waiting for btnGo to go"},
+        {"tap panel/nameBox\n", 1, "tap: panel/nameBox is not on screen"},
+        {"type btnGo text\n", 1, "type: btnGo is neither an edit box nor a text field"},
+        {"do turnPage btnGo next\n", 1, "do turnPage on btnGo failed"},
+        {"fail stop here\n", 1, "stop here"},
+    };
+    runner.setActionWait(0.3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(load(c.text));
+        ScriptResult r = runner.run();
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.stopped);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_NE(r.message.find(c.contains), std::string::npos) << r.message;
+    }
+    // The timeout message names what the scene held instead.
+    ASSERT_TRUE(load("waitfor nowhere 0.1\n"));
+    EXPECT_NE(runner.run().message.find("scene: Scene: SmallScreen#77"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, ATapTheWidgetDoesNotTakeFails) {
+    go->setEnabled(false);
+    ASSERT_TRUE(load("tap btnGo\n"));
+    ScriptResult r = runner.run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("btnGo did not take the tap"), std::string::npos) << r.message;
+    EXPECT_EQ(goTaps, 0);
+}
+
+TEST_F(ScriptRunnerTest, TapsWaitForTheBusyOverlayToGo) {
+    // A swallowing full-screen layer in front, as the waiting overlay is, for two seconds.
+    auto* overlay = Layout::create();
+    overlay->setContentSize(Size(640, 1136));
+    overlay->setTouchEnabled(true);
+    overlay->setSwallowTouches(true);
+    driver.scene()->addChild(overlay, 126, 126);
+    screen->scheduleOnce([overlay](float) { overlay->removeFromParent(); }, 2.0f, "unbusy");
+    runner.setBusyPath("#126");
+    ASSERT_TRUE(load("tap btnGo\n"));
+    ScriptResult r = runner.run();
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(goTaps, 1);
+    EXPECT_GE(driver.now(), 2.0);
+
+    // Busy for longer than the action wait: the tap fails and says why.
+    auto* again = Layout::create();
+    again->setContentSize(Size(640, 1136));
+    driver.scene()->addChild(again, 126, 126);
+    runner.setActionWait(0.5);
+    ASSERT_TRUE(load("tap btnGo\n"));
+    r = runner.run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("#126 stayed in front of it"), std::string::npos) << r.message;
+    EXPECT_EQ(goTaps, 1);
+}
+
+TEST_F(ScriptRunnerTest, HostCommandsAreKnownWordsAndCanFail) {
+    std::vector<std::string> got;
+    runner.addCommand("server", [&](const std::string& args, std::string* error) {
+        got.push_back(args);
+        if (args == "explode") {
+            *error = "no such action";
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(load("server stop\nserver start now\nserver explode\nprint never\n"));
+    ScriptResult r = runner.run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 3);
+    EXPECT_EQ(r.message, "server: no such action");
+    EXPECT_EQ(got, (std::vector<std::string>{"stop", "start now", "explode"}));
+    EXPECT_TRUE(host.said.empty());
+}
+
+TEST_F(ScriptRunnerTest, PathsFindShownNodesByNameTagTypeAndLevel) {
+    // Two nodes of one name: the hidden one is passed over for the shown one.
+    auto* hiddenTwin = Node::create();
+    hiddenTwin->setName("twin");
+    hiddenTwin->setVisible(false);
+    screen->addChild(hiddenTwin);
+    auto* holder = Node::create();
+    screen->addChild(holder);
+    auto* shownTwin = Node::create();
+    shownTwin->setName("twin");
+    holder->addChild(shownTwin);
+
+    EXPECT_EQ(ScriptRunner::findOnScreen("twin"), shownTwin);
+    EXPECT_EQ(ScriptRunner::findAny("twin"), hiddenTwin);
+    EXPECT_EQ(ScriptRunner::findOnScreen("@SmallScreen/btnGo"), go);
+    EXPECT_EQ(ScriptRunner::findOnScreen("#77/*/twin"), shownTwin);
+    EXPECT_EQ(ScriptRunner::findOnScreen("*/btnGo"), go) << "any one level, then anywhere below";
+    EXPECT_EQ(ScriptRunner::findOnScreen("@Button"), go);
+    EXPECT_EQ(ScriptRunner::findOnScreen("panel/nameBox"), nullptr) << "inside a hidden panel";
+    EXPECT_EQ(ScriptRunner::findAny("panel/nameBox"), box);
+    EXPECT_EQ(ScriptRunner::findOnScreen(""), nullptr);
+    EXPECT_EQ(ScriptRunner::typeName(screen), "SmallScreen");
+
+    auto* off = Node::create(); // not in the running scene
+    off->setName("twin");
+    EXPECT_FALSE(ScriptRunner::isOnScreen(off));
+}
+
+TEST(ClientSessionUrls, PrintedAddressesMaskWhatMayBeSecret) {
+    struct Case {
+        const char* url;
+        const char* printed;
+    };
+    const std::vector<Case> cases = {
+        {"http://h:8080/VeskManager/interface/serverList!showServerList?plat=internal",
+         "http://h:8080/VeskManager/interface/serverList!showServerList?plat=internal"},
+        {"http://h/VeskManager/QKValidtoken.servlet?sid=abc123&uid=42&channel_code=7",
+         "http://h/VeskManager/QKValidtoken.servlet?sid=***&uid=***&channel_code=7"},
+        {"http://h/VeskManager/NoticeAction_pageNoticeTitle.action?start=1&&limit=10",
+         "http://h/VeskManager/NoticeAction_pageNoticeTitle.action?start=1&&limit=10"},
+        {"http://h/reg/contract.json", "http://h/reg/contract.json"},
+        {"http://h/x?password=p&flag", "http://h/x?password=***&flag"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(client::ClientSession::maskedUrl(c.url), c.printed);
+}
+
+} // namespace
