@@ -70,7 +70,7 @@ public:
 private:
     MyListener();
     void registerCacheHook();
-    bool handleInPlace(const std::string& cmd, VariantMap& params, VariantMap* reply);
+    bool handleInPlace(const std::string& cmd, const eng::Variant* params, VariantMap* reply);
     void onUserInfo(VariantMap& params);
     void onWarStart(const VariantMap& params);
     void onWarEnd(const VariantMap& params);

@@ -109,16 +109,17 @@ void MyListener::onExtensionResponse(VariantMap* reply) {
     const Variant* paramsValue = eng::vfind(*reply, "params");
     if (!paramsValue || paramsValue->getType() != Variant::Type::MAP)
         eng::log("reply %s without a parameter map", cmd.c_str());
-    VariantMap params = paramsValue ? paramsValue->asMap() : VariantMap();
 
-    if (handleInPlace(cmd, params, reply)) return;
+    if (handleInPlace(cmd, paramsValue, reply)) return;
     if (callReplyHandler(reply)) removeWaitingLayer();
 }
 
-bool MyListener::handleInPlace(const std::string& cmd, VariantMap& params, VariantMap* reply) {
+bool MyListener::handleInPlace(const std::string& cmd, const Variant* paramsValue, VariantMap* reply) {
     const auto& table = inPlaceCommands();
     auto it = table.find(cmd);
     if (it == table.end()) return false;
+    // A copy: the handlers below may replace the scene or the reply's owner meanwhile.
+    VariantMap params = paramsValue ? paramsValue->asMap() : VariantMap();
     UserInfo* user = UserInfo::getInstance();
     DataCacheManager* cache = DataCacheManager::getInstance();
 
