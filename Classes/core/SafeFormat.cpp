@@ -9,9 +9,9 @@
 
 namespace {
 
-std::string render(const std::string& spec, char conv, const FormatArg* a) {
+std::string render(const std::string& directive, char conv, const FormatArg* a) {
     char buf[512];
-    std::string f = spec;  // flags, width and precision without a length modifier
+    std::string f = directive;  // flags, width and precision without a length modifier
     int n = 0;
     switch (conv) {
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': {
@@ -84,15 +84,15 @@ std::string g_formatString(const std::string& fmt, std::initializer_list<FormatA
             continue;
         }
         size_t j = i + 1;
-        std::string spec = "%";
-        while (j < fmt.size() && isFlag(fmt[j]) && fmt[j] != '\'') spec += fmt[j++];
+        std::string directive = "%";
+        while (j < fmt.size() && isFlag(fmt[j]) && fmt[j] != '\'') directive += fmt[j++];
         while (j < fmt.size() && fmt[j] == '\'') ++j;  // grouping flag dropped
         int widthDigits = 0;
-        while (j < fmt.size() && fmt[j] >= '0' && fmt[j] <= '9') { if (++widthDigits <= 3) spec += fmt[j]; ++j; }
+        while (j < fmt.size() && fmt[j] >= '0' && fmt[j] <= '9') { if (++widthDigits <= 3) directive += fmt[j]; ++j; }
         if (j < fmt.size() && fmt[j] == '.') {
-            spec += fmt[j++];
+            directive += fmt[j++];
             int precDigits = 0;
-            while (j < fmt.size() && fmt[j] >= '0' && fmt[j] <= '9') { if (++precDigits <= 2) spec += fmt[j]; ++j; }
+            while (j < fmt.size() && fmt[j] >= '0' && fmt[j] <= '9') { if (++precDigits <= 2) directive += fmt[j]; ++j; }
         }
         while (j < fmt.size() && (fmt[j] == 'h' || fmt[j] == 'l' || fmt[j] == 'L' || fmt[j] == 'q' ||
                                   fmt[j] == 'j' || fmt[j] == 'z' || fmt[j] == 't'))
@@ -111,7 +111,7 @@ std::string g_formatString(const std::string& fmt, std::initializer_list<FormatA
         const FormatArg* a = nullptr;
         if (next != end) a = next++;
         else complain("more conversions than values");
-        out += render(spec, conv, a);
+        out += render(directive, conv, a);
     }
     return out;
 }
