@@ -64,6 +64,7 @@ ClientSession::~ClientSession() {
     }
     app_.reset();
     driver_.reset();
+    eng::TextureCache::getInstance()->setDeliverAfterFrame(false);
     if (options_.fontMetrics) eng::render::uninstallFontMetrics();
     eng::setLogSink(nullptr);
 }
@@ -124,6 +125,8 @@ bool ClientSession::launch(std::string* error) {
     files->setSearchPaths({options_.resources});
     files->purgeCache();
     if (options_.fontMetrics) eng::render::installFontMetrics();
+    // Pictures take frames to arrive on a device; a screen that loads some is seen for a frame at least.
+    eng::TextureCache::getInstance()->setDeliverAfterFrame(true);
 
     eng::HttpClient::getInstance()->setSendObserver([this](const eng::HttpRequest& r) {
         const char* method = r.getRequestType() == eng::HttpRequest::Type::POST ? "POST" : "GET";

@@ -294,6 +294,7 @@ bool ScriptRunner::runLine(size_t& pc, ScriptResult& result) {
         Node* node = nullptr;
         std::string error;
         if (!waitForTarget(args, &node, &error)) return failWith("tap: " + error);
+        host_.say("tap: " + args);
         if (auto* w = dynamic_cast<ui::Widget*>(node)) {
             if (!driver.tapWidget(w)) return failWith("tap: " + args + " did not take the tap (covered or disabled)");
         } else {
@@ -307,6 +308,7 @@ bool ScriptRunner::runLine(size_t& pc, ScriptResult& result) {
         Node* node = nullptr;
         std::string error;
         if (!waitForTarget(path, &node, &error)) return failWith("type: " + error);
+        host_.say("type: " + path); // not the text: it may be a password
         bool typed = false;
         if (auto* box = dynamic_cast<ui::EditBox*>(node)) typed = driver.typeInto(box, text);
         else if (auto* field = dynamic_cast<ui::TextField*>(node)) typed = driver.typeIntoField(field, text);

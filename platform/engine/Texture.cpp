@@ -123,11 +123,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
 void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback) {
     const uint64_t gen = generation_;
+    const uint64_t askedFrame = Director::getInstance()->getTotalFrames();
     ++pending_;
-    auto deliver = [this, gen, callback](Texture2D* t) {
-        if (gen != generation_) return; // dropped by unbindAllImageAsync or a reset
-        if (pending_ > 0) --pending_;
-        if (callback) callback(t);
+    auto deliver = [this, gen, askedFrame, path, callback](Texture2D* t) {
+        finish(gen, askedFrame, path, callback, t);
     };
     if (getTextureForKey(path)) {
         Scheduler::getInstance()->performFunctionInMainThread([deliver, path, this] {
@@ -143,6 +142,20 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     jobs_.push_back(Job{path, full, id});
     if (!thread_.joinable()) thread_ = std::thread([this] { worker(); });
     cv_.notify_one();
+}
+
+void TextureCache::finish(uint64_t gen, uint64_t askedFrame, const std::string& path,
+                          const std::function<void(Texture2D*)>& callback, Texture2D* texture) {
+    if (gen != generation_) return; // dropped by unbindAllImageAsync or a reset
+    if (deliverAfterFrame_ && Director::getInstance()->getTotalFrames() == askedFrame) {
+        // Ready within the frame that asked: hand it over in the next one.
+        Scheduler::getInstance()->performFunctionInMainThread([this, gen, askedFrame, path, callback] {
+            finish(gen, askedFrame, path, callback, getTextureForKey(path));
+        });
+        return;
+    }
+    if (pending_ > 0) --pending_;
+    if (callback) callback(texture);
 }
 
 void TextureCache::worker() {

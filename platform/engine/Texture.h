@@ -68,6 +68,10 @@ public:
     void removeUnusedTextures();
     size_t getTextureCount() const { return textures_.size(); }
     size_t pendingAsyncLoads() const { return pending_; }
+    // On: an asynchronous load completes at the earliest in the frame after the one that asked for it,
+    // as on a device where decoding takes frames (the client program; off by default, so tests that only
+    // pump the main-thread queue see their loads complete).
+    void setDeliverAfterFrame(bool on) { deliverAfterFrame_ = on; }
     std::string getCachedTextureInfo() const;
 
 private:
@@ -78,10 +82,13 @@ private:
         uint64_t generation;
     };
     void worker();
+    void finish(uint64_t gen, uint64_t askedFrame, const std::string& path,
+                const std::function<void(Texture2D*)>& callback, Texture2D* texture);
 
     std::unordered_map<std::string, Texture2D*> textures_; // retained
     size_t pending_ = 0;
     uint64_t generation_ = 0; // bumped by unbindAllImageAsync: older callbacks are dropped
+    bool deliverAfterFrame_ = false;
 
     std::mutex mu_;
     std::condition_variable cv_;

@@ -144,8 +144,8 @@ TEST_F(ScriptRunnerTest, PlaysTapsWaitsTypingAndScreenshots) {
     char sig[8] = {};
     in.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
-    EXPECT_EQ(host.said, (std::vector<std::string>{"reached: @SmallScreen", "reached: panel", "box shown",
-                                                   "screenshot: " + shot}));
+    EXPECT_EQ(host.said, (std::vector<std::string>{"reached: @SmallScreen", "tap: btnGo", "reached: panel",
+                                                   "type: panel/nameBox", "box shown", "screenshot: " + shot}));
 }
 
 TEST_F(ScriptRunnerTest, ElseBranchRunsWhenNothingMatches) {
