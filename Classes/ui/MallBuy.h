@@ -15,6 +15,8 @@
 #include "platform/ui/Text.h"
 #include "ui/BaseLayer.h"
 
+struct Equipment;
+
 class MallBuy : public BaseLayer, public eng::ui::EditBoxDelegate {
 public:
     static constexpr int kBuyTag = 0;
@@ -70,7 +72,7 @@ public:
 
 private:
     void showCurrency();
-    void addEquipmentLines(const struct Equipment& equipment);
+    void addEquipmentLines(const Equipment& equipment);
     void setEntryKnown(bool known);
     void buy();
 };
