@@ -5,10 +5,19 @@
 #include "core/DataCacheManager.h"
 #include "core/StartupData.h"
 #include "core/TextTable.h"
+#include "login/LoginLayer2.h"
 #include "platform/base/Log.h"
 
 GameApplication::LaunchHooks& GameApplication::launchHooks() {
-    static LaunchHooks hooks;
+    // The login screen is the first scene; it also serves the channel bridge's return to login.
+    static LaunchHooks hooks = [] {
+        LaunchHooks h;
+        h.firstScene = [] {
+            LoginLayer2::registerWithChannel();
+            return LoginLayer2::scene();
+        };
+        return h;
+    }();
     return hooks;
 }
 
