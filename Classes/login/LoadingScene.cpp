@@ -190,8 +190,18 @@ void LoadingScene::loadingCallback(eng::Ref* /*texture*/) {
     if (auto* bar = dynamic_cast<eng::ui::LoadingBar*>(getChildByTag(kProgressBarTag)))
         bar->setPercent(static_cast<float>(loadedNum_ * 100 / totalNum_));
     if (loadedNum_ == totalNum_) {
-        eng::log("go to world");
-        eng::Director::getInstance()->replaceScene(WorldMap2::createScene(0));
+        // Only while this scene is still the one shown: a scene change asked for meanwhile (a
+        // logout, a new login screen) is not overridden by the last picture.
+        // The pictures may also all be done before this scene has replaced the last one.
+        auto* director = eng::Director::getInstance();
+        eng::Node* own = getParent();
+        eng::Scene* upcoming = director->getNextScene() ? director->getNextScene() : director->getRunningScene();
+        if (own && upcoming == own) {
+            eng::log("go to world");
+            director->replaceScene(WorldMap2::createScene(0));
+        } else {
+            eng::log("loading: pictures done after the scene was left");
+        }
     }
     eng::log("loadingCallback %d", loadedNum_);
 }

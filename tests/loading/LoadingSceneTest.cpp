@@ -142,6 +142,28 @@ TEST_F(LoadingSceneTest, FailedPicturesStillCountAndTheWorldMapOpens) {
     EXPECT_TRUE(eng::TextureCache::getInstance()->getTextureForKey("new/map/bg_map/worldmap_1.png"));
 }
 
+TEST_F(LoadingSceneTest, LastPictureDoesNotOverrideASceneChangeAskedForMeanwhile) {
+    eng::Scene* scene = LoadingScene::createScene();
+    eng::TextureCache::getInstance()->unbindAllImageAsync();
+    auto* layer = dynamic_cast<LoadingScene*>(scene->getChildByTag(kLoadingLayerTag));
+    driver->runScene(scene);
+    auto* login = eng::Scene::create();
+    eng::Director::getInstance()->replaceScene(login);
+    for (int k = 0; k < 17; ++k) layer->loadingCallback(nullptr);
+    driver->advanceFrames(2);
+    EXPECT_EQ(driver->scene(), login);
+}
+
+TEST_F(LoadingSceneTest, PicturesDoneBeforeTheSceneIsShownStillOpenTheWorldMap) {
+    eng::Scene* scene = LoadingScene::createScene();
+    eng::TextureCache::getInstance()->unbindAllImageAsync();
+    auto* layer = dynamic_cast<LoadingScene*>(scene->getChildByTag(kLoadingLayerTag));
+    eng::Director::getInstance()->replaceScene(scene);  // as the dispatcher does; shown next frame
+    for (int k = 0; k < 17; ++k) layer->loadingCallback(nullptr);
+    driver->advanceFrames(2);
+    EXPECT_TRUE(onWorldMap());
+}
+
 TEST_F(LoadingSceneTest, PicturesArrivingAfterTheLayerHasGoneChangeNothing) {
     // The layer is gone before any of its pictures is handed over.
     {
