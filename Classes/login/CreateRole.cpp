@@ -166,8 +166,12 @@ void CreateRole::fillCountryPages() {
     int pages = 0;
     for (const eng::Variant& entry : eng::vList(countryListParams, "countries")) {
         const eng::VariantMap& country = entry.asMap();
-        if (eng::vInt(country, "status") != 0 || eng::vBool(country, "is_full")) continue;
         const int id = eng::vInt(country, "id");
+        if (!eng::vfind(country, "id") || id == 0) {
+            eng::log("game_user.country_list: a country without an id, skipped");
+            continue;
+        }
+        if (eng::vInt(country, "status") != 0 || eng::vBool(country, "is_full")) continue;
         auto* page = eng::ui::Layout::create();
         page->setName("countryPage");
         page->setContentSize(countryPageView->getContentSize());

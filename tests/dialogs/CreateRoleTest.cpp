@@ -105,7 +105,9 @@ TEST_F(CreateRoleTest, OpenCountriesGetFlagPagesAroundTheRandomCountryPage) {
 
 TEST_F(CreateRoleTest, NoOpenCountryLeavesOnlyTheRandomPage) {
     answerCreate();
-    CreateRole* screen = arrive({country(2, 0, true), country(3, 1, false)});
+    auto noId = sfs::SFSObject::newInstance();
+    noId->putInt("status", 0);
+    CreateRole* screen = arrive({country(2, 0, true), country(3, 1, false), noId});
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(pageTags(screen->countryPageView), (std::vector<int>{0}));
     EXPECT_EQ(create(screen)->getInt("country"), -1);
