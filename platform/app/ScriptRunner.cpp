@@ -227,9 +227,17 @@ ScriptResult ScriptRunner::run() {
             result.message = "stopped before the script ended";
             return result;
         }
+        const int number = lines_[pc].number;
         if (!runLine(pc, result)) {
             result.ok = false;
-            if (!result.line) result.line = lines_[pc].number;
+            if (!result.line) result.line = number;
+            return result;
+        }
+        if (host_.stopRequested()) { // a wait cut short is no success, even on the last line
+            result.ok = false;
+            result.stopped = true;
+            result.line = number;
+            result.message = "stopped before the script ended";
             return result;
         }
     }

@@ -32,7 +32,9 @@ public:
     void frame() override { d_.frame(); }
     double now() override { return d_.now(); }
     void say(const std::string& line) override { said.push_back(line); }
+    bool stopRequested() override { return stopAt >= 0 && d_.now() >= stopAt; }
     std::vector<std::string> said;
+    double stopAt = -1;
 
 private:
     UiTestDriver& d_;
@@ -227,6 +229,22 @@ TEST_F(ScriptRunnerTest, TapsWaitForTheBusyOverlayToGo) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("#126 stayed in front of it"), std::string::npos) << r.message;
     EXPECT_EQ(goTaps, 1);
+}
+
+TEST_F(ScriptRunnerTest, AStopEndsTheScriptAsStoppedEvenInItsLastWait) {
+    host.stopAt = 1.0;
+    ASSERT_TRUE(load("print start\nwait 5\n"));
+    ScriptResult r = runner.run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_LT(driver.now(), 1.5);
+
+    ASSERT_TRUE(load("print never\n"));
+    r = runner.run();
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.line, 1);
+    EXPECT_EQ(host.said, (std::vector<std::string>{"start"}));
 }
 
 TEST_F(ScriptRunnerTest, HostCommandsAreKnownWordsAndCanFail) {
