@@ -189,19 +189,22 @@ void LoadingScene::loadingCallback(eng::Ref* /*texture*/) {
     ++loadedNum_;
     if (auto* bar = dynamic_cast<eng::ui::LoadingBar*>(getChildByTag(kProgressBarTag)))
         bar->setPercent(static_cast<float>(loadedNum_ * 100 / totalNum_));
-    if (loadedNum_ == totalNum_) {
-        // Only while this scene is still the one shown: a scene change asked for meanwhile (a
-        // logout, a new login screen) is not overridden by the last picture.
-        // The pictures may also all be done before this scene has replaced the last one.
-        auto* director = eng::Director::getInstance();
-        eng::Node* own = getParent();
-        eng::Scene* upcoming = director->getNextScene() ? director->getNextScene() : director->getRunningScene();
-        if (own && upcoming == own) {
-            eng::log("go to world");
-            director->replaceScene(WorldMap2::createScene(0));
-        } else {
-            eng::log("loading: pictures done after the scene was left");
-        }
-    }
+    if (loadedNum_ == totalNum_) openWorldMap(0);
     eng::log("loadingCallback %d", loadedNum_);
+}
+
+void LoadingScene::openWorldMap(float) {
+    auto* director = eng::Director::getInstance();
+    eng::Node* own = getParent();
+    if (own && director->getRunningScene() == own && !director->getNextScene()) {
+        eng::log("go to world");
+        director->replaceScene(WorldMap2::createScene(0));
+    } else if (own && director->getNextScene() == own) {
+        // All pictures were done before this scene took over: it opens the world map once shown
+        // (its timers start when it is on stage).
+        scheduleOnce(schedule_selector(LoadingScene::openWorldMap), 0);
+    } else {
+        // Another scene change was asked for meanwhile (a logout, a new login screen): it stands.
+        eng::log("loading: pictures done after the scene was left");
+    }
 }

@@ -51,6 +51,8 @@ public:
 
 private:
     void bindWebAccount();
+    // The world map replaces this scene once it is the one shown.
+    void openWorldMap(float dt);
     int totalNum_ = kPictureCount;
     int loadedNum_ = 0;
 };

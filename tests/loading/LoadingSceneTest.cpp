@@ -160,7 +160,9 @@ TEST_F(LoadingSceneTest, PicturesDoneBeforeTheSceneIsShownStillOpenTheWorldMap) 
     auto* layer = dynamic_cast<LoadingScene*>(scene->getChildByTag(kLoadingLayerTag));
     eng::Director::getInstance()->replaceScene(scene);  // as the dispatcher does; shown next frame
     for (int k = 0; k < 17; ++k) layer->loadingCallback(nullptr);
-    driver->advanceFrames(2);
+    driver->frame();
+    EXPECT_EQ(driver->scene(), scene);  // the loading scene is shown first
+    driver->advanceFrames(3);
     EXPECT_TRUE(onWorldMap());
 }
 

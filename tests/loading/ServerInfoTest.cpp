@@ -49,6 +49,10 @@ public:
     }
     HeroPtr hero(int id) const { return DataCacheManager::getInstance()->getHeroById(id); }
     ManorPtr manor(int id) const { return DataCacheManager::getInstance()->getManorById(id); }
+    // Waits until the server has seen n requests of that command (they travel on their own).
+    bool sentTimes(const std::string& cmd, size_t n) {
+        return server->waitUntil([&] { return received(cmd).size() >= n; }) && received(cmd).size() == n;
+    }
     TopMenu* menu() const { return dynamic_cast<TopMenu*>(scene()->getChildByTag(kTopMenuTag)); }
     std::string text(const char* key) const { return g_getText(key); }
     int t0 = 0;
@@ -389,11 +393,11 @@ TEST_F(ServerInfoTest, TeamLobbiesFollowTheirPushes) {
     scene()->addChild(boss, 107, kBossFightTeamTag);
 
     info({{"info", "ORGAN_TEAM_CHANGED"}, {"war_type", 50}});
-    EXPECT_EQ(received("northfight.get_team_detials").size(), 1u);
+    EXPECT_TRUE(sentTimes("northfight.get_team_detials", 1));
     EXPECT_TRUE(hasWaitingLayer());
     EXPECT_EQ(MyListener::getInstance()->getReplyHandler().getTarget(), north);
     info({{"info", "ORGAN_TEAM_CHANGED"}, {"war_type", 100}});
-    EXPECT_EQ(received("bossfight.get_team_detials").size(), 1u);
+    EXPECT_TRUE(sentTimes("bossfight.get_team_detials", 1));
     EXPECT_EQ(MyListener::getInstance()->getReplyHandler().getTarget(), boss);
 
     north->startCooldown(30);
@@ -406,9 +410,9 @@ TEST_F(ServerInfoTest, TeamLobbiesFollowTheirPushes) {
     EXPECT_EQ(north->cooldown, 0);  // the timer is stopped
 
     info({{"info", "ORGAN_TEAM_WAR_BEGIN"}, {"war_type", 50}});
-    EXPECT_EQ(received("northfight.review_war").size(), 1u);
+    EXPECT_TRUE(sentTimes("northfight.review_war", 1));
     info({{"info", "ORGAN_TEAM_WAR_BEGIN"}, {"war_type", 100}});
-    EXPECT_EQ(received("bossfight.enter_battle").size(), 1u);
+    EXPECT_TRUE(sentTimes("bossfight.enter_battle", 1));
 
     info({{"info", "ORGAN_TEAM_KICKED"}, {"war_type", 50}});
     EXPECT_FALSE(scene()->getChildByTag(kNorthFightTeamTag));
@@ -423,8 +427,8 @@ TEST_F(ServerInfoTest, TeamLobbiesFollowTheirPushes) {
     info({{"info", "ORGAN_TEAM_CHANGED"}, {"war_type", 50}});
     info({{"info", "ORGAN_TEAM_KICKED"}, {"war_type", 100}});
     info({{"info", "ORGAN_TEAM_WAR_BEGIN"}, {"war_type", 50}});
-    EXPECT_EQ(received("northfight.get_team_detials").size(), 1u);
-    EXPECT_EQ(received("northfight.review_war").size(), 1u);
+    EXPECT_TRUE(sentTimes("northfight.get_team_detials", 1));
+    EXPECT_TRUE(sentTimes("northfight.review_war", 1));
     EXPECT_GE(server->received().size(), sent);
 }
 
