@@ -149,6 +149,8 @@ protected:
 
     void TearDown() override {
         driver->runUntil([] { return eng::HttpClient::getInstance()->pendingRequests() == 0; });
+        // After every flow: whatever passwords the store holds, the file holds none in clear.
+        expectNoClearPassword({store()->getStringForKey("password"), store()->getStringForKey("tmp_password")});
         MyListener::getInstance()->resetForTests();
         eng::ui::purgePictureCache();
         game.reset();
@@ -235,11 +237,23 @@ protected:
         driver->frame();
         settleWeb();
     }
-    // The settings file never holds a password in clear.
+    // The settings file never holds a password in clear: neither what would be written nor the file.
     void expectNoClearPassword(const std::vector<std::string>& secrets) {
-        store()->flush();
-        std::string raw = store()->getRawStoreText();
-        for (const auto& s : secrets) EXPECT_EQ(raw.find(s), std::string::npos) << "in clear: " << s;
+        ASSERT_TRUE(store()->flush());
+        std::ifstream in(store()->getStoreFilePath(), std::ios::binary);
+        std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(file.empty());
+        const std::string pending = store()->getRawStoreText();
+        for (const std::string* text : std::initializer_list<const std::string*>{&file, &pending}) {
+            for (const auto& secret : secrets) {
+                if (secret.empty()) continue;
+                // A value kept in clear would stand alone between the plist's tags.
+                EXPECT_EQ(text->find(">" + secret + "<"), std::string::npos) << "in clear: " << secret;
+                if (secret.size() >= 8) {
+                    EXPECT_EQ(text->find(secret), std::string::npos) << "in clear: " << secret;
+                }
+            }
+        }
     }
     // Waits for the client to have logged in to the loopback game server.
     bool waitForGameLogin() {

@@ -17,6 +17,9 @@ TEST_F(LoginTest, FirstStartAsksForTheListAndChoosesTheFirstServer) {
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->getTypeName(), "LoginLayer2");
     EXPECT_FALSE(layer->consentBox->isSelected());
+    // Asked on the frame after the screen entered the scene.
+    EXPECT_EQ(eng::HttpClient::getInstance()->pendingRequests(), 0u);
+    EXPECT_TRUE(web.requests().empty());
     driver->frame();
     settleWeb();
 
@@ -42,6 +45,24 @@ TEST_F(LoginTest, FirstStartAsksForTheListAndChoosesTheFirstServer) {
     // Nothing read yet: the notice board opens by itself.
     ASSERT_TRUE(noticeBoard());
     EXPECT_EQ(noticeBoard()->newestNoticeDate, 9);
+}
+
+TEST_F(LoginTest, SoundSwitchesAreReadWhenTheScreenEnters) {
+    scriptDefaultList();
+    for (bool music : {true, false}) {
+        SCOPED_TRACE(music);
+        eng::SimpleAudioEngine::getInstance()->resetState();
+        store()->setBoolForKey("gIsMusicOn", music);
+        store()->setBoolForKey("gIsEffectOn", !music);
+        openLogin();
+        EXPECT_EQ(gIsMusicOn, music);
+        EXPECT_EQ(gIsEffectOn, !music);
+        auto* audio = eng::SimpleAudioEngine::getInstance();
+        EXPECT_EQ(audio->getCurrentMusic(), music ? "new/music/login.mp3" : "");
+        if (music) {
+            EXPECT_TRUE(audio->isMusicLooping());
+        }
+    }
 }
 
 TEST_F(LoginTest, EnterNeedsConsentThenConnectsAndLogsIn) {
