@@ -135,42 +135,35 @@ void FileUtils::setWritablePath(const std::string& dir) {
     fs::create_directories(writablePath_, ec);
 }
 
-VariantMap FileUtils::getValueMapFromFile(const std::string& name) const {
-    std::string data = getDataFromFile(name);
+// Reads a plist whose root must be of one kind; anything else is logged and gives nothing.
+static bool readPlistRoot(const FileUtils& fu, const std::string& name, Variant::Type want, Variant& out) {
+    std::string data = fu.getDataFromFile(name);
     if (data.empty()) {
         log("FileUtils: plist %s not found or empty", name.c_str());
-        return {};
+        return false;
     }
-    Variant v;
     std::string err;
-    if (!parsePlist(data, v, &err)) {
+    if (!parsePlist(data, out, &err)) {
         log("FileUtils: plist %s malformed: %s", name.c_str(), err.c_str());
-        return {};
+        return false;
     }
-    if (v.getType() != Variant::Type::MAP) {
-        log("FileUtils: plist %s is not a dict", name.c_str());
-        return {};
+    if (out.getType() != want) {
+        log("FileUtils: plist %s is not %s", name.c_str(), want == Variant::Type::MAP ? "a dict" : "an array");
+        return false;
     }
-    return v.asMap();
+    return true;
+}
+
+VariantMap FileUtils::getValueMapFromFile(const std::string& name) const {
+    Variant v;
+    if (!readPlistRoot(*this, name, Variant::Type::MAP, v)) return {};
+    return std::move(v.map());
 }
 
 VariantList FileUtils::getValueVectorFromFile(const std::string& name) const {
-    std::string data = getDataFromFile(name);
-    if (data.empty()) {
-        log("FileUtils: plist %s not found or empty", name.c_str());
-        return {};
-    }
     Variant v;
-    std::string err;
-    if (!parsePlist(data, v, &err)) {
-        log("FileUtils: plist %s malformed: %s", name.c_str(), err.c_str());
-        return {};
-    }
-    if (v.getType() != Variant::Type::VECTOR) {
-        log("FileUtils: plist %s is not an array", name.c_str());
-        return {};
-    }
-    return v.asList();
+    if (!readPlistRoot(*this, name, Variant::Type::VECTOR, v)) return {};
+    return std::move(v.list());
 }
 
 void FileUtils::purgeCache() {
