@@ -20,6 +20,7 @@
 #include "platform/engine/UserDefault.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/LoadingBar.h"
+#include "platform/ui/Text.h"
 #include "worldmap/MainScene.h"
 #include "worldmap/WorldMap2.h"
 
@@ -191,7 +192,23 @@ TEST_F(LoadingSceneTest, SetUpFillsTheProcessTables) {
           "<list><s><id>5</id><name>Guan</name><trend></trend><kungfu>88</kungfu></s>"
           "<s><id>6</id><trend>3</trend></s></list>");
     UserInfo::getInstance()->client_params = "0,1,2,3,4,5,101|102|103|104|105|106|107|108|109|110";
-    ASSERT_TRUE(open());
+    LoadingScene* layer = open();
+    ASSERT_TRUE(layer);
+    // Caption over the bar at the bottom of the window.
+    auto* bar = layer->getChildByTag(LoadingScene::kProgressBarTag);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->getLocalZOrder(), 100);
+    EXPECT_EQ(bar->getPosition(), eng::Vec2(320, 60));
+    bool captionFound = false;
+    for (eng::Node* child : layer->getChildren()) {
+        if (auto* text = dynamic_cast<eng::ui::Text*>(child)) {
+            captionFound = true;
+            EXPECT_EQ(text->getString(), g_getText("load_local_res"));
+            EXPECT_EQ(text->getFontSize(), 25.f);
+            EXPECT_EQ(text->getPosition(), eng::Vec2(320, 100));
+        }
+    }
+    EXPECT_TRUE(captionFound);
     auto* cache = DataCacheManager::getInstance();
 
     ASSERT_EQ(cache->roadList.size(), 3u);  // duplicates kept, in file order
