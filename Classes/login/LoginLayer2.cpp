@@ -302,10 +302,14 @@ bool LoginLayer2::init() {
 
 void LoginLayer2::onEnter() {
     eng::Layer::onEnter();
-    auto* fire = eng::ParticleSystem::createWithTotalParticles(100);
-    fire->setTextureFile("new/map/fire100.png");
-    fire->setPosition(eng::Vec2(mainPanel->getContentSize().width / 2, 0));
-    mainPanel->addChild(fire);
+    // One fire, however often the screen enters.
+    if (!mainPanel->getChildByName("fire")) {
+        auto* fire = eng::ParticleSystem::createWithTotalParticles(100);
+        fire->setName("fire");
+        fire->setTextureFile("new/map/fire100.png");
+        fire->setPosition(eng::Vec2(mainPanel->getContentSize().width / 2, 0));
+        mainPanel->addChild(fire);
+    }
 
     gIsMusicOn = store()->getBoolForKey("gIsMusicOn", true);
     gIsEffectOn = store()->getBoolForKey("gIsEffectOn", true);
