@@ -22,6 +22,7 @@ namespace client {
 namespace {
 
 constexpr const char* kSentPrefix = "sfs: sent ";
+constexpr const char* kConnectPrefix = "Send CONNECTION:";
 // Longest step of one real-time frame: after a stall the game catches up in steps, not in one jump.
 constexpr double kMaxFrameStep = 0.25;
 
@@ -70,8 +71,17 @@ ClientSession::~ClientSession() {
 }
 
 void ClientSession::logLine(const std::string& line) {
-    if (line.compare(0, std::char_traits<char>::length(kSentPrefix), kSentPrefix) == 0)
+    auto startsWith = [&line](const char* prefix) {
+        return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+    };
+    if (startsWith(kSentPrefix))
         say("request: game server: " + line.substr(std::char_traits<char>::length(kSentPrefix)));
+    else if (startsWith(kConnectPrefix)) {
+        std::string address = line.substr(std::char_traits<char>::length(kConnectPrefix)); // "host,port"
+        size_t comma = address.rfind(',');
+        if (comma != std::string::npos) address[comma] = ':';
+        say("connect: game server " + address);
+    }
     std::lock_guard<std::mutex> lk(outMutex());
     if (options_.log) options_.log(line);
     else std::fprintf(stderr, "%s\n", line.c_str());

@@ -163,6 +163,7 @@ TEST_F(FirstRunTest, ShippedScriptReachesTheWorldMapAndReconnectReturnsThere) {
     // The requests the player's steps sent, as printed.
     EXPECT_TRUE(progress.has("request: web: POST http://127.0.0.1:" + std::to_string(webServer->port()) +
                              "/VeskManager/interface/serverList!showServerList?plat=internal"));
+    EXPECT_TRUE(progress.has("connect: game server 127.0.0.1:" + std::to_string(gamePort)));
     EXPECT_TRUE(progress.has("request: game server: login to zone Vesk"));
     EXPECT_TRUE(progress.has("request: game server: extension request game_user.create_role"));
     // ... and what the servers saw of them: a new guest, then the role typed in the script.
