@@ -161,6 +161,8 @@ TEST_F(DispatcherTest, VersionReport) {
         Probe* p = pendingProbe();
         login();
         settle();
+        // The report may still be on its way to the server when the client has settled.
+        if (c.sent) ASSERT_TRUE(server->waitUntil([&] { return !received("game_user.client_info").empty(); }));
         auto calls = received("game_user.client_info");
         ASSERT_EQ(calls.size(), c.sent ? 1u : 0u);
         if (!c.sent) {
@@ -183,6 +185,7 @@ TEST_F(DispatcherTest, ChannelSwitchGoesIntoTheVersionReport) {
     store->setStringForKey("channel_switch", "1210101");
     login();
     settle();
+    ASSERT_TRUE(server->waitUntil([&] { return !received("game_user.client_info").empty(); }));
     auto calls = received("game_user.client_info");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].params->getUtfString("zfchannel"), "1210101");

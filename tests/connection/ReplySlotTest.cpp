@@ -1,6 +1,8 @@
 // The one pending reply slot, the waiting overlay and the connection's life.
 #include "ConnectionFixture.h"
 
+#include <future>
+
 namespace conntest {
 namespace {
 
@@ -100,12 +102,22 @@ TEST_F(ReplySlotTest, FollowUpSentFromAHandlerStaysPending) {
 }
 
 TEST_F(ReplySlotTest, ReplyAfterTheTargetIsGoneReachesNoHandlerAndTheOverlayStays) {
+    // The server holds its reply until the screen is gone, so the frame below cannot deliver it early.
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    server->onExtension("gone", [open](const ts::ExtensionCall& c) {
+        open.wait_for(std::chrono::seconds(5));
+        auto p = sfs::SFSObject::newInstance();
+        p->putUtfString("echo", c.cmd);
+        return p;
+    });
     Probe* p = Probe::make("gone");
     p->retain();
     send("gone", p);
     p->release();
     driver->frame();  // the pool drops the last reference: the screen is gone
     EXPECT_TRUE(slot().empty());
+    gate.set_value();
     settle();
     ASSERT_TRUE(server->waitUntil([&] { return !received("gone").empty(); }));
     settle();
