@@ -149,6 +149,8 @@ void SmartFox::connect(const std::string& host, int port) {
 
 void SmartFox::disconnect() {
     debugLog("disconnect requested");
+    // Asked for by the game: from now on nothing more is sent, whenever the socket really closes.
+    connected_ = false;
     net_->disconnect();
 }
 
