@@ -145,6 +145,11 @@ protected:
             auto* s = MyListener::getInstance()->getServer();
             return s && s->getSmartFox()->isLoggedIn();
         }));
+        // The server puts us in its rooms right after the login; chat needs them joined.
+        ASSERT_TRUE(pumpUntil([] {
+            auto* s = MyListener::getInstance()->getServer();
+            return s && s->getSmartFox()->getJoinedRooms().size() >= 4;
+        }));
     }
 
     void push(const std::string& cmd, const sfs::SFSObjectPtr& params) {
