@@ -26,6 +26,7 @@
 #include "platform/engine/UserDefault.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/UiTestDriver.h"
+#include "tests/support/common/TestFiles.h"
 #include "tests/support/sfs/LoopbackServer.h"
 #include "ui/PopBox.h"
 #include "ui/PopupFunctions.h"
@@ -40,22 +41,14 @@ using eng::Variant;
 using eng::VariantList;
 using eng::VariantMap;
 using eng::Vec2;
-
-inline std::string pngHeader(uint32_t w, uint32_t h) {
-    std::string s("\x89PNG\r\n\x1a\n", 8);
-    s += std::string("\0\0\0\x0d", 4) + "IHDR";
-    for (uint32_t v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
-    s += std::string("\x08\x06\0\0\0", 5);
-    return s;
-}
+using testsupport::pngHeader;
 
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         res_ = driver.writablePath() + "res/";
         eng::FileUtils::getInstance()->setSearchPaths(
-            {res_, (std::filesystem::current_path() / "Resources").string() + "/"});
+            {res_, testsupport::repoResources() + "/"});
         eng::ui::purgePictureCache();
         const std::pair<const char*, std::pair<int, int>> pictures[] = {
             {"new/public/close.png", {72, 72}},          {"new/public/clip_break.png", {80, 80}},
@@ -94,9 +87,7 @@ protected:
 
     void picture(const std::string& rel, int w, int h) { writeFile(rel, pngHeader(w, h)); }
     void writeFile(const std::string& rel, const std::string& bytes) {
-        auto path = std::filesystem::path(res_) / rel;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+        testsupport::writeFileUnder(res_, rel, bytes);
         eng::FileUtils::getInstance()->purgeCache();
         eng::ui::purgePictureCache();
     }

@@ -11,20 +11,13 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture.h"
 #include "platform/testing/TestDriver.h"
+#include "tests/support/common/TestFiles.h"
 
 using namespace eng;
 
 namespace {
 
-// The first bytes of a PNG: signature and the IHDR chunk with the size.
-std::string pngHeader(uint32_t w, uint32_t h) {
-    std::string s("\x89PNG\r\n\x1a\n", 8);
-    s += std::string("\0\0\0\x0d", 4) + "IHDR";
-    for (uint32_t v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
-    s += std::string("\x08\x06\0\0\0", 5);
-    return s;
-}
+using testsupport::pngHeader;
 
 class SpriteTest : public ::testing::Test {
 protected:

@@ -33,6 +33,7 @@
 #include "platform/sdk/QuickSDK.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/UiTestDriver.h"
+#include "tests/support/common/TestFiles.h"
 #include "tests/support/http/HttpTestServer.h"
 #include "tests/support/sfs/LoopbackServer.h"
 #include "ui/PopBox.h"
@@ -48,12 +49,13 @@ using eng::Variant;
 using eng::VariantList;
 using eng::VariantMap;
 using testsupport::HttpTestServer;
+using testsupport::pngHeader;
+using testsupport::repoResources;
 namespace ts = sfs::testserver;
 
 constexpr const char* kZone = "Vesk";
 constexpr const char* kListPath = "/VeskManager/interface/serverList!showServerList";
 
-inline std::string repoResources() { return (std::filesystem::current_path() / "Resources").string(); }
 
 // A version record (pieces joined by "|") and server records, as the web service sends them.
 struct ServerListSpec {
@@ -78,16 +80,6 @@ inline std::string serverListJson(const ServerListSpec& s) {
     return out + "]";
 }
 
-// The first bytes of a PNG: enough for its size to be read.
-inline std::string pngHeader(uint32_t w, uint32_t h) {
-    std::string s("\x89PNG\r\n\x1a\n", 8);
-    s += std::string("\0\0\0\x0d", 4) + "IHDR";
-    for (uint32_t v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
-    s += std::string("\x08\x06\0\0\0", 5);
-    return s;
-}
-
 class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,11 +101,8 @@ protected:
                  {"new/gui/selected02.png", {36, 36}},
                  {"new/public/inputbox.png", {40, 40}},
                  {"new/public/close.png", {72, 72}},
-             }) {
-            auto path = std::filesystem::path(res) / p.first;
-            std::filesystem::create_directories(path.parent_path());
-            std::ofstream(path, std::ios::binary) << pngHeader(p.second.first, p.second.second);
-        }
+             })
+            testsupport::writeFileUnder(res, p.first, pngHeader(p.second.first, p.second.second));
         eng::FileUtils::getInstance()->setSearchPaths({res, repoResources()});
         eng::FileUtils::getInstance()->purgeCache();
         eng::ui::purgePictureCache();

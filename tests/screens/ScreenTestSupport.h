@@ -14,20 +14,13 @@
 #include "platform/engine/Director.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Picture.h"
+#include "tests/support/common/TestFiles.h"
 #include "worldmap/MainScene.h"
 #include "worldmap/TopMenu.h"
 
 namespace screens_test {
 
-// The first bytes of a PNG: enough for its size to be read.
-inline std::string pngHeader(uint32_t w, uint32_t h) {
-    std::string s("\x89PNG\r\n\x1a\n", 8);
-    s += std::string("\0\0\0\x0d", 4) + "IHDR";
-    for (uint32_t v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
-    s += std::string("\x08\x06\0\0\0", 5);
-    return s;
-}
+using testsupport::pngHeader;
 
 // The last direct child of that type.
 template <class T>
@@ -43,7 +36,7 @@ protected:
     void SetUp() override {
         res_ = driver.writablePath() + "res/";
         eng::FileUtils::getInstance()->setSearchPaths(
-            {res_, (std::filesystem::current_path() / "Resources").string() + "/"});
+            {res_, testsupport::repoResources() + "/"});
         eng::ui::purgePictureCache();
         for (const auto& p : std::initializer_list<std::pair<const char*, std::pair<int, int>>>{
                  {"new/public/close.png", {72, 72}},
@@ -73,9 +66,7 @@ protected:
     }
 
     void picture(const std::string& rel, int w, int h) {
-        auto path = std::filesystem::path(res_) / rel;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << pngHeader(w, h);
+        testsupport::writeFileUnder(res_, rel, pngHeader(w, h));
         eng::FileUtils::getInstance()->purgeCache();
         eng::ui::purgePictureCache();
     }

@@ -23,6 +23,7 @@
 #include "platform/sdk/JPushBridge.h"
 #include "platform/sdk/QuickSDK.h"
 #include "platform/testing/TestDriver.h"
+#include "tests/support/common/TestFiles.h"
 #include "tests/support/http/HttpTestServer.h"
 #include "ui/PopBox.h"
 #include "ui/PopupFunctions.h"
@@ -35,6 +36,7 @@ using eng::VariantList;
 using eng::VariantMap;
 using sdk::QuickSDKStandIn;
 using testsupport::HttpTestServer;
+using testsupport::repoResources;
 
 // A screen that waits for web replies: records each one and claims it when told to.
 class Probe : public eng::Node {
@@ -62,8 +64,6 @@ public:
     std::string getTypeName() const override { return "LoginLayer2"; }
     int enterPresses = 0;
 };
-
-inline std::string repoResources() { return (std::filesystem::current_path() / "Resources").string(); }
 
 class ServicesTest : public ::testing::Test {
 protected:
