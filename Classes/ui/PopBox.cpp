@@ -3,9 +3,9 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Sprite.h"
+#include "ui/PopupParts.h"
 
 namespace {
-constexpr float kFontRatio = 2.0f;
 constexpr const char* kAutoCloseKey = "popbox_auto_close";
 } // namespace
 
@@ -22,27 +22,13 @@ bool PopBox::init() {
     panel->setContentSize(win);
     addChild(panel);
 
-    auto* bg = eng::Sprite::create("new/public/popup_boxbg.png");
-    bg->setPosition(win.width / 2, win.height / 2);
-    panel->addChild(bg);
+    auto* bg = addPopupBackground(panel, win);
 
-    label = eng::ui::Text::create("", "", 25);
-    label->ignoreContentAdaptWithSize(false);
-    label->setTextAreaSize(eng::Size(300 * kFontRatio, 300 * kFontRatio));
-    label->setTextHorizontalAlignment(eng::ui::TextHAlignment::CENTER);
-    label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    label->setPosition(bg->getContentSize().width / 2, 30);
-    label->setName("label");
-    bg->addChild(label);
+    label = addPopupLabel(bg);
 
     tapItem = eng::MenuItem::create(this, menu_selector(PopBox::removeSelf));
-    tapItem->setContentSize(win);
-    tapItem->setAnchorPoint(eng::Vec2(0, 0));
-    tapItem->setPosition(0, 0);
     tapItem->setName("tapItem");
-    auto* menu = eng::Menu::create(tapItem);
-    menu->setAnchorPoint(eng::Vec2(0, 0));
-    menu->setPosition(0, 0);
+    auto* menu = popupTouchCatcher(tapItem, win);
     menu->setGlobalZOrder(5001);
     panel->addChild(menu);
     return true;
@@ -50,8 +36,7 @@ bool PopBox::init() {
 
 void PopBox::onEnter() {
     eng::Layer::onEnter();
-    panel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.06f, 1.05f), eng::ScaleTo::create(0.08f, 0.95f),
-                                           eng::ScaleTo::create(0.08f, 1.0f)));
+    runPopupBounce(panel);
     if (isAutoClose) scheduleOnce([this](float) { removeSelf(nullptr); }, 2.0f, kAutoCloseKey);
 }
 

@@ -6,26 +6,37 @@
 
 namespace {
 eng::Scene* runningScene() { return eng::Director::getInstance()->getRunningScene(); }
+
+PopBox* newPopBox(const std::string& text, bool autoClose) {
+    PopBox* box = PopBox::create();
+    if (!box) return nullptr;
+    box->setPopBoxLabel(text);
+    box->isAutoClose = autoClose;
+    return box;
+}
+
+// Starts at scale 0: its entrance bounce grows it.
+WarnBox* newWarnBox(const std::string& text) {
+    WarnBox* box = WarnBox::create();
+    if (!box) return nullptr;
+    box->setWarnBoxLabel(text);
+    box->panel->setScale(0);
+    return box;
+}
 } // namespace
 
 void g_addPopBox(const std::string& text, bool autoClose) {
     eng::Scene* scene = runningScene();
     if (!scene) return;
     scene->removeChildByTag(kPopBoxTag, true);
-    PopBox* box = PopBox::create();
-    if (!box) return;
-    box->setPopBoxLabel(text);
-    box->isAutoClose = autoClose;
-    scene->addChild(box, kPopupZOrder, kPopBoxTag);
+    if (PopBox* box = newPopBox(text, autoClose)) scene->addChild(box, kPopupZOrder, kPopBoxTag);
 }
 
 void g_addPopBox(const std::string& text, eng::Ref* target, eng::SEL_CallFuncN callback, int tag, bool autoClose) {
     eng::Scene* scene = runningScene();
     if (!scene) return;
-    PopBox* box = PopBox::create();
+    PopBox* box = newPopBox(text, autoClose);
     if (!box) return;
-    box->setPopBoxLabel(text);
-    box->isAutoClose = autoClose;
     box->setCallBackFunc(target, callback, tag);
     scene->addChild(box, kPopupZOrder);
 }
@@ -34,10 +45,8 @@ void g_addWarnBox(const std::string& text, eng::Ref* target, eng::SEL_CallFuncN 
     eng::Scene* scene = runningScene();
     if (!scene) return;
     scene->removeChildByTag(kWarnBoxTag, true);
-    WarnBox* box = WarnBox::create();
+    WarnBox* box = newWarnBox(text);
     if (!box) return;
-    box->setWarnBoxLabel(text);
-    box->panel->setScale(0);
     box->setCallBackFunc(target, callback, tag);
     scene->addChild(box, kPopupZOrder, kWarnBoxTag);
 }
@@ -45,20 +54,12 @@ void g_addWarnBox(const std::string& text, eng::Ref* target, eng::SEL_CallFuncN 
 void g_addWarnBox(const std::string& text) {
     eng::Scene* scene = runningScene();
     if (!scene) return;
-    WarnBox* box = WarnBox::create();
-    if (!box) return;
-    box->setWarnBoxLabel(text);
-    box->panel->setScale(0);
-    scene->addChild(box, kPopupZOrder);
+    if (WarnBox* box = newWarnBox(text)) scene->addChild(box, kPopupZOrder);
 }
 
 void g_addWarnBox4Quit(const std::string& text) {
     eng::Scene* scene = runningScene();
     if (!scene) return;
     scene->removeChildByTag(kWarnBoxTag, true);
-    WarnBox* box = WarnBox::create();
-    if (!box) return;
-    box->setWarnBoxLabel(text);
-    box->panel->setScale(0);
-    scene->addChild(box, kPopupZOrder, kWarnBoxTag);
+    if (WarnBox* box = newWarnBox(text)) scene->addChild(box, kPopupZOrder, kWarnBoxTag);
 }

@@ -5,6 +5,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
+#include "ui/PopupParts.h"
 
 WaitingLayer::~WaitingLayer() = default;
 
@@ -18,13 +19,7 @@ bool WaitingLayer::init() {
     wheel->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.0f, -360.f)));
     addChild(wheel);
 
-    auto* blocker = eng::MenuItem::create();
-    blocker->setContentSize(win);
-    blocker->setAnchorPoint(eng::Vec2(0, 0));
-    blocker->setPosition(0, 0);
-    auto* menu = eng::Menu::create(blocker);
-    menu->setAnchorPoint(eng::Vec2(0, 0));
-    menu->setPosition(0, 0);
+    auto* menu = popupTouchCatcher(eng::MenuItem::create(), win);
     menu->setGlobalZOrder(6000);
     addChild(menu);
 

@@ -6,12 +6,8 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Sprite.h"
 #include "platform/sdk/QuickSDK.h"
-#include "platform/sdk/QuickSDK.h"
+#include "ui/PopupParts.h"
 #include "worldmap/TopMenu.h"
-
-namespace {
-constexpr float kFontRatio = 2.0f;
-} // namespace
 
 WarnBox::~WarnBox() = default;
 
@@ -23,59 +19,37 @@ bool WarnBox::init() {
     setContentSize(win);
 
     // Takes every touch the box's buttons do not take.
-    auto* blocker = eng::MenuItem::create();
-    blocker->setContentSize(win);
-    blocker->setAnchorPoint(eng::Vec2(0, 0));
-    blocker->setPosition(0, 0);
-    auto* menu = eng::Menu::create(blocker);
-    menu->setAnchorPoint(eng::Vec2(0, 0));
-    menu->setPosition(0, 0);
-    addChild(menu);
+    addChild(popupTouchCatcher(eng::MenuItem::create(), win));
 
     panel = eng::Layer::create();
     panel->setContentSize(win);
     addChild(panel);
 
-    auto* bg = eng::Sprite::create("new/public/popup_boxbg.png");
-    bg->setPosition(win.width / 2, win.height / 2);
-    panel->addChild(bg);
+    auto* bg = addPopupBackground(panel, win);
     float bgW = bg->getContentSize().width;
 
-    label = eng::ui::Text::create("", "", 25);
-    label->ignoreContentAdaptWithSize(false);
-    label->setTextAreaSize(eng::Size(300 * kFontRatio, 300 * kFontRatio));
-    label->setTextHorizontalAlignment(eng::ui::TextHAlignment::CENTER);
-    label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    label->setPosition(bgW / 2, 30);
-    label->setName("label");
-    bg->addChild(label);
+    label = addPopupLabel(bg);
 
-    confirmButton = eng::ui::Button::create("new/public/button5.png", "new/public/button6.png");
-    confirmButton->setPressedActionEnabled(true);
-    confirmButton->setTitleText(g_getText("confirm"));
-    confirmButton->setTitleFontSize(20);
-    confirmButton->addTouchEventListener(this, toucheventselector(WarnBox::buttonCallBack));
-    confirmButton->setGlobalZOrder(6000);
-    confirmButton->setPosition(bgW / 2 - 100, 0);
-    confirmButton->setName("confirmButton");
-    bg->addChild(confirmButton);
-
-    cancelButton = eng::ui::Button::create("new/public/button5.png", "new/public/button6.png");
-    cancelButton->setPressedActionEnabled(true);
-    cancelButton->setTitleText(g_getText("cancel"));
-    cancelButton->setTitleFontSize(20);
-    cancelButton->addTouchEventListener(this, toucheventselector(WarnBox::removeSelf));
-    cancelButton->setGlobalZOrder(6000);
-    cancelButton->setPosition(bgW / 2 + 100, 0);
-    cancelButton->setName("cancelButton");
-    bg->addChild(cancelButton);
+    auto button = [&](const char* title, eng::ui::SEL_TouchEvent onTouch, float x, const char* name) {
+        auto* b = eng::ui::Button::create("new/public/button5.png", "new/public/button6.png");
+        b->setPressedActionEnabled(true);
+        b->setTitleText(g_getText(title));
+        b->setTitleFontSize(20);
+        b->addTouchEventListener(this, onTouch);
+        b->setGlobalZOrder(6000);
+        b->setPosition(x, 0);
+        b->setName(name);
+        bg->addChild(b);
+        return b;
+    };
+    confirmButton = button("confirm", toucheventselector(WarnBox::buttonCallBack), bgW / 2 - 100, "confirmButton");
+    cancelButton = button("cancel", toucheventselector(WarnBox::removeSelf), bgW / 2 + 100, "cancelButton");
     return true;
 }
 
 void WarnBox::onEnter() {
     eng::Layer::onEnter();
-    panel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.06f, 1.05f), eng::ScaleTo::create(0.08f, 0.95f),
-                                           eng::ScaleTo::create(0.08f, 1.0f)));
+    runPopupBounce(panel);
 }
 
 void WarnBox::setWarnBoxLabel(const std::string& text) {
