@@ -26,6 +26,7 @@
 #include "platform/engine/UserDefault.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/UiTestDriver.h"
+#include "tests/support/common/LoopbackGame.h"
 #include "tests/support/common/TestFiles.h"
 #include "tests/support/sfs/LoopbackServer.h"
 #include "ui/PopBox.h"
@@ -103,35 +104,16 @@ protected:
 
     // ---- the game server ----
     void connect() {
-        BuildSettings::getInstance()->load("config/build.json");
-        ts::ServerConfig cfg;
-        cfg.zone = "vesk";
-        cfg.password = BuildSettings::getInstance()->game_login_password;
-        server = std::make_unique<ts::LoopbackServer>(cfg);
-        server->setLoginHandler([](const ts::LoginAttempt&) { return ts::LoginResult::accept(); });
-        auto* store = eng::UserDefault::getInstance();
-        store->setStringForKey("server_extension", "vesk");
-        store->setStringForKey("server_ip", server->host());
-        store->setIntegerForKey("server_port", server->port());
-        MyListener::getInstance()->connect(server->host(), server->port());
-        ASSERT_TRUE(pumpUntil([&] { return !server->loggedInUsers().empty(); }));
-        ASSERT_TRUE(pumpUntil([] {
-            auto* s = MyListener::getInstance()->getServer();
-            return s && s->getSmartFox()->isLoggedIn();
-        }));
+        server = testsupport::acceptingGameServer("vesk");
+        testsupport::storeGameServer(*server, "vesk");
+        ASSERT_TRUE(testsupport::connectAndLogIn(*server));
         userId = server->loggedInUsers().back();
         MyListener::getInstance()->removeWaitingLayer();
     }
 
     // Delivers the connection's events until pred holds (bounded wall time); the clock stands.
     bool pumpUntil(const std::function<bool()>& pred, double seconds = 5.0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            MyListener::getInstance()->updateEvent(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::pumpGameEvents(pred, seconds);
     }
 
     // The parameters of every extension request with that command, in order.

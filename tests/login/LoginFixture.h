@@ -33,6 +33,7 @@
 #include "platform/sdk/QuickSDK.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/UiTestDriver.h"
+#include "tests/support/common/LoopbackGame.h"
 #include "tests/support/common/TestFiles.h"
 #include "tests/support/http/HttpTestServer.h"
 #include "tests/support/sfs/LoopbackServer.h"
@@ -124,10 +125,7 @@ protected:
         BuildSettings::getInstance()->website = web.url("/");
         serverUrl = web.url("/VeskManager/");
 
-        ts::ServerConfig cfg;
-        cfg.zone = kZone;
-        cfg.password = BuildSettings::getInstance()->game_login_password;
-        game = std::make_unique<ts::LoopbackServer>(cfg);
+        game = std::make_unique<ts::LoopbackServer>(testsupport::gameServerConfig(kZone));
         game->setLoginHandler([this](const ts::LoginAttempt& a) {
             std::lock_guard<std::mutex> lk(loginMu);
             logins.push_back(a);

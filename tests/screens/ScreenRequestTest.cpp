@@ -14,6 +14,7 @@
 #include "core/UserInfo.h"
 #include "platform/engine/UserDefault.h"
 #include "platform/ui/Text.h"
+#include "tests/support/common/LoopbackGame.h"
 #include "tests/support/sfs/LoopbackServer.h"
 #include "ui/BaseLayer.h"
 #include "ui/PopBox.h"
@@ -64,24 +65,11 @@ protected:
         MyListener::getInstance()->resetForTests();
         UserInfo::getInstance()->reset();
         UserInfo::getInstance()->initInfo();
-        BuildSettings::getInstance()->load("config/build.json");
-        ts::ServerConfig cfg;
-        cfg.zone = kZone;
-        cfg.password = BuildSettings::getInstance()->game_login_password;
-        server = std::make_unique<ts::LoopbackServer>(cfg);
-        server->setLoginHandler([](const ts::LoginAttempt&) { return ts::LoginResult::accept(); });
-        auto* store = eng::UserDefault::getInstance();
-        store->setStringForKey("server_extension", kZone);
-        store->setStringForKey("server_ip", server->host());
-        store->setIntegerForKey("server_port", server->port());
+        server = testsupport::acceptingGameServer(kZone);
+        testsupport::storeGameServer(*server, kZone);
         menu = runMainScene();
 
-        MyListener::getInstance()->connect(server->host(), server->port());
-        ASSERT_TRUE(pumpUntil([&] { return !server->loggedInUsers().empty(); }));
-        ASSERT_TRUE(pumpUntil([] {
-            auto* s = MyListener::getInstance()->getServer();
-            return s && s->getSmartFox()->isLoggedIn();
-        }));
+        ASSERT_TRUE(testsupport::connectAndLogIn(*server));
         MyListener::getInstance()->removeWaitingLayer();
         g_serverTime_sec = 0;
     }
@@ -91,13 +79,7 @@ protected:
         ScreenTest::TearDown();
     }
     bool pumpUntil(const std::function<bool()>& pred, double seconds = 5.0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            MyListener::getInstance()->updateEvent(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::pumpGameEvents(pred, seconds);
     }
     StockScreen* open() {
         StockScreen* s = StockScreen::create();
