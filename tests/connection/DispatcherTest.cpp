@@ -162,7 +162,9 @@ TEST_F(DispatcherTest, VersionReport) {
         login();
         settle();
         // The report may still be on its way to the server when the client has settled.
-        if (c.sent) ASSERT_TRUE(server->waitUntil([&] { return !received("game_user.client_info").empty(); }));
+        if (c.sent) {
+            ASSERT_TRUE(server->waitUntil([&] { return !received("game_user.client_info").empty(); }));
+        }
         auto calls = received("game_user.client_info");
         ASSERT_EQ(calls.size(), c.sent ? 1u : 0u);
         if (!c.sent) {
