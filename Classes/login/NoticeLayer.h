@@ -20,6 +20,7 @@ public:
     // newestDate: the newest notice date of the server list.
     static NoticeLayer* create(int newestDate);
     ~NoticeLayer() override;
+    using BaseLayer::init;
     bool init(int newestDate);
 
     void editBoxEditingDidBegin(eng::ui::EditBox*) override {}
