@@ -1,6 +1,7 @@
 #pragma once
 // A fresh engine and game state against a loopback game server reached over real TCP. Events are
 // pumped without advancing the virtual clock, so timers only move when a test says so.
+#include "tests/support/common/GameState.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -72,11 +73,7 @@ protected:
         driver = std::make_unique<eng::TestDriver>();
         eng::FileUtils::getInstance()->setSearchPaths({repoResources()});
         eng::FileUtils::getInstance()->purgeCache();
-        DataCacheManager::getInstance()->resetForTests();
-        MyListener::getInstance()->resetForTests();
-        UserInfo::getInstance()->reset();
-        UserInfo::getInstance()->initInfo();
-        g_serverTime_sec = 0;
+        testsupport::resetPlayerState();
         isLoaded_global_bool = false;
         g_currentSelectedCity.reset();
         globalString.clear();

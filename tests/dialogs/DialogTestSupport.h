@@ -2,6 +2,7 @@
 // A fresh engine with the shipped layouts, string table and data files, pictures of known sizes in
 // a scratch folder, and (on demand) a logged-in connection to a loopback game server over TCP, for
 // driving the shared dialogs the way a player does.
+#include "tests/support/common/GameState.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -68,12 +69,8 @@ protected:
         for (const auto& p : pictures) picture(p.first, p.second.first, p.second.second);
         globalString.clear();
         g_loadStringTable("new/text/string_cn.plist");
-        DataCacheManager::getInstance()->resetForTests();
-        MyListener::getInstance()->resetForTests();
-        UserInfo::getInstance()->reset();
-        UserInfo::getInstance()->initInfo();
+        testsupport::resetPlayerState();
         g_currentSelectedCity.reset();
-        g_serverTime_sec = 0;
     }
 
     void TearDown() override {

@@ -2,6 +2,7 @@
 // both stand-in servers on free loopback ports, spoken to over real sockets. Then the game server
 // goes away while the player is on the world map, comes back on the same port, and a tap on the
 // reconnect pop-up brings the player back to the world map.
+#include "tests/support/common/GameState.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,10 +60,7 @@ class FirstRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Process-wide game state as at the start of a process.
-        DataCacheManager::getInstance()->resetForTests();
-        MyListener::getInstance()->resetForTests();
-        UserInfo::getInstance()->reset();
-        UserInfo::getInstance()->initInfo();
+        testsupport::resetPlayerState();
         isLoaded_global_bool = false;
         gIsSdkLoaded = false;
         gIsAnySdkLogined = false;

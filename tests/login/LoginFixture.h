@@ -1,6 +1,7 @@
 #pragma once
 // A fresh engine and game state, the shipped string table and layouts, a scripted web service and a
 // loopback game server over real sockets, and the login scene run the way launch runs it.
+#include "tests/support/common/GameState.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -107,15 +108,11 @@ protected:
         eng::FileUtils::getInstance()->setSearchPaths({res, repoResources()});
         eng::FileUtils::getInstance()->purgeCache();
         eng::ui::purgePictureCache();
-        DataCacheManager::getInstance()->resetForTests();
-        MyListener::getInstance()->resetForTests();
-        UserInfo::getInstance()->reset();
-        UserInfo::getInstance()->initInfo();
+        testsupport::resetPlayerState();
         PluginChannel::getInstance()->resetForTests();
         sdk::QuickSDKStandIn::reset();
         sdk::JPushBridge::reset();
         eng::clearOpenedURLs();
-        g_serverTime_sec = 0;
         gIsAnySdkLogined = false;
         gIsSdkLoaded = false;
         gIsLocal = false;

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh engine and game state with a loopback web service reached over real HTTP, the shipped
 // string table, and a login screen stand-in registered with the channel bridge.
+#include "tests/support/common/GameState.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,14 +72,10 @@ protected:
         driver = std::make_unique<eng::TestDriver>();
         eng::FileUtils::getInstance()->setSearchPaths({repoResources()});
         eng::FileUtils::getInstance()->purgeCache();
-        DataCacheManager::getInstance()->resetForTests();
-        MyListener::getInstance()->resetForTests();
-        UserInfo::getInstance()->reset();
-        UserInfo::getInstance()->initInfo();
+        testsupport::resetPlayerState();
         PluginChannel::getInstance()->resetForTests();
         QuickSDKStandIn::reset();
         sdk::JPushBridge::reset();
-        g_serverTime_sec = 0;
         gIsAnySdkLogined = false;
         gIsLocal = false;
         globalString.clear();
