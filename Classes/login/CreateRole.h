@@ -33,9 +33,6 @@ public:
     virtual bool init(eng::VariantMap* reply);
     using eng::Layer::init;
 
-    void editBoxEditingDidBegin(eng::ui::EditBox*) override {}
-    void editBoxEditingDidEnd(eng::ui::EditBox*) override {}
-    void editBoxTextChanged(eng::ui::EditBox*, const std::string&) override {}
     void editBoxReturn(eng::ui::EditBox*) override {}
 
     void btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type);

@@ -50,9 +50,6 @@ public:
     void onEnter() override;
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
 
-    void editBoxEditingDidBegin(eng::ui::EditBox*) override {}
-    void editBoxEditingDidEnd(eng::ui::EditBox*) override {}
-    void editBoxTextChanged(eng::ui::EditBox*, const std::string&) override {}
     void editBoxReturn(eng::ui::EditBox*) override {}
 
     void showLayer(int panel);

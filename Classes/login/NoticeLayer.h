@@ -23,9 +23,6 @@ public:
     using BaseLayer::init;
     bool init(int newestDate);
 
-    void editBoxEditingDidBegin(eng::ui::EditBox*) override {}
-    void editBoxEditingDidEnd(eng::ui::EditBox*) override {}
-    void editBoxTextChanged(eng::ui::EditBox*, const std::string&) override {}
     void editBoxReturn(eng::ui::EditBox*) override {}
 
     void initTimerOnce(float dt);

@@ -21,9 +21,7 @@ public:
     void onEnter() override;
     bool init() override;
 
-    void editBoxEditingDidBegin(eng::ui::EditBox*) override {}
     void editBoxEditingDidEnd(eng::ui::EditBox* box) override;
-    void editBoxTextChanged(eng::ui::EditBox*, const std::string&) override {}
     void editBoxReturn(eng::ui::EditBox*) override {}
 
     // Call once, right after create(). A maximum below 1 shows "number_err" and closes the picker.

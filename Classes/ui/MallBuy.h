@@ -30,9 +30,7 @@ public:
     void onEnter() override;
     bool init() override;
 
-    void editBoxEditingDidBegin(eng::ui::EditBox*) override {}
     void editBoxEditingDidEnd(eng::ui::EditBox* box) override;
-    void editBoxTextChanged(eng::ui::EditBox*, const std::string&) override {}
     void editBoxReturn(eng::ui::EditBox*) override {}
 
     // kind 10 prop / 30 equipment; currency 1 gold, other silver; mallId 0 when not known (pass 0 for
