@@ -45,6 +45,8 @@ bool ForumImageLayer::init(const std::string& path) {
     scrollView->setClippingToBounds(false);
     scrollView->setDirection(eng::ext::ScrollView::Direction::BOTH);
     scrollView->setDelegate(this);
+    // The viewer's own listeners below must still see the touches the scroll view drags with.
+    scrollView->setSwallowTouches(false);
     updateScrollView();
     addChild(scrollView, 100);
 
