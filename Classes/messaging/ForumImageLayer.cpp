@@ -41,6 +41,7 @@ bool ForumImageLayer::init(const std::string& path) {
     container->setScale(scale);
 
     scrollView = eng::ext::ScrollView::create(win, container);
+    scrollView->setName("scrollPicture");
     scrollView->setAnchorPoint(eng::Vec2(0, 0));
     scrollView->setClippingToBounds(false);
     scrollView->setDirection(eng::ext::ScrollView::Direction::BOTH);

@@ -5,7 +5,8 @@
 //   # a comment                        blank lines and lines starting with # are skipped
 //   tap PATH                           taps a node; a widget must take the tap
 //   type PATH TEXT                     types TEXT (the rest of the line) into an edit box or text field
-//   do VERB PATH [ARG]                 any verb registered with the test driver ("scroll", "turnPage")
+//   do VERB PATH [ARG]                 any verb registered with the test driver ("scroll", "turnPage",
+//                                      "pinch", "javaNative")
 //   wait SECONDS                       lets the game run
 //   waitfor PATH[|PATH...] [SECONDS]   until one of the paths is on screen (default 15 s)
 //   waitgone PATH [SECONDS]            until the path is no longer on screen (default 15 s)

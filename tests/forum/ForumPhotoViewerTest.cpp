@@ -137,6 +137,18 @@ TEST_F(ForumPhoto, ChooserScreenshot) {
     EXPECT_GT(changed, 0);
 }
 
+TEST_F(ForumPhoto, ScriptVerbDeliversAPhotoFromAJavaThread) {
+    PostLayer* post = openNewPost();
+    const std::string path = photo("s.png", 400, 300);
+    EXPECT_TRUE(driver->act("javaNative", "#7654", std::string(AndroidUpload::kJavaClass) + ".setPhoto " + path));
+    driver->frame();
+    EXPECT_EQ(AndroidUpload::getInstance()->getPath(), path);
+    EXPECT_EQ(thumbnails(post).size(), 1u);
+    // No such native entry, or no screen waiting for it: the verb fails.
+    EXPECT_FALSE(driver->act("javaNative", "#7654", "com/vesk/game/PhotoTestClass.noSuch " + path));
+    EXPECT_FALSE(driver->act("javaNative", "#7653", std::string(AndroidUpload::kJavaClass) + ".setPhoto " + path));
+}
+
 // ---- the picture viewer ----
 
 class ForumViewer : public ForumTest {
@@ -236,6 +248,17 @@ TEST_F(ForumViewer, ASlowPinchIsNoTapEither) {
     open(300, 300);
     driver->twoFingerGesture({300, 568}, {296, 568}, {340, 568}, {344, 568}, 2);
     EXPECT_TRUE(viewerOpen());
+}
+
+TEST_F(ForumViewer, ScriptVerbPinchesOverTheViewer) {
+    ForumImageLayer* v = open(300, 300);
+    EXPECT_TRUE(driver->act("pinch", "scrollPicture", "2"));
+    EXPECT_GT(v->scale, 1.f);
+    EXPECT_TRUE(viewerOpen());
+    const float spread = v->scale;
+    EXPECT_TRUE(driver->act("pinch", "scrollPicture", "0.5"));
+    EXPECT_LT(v->scale, spread);
+    EXPECT_FALSE(driver->act("pinch", "scrollPicture", "x"));
 }
 
 TEST_F(ForumViewer, FingersStartingOnOnePointDoNotZoom) {
