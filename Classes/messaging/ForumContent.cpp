@@ -96,10 +96,7 @@ void ForumContent::fetchTimer(float) {
 
 void ForumContent::httpConnect(eng::Node*) { showContent(); }
 
-void ForumContent::showPageLabel() {
-    if (page == pageCount) pageLabel->setString(g_getText("forum_last_page"));
-    else pageLabel->setString(g_formatString(g_getText("forum_cur_page"), {page}));
-}
+void ForumContent::showPageLabel() { pageLabel->setString(forum::pageLabelText(page, pageCount)); }
 
 bool ForumContent::forumContentHttpCallBack(VariantMap* reply) {
     if (forum::checkReply(reply, forum::kEntriesTag, this, callfuncN_selector(ForumContent::httpConnect)) !=

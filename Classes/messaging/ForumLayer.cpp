@@ -85,10 +85,7 @@ void ForumLayer::fetchTimer(float) {
 
 void ForumLayer::httpConnect(eng::Node*) { showForumList(); }
 
-void ForumLayer::showPageLabel() {
-    if (page == pageCount) pageLabel->setString(g_getText("forum_last_page"));
-    else pageLabel->setString(g_formatString(g_getText("forum_cur_page"), {page}));
-}
+void ForumLayer::showPageLabel() { pageLabel->setString(forum::pageLabelText(page, pageCount)); }
 
 bool ForumLayer::forumListHttpCallBack(VariantMap* reply) {
     switch (forum::checkReply(reply, forum::kPostsTag, this, callfuncN_selector(ForumLayer::httpConnect))) {

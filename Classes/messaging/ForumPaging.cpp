@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/SafeFormat.h"
+#include "core/TextTable.h"
+
 namespace forum {
 
 int dropFarEnd(eng::ui::ListView* list, bool next) {
@@ -34,6 +37,11 @@ bool pulledPastTop(const eng::ui::ListView* list, float cap) {
     float y = std::min(list->getInnerContainerPosition().y, cap);
     float h = list->getInnerContainerSize().height;
     return y + h < list->getContentSize().height;
+}
+
+std::string pageLabelText(int page, int pageCount) {
+    if (page == pageCount) return g_getText("forum_last_page");
+    return g_formatString(g_getText("forum_cur_page"), {page});
 }
 
 } // namespace forum

@@ -3,6 +3,8 @@
 // grows by pages of 10 below (scrolled to the bottom) or above (pulled down past its top), drops 10
 // rows at the far end when it would grow too long, and jumps so the new page meets the edge it came
 // from. Each window keeps its own bookkeeping of which rows it holds.
+#include <string>
+
 #include "platform/ui/ListView.h"
 
 namespace forum {
@@ -34,5 +36,8 @@ private:
 // Whether the list's content has been pulled down past the list's top: its top edge, with the
 // container's position capped at cap, lies below the list's top edge.
 bool pulledPastTop(const eng::ui::ListView* list, float cap);
+
+// The page label: "forum_last_page" on the last page, else "forum_cur_page" filled with the page.
+std::string pageLabelText(int page, int pageCount);
 
 } // namespace forum

@@ -120,26 +120,16 @@ void ForumReply::send() {
 }
 
 bool ForumReply::replyHttpCallBack(VariantMap* reply) {
-    if (forum::checkReply(reply, forum::kWriteReplyTag, this, callfuncN_selector(ForumReply::httpConnect)) !=
-        forum::ReplyKind::Own)
-        return false;
-    switch (forum::writeResult(*reply)) {
-    case forum::WriteResult::Accepted: {
-        g_addPopBox(g_getText("reply_success"), true);
-        eng::RefPtr<ForumContent> post(
-            getParent() ? dynamic_cast<ForumContent*>(getParent()->getChildByTag(forum::kPostWindowTag)) : nullptr);
-        if (post) post->listView1->removeAllItems();
-        removeFromParentAndCleanup(true);
-        if (post) post->showContent();
-        break;
-    }
-    case forum::WriteResult::Refused:
-        g_addPopBox(g_getText("reply_fail"), true);
-        break;
-    case forum::WriteResult::Neither:
-        break;
-    }
-    return true;
+    return forum::handleWriteReply(reply, forum::kWriteReplyTag, this, callfuncN_selector(ForumReply::httpConnect),
+                                   "reply_success", "reply_fail", [this] {
+                                       eng::Node* menu = getParent();
+                                       eng::RefPtr<ForumContent> post(
+                                           menu ? dynamic_cast<ForumContent*>(menu->getChildByTag(forum::kPostWindowTag))
+                                                : nullptr);
+                                       if (post) post->listView1->removeAllItems();
+                                       removeFromParentAndCleanup(true);
+                                       if (post) post->showContent();
+                                   });
 }
 
 void ForumReply::initTimerOnce(float) { AndroidUpload::getInstance()->addThumbnail(this, eng::Vec2(357, 210)); }

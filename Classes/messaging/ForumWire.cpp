@@ -95,6 +95,23 @@ WriteResult writeResult(const eng::VariantMap& reply) {
     return WriteResult::Neither;
 }
 
+bool handleWriteReply(eng::VariantMap* reply, const std::string& tag, eng::Ref* target, eng::SEL_CallFuncN retry,
+                      const char* successKey, const char* failKey, const std::function<void()>& accepted) {
+    if (checkReply(reply, tag, target, retry) != ReplyKind::Own) return false;
+    switch (writeResult(*reply)) {
+    case WriteResult::Accepted:
+        g_addPopBox(g_getText(successKey), true);
+        accepted();
+        break;
+    case WriteResult::Refused:
+        g_addPopBox(g_getText(failKey), true);
+        break;
+    case WriteResult::Neither:
+        break;
+    }
+    return true;
+}
+
 bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 bool isSafePictureName(const std::string& name) {

@@ -2,6 +2,7 @@
 // What the forum says to the operator's web service and reads back: the six action addresses and
 // their tags, the two form bodies, the zone list, the write result, the picture downloads and
 // their files on disk. Every forum screen goes through these, so the wire form lives in one place.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ ReplyKind checkReply(const eng::VariantMap* reply, const std::string& tag, eng::
 // A write reply: "success" wins over "fail"; their values are not read.
 enum class WriteResult { Accepted, Refused, Neither };
 WriteResult writeResult(const eng::VariantMap& reply);
+
+// A writing window's reply: another's reply gives false; a transport failure asks to retry and gives
+// false; otherwise "success" shows successKey (self-closing) and runs accepted, "fail" shows failKey,
+// and it gives true.
+bool handleWriteReply(eng::VariantMap* reply, const std::string& tag, eng::Ref* target, eng::SEL_CallFuncN retry,
+                      const char* successKey, const char* failKey, const std::function<void()>& accepted);
 
 // Only the space byte is blank; an empty text is blank.
 bool isBlank(const std::string& text);

@@ -134,25 +134,15 @@ void PostLayer::publish() {
 }
 
 bool PostLayer::postHttpCallBack(VariantMap* reply) {
-    if (forum::checkReply(reply, forum::kWritePostTag, this, callfuncN_selector(PostLayer::httpConnect)) !=
-        forum::ReplyKind::Own)
-        return false;
-    switch (forum::writeResult(*reply)) {
-    case forum::WriteResult::Accepted: {
-        g_addPopBox(g_getText("post_success"), true);
-        eng::RefPtr<ForumLayer> list(getParent() ? dynamic_cast<ForumLayer*>(getParent()->getChildByTag(forum::kPostListTag))
-                                                 : nullptr);
-        removeFromParentAndCleanup(true);
-        if (list) list->showForumList();
-        break;
-    }
-    case forum::WriteResult::Refused:
-        g_addPopBox(g_getText("post_fail"), true);
-        break;
-    case forum::WriteResult::Neither:
-        break;
-    }
-    return true;
+    return forum::handleWriteReply(reply, forum::kWritePostTag, this, callfuncN_selector(PostLayer::httpConnect),
+                                   "post_success", "post_fail", [this] {
+                                       eng::Node* menu = getParent();
+                                       eng::RefPtr<ForumLayer> list(
+                                           menu ? dynamic_cast<ForumLayer*>(menu->getChildByTag(forum::kPostListTag))
+                                                : nullptr);
+                                       removeFromParentAndCleanup(true);
+                                       if (list) list->showForumList();
+                                   });
 }
 
 void PostLayer::initTimerOnce(float) { AndroidUpload::getInstance()->addThumbnail(this, eng::Vec2(357, 240)); }

@@ -110,7 +110,9 @@ TEST_F(ForumPhoto, ChooserKeysCallTheJavaPicker) {
         ChooseBox* box = childOfType<ChooseBox>(scene());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->titleText->getString(), text("select_getphoto_type"));
-        if (c.item >= 0) ASSERT_TRUE(driver->tapWidget(box->itemList->getItem(c.item)));
+        if (c.item >= 0) {
+            ASSERT_TRUE(driver->tapWidget(box->itemList->getItem(c.item)));
+        }
         ASSERT_TRUE(driver->tapWidget("btnConfirm"));
         const auto& calls = eng::JavaBridge::getInstance()->getCalls();
         ASSERT_EQ(calls.size(), 1u) << c.method;
