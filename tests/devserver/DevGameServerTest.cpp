@@ -441,6 +441,41 @@ TEST_F(DevGame, ReplySequenceAnswersEachRequestWithTheNextStepAndRepeatsTheLast)
     }
 }
 
+TEST_F(DevGame, ARequestParameterChoosesTheCaseEachWithItsOwnSequence) {
+    writeFile(dir / "replies" / "mail_list.json",
+              R"({"$by": "mail_type",
+                  "$cases": {"1": {"$as": "mail_list1", "$reply": {"n": 1}},
+                             "2": {"$sequence": [{"$as": "mail_list2", "$reply": {"n": 2}},
+                                                 {"$as": "mail_list2", "$reply": {"n": 22}}]}},
+                  "$default": {"n": 0}})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto ask = [&](SFSDataWrapper value) {
+        auto p = SFSObject::newInstance();
+        p->putData("mail_type", value);
+        return request(c, "mail_list", p);
+    };
+    const struct {
+        SFSDataWrapper value;
+        const char* cmd;
+        int n;
+    } cases[] = {
+        {SFSDataWrapper(SFSDataType::UTF_STRING, std::string("2")), "mail_list2", 2},
+        {SFSDataWrapper(SFSDataType::INT, int32_t(1)), "mail_list1", 1},
+        {SFSDataWrapper(SFSDataType::UTF_STRING, std::string("2")), "mail_list2", 22},
+        {SFSDataWrapper(SFSDataType::INT, int32_t(2)), "mail_list2", 22}, // a number names the same case
+        {SFSDataWrapper(SFSDataType::UTF_STRING, std::string("9")), "mail_list", 0},
+    };
+    for (const auto& k : cases) {
+        auto r = ask(k.value);
+        ASSERT_EQ(cmdOf(r), k.cmd);
+        EXPECT_EQ(r->getObject("params")->getInt("n"), k.n) << k.cmd;
+    }
+    auto r = request(c, "mail_list"); // no such parameter: the default
+    EXPECT_EQ(r->getObject("params")->getInt("n"), 0);
+}
+
 TEST_F(DevGame, PushesFollowTheReplyInOrderEachAfterItsDelay) {
     writeFile(dir / "replies" / "city.sw_move.json",
               R"({"$reply": {"ok": 1}, "$pushes": [{"cmd": "city.action", "params": {"step": 1}},
@@ -596,6 +631,10 @@ TEST_F(DevGame, MalformedReplyFilesGetAnErrorReplyAndALogLineNamingTheFile) {
         {"push.unknown_key", R"({"$reply": {}, "$pushes": [{"cmd": "a", "dealy": 1}]})"},
         {"step.unknown_key", R"({"$replies": {}})"},
         {"not.json", R"({"$reply": )"},
+        {"by.no_cases", R"({"$by": "kind"})"},
+        {"by.not_text", R"({"$by": 3, "$cases": {}})"},
+        {"by.no_match", R"({"$by": "kind", "$cases": {"1": {}}})"},
+        {"by.extra_key", R"({"$by": "kind", "$cases": {}, "$default": {}, "x": 1})"},
     };
     for (const auto& f : files) writeFile(dir / "replies" / (std::string(f.name) + ".json"), f.text);
     startServer();

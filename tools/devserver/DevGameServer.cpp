@@ -430,6 +430,37 @@ bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out,
     return true;
 }
 
+const cJSON* DevGameServer::chooseCase(const cJSON* root, const SFSObject& params, std::string* counter,
+                                       std::string* error) {
+    if (!cJSON_IsObject(root)) return *error = "not a JSON object", nullptr;
+    const cJSON* by = cJSON_GetObjectItemCaseSensitive(root, "$by");
+    if (!by) return root;
+    const cJSON* cases = cJSON_GetObjectItemCaseSensitive(root, "$cases");
+    const cJSON* fallback = cJSON_GetObjectItemCaseSensitive(root, "$default");
+    if (!cJSON_IsString(by) || !by->valuestring || !*by->valuestring)
+        return *error = "\"$by\" is not a parameter name", nullptr;
+    if (!cJSON_IsObject(cases)) return *error = "\"$cases\" is not an object", nullptr;
+    for (const cJSON* c = root->child; c; c = c->next)
+        if (!c->string || (std::strcmp(c->string, "$by") && std::strcmp(c->string, "$cases") && std::strcmp(c->string, "$default")))
+            return *error = std::string("unknown key \"") + (c->string ? c->string : "") + "\" beside \"$by\"", nullptr;
+    // The parameter as text: whole numbers in decimal, texts as they are.
+    std::string value;
+    int64_t n = 0;
+    const SFSDataWrapper* w = params.getData(by->valuestring);
+    if (w && w->integerValue(&n)) value = std::to_string(n);
+    else if (w && (w->type() == SFSDataType::UTF_STRING || w->type() == SFSDataType::TEXT)) value = *w->get<std::string>();
+    const cJSON* chosen = w ? cJSON_GetObjectItemCaseSensitive(cases, value.c_str()) : nullptr;
+    if (chosen) {
+        *counter += "\n" + value;
+        return chosen;
+    }
+    if (fallback) {
+        *counter += "\n$default";
+        return fallback;
+    }
+    return *error = std::string("no case for ") + by->valuestring + " = \"" + value + "\" and no \"$default\"", nullptr;
+}
+
 bool DevGameServer::parseReplyFile(const cJSON* root, const std::string& cmd, std::vector<Step>* out,
                                    std::string* error) {
     if (!cJSON_IsObject(root)) return *error = "not a JSON object", false;
@@ -555,11 +586,13 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
     JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
     std::vector<Step> steps;
     std::string err = root ? "" : "not valid JSON";
-    if (!root || !parseReplyFile(root.get(), call.cmd, &steps, &err)) {
+    std::string counter = call.cmd;
+    const cJSON* form = root ? chooseCase(root.get(), *call.params, &counter, &err) : nullptr;
+    if (!form || !parseReplyFile(form, call.cmd, &steps, &err)) {
         eng::log("devgame: canned reply %s: %s", path.c_str(), err.c_str());
         return errorReply("命令 " + call.cmd + " 的预设回复有误");
     }
-    size_t& served = served_[call.cmd];
+    size_t& served = served_[counter];
     const Step& step = steps[std::min(served, steps.size() - 1)];
     ++served;
     if (step.plain) return fill(step.message.params.get(), call.userId, path);

@@ -127,6 +127,10 @@ private:
     bool hasRoleFor(const LoginName& login);
     void sendPushes();
     static bool parseStep(const cJSON* o, const std::string& cmd, Step* out, std::string* error);
+    // The part of a reply file that answers these params ("$by" a parameter's value); `counter`
+    // gets the case appended, so each case keeps its own sequence.
+    static const cJSON* chooseCase(const cJSON* root, const sfs::SFSObject& params, std::string* counter,
+                                   std::string* error);
     static bool parseReplyFile(const cJSON* root, const std::string& cmd, std::vector<Step>* out, std::string* error);
     static bool parsePushFile(const cJSON* root, std::vector<Outgoing>* out, std::string* error);
     void rememberTokens(int userId, const sfs::SFSObject& info);
