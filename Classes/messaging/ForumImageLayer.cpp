@@ -51,17 +51,34 @@ bool ForumImageLayer::init(const std::string& path) {
     updateScrollView();
     addChild(scrollView, 100);
 
-    // Beside the scroll view, which still drags the picture: neither listener swallows.
+    // The scroll view (a child, so asked first) sees every touch and drags the picture; this listener
+    // then keeps them from the screens below, the world map among them, which would take a pinch
+    // for taps of their own. So it also plays the two-finger handlers from the touches it holds.
     auto* one = eng::EventListenerTouchOneByOne::create();
-    one->setSwallowTouches(false);
-    one->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    one->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    one->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    one->setSwallowTouches(true);
+    one->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+        held_.push_back(eng::RefPtr<eng::Touch>(t));
+        if (held_.size() == 2) onTouchesBegan({held_[0].get(), held_[1].get()}, e);
+        return onTouchBegan(t, e);
+    };
+    one->onTouchMoved = [this](eng::Touch* t, eng::Event* e) {
+        onTouchMoved(t, e);
+        // One pinch step per move event: on the first finger's move.
+        if (held_.size() >= 2 && held_[0].get() == t) onTouchesMoved({held_[0].get(), held_[1].get()}, e);
+    };
+    auto release = [this](eng::Touch* t) {
+        for (size_t i = 0; i < held_.size(); ++i)
+            if (held_[i].get() == t) {
+                held_.erase(held_.begin() + static_cast<long>(i));
+                break;
+            }
+    };
+    one->onTouchEnded = [this, release](eng::Touch* t, eng::Event* e) {
+        release(t);
+        onTouchEnded(t, e);
+    };
+    one->onTouchCancelled = [release](eng::Touch* t, eng::Event*) { release(t); };
     eng::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(one, this);
-    auto* all = eng::EventListenerTouchAllAtOnce::create();
-    all->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    all->onTouchesMoved = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesMoved(t, e); };
-    eng::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(all, this);
     return true;
 }
 
@@ -87,7 +104,8 @@ void ForumImageLayer::showParentControls(bool visible) {
 }
 
 bool ForumImageLayer::onTouchBegan(eng::Touch*, eng::Event*) {
-    moved = false;
+    // A second finger joining a pinch does not make the pinch a tap.
+    if (held_.size() <= 1) moved = false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The picture viewer: one picture file over the whole window, fitted at first, dragged with one
 // finger, zoomed with two between 0.2 and 5 times, closed by a tap. The post-reading window opens
 // it over itself for a full-size forum picture and hides its entry list and close button meanwhile.
+// Its touches reach nothing below it.
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
 
 private:
     ForumImageLayer() = default;
+    // The touches on the viewer now, in the order they began.
+    std::vector<eng::RefPtr<eng::Touch>> held_;
     // Shows or hides the opening window's entry list and close button.
     void showParentControls(bool visible);
 };

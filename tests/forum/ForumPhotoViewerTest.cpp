@@ -263,6 +263,29 @@ TEST_F(ForumViewer, ScriptVerbPinchesOverTheViewer) {
     EXPECT_FALSE(driver->act("pinch", "scrollPicture", "x"));
 }
 
+TEST_F(ForumViewer, TouchesReachNothingBelowAndPinchOverAScreenThatSwallows) {
+    // A screen below that takes every touch it is given, as the world map does.
+    int below = 0;
+    auto* map = eng::Layer::create();
+    auto* l = eng::EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [&](eng::Touch*, eng::Event*) {
+        ++below;
+        return true;
+    };
+    eng::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, map);
+    scene()->addChild(map, -1);
+    ForumImageLayer* v = open(300, 300);
+    touches(eng::EventTouch::EventCode::BEGAN, {220, 568}, {420, 568});
+    touches(eng::EventTouch::EventCode::MOVED, {120, 568}, {520, 568});
+    EXPECT_NEAR(v->scale, 1.01f, 1e-5);
+    touches(eng::EventTouch::EventCode::ENDED, {120, 568}, {520, 568});
+    EXPECT_TRUE(viewerOpen());
+    driver->tapAt(eng::Vec2(320, 568));
+    EXPECT_FALSE(viewerOpen());
+    EXPECT_EQ(below, 0);
+}
+
 TEST_F(ForumViewer, FingersStartingOnOnePointDoNotZoom) {
     ForumImageLayer* v = open(300, 300);
     touches(eng::EventTouch::EventCode::BEGAN, {320, 568}, {320.5f, 568});

@@ -346,8 +346,8 @@ def everything(resources):
 # ---- the forum ----
 
 def forum_header(text, colour):
-    img = panel((540, 60), colour, alpha=235)
-    caption(ImageDraw.Draw(img), (8, 30, 70, 58), text)
+    img = panel((540, 30), colour, alpha=235)
+    caption(ImageDraw.Draw(img), (6, 0, 60, 30), text)
     return img
 
 
