@@ -163,6 +163,11 @@ protected:
     }
     bool selectCell(const ItemGrid& grid, int page, int j) { return driver.tapWidget(cell(grid, page, j)); }
 
+    // The player's touch that closes the message pop-up.
+    void closePopup() {
+        if (popup()) driver.tap(popup());
+        driver.frame();
+    }
     std::string textOf(const std::string& key) const { return g_getText(key); }
     int requestInt(const std::string& cmd, const std::string& key, size_t n = 0) const {
         auto all = requests(cmd);
