@@ -186,9 +186,8 @@ void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SE
     }
 }
 
-void ItemGrid::rebuild(int n, const CellMaker& make, eng::Ref* target, eng::ui::SEL_TouchEvent cellHandler) {
+void ItemGrid::rememberPage() {
     if (pageView) pageIndex = static_cast<int>(pageView->getCurPageIndex());
-    build(n, make, target, cellHandler);
 }
 
 bool ItemGrid::turned(eng::ui::PageViewEventType type) {

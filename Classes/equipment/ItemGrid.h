@@ -72,8 +72,8 @@ public:
     // Forgets the selection and builds every page of n items; cells' touches go to target's
     // handler. Returns to pageIndex (or the page before it when that page has gone).
     void build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SEL_TouchEvent cellHandler);
-    // Remembers the page on view, then builds.
-    void rebuild(int n, const CellMaker& make, eng::Ref* target, eng::ui::SEL_TouchEvent cellHandler);
+    // Makes the page on view the one a build returns to.
+    void rememberPage();
 
     // A page-turn event: true when it cleared the selection.
     bool turned(eng::ui::PageViewEventType type);

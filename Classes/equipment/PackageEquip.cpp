@@ -35,15 +35,6 @@ std::string totalsLine(std::initializer_list<std::pair<const char*, int>> totals
 PackageEquip::PackageEquip() : grid(kItemGridStyles[kGridPackageEquip]) {}
 PackageEquip::~PackageEquip() = default;
 
-PackageEquip* PackageEquip::create() {
-    auto* page = new PackageEquip();
-    if (page->init()) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
-}
 
 bool PackageEquip::init() {
     if (!eng::Layer::init()) return false;
@@ -112,7 +103,7 @@ void PackageEquip::showEquip() {
 }
 
 void PackageEquip::updateMemory() {
-    if (grid.pageView) grid.pageIndex = static_cast<int>(grid.pageView->getCurPageIndex());
+    grid.rememberPage();
     showEquip();
 }
 

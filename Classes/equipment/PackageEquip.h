@@ -15,7 +15,7 @@ public:
     static constexpr int kBindTag = 10003;
     static constexpr int kResolveTag = 10002;
 
-    static PackageEquip* create();
+    ENG_CREATE_FUNC(PackageEquip)
     ~PackageEquip() override;
     void onEnter() override;
     bool init() override;

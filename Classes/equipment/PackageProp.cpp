@@ -41,15 +41,6 @@ ManorLayer2* shownManorScreen() {
 PackageProp::PackageProp() : grid(kItemGridStyles[kGridPackageProp]) {}
 PackageProp::~PackageProp() = default;
 
-PackageProp* PackageProp::create() {
-    auto* page = new PackageProp();
-    if (page->init()) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
-}
 
 bool PackageProp::init() {
     if (!eng::Layer::init()) return false;
@@ -112,7 +103,7 @@ void PackageProp::showProp() {
 }
 
 void PackageProp::rebuild() {
-    if (grid.pageView) grid.pageIndex = static_cast<int>(grid.pageView->getCurPageIndex());
+    grid.rememberPage();
     showProp();
 }
 

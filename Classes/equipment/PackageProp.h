@@ -21,7 +21,7 @@ public:
     static constexpr int kUseButtonTag = 102;
     static constexpr int kGuideTag = 105;
 
-    static PackageProp* create();
+    ENG_CREATE_FUNC(PackageProp)
     ~PackageProp() override;
     void onEnter() override;
     bool init() override;

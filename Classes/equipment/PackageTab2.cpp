@@ -7,15 +7,6 @@
 PackageTab2::PackageTab2() = default;
 PackageTab2::~PackageTab2() = default;
 
-PackageTab2* PackageTab2::create() {
-    auto* window = new PackageTab2();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
 
 bool PackageTab2::init() {
     if (!CommonTab::init()) return false;

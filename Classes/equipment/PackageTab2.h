@@ -8,7 +8,7 @@ class PackageTab2 : public CommonTab {
 public:
     static constexpr int kMainMenuZOrder = 2026;
 
-    static PackageTab2* create();
+    ENG_CREATE_FUNC(PackageTab2)
     ~PackageTab2() override;
     void onEnter() override;
     bool init() override;

@@ -18,15 +18,6 @@ constexpr int kChooserZOrder = 10000;
 RadioProp::RadioProp() = default;
 RadioProp::~RadioProp() = default;
 
-RadioProp* RadioProp::create() {
-    auto* dialog = new RadioProp();
-    if (dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
-}
 
 const char* RadioProp::kindKey(int kind) {
     switch (kind) {

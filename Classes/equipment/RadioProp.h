@@ -19,7 +19,7 @@ public:
     static constexpr int kPropId = 510;
     static constexpr int kMaxWords = 20;
 
-    static RadioProp* create();
+    ENG_CREATE_FUNC(RadioProp)
     ~RadioProp() override;
     void onEnter() override;
     bool init() override;
