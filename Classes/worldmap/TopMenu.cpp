@@ -1,6 +1,8 @@
 #include "worldmap/TopMenu.h"
 
 #include "core/UserInfo.h"
+#include "equipment/PackageTab2.h"
+#include "platform/ui/Button.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Sprite.h"
 
@@ -14,7 +16,20 @@ bool TopMenu::init() {
         button->setVisible(tag != 2007);
         addChild(button);
     }
+    // The bottom bar's bag button.
+    auto* bagButton = eng::ui::Button::create("new/menu/btn_bag.png", "new/menu/btn_bag.png");
+    bagButton->setName("btnPackage");
+    bagButton->setTag(6);
+    bagButton->ignoreContentAdaptWithSize(false);
+    bagButton->setContentSize(eng::Size(90, 90));
+    bagButton->setPosition(eng::Vec2(580, 60));
+    bagButton->addTouchEventListener(this, toucheventselector(TopMenu::bottomButtonTouched));
+    addChild(bagButton);
     return true;
+}
+
+void TopMenu::bottomButtonTouched(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type == eng::ui::TOUCH_EVENT_ENDED) callTopMenuDate(sender);
 }
 
 void TopMenu::addAnimate2Button(int buttonTag) {
@@ -46,5 +61,10 @@ bool TopMenu::hasGlow(int buttonTag) const {
 }
 
 void TopMenu::callTopMenuDate(eng::Ref* sender) {
-    if (auto* node = dynamic_cast<eng::Node*>(sender)) lastAction_ = node->getTag();
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return;
+    lastAction_ = node->getTag();
+    if (lastAction_ == 6) {
+        if (PackageTab2* bag = PackageTab2::create()) addChild(bag, PackageTab2::kMainMenuZOrder);
+    }
 }

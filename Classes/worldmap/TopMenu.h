@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Scene.h"
+#include "platform/ui/Widget.h"
 #include "worldmap/MainScene.h"
 
 class TopMenu : public eng::Layer {
@@ -24,6 +25,7 @@ public:
     // The main menu's button action for the sender's tag (6 bag, 7 mall, 10 army group).
     void callTopMenuDate(eng::Ref* sender);
     int lastMenuAction() const { return lastAction_; }
+    void bottomButtonTouched(eng::Ref* sender, eng::ui::TouchEventType type);
 
     // The six resource labels (910 food, 920 wood, 930 iron, 940 copper, 950 silver, 960 gold);
     // another type has none. Written by UserInfo::resGetOrConsume.

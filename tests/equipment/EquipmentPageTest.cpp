@@ -44,6 +44,17 @@ TEST_F(EquipmentPageTest, TheBagOpensOnThePropPageEveryTime) {
     }
 }
 
+TEST_F(EquipmentPageTest, TheMainMenusBagButtonOpensTheBag) {
+    menu = runMainScene();
+    ASSERT_TRUE(driver.tapWidget(driver.findAs<eng::ui::Widget>("#106/#6")));
+    PackageTab2* window = nullptr;
+    for (eng::Node* child : menu->getChildren())
+        if ((window = dynamic_cast<PackageTab2*>(child))) break;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getLocalZOrder(), 2026);
+    EXPECT_NE(pageOf<PackageProp>(window), nullptr);
+}
+
 TEST_F(EquipmentPageTest, TheDecomposeButtonStaysHidden) {
     PackageEquip* page = openEquipPage();
     EXPECT_FALSE(page->resolveButton->isVisible());
