@@ -46,7 +46,7 @@ TEST_F(EquipmentPageTest, TheBagOpensOnThePropPageEveryTime) {
 
 TEST_F(EquipmentPageTest, TheMainMenusBagButtonOpensTheBag) {
     menu = runMainScene();
-    ASSERT_TRUE(driver.tapWidget(driver.findAs<eng::ui::Widget>("#106/#6")));
+    ASSERT_TRUE(driver.tap(driver.find("menu6", menu)));
     PackageTab2* window = nullptr;
     for (eng::Node* child : menu->getChildren())
         if ((window = dynamic_cast<PackageTab2*>(child))) break;
