@@ -204,6 +204,11 @@ bool DevGameServer::start(std::string* error) {
         if (error) *error = "player state " + cfg_.stateFile + ": " + err;
         return false;
     }
+    if (!cfg_.newRolesFile.empty() && readFile(cfg_.newRolesFile, newRolesText_) &&
+        !objectFromJson(newRolesText_, now, &err)) {
+        if (error) *error = "new roles " + cfg_.newRolesFile + ": " + err;
+        return false;
+    }
     std::string text;
     if (!readFile(cfg_.countryListFile, text) || !(countryList_ = objectFromJson(text, now, &err))) {
         if (error) *error = "country list " + cfg_.countryListFile + ": " + (err.empty() ? "cannot read" : err);
@@ -343,6 +348,14 @@ SFSObjectPtr DevGameServer::playerInfo(const Role* role) {
     info->putInt("country_id", role->country);
     info->putUtfString("country", country ? country->name : "");
     const std::string capital = std::to_string(country ? country->capital : 0);
+    auto roles = newRolesText_.empty() ? nullptr : objectFromJson(newRolesText_, wallSeconds(), nullptr);
+    auto made = roles ? roles->getSFSObject(std::to_string(role->country)) : nullptr;
+    if (made && made->getType("manors") == SFSDataType::UTF_STRING && made->getType("heros") == SFSDataType::UTF_STRING) {
+        // The sample's manors and heroes, placed in the role's own country.
+        info->putUtfString("manors", made->getUtfString("manors"));
+        info->putUtfString("heros", made->getUtfString("heros"));
+        return info;
+    }
     // A new role starts with one manor in its country's capital, and its heroes wait there.
     info->putUtfString("manors", std::to_string(role->id * 10 + 1) + "," + capital + "," + role->nick + ",0,0,1,,0,0,0");
     info->putUtfString("heros", rewriteField(info->getUtfString("heros"), 6, capital, [](const std::vector<std::string>& f) {
