@@ -279,7 +279,9 @@ TEST_F(DevGame, RoleCreationRepliesThenSendsTheNewRolesStateWhichLaterLoginsKeep
     for (const auto& m : devserver::split(info->getUtfString("manors"), '!')) {
         auto f = devserver::split(m, ',');
         ASSERT_GE(f.size(), 9u) << m;
-        if (manorCities.empty()) EXPECT_EQ(f[1], "20039") << m; // the capital of country 3
+        if (manorCities.empty()) {
+            EXPECT_EQ(f[1], "20039") << m; // the capital of country 3
+        }
         manorCities.insert(f[1]);
     }
     EXPECT_GE(manorCities.size(), 3u);

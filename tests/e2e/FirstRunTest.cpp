@@ -180,10 +180,17 @@ TEST_F(FirstRunTest, ShippedScriptReachesTheWorldMapAndReconnectReturnsThere) {
     std::set<int> heroCities;
     for (const auto& h : cache->heroList) {
         EXPECT_TRUE(cache->getSwordman(h->swordman_id)) << h->id;
-        if (h->soilder_type) EXPECT_TRUE(h->getSolider()) << h->id;
-        if (h->city_id) EXPECT_TRUE(cache->cityMap.count(h->city_id)) << h->id;
-        for (const auto& worn : {h->weapon, h->armour, h->book, h->horse})
-            if (worn) EXPECT_TRUE(worn->getEquipment()) << h->id;
+        if (h->soilder_type) {
+            EXPECT_TRUE(h->getSolider()) << h->id;
+        }
+        if (h->city_id) {
+            EXPECT_TRUE(cache->cityMap.count(h->city_id)) << h->id;
+        }
+        for (const auto& worn : {h->weapon, h->armour, h->book, h->horse}) {
+            if (worn) {
+                EXPECT_TRUE(worn->getEquipment()) << h->id;
+            }
+        }
         if (h->status == 20 || h->status == 30) heroCities.insert(h->city_id);
     }
     EXPECT_GE(heroCities.size(), 3u);
