@@ -641,6 +641,44 @@ TEST_F(DevGame, ControlPortSendsANamedPushToThePlayersAndRefusesWhatItDoesNotKno
     EXPECT_EQ(cmdOf(got[0]), "top_message");
 }
 
+TEST_F(DevGame, StateFilesThatDoNotReadFailTheStartNamingTheFile) {
+    const std::string state = (dir / "state.json").string();
+    const std::string roles = (dir / "roles.json").string();
+    writeFile(state, "{}");
+    writeFile(roles, "[1]");
+    const struct {
+        std::string stateFile, newRolesFile, error;
+    } cases[] = {
+        {(dir / "missing.json").string(), "", "cannot read the player state " + (dir / "missing.json").string()},
+        {roles, "", "player state " + roles + ": not a JSON object"},
+        {state, roles, "new roles " + roles + ": not a JSON object"},
+    };
+    for (const auto& k : cases) {
+        GameConfig cfg;
+        cfg.port = 0;
+        cfg.stateFile = k.stateFile;
+        cfg.newRolesFile = k.newRolesFile;
+        cfg.countryListFile = kData + "/country_list.json";
+        cfg.out = [](const std::string&) {};
+        DevGameServer server(cfg);
+        std::string error;
+        EXPECT_FALSE(server.start(&error)) << k.error;
+        EXPECT_EQ(error, k.error);
+    }
+    // A token the state cannot fill starts all the same, with a line naming the file.
+    writeFile(state, R"({"name": "{role_name}"})");
+    eng::LogCapture log;
+    GameConfig cfg;
+    cfg.port = 0;
+    cfg.stateFile = state;
+    cfg.countryListFile = kData + "/country_list.json";
+    cfg.out = [](const std::string&) {};
+    DevGameServer server(cfg);
+    std::string error;
+    EXPECT_TRUE(server.start(&error)) << error;
+    EXPECT_TRUE(log.contains("state.json: unknown token {role_name}"));
+}
+
 TEST_F(DevGame, NoControlPortUnlessAskedFor) {
     startServer();
     EXPECT_EQ(game->controlPort(), 0);

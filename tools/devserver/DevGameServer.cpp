@@ -196,16 +196,26 @@ DevGameServer::LoginName DevGameServer::parseLoginName(const std::string& name) 
 bool DevGameServer::start(std::string* error) {
     const int64_t now = wallSeconds();
     std::string err;
+    // The state files take the clock tokens only; any other token is a slip worth a line.
+    auto checked = [&](const std::string& text, const std::string& file) {
+        std::vector<std::string> unknown;
+        Tokens t = Tokens::clock(now);
+        t.unknown = &unknown;
+        auto o = objectFromJson(text, t, &err);
+        for (const auto& token : unknown)
+            eng::log("devgame: %s: unknown token %s left as it stands", file.c_str(), token.c_str());
+        return o != nullptr;
+    };
     if (!readFile(cfg_.stateFile, stateText_)) {
         if (error) *error = "cannot read the player state " + cfg_.stateFile;
         return false;
     }
-    if (!objectFromJson(stateText_, now, &err)) {
+    if (!checked(stateText_, cfg_.stateFile)) {
         if (error) *error = "player state " + cfg_.stateFile + ": " + err;
         return false;
     }
     if (!cfg_.newRolesFile.empty() && readFile(cfg_.newRolesFile, newRolesText_) &&
-        !objectFromJson(newRolesText_, now, &err)) {
+        !checked(newRolesText_, cfg_.newRolesFile)) {
         if (error) *error = "new roles " + cfg_.newRolesFile + ": " + err;
         return false;
     }
