@@ -9,6 +9,7 @@
 class ForumLayer : public BaseLayer {
 public:
     static ForumLayer* create(int board) { return g_createScreen<ForumLayer>(board); }
+    using BaseLayer::init;
     bool init(int board) {
         if (!BaseLayer::init()) return false;
         boardId = board;
