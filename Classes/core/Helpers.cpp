@@ -42,7 +42,16 @@ std::string gGetHeroHeadPath(const std::string& head, bool small, const std::str
     bool own = channelId == "600001" && g_isChannelHead(head);
     std::string dir = own ? "new/pic/hero_head_gp/" : "new/pic/hero_head/";
     if (small) dir += "small/";
-    return dir + head + ".png";
+    return dir + (g_isSafeFileName(head) ? head : std::string("default")) + ".png";
+}
+
+bool g_isSafeFileName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
 }
 
 namespace {
