@@ -85,7 +85,10 @@ bool PvpBattle::init(int type, eng::VariantMap* given) {
 
 void PvpBattle::onEnter() {
     BattleBaseLayer::onEnter();
-    scheduleOnce([this](float) { showConsole(); }, 0, "pvp_show_console");
+    // A result reached during the set-up has already opened the console.
+    scheduleOnce([this](float) {
+        if (!consoleOpened_) showConsole();
+    }, 0, "pvp_show_console");
     if (pendingResult_) {
         auto show = std::move(pendingResult_);
         pendingResult_ = nullptr;
@@ -94,8 +97,7 @@ void PvpBattle::onEnter() {
 }
 
 void PvpBattle::showConsole() {
-    // One console at a time: a result reached during the set-up has already opened it.
-    if (getChildByTag(kConsoleTag)) return;
+    consoleOpened_ = true;
     eng::Node* console = nullptr;
     switch (warType) {
         case 10: console = YellowLayer::create(); break;

@@ -54,5 +54,6 @@ private:
     void quitOtherTeamClosed(eng::Node* node);
 
     eng::VariantMap replyCopy_;
+    bool consoleOpened_ = false;
     std::function<void()> pendingResult_;  // a result reached before the scene was shown
 };
