@@ -126,6 +126,11 @@ protected:
         testsupport::writeFileUnder(res_, plist, body);
         eng::FileUtils::getInstance()->purgeCache();
     }
+    // Only the scratch folder: the shipped sheets stay out of the way.
+    void scratchOnly() {
+        eng::FileUtils::getInstance()->setSearchPaths({res_});
+        eng::FileUtils::getInstance()->purgeCache();
+    }
     // A frame straight into the frame cache.
     static void frame(const std::string& name) {
         eng::SpriteFrameCache::getInstance()->addSpriteFrame(eng::SpriteFrame::create("f.png", eng::Rect(0, 0, 10, 10)), name);

@@ -338,6 +338,7 @@ TEST_F(UnitTest, FacingsTowardsTargets) {
 }
 
 TEST_F(UnitTest, AnimationsByNameAndEffectSheets) {
+    scratchOnly();
     TagBattleField field = replayGrid();
     eng::RefPtr<eng::Node> parent(eng::Node::create());
     // Soldier type 2 facing right uses walk7 / normal_attack7 / skill_attack7.
