@@ -2,8 +2,8 @@
 // The fight-world console (war type 60) over the replay scene. For now only its factory: it shows its close button.
 #include <string>
 
-#include "battle/ConsoleFrame.h"
 #include "ui/BaseLayer.h"
+#include "ui/StandInScreen.h"
 
 class FightWorldLayer : public BaseLayer {
 public:
@@ -11,7 +11,7 @@ public:
     ENG_CREATE_FUNC(FightWorldLayer)
     bool init() override {
         if (!BaseLayer::init()) return false;
-        g_addConsoleFrame(this);
+        g_addStandInFrame(this);
         return true;
     }
     std::string getTypeName() const override { return "FightWorldLayer"; }

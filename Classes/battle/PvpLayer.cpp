@@ -1,19 +1,20 @@
 #include "battle/PvpLayer.h"
 
-#include "battle/ConsoleFrame.h"
 #include "battle/PvpBattle.h"
 #include "core/TextTable.h"
 #include "platform/engine/Director.h"
 #include "ui/PopupFunctions.h"
+#include "ui/StandInScreen.h"
 #include "worldmap/WorldMap2.h"
 
 bool PvpLayer::init() {
     if (!BaseLayer::init()) return false;
-    eng::ui::ImageView* frame = g_addConsoleFrame(this);
+    g_addStandInFrame(this);
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
     challengeButton = eng::ui::Button::create("new/battle/pvp/tiaozhan.png", "new/battle/pvp/tiaozhan.png");
     challengeButton->setName("btnChallenge");
     challengeButton->setPressedActionEnabled(true);
-    challengeButton->setPosition(frame->getPosition());
+    challengeButton->setPosition(eng::Vec2(win.width / 2, win.height / 2));
     challengeButton->addTouchEventListener(this, static_cast<eng::ui::SEL_TouchEvent>(&PvpLayer::challengeTouchEvent));
     addChild(challengeButton, 10);
     return true;

@@ -2,8 +2,8 @@
 // The yellow-campaign console (war type 10) over the replay scene. For now only its factory: it shows its close button.
 #include <string>
 
-#include "battle/ConsoleFrame.h"
 #include "ui/BaseLayer.h"
+#include "ui/StandInScreen.h"
 
 class YellowLayer : public BaseLayer {
 public:
@@ -11,7 +11,7 @@ public:
     ENG_CREATE_FUNC(YellowLayer)
     bool init() override {
         if (!BaseLayer::init()) return false;
-        g_addConsoleFrame(this);
+        g_addStandInFrame(this);
         return true;
     }
     std::string getTypeName() const override { return "YellowLayer"; }

@@ -1,5 +1,7 @@
 #include "core/Helpers.h"
 
+#include <cctype>
+
 #include "core/TextTable.h"
 
 std::string g_getCityTypeStr(int type) {
@@ -38,20 +40,20 @@ bool g_isChannelHead(const std::string& head) {
     return false;
 }
 
-std::string gGetHeroHeadPath(const std::string& head, bool small, const std::string& channelId) {
+bool g_isSafeFileName(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '_' && c != '-') return false;
+    return true;
+}
+
+std::string gGetHeroHeadPath(const std::string& name, bool small, const std::string& channelId) {
+    // Head names come from the server (the profile's "image") and end up in a file path.
+    const std::string head = g_isSafeFileName(name) ? name : std::string("default");
     bool own = channelId == "600001" && g_isChannelHead(head);
     std::string dir = own ? "new/pic/hero_head_gp/" : "new/pic/hero_head/";
     if (small) dir += "small/";
-    return dir + (g_isSafeFileName(head) ? head : std::string("default")) + ".png";
-}
-
-bool g_isSafeFileName(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
+    return dir + head + ".png";
 }
 
 namespace {

@@ -10,24 +10,17 @@
 class ChatTab : public eng::Layer {
 public:
     ENG_CREATE_FUNC(ChatTab)
-    // partner: a private-chat partner's name ("" for none) and user id (-1 for none).
-    static ChatTab* create(const std::string& partner, int partnerUserId) {
-        ChatTab* tab = create();
-        if (tab) {
-            tab->partnerName = partner;
-            tab->partnerId = partnerUserId;
-        }
-        return tab;
-    }
+    // With a private-chat partner ("" and -1 for none), as the main menu opens it.
+    static ChatTab* create(const std::string& partnerName, int partnerId);
     bool init() override;
 
     // A new chat line; shown when its "type" is the open channel.
     void onMessageSeverCallBack(eng::VariantMap* line);
 
-    std::string partnerName;
-    int partnerId = -1;
     int openChannel = 1;  // 1 world, 2 country, 3 army group, 4 private
     std::vector<eng::VariantMap> shownLines;
+    std::string partnerName;
+    int partnerId = -1;
 
     std::string getTypeName() const override { return "ChatTab"; }
 };

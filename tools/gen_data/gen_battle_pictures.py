@@ -11,7 +11,7 @@ Writes (paths under new/):
   battle/skill/bebeated, skill_last, skillattack .plist + .png   the loading scene's three sheets
   battle/skill/701, 703, 705 .plist + .png                       the canned fight's skill sheets
   city_out/selected1..6, selected11..16.png                      the rings under units
-  city_out/myself.png, info%d.png; battle/country%d.png          unit markers and flags
+  city_out/myself.png, info%d.png                                unit markers (the flags come with the world map's)
   fonts/word/xue.fnt, xueb.fnt + .png     the damage figures
   battle/pvp/map_1..4.png                 the arena's and duel's map
   battle/hero_info.png, fight_info2.png, return_1.png, return_2.png, pvp/tiaozhan.png,
@@ -233,7 +233,7 @@ def build():
         icon = tagged(100, 100, hue(skill), "%d" % skill, 5)
         files["new/pic/skill/%d.png" % skill] = icon.data()
 
-    # Rings, markers, flags.
+    # Rings and markers.
     for k in list(range(1, 7)) + list(range(11, 17)):
         c = Canvas(80, 40)
         colour = (40, 230, 90, 220) if k < 10 else (240, 60, 50, 220)
@@ -252,7 +252,6 @@ def build():
         mark.disc(12, 12, 11, hue(country * 11 + 5))
         mark.text(9, 7, str(country), BLACK, 2)
         files["new/city_out/info%d.png" % country] = mark.data()
-        files["new/battle/country%d.png" % country] = tagged(40, 30, hue(country * 11 + 5), "C%d" % country).data()
     files["new/city_out/gate1.png"] = tagged(90, 70, (150, 110, 70, 255), "GATE").data()
 
     font(files, "new/fonts/word/xue", RED, 4)
