@@ -249,12 +249,13 @@ void BattleBaseLayer::showHeroInfo(Unit* unit, const std::string& track) {
     if (!heroInfoButton) return;
     const RecordFields fields(track, ',');
     const size_t valueFields[6] = {7, 8, 9, 10, 11, 14};
-    for (size_t i = 0; i < valueTexts.size(); ++i) valueTexts[i]->setString(fields.text(valueFields[i]));
-    highlightText->setString(fields.text(12));
+    auto field = [&fields](size_t i) { return std::string(fields.text(i)); };
+    for (size_t i = 0; i < valueTexts.size(); ++i) valueTexts[i]->setString(field(valueFields[i]));
+    highlightText->setString(field(12));
 
     heroInfoButton->removeChildByTag(kFlagTag);
     // The flag is named by digits only; anything else shows no flag.
-    const std::string& flag = fields.text(4);
+    const std::string flag = field(4);
     if (!flag.empty() && flag.find_first_not_of("0123456789") == std::string::npos) {
         eng::Sprite* flagPicture = eng::Sprite::create("new/battle/country" + flag + ".png");
         flagPicture->setPosition(eng::Vec2(242, 171));
@@ -263,13 +264,13 @@ void BattleBaseLayer::showHeroInfo(Unit* unit, const std::string& track) {
 
     heroInfoButton->removeChildByTag(kHeadTag);
     if (!fields.text(6).empty()) {
-        eng::Sprite* head = eng::Sprite::create(gGetHeroHeadPath(fields.text(6), false));
+        eng::Sprite* head = eng::Sprite::create(gGetHeroHeadPath(field(6), false));
         head->setPosition(eng::Vec2(100, 100));
         heroInfoButton->addChild(head, 0, kHeadTag);
     }
 
     heroInfoButton->removeChildByTag(kSkillIconTag);
-    const std::string& skill = fields.text(5);
+    const std::string skill = field(5);
     if (isStrDigit(skill) && g_strToInt(skill) > 700) {
         const int skillId = g_strToInt(skill);
         eng::ui::Button* icon = eng::ui::Button::create(g_formatString("new/pic/skill/%d.png", {skillId}));

@@ -1,41 +1,19 @@
 #include "battle/BattleRecords.h"
 
-#include <climits>
-
+#include "core/TextTable.h"
 #include "platform/base/Log.h"
 
 namespace battle_records {
 
-int readInt(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-bool readFlag(std::string_view text) { return text != "0" && text != "false"; }
+namespace {
+int readInt(std::string_view text) { return g_viewToInt(text); }
+bool readFlag(std::string_view text) { return g_viewToBool(text); }
+}  // namespace
 
 std::vector<std::string_view> splitFields(std::string_view text, char separator) {
     std::vector<std::string_view> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            out.push_back(text.substr(start));
-            return out;
-        }
-        out.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
+    g_forEachPiece(text, separator, [&out](std::string_view piece) { out.push_back(piece); });
+    return out;
 }
 
 namespace {

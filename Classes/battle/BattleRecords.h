@@ -10,11 +10,8 @@
 
 namespace battle_records {
 
-// Tolerant reads of one field: C integer rule (no digits give 0, clamped to int); a flag is false
-// only for "0" and "false".
-int readInt(std::string_view text);
-bool readFlag(std::string_view text);
-// Every separator starts a new field; an empty text is one empty field.
+// Every separator starts a new field; an empty text is one empty field. Numbers read by the C
+// rule (no digits give 0); a flag is false only for "0" and "false" (g_viewToInt, g_viewToBool).
 std::vector<std::string_view> splitFields(std::string_view text, char separator);
 
 struct UnitRecord {

@@ -303,10 +303,8 @@ TEST(BattleRecordsTest, FieldsReadWithBoundsAndShortRecordsDrop) {
     TrackRecord shortTrack = TrackRecord::parse("c,1,2,7,3");
     EXPECT_FALSE(shortTrack.hasAction());
     EXPECT_EQ(shortTrack.path, "");
-    EXPECT_EQ(readInt(" -12x"), -12);
-    EXPECT_EQ(readInt("99999999999"), 2147483647);
-    EXPECT_FALSE(readFlag("false"));
-    EXPECT_TRUE(readFlag("no"));
+    EXPECT_EQ(splitFields("", ',').size(), 1u);
+    EXPECT_EQ(splitFields("a,,b,", ',').size(), 4u);
 }
 
 }  // namespace
