@@ -54,6 +54,21 @@ PvpBattle* PvpBattle::create(int warType, eng::VariantMap* reply) {
     return nullptr;
 }
 
+TagBattleField PvpBattle::replayGrid() {
+    TagBattleField f;
+    f.cols = 15;
+    f.rows = 15;
+    f.offsetY = 45;
+    f.auxOffset = 95;
+    f.mapWidth = 1808;
+    f.mapHeight = 1200;
+    f.auxValue = 39;
+    // Not derived from the map's height: 1024 / 15 and 1808 / 15.
+    f.tileHeight = 68.26667f;
+    f.tileWidth = 120.53333f;
+    return f;
+}
+
 bool PvpBattle::init(int type, eng::VariantMap* given) {
     if (!BattleBaseLayer::init()) return false;
     warType = type;
@@ -62,15 +77,7 @@ bool PvpBattle::init(int type, eng::VariantMap* given) {
         replyCopy_ = *given;
         reply = &replyCopy_;
     }
-    battleField.cols = 15;
-    battleField.rows = 15;
-    battleField.offsetY = 45;
-    battleField.auxOffset = 95;
-    battleField.mapWidth = 1808;
-    battleField.mapHeight = 1200;
-    battleField.auxValue = 39;
-    battleField.tileHeight = 68.26667f;
-    battleField.tileWidth = 120.53333f;
+    battleField = replayGrid();
     std::vector<std::pair<std::string, eng::Vec2>> pictures;
     const std::string format = mapFormat(type);
     for (int n = 1; n <= 4; ++n)

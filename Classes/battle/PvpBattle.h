@@ -22,6 +22,8 @@ public:
     // The scene: this layer (untagged, z-order 0) and the top overlay (z-order and tag 120).
     static eng::Scene* createScene(int warType, eng::VariantMap* reply);
     static PvpBattle* create(int warType, eng::VariantMap* reply);
+    // The grid of every replay: 15 x 15 cells over a 1808 x 1200 map.
+    static TagBattleField replayGrid();
     virtual bool init(int warType, eng::VariantMap* reply);
 
     void onEnter() override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/BattleBaseLayer.h"
+#include "battle/PvpBattle.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "platform/base/FileUtils.h"
@@ -30,15 +31,7 @@ public:
     ENG_CREATE_FUNC(QueueBattle)
     bool init() override {
         if (!BattleBaseLayer::init()) return false;
-        battleField.cols = 15;
-        battleField.rows = 15;
-        battleField.offsetY = 45;
-        battleField.auxOffset = 95;
-        battleField.mapWidth = 1808;
-        battleField.mapHeight = 1200;
-        battleField.auxValue = 39;
-        battleField.tileHeight = 68.26667f;
-        battleField.tileWidth = 120.53333f;
+        battleField = PvpBattle::replayGrid();
         setUpScene({{"new/battle/pvp/map_1.png", {452, 300}}}, "new/battle/fight_info2.png");
         return true;
     }

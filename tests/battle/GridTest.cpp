@@ -7,6 +7,7 @@
 
 #include "battle/ArenaBaseLayer.h"
 #include "battle/CityBaseLayer.h"
+#include "battle/PvpBattle.h"
 #include "core/DataCacheManager.h"
 #include "core/Formulas.h"
 #include "platform/engine/Actions.h"
@@ -17,17 +18,7 @@ using eng::Vec2;
 
 namespace {
 
-TagBattleField replayGrid() {
-    TagBattleField f;
-    f.cols = 15;
-    f.rows = 15;
-    f.offsetY = 45;
-    f.mapHeight = 1200;
-    f.mapWidth = 1808;
-    f.tileHeight = 68.26667f;
-    f.tileWidth = 120.53333f;
-    return f;
-}
+TagBattleField replayGrid() { return PvpBattle::replayGrid(); }
 
 TagBattleField cityGrid() {
     TagBattleField f;

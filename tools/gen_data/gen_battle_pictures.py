@@ -13,7 +13,7 @@ Writes (paths under new/):
   city_out/selected1..6, selected11..16.png                      the rings under units
   city_out/myself.png, info%d.png                                unit markers (the flags come with the world map's)
   fonts/word/xue.fnt, xueb.fnt + .png     the damage figures
-  battle/pvp/map_1..4.png                 the arena's and duel's map
+  battle/<war type>/map_1..4.png          the four pictures of each war type's map
   battle/hero_info.png, fight_info2.png, return_1.png, return_2.png, pvp/tiaozhan.png,
   menu/open_chat.png, gui/selected01.png, selected02.png, pic/skill/701|703|705.png,
   pic/hero_head/12.png, 15.png, city_out/gate1.png           panels, buttons and icons
@@ -183,8 +183,14 @@ def font(files, base, colour, scale):
     files[base + ".fnt"] = ("\n".join(lines) + "\n").encode("utf-8")
 
 
-def battle_map(n):
-    c = Canvas(904, 600, (70 + n * 8, 110, 60, 255))
+# The map of each war type: its folder and picture format, and its ground tone.
+MAPS = [("new/battle/pvp/map_%d.png", (70, 110, 60)), ("new/battle/yellow/map_%d.png", (150, 130, 60)),
+        ("new/battle/north_fight/map_%d.png", (90, 110, 130)), ("new/battle/fight_world/map_%d.png", (110, 80, 70)),
+        ("new/battle/treasure/map_%d.png", (120, 100, 40)), ("new/battle/pvp/pvp_map_%d.png", (80, 80, 90))]
+
+
+def battle_map(n, tone):
+    c = Canvas(904, 600, (tone[0] + n * 8, tone[1], tone[2], 255))
     line = (50, 80, 40, 255)
     for k in range(-600, 904, 60):  # a diamond lattice
         for y in range(0, 600, 2):
@@ -256,8 +262,9 @@ def build():
 
     font(files, "new/fonts/word/xue", RED, 4)
     font(files, "new/fonts/word/xueb", GOLD, 6)
-    for n in range(1, 5):
-        files["new/battle/pvp/map_%d.png" % n] = battle_map(n).data()
+    for path, tone in MAPS:
+        for n in range(1, 5):
+            files[path % n] = battle_map(n, tone).data()
 
     # Panels and buttons.
     hero = tagged(500, 210, (30, 40, 70, 230), "HERO", 3, (200, 180, 120, 255))
