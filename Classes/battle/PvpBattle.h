@@ -24,6 +24,7 @@ public:
     static PvpBattle* create(int warType, eng::VariantMap* reply);
     // The grid of every replay: 15 x 15 cells over a 1808 x 1200 map.
     static TagBattleField replayGrid();
+    using BattleBaseLayer::init;
     virtual bool init(int warType, eng::VariantMap* reply);
 
     void onEnter() override;
@@ -49,7 +50,6 @@ public:
     std::string getTypeName() const override { return "PvpBattle"; }
 
 private:
-    using BattleBaseLayer::init;
     // Steps 1 and 2 of every ending: playback stopped, units gone.
     void clearBattle();
     void showResult();

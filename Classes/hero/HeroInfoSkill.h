@@ -18,6 +18,7 @@ public:
     // The set-up pop-up, or nullptr when it fails.
     static HeroInfoSkill* create(int skillId);
     void onEnter() override;
+    using BaseLayer::init;
     virtual bool init(int skillId);
     // On touch ended: closes like the close button.
     void buttonCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
@@ -32,7 +33,4 @@ public:
     int skillId = 0;
 
     std::string getTypeName() const override { return "HeroInfoSkill"; }
-
-private:
-    using BaseLayer::init;
 };
