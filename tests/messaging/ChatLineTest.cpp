@@ -157,6 +157,20 @@ TEST_F(ChatLineTest, TheTwentyFirstLineRemovesTheOldestAndItsMenu) {
     EXPECT_EQ(openMenus(), 0);
     EXPECT_EQ(oldest->getParent(), nullptr);
     oldest->release();
+
+    // The list scrolls to the new row over 0.2 s, evenly.
+    eng::Node* inner = chat->lineList->getInnerContainer();
+    driver.advance(1.0);
+    append(line("Lu", "l22", 122));
+    const float from = inner->getPositionY();
+    ASSERT_LT(from, -1.f);
+    driver.advance(0.1);
+    EXPECT_NEAR(inner->getPositionY(), from / 2, -from * 0.15f);
+    driver.advance(0.15);
+    EXPECT_FLOAT_EQ(inner->getPositionY(), 0);
+    eng::Node* newest = chat->lineList->getItems().back();
+    ASSERT_TRUE(driver.tap(head(newest)));
+    EXPECT_TRUE(menuOf(newest));
 }
 
 TEST_F(ChatLineTest, HeadsOpenMoveAndCloseTheOneMenu) {
