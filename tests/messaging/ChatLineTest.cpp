@@ -274,9 +274,10 @@ TEST_F(ChatLineTest, ThePlayerCardStacksAboveTheChat) {
     EXPECT_EQ(card->getLocalZOrder(), 110);
     EXPECT_GT(card->getLocalZOrder(), shownChat()->getLocalZOrder());
     EXPECT_TRUE(card->isNested);
+    eng::WeakRef<UserTab> shown(card);
     ASSERT_TRUE(driver.tap(card->closeButton));
     driver.advance(1.0);
-    EXPECT_EQ(card->getParent(), nullptr);
+    EXPECT_TRUE(shown.expired());
     EXPECT_FALSE(menu->isBottomVisible());
     EXPECT_EQ(shownChat(), chat);
 }
