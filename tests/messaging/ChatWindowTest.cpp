@@ -113,6 +113,18 @@ TEST_F(ChatWindowTest, TypedLinesReachTheirRooms) {
     EXPECT_EQ(UserInfo::getInstance()->lastWorldChatTime, g_serverTime_sec);
 }
 
+TEST_F(ChatWindowTest, TheInputTakesFiftyCharactersOrAThousandInGMMode) {
+    const std::string typed(1200, 'a');
+    for (bool gm : {false, true}) {
+        eng::UserDefault::getInstance()->setBoolForKey("is_GM", gm);
+        ChatTab* chat = openChat();
+        ASSERT_TRUE(driver.typeInto(chat->inputField, typed));
+        EXPECT_EQ(chat->inputField->getText().size(), gm ? 1000u : 50u);
+        chat->removeFromParent();
+        driver.frame();
+    }
+}
+
 TEST_F(ChatWindowTest, ListedWordsGoAsStars) {
     ChatTab* chat = openChat();
     typeAndSend(chat, "卖外挂");
