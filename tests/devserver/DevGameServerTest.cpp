@@ -48,8 +48,9 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
 
-    void startServer(double pushEvery = 0, bool unknownAccountsAreNew = false) {
+    void startServer(double pushEvery = 0, bool unknownAccountsAreNew = false, std::string chatPlayers = "") {
         GameConfig cfg;
+        cfg.chatPlayersFile = chatPlayers;
         cfg.port = 0;
         cfg.zone = kZone;
         cfg.password = kZonePassword;
@@ -81,7 +82,7 @@ protected:
         c.sfs = SmartFox::create(false);
         c.sfs->setKeepAliveInterval(0);
         for (const char* type : {SFSEvent::CONNECTION, SFSEvent::CONNECTION_LOST, SFSEvent::LOGIN, SFSEvent::LOGIN_ERROR,
-                                 SFSEvent::EXTENSION_RESPONSE})
+                                 SFSEvent::EXTENSION_RESPONSE, SFSEvent::PUBLIC_MESSAGE, SFSEvent::PRIVATE_MESSAGE})
             c.sfs->addEventListener(type, &DevGame::record, &c);
         c.sfs->connect("127.0.0.1", game->port());
         EventPtr e = waitFor(c, SFSEvent::CONNECTION);
@@ -453,4 +454,45 @@ TEST(DevGameLoginName, FormsOfTheLoginName) {
         EXPECT_EQ(l.guest, k.guest) << k.name;
         EXPECT_EQ(l.isNewGuest, k.isNew) << k.name;
     }
+}
+
+TEST_F(DevGame, ChatPlayersSpeakInThePlayersRoomsOnDemand) {
+    writeFile(dir / "players.json",
+              R"({"players": [{"nick_name": "Lu", "head": "male5", "country_id": 3, "rank": 40, "bought": 1,)"
+              R"( "rooms": ["World", "Country6", "Army12", "Nowhere"]}, {"head": "no name"}]})");
+    writeFile(dir / "pushes" / "04_say.json", R"({"say": {"from": "Lu", "room": "Army12", "text": "to the army"}})");
+    writeFile(dir / "pushes" / "05_whisper.json", R"({"say": {"from": "Lu", "text": "just you"}})");
+    writeFile(dir / "pushes" / "06_stranger.json", R"({"say": {"from": "Nobody", "room": "World", "text": "x"}})");
+    startServer(0, false, (dir / "players.json").string());
+    Client& c = connect();
+    ASSERT_EQ(login(c, "someone@example.com,pw").size(), 2u);
+    // The sample player is put in the rooms of its country and army group.
+    std::vector<std::string> joined;
+    ASSERT_TRUE(game->server()->waitUntil([&] {
+        return game->server()->usersInRoom(game->server()->roomIdByName("Army12")).size() == 2 &&
+               game->server()->usersInRoom(game->server()->roomIdByName("Country6")).size() == 2;
+    }));
+
+    std::string error;
+    size_t from = c.events.size();
+    ASSERT_TRUE(game->sendPush("04_say", &error)) << error;
+    EventPtr said = waitFor(c, SFSEvent::PUBLIC_MESSAGE, from);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->getString("message"), "to the army");
+    auto sender = said->getUser("sender");
+    ASSERT_TRUE(sender);
+    EXPECT_EQ(sender->getVariable("nick_name")->getStringValue(), "Lu");
+    EXPECT_EQ(sender->getVariable("bought")->getIntValue(), 1);
+    EXPECT_EQ(said->getRoom("room")->getName(), "Army12");
+
+    from = c.events.size();
+    ASSERT_TRUE(game->sendPush("05_whisper", &error)) << error;
+    EventPtr whispered = waitFor(c, SFSEvent::PRIVATE_MESSAGE, from);
+    ASSERT_TRUE(whispered);
+    EXPECT_EQ(whispered->getString("message"), "just you");
+
+    EXPECT_FALSE(game->sendPush("06_stranger", &error));
+    EXPECT_FALSE(game->sendPush("../replies/known.cmd", &error));
+    EXPECT_FALSE(game->sendPush("missing", &error));
+    EXPECT_TRUE(printedContains("push say from=Lu: to the army"));
 }

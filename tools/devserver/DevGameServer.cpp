@@ -15,6 +15,9 @@ using namespace sfs::testserver;
 
 namespace {
 
+// Army<id> rooms have ids from here on.
+constexpr int kArmyRoomBase = 1000;
+
 const char* actionName(int a) {
     switch (a) {
     case action::HANDSHAKE: return "handshake";
@@ -162,6 +165,11 @@ bool DevGameServer::start(std::string* error) {
     sc.rooms.push_back(RoomConfig{1, "World", "chat", 5000, false, true});
     for (const auto& c : countries_)
         sc.rooms.push_back(RoomConfig{100 + c.id, "Country" + std::to_string(c.id), "chat", 5000, false, false});
+    // The sample player's army group has its room.
+    if (auto state = objectFromJson(stateText_, now, nullptr); state && hasInt(*state, "army_group_id")) {
+        const int army = state->getInt("army_group_id");
+        if (army > 0) sc.rooms.push_back(RoomConfig{kArmyRoomBase + army, "Army" + std::to_string(army), "chat", 5000, false, false});
+    }
     try {
         server_ = std::make_unique<LoopbackServer>(sc);
     } catch (const std::exception& e) {
@@ -179,6 +187,7 @@ bool DevGameServer::start(std::string* error) {
     server_->onExtension("game_user.create_role", logged([this](const ExtensionCall& c) { return onCreateRole(c); }));
     server_->onAnyExtension(logged([this](const ExtensionCall& c) { return onOther(c); }));
     print("game server on 127.0.0.1:" + std::to_string(server_->port()) + " zone " + cfg_.zone);
+    addChatPlayers();
     return true;
 }
 
@@ -214,6 +223,7 @@ void DevGameServer::onLoggedIn(int userId, const LoginAttempt& a) {
     sessions_[userId] = s;
 
     server_->push(userId, "join_zone", SFSObject::newInstance());
+    joinOwnRooms(userId, *playerInfo(roleOf(s.login)));
     if (hasRoleFor(s.login)) {
         server_->push(userId, "game_user.info", playerInfo(roleOf(s.login)));
         print("push user=" + std::to_string(userId) + ": join_zone, game_user.info");
@@ -375,6 +385,82 @@ void DevGameServer::poll(std::chrono::steady_clock::time_point now) {
     sendPushes();
 }
 
+void DevGameServer::joinOwnRooms(int userId, const SFSObject& info) {
+    for (const std::string& name : {"Country" + std::to_string(info.getInt("country_id")),
+                                    "Army" + std::to_string(info.getInt("army_group_id"))}) {
+        const int room = server_->roomIdByName(name);
+        if (room >= 0) server_->joinUserToRoom(userId, room);
+    }
+}
+
+void DevGameServer::addChatPlayers() {
+    if (cfg_.chatPlayersFile.empty()) return;
+    std::string text, err;
+    auto doc = readFile(cfg_.chatPlayersFile, text) ? objectFromJson(text, wallSeconds(), &err) : nullptr;
+    auto players = doc ? doc->getSFSArray("players") : nullptr;
+    if (!players) {
+        eng::log("devgame: chat players %s: %s", cfg_.chatPlayersFile.c_str(), err.empty() ? "no \"players\" list" : err.c_str());
+        return;
+    }
+    for (size_t i = 0; i < players->size(); ++i) {
+        auto p = players->getSFSObject(i);
+        if (!p || p->getType("nick_name") != SFSDataType::UTF_STRING) continue;
+        const std::string nick = p->getUtfString("nick_name");
+        std::vector<int> rooms;
+        auto names = p->getSFSArray("rooms");
+        for (size_t k = 0; names && k < names->size(); ++k) {
+            const int room = names->getType(k) == SFSDataType::UTF_STRING ? server_->roomIdByName(names->getUtfString(k)) : -1;
+            if (room >= 0) rooms.push_back(room);
+            else eng::log("devgame: chat player %s: no room %zu of that name", nick.c_str(), k);
+        }
+        chatPlayers_[nick] = server_->addBot(
+            nick, {SFSUserVariable::newString("nick_name", nick), SFSUserVariable::newString("head", p->getUtfString("head")),
+                   SFSUserVariable::newInt("country_id", p->getInt("country_id")),
+                   SFSUserVariable::newInt("rank", p->getInt("rank")), SFSUserVariable::newInt("bought", p->getInt("bought"))},
+            rooms);
+    }
+}
+
+bool DevGameServer::sendPush(const std::string& name, std::string* error) {
+    if (!server_ || !isSafeCommandName(name)) {
+        if (error) *error = "no push file of that name";
+        return false;
+    }
+    return sendPushFile(cfg_.pushesDir + "/" + name + ".json", "push", error);
+}
+
+bool DevGameServer::sendPushFile(const std::string& file, const std::string& how, std::string* error) {
+    std::string text, err;
+    auto msg = readFile(file, text) ? objectFromJson(text, wallSeconds(), &err) : nullptr;
+    if (auto say = msg ? msg->getSFSObject("say") : nullptr) {
+        auto from = chatPlayers_.find(say->getUtfString("from"));
+        const std::string line = say->getUtfString("text");
+        bool ok = from != chatPlayers_.end();
+        if (ok && say->getType("room") == SFSDataType::UTF_STRING) {
+            ok = server_->sayPublic(from->second, server_->roomIdByName(say->getUtfString("room")), line);
+        } else if (ok) {
+            for (int user : server_->loggedInUsers()) ok = server_->sayPrivate(from->second, user, line) && ok;
+        }
+        if (!ok) {
+            if (error) *error = "push file " + file + ": no such chat player or room";
+            return false;
+        }
+        print(how + " say from=" + from->first + ": " + line);
+        return true;
+    }
+    if (!msg || msg->getType("cmd") != SFSDataType::UTF_STRING || msg->getUtfString("cmd").empty()) {
+        eng::log("devgame: push file %s is not {\"cmd\": text, \"params\": object}%s%s", file.c_str(),
+                 err.empty() ? "" : ": ", err.c_str());
+        if (error) *error = "push file " + file + " is not {\"cmd\": text, \"params\": object} or {\"say\": object}";
+        return false;
+    }
+    auto params = msg->getSFSObject("params");
+    const auto users = server_->loggedInUsers();
+    server_->pushAll(msg->getUtfString("cmd"), params ? params : SFSObject::newInstance());
+    print(how + " cmd=" + msg->getUtfString("cmd") + " to " + std::to_string(users.size()) + " users");
+    return true;
+}
+
 void DevGameServer::sendPushes() {
     std::vector<std::string> files;
     std::error_code ec;
@@ -383,17 +469,7 @@ void DevGameServer::sendPushes() {
     if (files.empty()) return;
     std::sort(files.begin(), files.end());
     const std::string& file = files[nextPushIndex_++ % files.size()];
-    std::string text, err;
-    auto msg = readFile(file, text) ? objectFromJson(text, wallSeconds(), &err) : nullptr;
-    if (!msg || msg->getType("cmd") != SFSDataType::UTF_STRING || msg->getUtfString("cmd").empty()) {
-        eng::log("devgame: push file %s is not {\"cmd\": text, \"params\": object}%s%s", file.c_str(),
-                 err.empty() ? "" : ": ", err.c_str());
-        return;
-    }
-    auto params = msg->getSFSObject("params");
-    const auto users = server_->loggedInUsers();
-    server_->pushAll(msg->getUtfString("cmd"), params ? params : SFSObject::newInstance());
-    print("timer push cmd=" + msg->getUtfString("cmd") + " to " + std::to_string(users.size()) + " users");
+    sendPushFile(file, "timer push", nullptr);
 }
 
 } // namespace devserver

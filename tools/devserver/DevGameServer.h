@@ -26,6 +26,9 @@ struct GameConfig {
     std::string countryListFile; // the params of "game_user.country_list"
     std::string repliesDir;      // <cmd>.json: the reply params of that command
     std::string pushesDir;       // *.json: {"cmd": ..., "params": {...}}, sent in name order on the timer
+    // Other players in the chat rooms: {"players": [{"nick_name", "head", "country_id", "rank",
+    // "bought", "rooms": [room names]}]}; empty or missing: none.
+    std::string chatPlayersFile;
     // Seconds between timer pushes to every logged-in user; 0 sends none.
     double pushEvery = 0;
     // Every account without a role made in this run counts as new (not only "isNew" guests).
@@ -48,6 +51,9 @@ public:
     void poll(std::chrono::steady_clock::time_point now);
     // The underlying server, for tests.
     sfs::testserver::LoopbackServer* server() { return server_.get(); }
+    // Sends one file of the pushes folder now, by its name without ".json"; false with *error when
+    // there is no such file or it is malformed.
+    bool sendPush(const std::string& name, std::string* error);
 
     // The parts of a login name.
     struct LoginName {
@@ -88,12 +94,19 @@ private:
     const Role* roleOf(const LoginName& login);
     bool hasRoleFor(const LoginName& login);
     void sendPushes();
+    // A push file: a command pushed to everyone, or {"say": {"from", "room" or "to", "text"}}, a
+    // chat line of one of the other players in a room or to everyone privately.
+    bool sendPushFile(const std::string& file, const std::string& how, std::string* error);
+    void addChatPlayers();
+    // The rooms a player belongs to by the state the login gives: country and army group.
+    void joinOwnRooms(int userId, const sfs::SFSObject& info);
 
     GameConfig cfg_;
     std::unique_ptr<sfs::testserver::LoopbackServer> server_;
     std::string stateText_;
     sfs::SFSObjectPtr countryList_;
     std::vector<Country> countries_;
+    std::map<std::string, int> chatPlayers_;  // nick name -> user id
 
     // Server-thread state.
     std::map<int, SessionInfo> pendingBySession_;

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     cfg.countryListFile = data + "/country_list.json";
     cfg.repliesDir = data + "/replies";
     cfg.pushesDir = data + "/pushes";
+    cfg.chatPlayersFile = data + "/chat_players.json";
 
     devserver::DevGameServer server(cfg);
     std::string error;
