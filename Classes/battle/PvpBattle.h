@@ -1,29 +1,20 @@
 #pragma once
-// The replay scene of a battle the game server has fought. For now only its scene factory and what
-// it was given: the chat's duel hands it the whole challenge reply.
-#include <memory>
-#include <new>
+// The fight-replay scene of one war type (30 the competition, from the main menu). For now only
+// its scene factory and what it was opened with.
+#include <string>
 
 #include "platform/base/Variant.h"
 #include "platform/engine/Scene.h"
-#include "ui/TopLayer.h"
-#include "worldmap/MainScene.h"
 
 class PvpBattle : public eng::Layer {
 public:
     ENG_CREATE_FUNC(PvpBattle)
+    bool init() override { return eng::Layer::init(); }
+    // A scene holding the layer (no tag, z-order 0) and the top overlay (z-order and tag 120).
+    static eng::Scene* createScene(int warType, eng::VariantMap* reply);
 
-    // warType: the battle mode (80 a duel); reply: the server's reply of the fight, or none.
-    static eng::Scene* createScene(int warType, eng::VariantMap* reply) {
-        eng::Scene* scene = eng::Scene::create();
-        PvpBattle* layer = PvpBattle::create();
-        layer->warType = warType;
-        if (reply) layer->reply = std::make_shared<eng::VariantMap>(*reply);
-        scene->addChild(layer, 0);
-        scene->addChild(TopLayer::create(), kTopLayerTag, kTopLayerTag);
-        return scene;
-    }
     int warType = 0;
-    std::shared_ptr<eng::VariantMap> reply;  // a copy; the caller's map goes with its call
+    bool hasReply = false;
+    eng::VariantMap reply;
     std::string getTypeName() const override { return "PvpBattle"; }
 };

@@ -27,6 +27,8 @@ struct City {
     int created = 50;
     int see_auth = 50;
     int create_auth = 20;
+    // Set once the world map's "city.status" reply has filled the fields above.
+    bool status_loaded = false;
 };
 
 struct PropertyUsed {

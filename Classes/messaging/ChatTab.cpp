@@ -39,9 +39,9 @@ const std::deque<eng::VariantMap>* historyOf(int channel) {
 
 } // namespace
 
-ChatTab* ChatTab::create(const std::string& partnerName, int partnerUserId) {
+ChatTab* ChatTab::create(const std::string& partnerName, int partnerId) {
     auto* tab = new (std::nothrow) ChatTab();
-    if (tab && tab->init(partnerName, partnerUserId)) {
+    if (tab && tab->init(partnerName, partnerId)) {
         tab->autorelease();
         return tab;
     }
@@ -57,7 +57,7 @@ ChatTab::~ChatTab() {
 
 bool ChatTab::init(const std::string& name, int userId) {
     partnerName = name;
-    partnerUserId = userId;
+    partnerId = userId;
     resendDue = false;
     if (!CommonTab::init()) return false;
     setTitleText(g_getText("chat_world").c_str(), g_getText("chat_country").c_str(), g_getText("chat_army").c_str(),
@@ -191,7 +191,7 @@ void ChatTab::send() {
     in.rank = user->rank;
     in.countryId = user->country_id;
     in.armyGroupId = user->army_group_id;
-    in.partnerId = partnerUserId;
+    in.partnerId = partnerId;
     in.secondsSinceWorldLine = g_serverTime_sec - user->lastWorldChatTime;
     chat::SendOutcome out = chat::sendRule(in);
 
@@ -252,7 +252,7 @@ void ChatTab::nameBtnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
         g_addPopBox(g_getText("chat_private_err1"), true);
         return;
     }
-    partnerUserId = button->getTag();
+    partnerId = button->getTag();
     partnerName = title;
     if (currentTab == chat::kPrivate) channelLabel->setString(partnerName);
     else tabEndTouchEvent(getTabButton(chat::kPrivate), eng::ui::TOUCH_EVENT_ENDED);

@@ -26,12 +26,12 @@ public:
     static constexpr int kCardZOrder = 110;
     static constexpr int kDuelWarType = 80;
 
-    // partnerName "" and partnerUserId -1 for none (the private tab then waits for a name touch).
-    static ChatTab* create(const std::string& partnerName, int partnerUserId);
+    // partnerName "" and partnerId -1 for none (the private tab then waits for a name touch).
+    static ChatTab* create(const std::string& partnerName, int partnerId);
     ~ChatTab() override;
 
     void tabEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) override;
-    virtual bool init(const std::string& partnerName, int partnerUserId);
+    virtual bool init(const std::string& partnerName, int partnerId);
     using CommonTab::init;
     void editBoxEditingDidBegin(eng::ui::EditBox*) override {}
     void editBoxEditingDidEnd(eng::ui::EditBox*) override {}
@@ -64,7 +64,7 @@ public:
     eng::ui::Scale9Sprite* inputBackground = nullptr;
     eng::ui::Button* sendButton = nullptr;
     std::string partnerName;
-    int partnerUserId = -1;
+    int partnerId = -1;
     bool resendDue = false;
     std::string messageText;
 

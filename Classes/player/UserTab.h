@@ -1,25 +1,19 @@
 #pragma once
-// The player window. For now only its factory and the player it was opened for: the chat opens it
-// from a line's player menu.
-#include <new>
+// The player window for a player's name ("" the player's own). For now only its factory and the
+// tab frame.
 #include <string>
 
 #include "ui/CommonTab.h"
+#include "ui/StandInScreen.h"
 
 class UserTab : public CommonTab {
 public:
-    // playerName: whose window; "" for the player's own.
-    static UserTab* create(const std::string& playerName) {
-        auto* tab = new (std::nothrow) UserTab();
-        if (tab && tab->CommonTab::init()) {
-            tab->playerName = playerName;
-            tab->autorelease();
-            return tab;
-        }
-        delete tab;
-        return nullptr;
+    static UserTab* create(const std::string& name) { return g_createScreen<UserTab>(name); }
+    bool init(const std::string& name) {
+        playerName = name;
+        return CommonTab::init();
     }
-    void tabEndTouchEvent(eng::Ref*, eng::ui::TouchEventType) override {}
+    void tabEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) override { switchTab(sender, type); }
     std::string playerName;
     std::string getTypeName() const override { return "UserTab"; }
 };

@@ -230,9 +230,9 @@ TEST_F(ChatLineTest, DuelReplacesTheSceneWithTheReplay) {
         if (auto* b = dynamic_cast<PvpBattle*>(n)) battle = b;
     ASSERT_TRUE(battle);
     EXPECT_EQ(battle->warType, 80);
-    ASSERT_TRUE(battle->reply);
-    EXPECT_EQ(eng::vString(*battle->reply, "cmd"), "compete.compare_challenge");
-    EXPECT_EQ(eng::vString(eng::vMap(*battle->reply, "params"), "list"), "1,2,3");
+    ASSERT_TRUE(battle->hasReply);
+    EXPECT_EQ(eng::vString(battle->reply, "cmd"), "compete.compare_challenge");
+    EXPECT_EQ(eng::vString(eng::vMap(battle->reply, "params"), "list"), "1,2,3");
     EXPECT_EQ(shownChat(), nullptr);
     // Later lines and replies reach no chat window.
     say(lu, kWorldRoom, "after the duel");
@@ -312,11 +312,11 @@ TEST_F(ChatLineTest, PrivateChatFromTheMenuOrTheName) {
     eng::Node* row = luRowWithMenu();
     tapAction(row, chatline::kActionPrivate);
     EXPECT_EQ(chat->currentTab, 4);
-    EXPECT_EQ(chat->partnerUserId, lu);
+    EXPECT_EQ(chat->partnerId, lu);
     EXPECT_EQ(chat->channelLabel->getString(), partner);
 
     // From a name on the world tab, and the next line goes privately to that user.
-    chat->partnerUserId = -1;
+    chat->partnerId = -1;
     chat->partnerName.clear();
     ASSERT_TRUE(driver.tap(chat->getTabButton(1)));
     settle();
@@ -336,7 +336,7 @@ TEST_F(ChatLineTest, PrivateChatFromTheMenuOrTheName) {
     ASSERT_TRUE(testsupport::pumpGameEvents([&] { return rowTexts(chat).back() == "hello there"; }));
     settle();
     ASSERT_TRUE(driver.tap(nameButton(chat->lineList->getItems().back())));
-    EXPECT_EQ(chat->partnerUserId, wu);
+    EXPECT_EQ(chat->partnerId, wu);
     EXPECT_EQ(chat->channelLabel->getString(), "[" + g_getText("country_liang") + "]Wu");
 }
 
@@ -348,7 +348,7 @@ TEST_F(ChatLineTest, ThePlayerCannotChooseThemself) {
         button->setTitleText(title);
         chat->nameBtnCallBack(button, eng::ui::TOUCH_EVENT_ENDED);
         EXPECT_EQ(popupText(), g_getText("chat_private_err1")) << title;
-        EXPECT_EQ(chat->partnerUserId, -1);
+        EXPECT_EQ(chat->partnerId, -1);
         EXPECT_EQ(chat->currentTab, 1);
     }
 }

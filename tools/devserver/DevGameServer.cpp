@@ -1,11 +1,16 @@
 #include "tools/devserver/DevGameServer.h"
 
+#include <cjson/cJSON.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/base/Log.h"
 #include "platform/sfs/Requests.h"
+#include "tools/devserver/ControlPort.h"
 #include "tools/devserver/PlainJson.h"
 
 namespace devserver {
@@ -15,6 +20,8 @@ using namespace sfs::testserver;
 
 namespace {
 
+// The command of a push that is a chat line of another player.
+const char* const kSayCmd = "$say";
 // Army<id> rooms have ids from here on.
 constexpr int kArmyRoomBase = 1000;
 
@@ -85,11 +92,92 @@ std::string rewriteField(const std::string& records, size_t index, const std::st
     return out;
 }
 
+int64_t wallMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+struct JsonDeleter {
+    void operator()(cJSON* j) const { cJSON_Delete(j); }
+};
+using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
+
+std::shared_ptr<cJSON> share(const cJSON* j) {
+    return std::shared_ptr<cJSON>(cJSON_Duplicate(j, true), [](cJSON* p) { cJSON_Delete(p); });
+}
+
+// A key of the file's own forms ("$reply" and so on) rather than of the reply params.
+bool isFormKey(const cJSON* c) { return c->string && c->string[0] == '$'; }
+
+bool hasFormKey(const cJSON* o) {
+    for (const cJSON* c = o->child; c; c = c->next)
+        if (isFormKey(c)) return true;
+    return false;
+}
+
+// {"cmd": NAME, "params": {...}, "delay": SECONDS}, params and delay optional.
+template <class Outgoing>
+bool parseMessage(const cJSON* m, Outgoing* out, std::string* error) {
+    if (!cJSON_IsObject(m)) return *error = "a push is not an object", false;
+    const cJSON* cmd = cJSON_GetObjectItemCaseSensitive(m, "cmd");
+    const cJSON* say = cJSON_GetObjectItemCaseSensitive(m, "say");
+    if (say && cmd) return *error = "a push has either \"cmd\" or \"say\"", false;
+    if (say) {
+        // A chat line of one of the other players: {"from", "text"} and "room" unless private.
+        auto text = [&](const char* key) {
+            const cJSON* v = cJSON_GetObjectItemCaseSensitive(say, key);
+            return cJSON_IsString(v) && v->valuestring && *v->valuestring;
+        };
+        if (!cJSON_IsObject(say) || !text("from") || !text("text") ||
+            (cJSON_GetObjectItemCaseSensitive(say, "room") && !text("room")))
+            return *error = "\"say\" is not {\"from\": text, \"text\": text} with an optional \"room\" text", false;
+        out->cmd = kSayCmd;
+        out->params = share(say);
+    } else if (!cJSON_IsString(cmd) || !cmd->valuestring || !*cmd->valuestring) {
+        return *error = "a push has no \"cmd\" text", false;
+    } else {
+        out->cmd = cmd->valuestring;
+    }
+    const cJSON* params = out->cmd == kSayCmd ? nullptr : cJSON_GetObjectItemCaseSensitive(m, "params");
+    if (params && !cJSON_IsObject(params)) return *error = "\"params\" of push " + out->cmd + " is not an object", false;
+    if (params) out->params = share(params);
+    const cJSON* delay = cJSON_GetObjectItemCaseSensitive(m, "delay");
+    if (delay && (!cJSON_IsNumber(delay) || !std::isfinite(delay->valuedouble) || delay->valuedouble < 0 ||
+                  delay->valuedouble > 3600))
+        return *error = "\"delay\" of push " + out->cmd + " is not a number of seconds from 0 to 3600", false;
+    out->delay = delay ? delay->valuedouble : 0;
+    for (const cJSON* c = m->child; c; c = c->next)
+        if (!c->string || (std::strcmp(c->string, "cmd") && std::strcmp(c->string, "params") && std::strcmp(c->string, "delay") &&
+                           std::strcmp(c->string, "say")))
+            return *error = std::string("push ") + out->cmd + " has an unknown key \"" + (c->string ? c->string : "") + "\"", false;
+    return true;
+}
+
+template <class Outgoing>
+bool parseMessages(const cJSON* list, std::vector<Outgoing>* out, std::string* error) {
+    if (!cJSON_IsArray(list)) return *error = "\"$pushes\" is not an array", false;
+    for (const cJSON* m = list->child; m; m = m->next) {
+        Outgoing o;
+        if (!parseMessage(m, &o, error)) return false;
+        out->push_back(std::move(o));
+    }
+    return true;
+}
+
 } // namespace
 
 DevGameServer::DevGameServer(GameConfig cfg) : cfg_(std::move(cfg)) {}
 
-DevGameServer::~DevGameServer() { server_.reset(); }
+DevGameServer::~DevGameServer() {
+    control_.reset();
+    {
+        std::lock_guard<std::mutex> lk(timerMu_);
+        timerStop_ = true;
+        timerCv_.notify_all();
+    }
+    if (timer_.joinable()) timer_.join();
+    server_.reset();
+}
 
 int DevGameServer::port() const { return server_ ? server_->port() : 0; }
 
@@ -168,7 +256,8 @@ bool DevGameServer::start(std::string* error) {
     // The sample player's army group has its room.
     if (auto state = objectFromJson(stateText_, now, nullptr); state && hasInt(*state, "army_group_id")) {
         const int army = state->getInt("army_group_id");
-        if (army > 0) sc.rooms.push_back(RoomConfig{kArmyRoomBase + army, "Army" + std::to_string(army), "chat", 5000, false, false});
+        if (army > 0)
+            sc.rooms.push_back(RoomConfig{kArmyRoomBase + army, "Army" + std::to_string(army), "chat", 5000, false, false});
     }
     try {
         server_ = std::make_unique<LoopbackServer>(sc);
@@ -186,8 +275,17 @@ bool DevGameServer::start(std::string* error) {
     };
     server_->onExtension("game_user.create_role", logged([this](const ExtensionCall& c) { return onCreateRole(c); }));
     server_->onAnyExtension(logged([this](const ExtensionCall& c) { return onOther(c); }));
-    print("game server on 127.0.0.1:" + std::to_string(server_->port()) + " zone " + cfg_.zone);
     addChatPlayers();
+    timer_ = std::thread([this] { timerLoop(); });
+    print("game server on 127.0.0.1:" + std::to_string(server_->port()) + " zone " + cfg_.zone);
+    if (cfg_.controlPort >= 0) {
+        control_ = std::make_unique<ControlPort>([this](const std::string& line) { return control(line); });
+        if (!control_->start(cfg_.controlPort, error)) {
+            control_.reset();
+            return false;
+        }
+        print("control port on 127.0.0.1:" + std::to_string(control_->port()) + " (push NAME)");
+    }
     return true;
 }
 
@@ -223,9 +321,11 @@ void DevGameServer::onLoggedIn(int userId, const LoginAttempt& a) {
     sessions_[userId] = s;
 
     server_->push(userId, "join_zone", SFSObject::newInstance());
-    joinOwnRooms(userId, *playerInfo(roleOf(s.login)));
     if (hasRoleFor(s.login)) {
-        server_->push(userId, "game_user.info", playerInfo(roleOf(s.login)));
+        auto info = playerInfo(roleOf(s.login));
+        rememberTokens(userId, *info);
+        joinOwnRooms(userId, *info);
+        server_->push(userId, "game_user.info", info);
         print("push user=" + std::to_string(userId) + ": join_zone, game_user.info");
     } else {
         server_->push(userId, "game_user.country_list", countryList_);
@@ -324,10 +424,250 @@ SFSObjectPtr DevGameServer::onCreateRole(const ExtensionCall& call) {
 
     // The reply first, then the state of the new role, as the client expects them.
     server_->push(call.userId, "game_user.create_role", SFSObject::newInstance());
-    server_->push(call.userId, "game_user.info", playerInfo(&roles_[login.account]));
+    auto info = playerInfo(&roles_[login.account]);
+    rememberTokens(call.userId, *info);
+    joinOwnRooms(call.userId, *info);
+    server_->push(call.userId, "game_user.info", info);
     print("role created for " + login.account + ": " + nick + " in country " + std::to_string(country) +
           "; push user=" + std::to_string(call.userId) + ": game_user.info");
     return nullptr;
+}
+
+bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out, std::string* error) {
+    if (!cJSON_IsObject(o)) return *error = "a step of \"$sequence\" is not an object", false;
+    out->message.cmd = cmd;
+    if (!hasFormKey(o)) {
+        out->message.params = share(o);
+        return true;
+    }
+    out->plain = false;
+    for (const cJSON* c = o->child; c; c = c->next) {
+        const std::string key = c->string ? c->string : "";
+        if (key == "$reply") {
+            if (cJSON_IsNull(c)) out->reply = false;
+            else if (cJSON_IsObject(c)) out->message.params = share(c);
+            else return *error = "\"$reply\" is neither an object nor null", false;
+        } else if (key == "$as") {
+            if (!cJSON_IsString(c) || !c->valuestring || !isSafeCommandName(c->valuestring))
+                return *error = "\"$as\" is not a command name", false;
+            out->message.cmd = c->valuestring;
+        } else if (key == "$pushes") {
+            if (!parseMessages(c, &out->pushes, error)) return false;
+        } else {
+            return *error = "unknown key \"" + key + "\" (the keys of a step are $reply, $as and $pushes)", false;
+        }
+    }
+    return true;
+}
+
+const cJSON* DevGameServer::chooseCase(const cJSON* root, const SFSObject& params, std::string* counter,
+                                       std::string* error) {
+    if (!cJSON_IsObject(root)) return *error = "not a JSON object", nullptr;
+    const cJSON* by = cJSON_GetObjectItemCaseSensitive(root, "$by");
+    if (!by) return root;
+    const cJSON* cases = cJSON_GetObjectItemCaseSensitive(root, "$cases");
+    const cJSON* fallback = cJSON_GetObjectItemCaseSensitive(root, "$default");
+    if (!cJSON_IsString(by) || !by->valuestring || !*by->valuestring)
+        return *error = "\"$by\" is not a parameter name", nullptr;
+    if (!cJSON_IsObject(cases)) return *error = "\"$cases\" is not an object", nullptr;
+    for (const cJSON* c = root->child; c; c = c->next)
+        if (!c->string || (std::strcmp(c->string, "$by") && std::strcmp(c->string, "$cases") && std::strcmp(c->string, "$default")))
+            return *error = std::string("unknown key \"") + (c->string ? c->string : "") + "\" beside \"$by\"", nullptr;
+    // The parameter as text: whole numbers in decimal, texts as they are.
+    std::string value;
+    int64_t n = 0;
+    const SFSDataWrapper* w = params.getData(by->valuestring);
+    if (w && w->integerValue(&n)) value = std::to_string(n);
+    else if (w && (w->type() == SFSDataType::UTF_STRING || w->type() == SFSDataType::TEXT)) value = *w->get<std::string>();
+    const cJSON* chosen = w ? cJSON_GetObjectItemCaseSensitive(cases, value.c_str()) : nullptr;
+    if (chosen) {
+        *counter += "\n" + value;
+        return chosen;
+    }
+    if (fallback) {
+        *counter += "\n$default";
+        return fallback;
+    }
+    return *error = std::string("no case for ") + by->valuestring + " = \"" + value + "\" and no \"$default\"", nullptr;
+}
+
+bool DevGameServer::parseReplyFile(const cJSON* root, const std::string& cmd, std::vector<Step>* out,
+                                   std::string* error) {
+    if (!cJSON_IsObject(root)) return *error = "not a JSON object", false;
+    const cJSON* seq = cJSON_GetObjectItemCaseSensitive(root, "$sequence");
+    if (!seq) {
+        Step step;
+        if (!parseStep(root, cmd, &step, error)) return false;
+        out->push_back(std::move(step));
+        return true;
+    }
+    if (root->child != seq || seq->next) return *error = "\"$sequence\" must be the file's only key", false;
+    if (!cJSON_IsArray(seq) || !seq->child) return *error = "\"$sequence\" is not an array of steps", false;
+    for (const cJSON* c = seq->child; c; c = c->next) {
+        Step step;
+        if (!parseStep(c, cmd, &step, error)) return false;
+        out->push_back(std::move(step));
+    }
+    return true;
+}
+
+bool DevGameServer::parsePushFile(const cJSON* root, std::vector<Outgoing>* out, std::string* error) {
+    if (!cJSON_IsObject(root)) return *error = "not a JSON object", false;
+    const cJSON* list = cJSON_GetObjectItemCaseSensitive(root, "$pushes");
+    if (!list) {
+        Outgoing o;
+        if (!parseMessage(root, &o, error)) return false;
+        out->push_back(std::move(o));
+        return true;
+    }
+    if (root->child != list || list->next) return *error = "\"$pushes\" must be the file's only key", false;
+    if (!parseMessages(list, out, error)) return false;
+    if (out->empty()) return *error = "\"$pushes\" is empty", false;
+    return true;
+}
+
+void DevGameServer::rememberTokens(int userId, const SFSObject& info) {
+    std::lock_guard<std::mutex> lk(tokensMu_);
+    tokens_[userId] = PlayerTokens{info.getInt("id"), info.getUtfString("name")};
+}
+
+SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::string& file) {
+    if (!params) return SFSObject::newInstance();
+    std::vector<std::string> unknown;
+    Tokens t;
+    t.nowMs = wallMillis();
+    t.unknown = &unknown;
+    {
+        std::lock_guard<std::mutex> lk(tokensMu_);
+        auto it = tokens_.find(userId);
+        if (it != tokens_.end()) {
+            t.hasUser = true;
+            t.userId = userId;
+            t.roleId = it->second.roleId;
+            t.roleName = it->second.roleName;
+        }
+    }
+    auto out = objectFromCJson(params, t);
+    for (const auto& token : unknown)
+        eng::log("devgame: %s: unknown token %s left as it stands", file.c_str(), token.c_str());
+    return out;
+}
+
+void DevGameServer::sendMessages(int userId, const std::vector<Outgoing>& messages, const std::string& file) {
+    const auto now = std::chrono::steady_clock::now();
+    auto due = now;
+    std::vector<std::string> sent;
+    for (const auto& m : messages) {
+        due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(m.delay));
+        if (due == now) {
+            deliver(userId, m, file);
+            sent.push_back(m.cmd);
+            continue;
+        }
+        std::lock_guard<std::mutex> lk(timerMu_);
+        scheduled_.push_back(Scheduled{due, scheduledCount_++, userId, m, file});
+        timerCv_.notify_all();
+    }
+    if (!sent.empty()) {
+        std::string names;
+        for (const auto& n : sent) names += (names.empty() ? "" : ", ") + n;
+        print("push user=" + std::to_string(userId) + ": " + names);
+    }
+}
+
+void DevGameServer::deliver(int userId, const Outgoing& m, const std::string& file) {
+    if (m.cmd != kSayCmd) {
+        server_->push(userId, m.cmd, fill(m.params.get(), userId, file));
+        return;
+    }
+    SFSObjectPtr say = fill(m.params.get(), userId, file);
+    auto from = chatPlayers_.find(say->getUtfString("from"));
+    if (from == chatPlayers_.end()) {
+        eng::log("devgame: %s: no chat player %s", file.c_str(), say->getUtfString("from").c_str());
+        return;
+    }
+    if (!say->containsKey("room")) {
+        server_->sayPrivate(from->second, userId, say->getUtfString("text"));
+        return;
+    }
+    // A room line heard by this player only: each player gets the pushes of a file for themself.
+    const int room = server_->roomIdByName(say->getUtfString("room"));
+    const auto members = server_->usersInRoom(room);
+    if (std::find(members.begin(), members.end(), userId) == members.end()) {
+        eng::log("devgame: %s: user %d is not in room %s", file.c_str(), userId, say->getUtfString("room").c_str());
+        return;
+    }
+    auto p = SFSObject::newInstance();
+    p->putByte("t", message_type::PUBLIC);
+    p->putInt("r", room);
+    p->putInt("u", from->second);
+    p->putUtfString("m", say->getUtfString("text"));
+    server_->sendMessage(userId, controller::SYSTEM, action::GENERIC_MESSAGE, p);
+}
+
+void DevGameServer::joinOwnRooms(int userId, const SFSObject& info) {
+    for (const std::string& name : {"Country" + std::to_string(info.getInt("country_id")),
+                                    "Army" + std::to_string(info.getInt("army_group_id"))}) {
+        const int room = server_->roomIdByName(name);
+        if (room >= 0) server_->joinUserToRoom(userId, room);
+    }
+}
+
+void DevGameServer::addChatPlayers() {
+    if (cfg_.chatPlayersFile.empty()) return;
+    std::string text, err;
+    auto doc = readFile(cfg_.chatPlayersFile, text) ? objectFromJson(text, wallSeconds(), &err) : nullptr;
+    auto players = doc ? doc->getSFSArray("players") : nullptr;
+    if (!players) {
+        eng::log("devgame: chat players %s: %s", cfg_.chatPlayersFile.c_str(),
+                 err.empty() ? "no \"players\" list" : err.c_str());
+        return;
+    }
+    for (size_t i = 0; i < players->size(); ++i) {
+        auto p = players->getSFSObject(i);
+        if (!p || p->getType("nick_name") != SFSDataType::UTF_STRING) {
+            eng::log("devgame: chat player %zu has no \"nick_name\" text", i);
+            continue;
+        }
+        const std::string nick = p->getUtfString("nick_name");
+        std::vector<int> rooms;
+        auto names = p->getSFSArray("rooms");
+        for (size_t k = 0; names && k < names->size(); ++k) {
+            const int room =
+                names->getType(k) == SFSDataType::UTF_STRING ? server_->roomIdByName(names->getUtfString(k)) : -1;
+            if (room >= 0) rooms.push_back(room);
+            else eng::log("devgame: chat player %s: room %zu is no room of this server", nick.c_str(), k);
+        }
+        chatPlayers_[nick] = server_->addBot(
+            nick,
+            {SFSUserVariable::newString("nick_name", nick), SFSUserVariable::newString("head", p->getUtfString("head")),
+             SFSUserVariable::newInt("country_id", p->getInt("country_id")),
+             SFSUserVariable::newInt("rank", p->getInt("rank")), SFSUserVariable::newInt("bought", p->getInt("bought"))},
+            rooms);
+    }
+}
+
+void DevGameServer::timerLoop() {
+    std::unique_lock<std::mutex> lk(timerMu_);
+    while (!timerStop_) {
+        if (scheduled_.empty()) {
+            timerCv_.wait(lk);
+            continue;
+        }
+        auto first = std::min_element(scheduled_.begin(), scheduled_.end(), [](const Scheduled& a, const Scheduled& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+        if (first->due > std::chrono::steady_clock::now()) {
+            timerCv_.wait_until(lk, first->due);
+            continue;
+        }
+        Scheduled s = *first;
+        scheduled_.erase(first);
+        lk.unlock();
+        deliver(s.userId, s.message, s.file);
+        print("delayed push user=" + std::to_string(s.userId) + ": " + s.message.cmd);
+        lk.lock();
+    }
 }
 
 SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
@@ -345,14 +685,60 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
         print("unknown command " + call.cmd + ": error reply");
         return errorReply("未知命令：" + call.cmd);
     }
-    std::string err;
-    auto reply = objectFromJson(text, wallSeconds(), &err);
-    if (!reply) {
+    JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
+    std::vector<Step> steps;
+    std::string err = root ? "" : "not valid JSON";
+    std::string counter = call.cmd;
+    const cJSON* form = root ? chooseCase(root.get(), *call.params, &counter, &err) : nullptr;
+    if (!form || !parseReplyFile(form, call.cmd, &steps, &err)) {
         eng::log("devgame: canned reply %s: %s", path.c_str(), err.c_str());
         return errorReply("命令 " + call.cmd + " 的预设回复有误");
     }
-    return reply;
+    size_t& served = served_[counter];
+    const Step& step = steps[std::min(served, steps.size() - 1)];
+    ++served;
+    if (step.plain) return fill(step.message.params.get(), call.userId, path);
+    // The reply goes as a message of its own so that the pushes follow it in order.
+    std::vector<Outgoing> messages;
+    if (step.reply) messages.push_back(step.message);
+    messages.insert(messages.end(), step.pushes.begin(), step.pushes.end());
+    sendMessages(call.userId, messages, path);
+    return nullptr;
 }
+
+std::string DevGameServer::pushNamed(const std::string& name) {
+    if (!isSafeCommandName(name)) {
+        eng::log("devgame: control port: refused push name of %zu bytes", name.size());
+        return "error: a push name is letters, digits, _ - and inner dots";
+    }
+    const std::string file = cfg_.pushesDir + "/" + name + ".json";
+    std::string text;
+    if (!readFile(file, text)) {
+        eng::log("devgame: control port: no push named %s (%s)", name.c_str(), file.c_str());
+        return "error: no push named " + name + " (" + file + ")";
+    }
+    JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
+    std::vector<Outgoing> messages;
+    std::string err = root ? "" : "not valid JSON";
+    if (!root || !parsePushFile(root.get(), &messages, &err)) {
+        eng::log("devgame: push file %s: %s", file.c_str(), err.c_str());
+        return "error: push file " + file + ": " + err;
+    }
+    const auto users = server_->loggedInUsers();
+    if (users.empty()) return "error: no player is logged in";
+    for (int u : users) sendMessages(u, messages, file);
+    print("control push " + name + " to " + std::to_string(users.size()) + " users");
+    return "ok: " + name + " sent to " + std::to_string(users.size()) + (users.size() == 1 ? " player" : " players");
+}
+
+std::string DevGameServer::control(const std::string& line) {
+    auto words = split(line, ' ');
+    if (words.size() == 2 && words[0] == "push") return pushNamed(words[1]);
+    eng::log("devgame: control port: not a request: %zu bytes", line.size());
+    return "error: requests are \"push NAME\"";
+}
+
+int DevGameServer::controlPort() const { return control_ ? control_->port() : 0; }
 
 void DevGameServer::poll(std::chrono::steady_clock::time_point now) {
     if (!server_) return;
@@ -385,82 +771,6 @@ void DevGameServer::poll(std::chrono::steady_clock::time_point now) {
     sendPushes();
 }
 
-void DevGameServer::joinOwnRooms(int userId, const SFSObject& info) {
-    for (const std::string& name : {"Country" + std::to_string(info.getInt("country_id")),
-                                    "Army" + std::to_string(info.getInt("army_group_id"))}) {
-        const int room = server_->roomIdByName(name);
-        if (room >= 0) server_->joinUserToRoom(userId, room);
-    }
-}
-
-void DevGameServer::addChatPlayers() {
-    if (cfg_.chatPlayersFile.empty()) return;
-    std::string text, err;
-    auto doc = readFile(cfg_.chatPlayersFile, text) ? objectFromJson(text, wallSeconds(), &err) : nullptr;
-    auto players = doc ? doc->getSFSArray("players") : nullptr;
-    if (!players) {
-        eng::log("devgame: chat players %s: %s", cfg_.chatPlayersFile.c_str(), err.empty() ? "no \"players\" list" : err.c_str());
-        return;
-    }
-    for (size_t i = 0; i < players->size(); ++i) {
-        auto p = players->getSFSObject(i);
-        if (!p || p->getType("nick_name") != SFSDataType::UTF_STRING) continue;
-        const std::string nick = p->getUtfString("nick_name");
-        std::vector<int> rooms;
-        auto names = p->getSFSArray("rooms");
-        for (size_t k = 0; names && k < names->size(); ++k) {
-            const int room = names->getType(k) == SFSDataType::UTF_STRING ? server_->roomIdByName(names->getUtfString(k)) : -1;
-            if (room >= 0) rooms.push_back(room);
-            else eng::log("devgame: chat player %s: no room %zu of that name", nick.c_str(), k);
-        }
-        chatPlayers_[nick] = server_->addBot(
-            nick, {SFSUserVariable::newString("nick_name", nick), SFSUserVariable::newString("head", p->getUtfString("head")),
-                   SFSUserVariable::newInt("country_id", p->getInt("country_id")),
-                   SFSUserVariable::newInt("rank", p->getInt("rank")), SFSUserVariable::newInt("bought", p->getInt("bought"))},
-            rooms);
-    }
-}
-
-bool DevGameServer::sendPush(const std::string& name, std::string* error) {
-    if (!server_ || !isSafeCommandName(name)) {
-        if (error) *error = "no push file of that name";
-        return false;
-    }
-    return sendPushFile(cfg_.pushesDir + "/" + name + ".json", "push", error);
-}
-
-bool DevGameServer::sendPushFile(const std::string& file, const std::string& how, std::string* error) {
-    std::string text, err;
-    auto msg = readFile(file, text) ? objectFromJson(text, wallSeconds(), &err) : nullptr;
-    if (auto say = msg ? msg->getSFSObject("say") : nullptr) {
-        auto from = chatPlayers_.find(say->getUtfString("from"));
-        const std::string line = say->getUtfString("text");
-        bool ok = from != chatPlayers_.end();
-        if (ok && say->getType("room") == SFSDataType::UTF_STRING) {
-            ok = server_->sayPublic(from->second, server_->roomIdByName(say->getUtfString("room")), line);
-        } else if (ok) {
-            for (int user : server_->loggedInUsers()) ok = server_->sayPrivate(from->second, user, line) && ok;
-        }
-        if (!ok) {
-            if (error) *error = "push file " + file + ": no such chat player or room";
-            return false;
-        }
-        print(how + " say from=" + from->first + ": " + line);
-        return true;
-    }
-    if (!msg || msg->getType("cmd") != SFSDataType::UTF_STRING || msg->getUtfString("cmd").empty()) {
-        eng::log("devgame: push file %s is not {\"cmd\": text, \"params\": object}%s%s", file.c_str(),
-                 err.empty() ? "" : ": ", err.c_str());
-        if (error) *error = "push file " + file + " is not {\"cmd\": text, \"params\": object} or {\"say\": object}";
-        return false;
-    }
-    auto params = msg->getSFSObject("params");
-    const auto users = server_->loggedInUsers();
-    server_->pushAll(msg->getUtfString("cmd"), params ? params : SFSObject::newInstance());
-    print(how + " cmd=" + msg->getUtfString("cmd") + " to " + std::to_string(users.size()) + " users");
-    return true;
-}
-
 void DevGameServer::sendPushes() {
     std::vector<std::string> files;
     std::error_code ec;
@@ -469,7 +779,17 @@ void DevGameServer::sendPushes() {
     if (files.empty()) return;
     std::sort(files.begin(), files.end());
     const std::string& file = files[nextPushIndex_++ % files.size()];
-    sendPushFile(file, "timer push", nullptr);
+    std::string text, err;
+    JsonPtr root(readFile(file, text) ? cJSON_ParseWithLength(text.data(), text.size()) : nullptr);
+    std::vector<Outgoing> messages;
+    if (!root || !parsePushFile(root.get(), &messages, &err)) {
+        eng::log("devgame: push file %s is not {\"cmd\": text, \"params\": object}%s%s", file.c_str(),
+                 err.empty() ? "" : ": ", err.c_str());
+        return;
+    }
+    const auto users = server_->loggedInUsers();
+    for (int u : users) sendMessages(u, messages, file);
+    print("timer push cmd=" + messages.front().cmd + " to " + std::to_string(users.size()) + " users");
 }
 
 } // namespace devserver
