@@ -138,6 +138,16 @@ TEST_F(ChatLineTest, ThreeFormsOfARow) {
     EXPECT_EQ(chat->currentTab, 1);
 }
 
+TEST_F(ChatLineTest, AnotherPlayersHeadNameStaysInTheHeadFolder) {
+    VariantMap record = line("Lu", "hi");
+    for (const char* name : {"../../config/build", "a/b", ""}) {
+        record["head"] = name;
+        auto* button = dynamic_cast<eng::ui::Button*>(head(append(record)));
+        ASSERT_TRUE(button) << name;
+        EXPECT_EQ(button->getNormalPicture().name, "new/pic/hero_head/small/default.png") << name;
+    }
+}
+
 TEST_F(ChatLineTest, AnUnknownCountryGivesEmptyBrackets) {
     eng::Node* row = append(line("Lu", "hi", 77, 2));
     EXPECT_EQ(nameButton(row)->getTitleText(), "[]Lu");

@@ -7,7 +7,8 @@ minimap picture, drawn from the shipped new/plist/city.xml and road.xml; a road 
 (dx, dy) the road catalogue has; the city pictures of every type in both forms; the owners' flags;
 the fire frames; the ring and map-icon pictures; the main menu's bars, switches and buttons at
 sizes that fit their places; the glow sheet; the close button of the pop-up screens; the default
-and the sample player's head.
+and the sample player's head; the chat window's bubbles, buttons, underlines, heads, big flags,
+input box and title, and the tab window's frame and tab buttons it stands in.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -278,6 +279,62 @@ def head_picture(name):
     return img
 
 
+# ---- the chat window ----
+
+CHAT_HEADS = ("male5", "female1")
+
+
+def bubble(fill):
+    """A speech bubble small enough to be nine-sliced up to any line."""
+    img = Image.new("RGBA", (60, 50), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((1, 1, 58, 48), radius=12, fill=fill + (255,), outline=(90, 80, 60, 255), width=2)
+    return img
+
+
+def underline(pressed):
+    img = Image.new("RGBA", (180, 30), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.line((2, 27, 177, 27), fill=((250, 210, 90) if pressed else (230, 230, 210)) + (255,), width=2)
+    return img
+
+
+def big_flag(country):
+    img = Image.new("RGBA", (100, 120), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.line((10, 118, 10, 4), fill=(60, 40, 20, 255), width=6)
+    d.rectangle((13, 8, 96, 70), fill=TONE[country] + (255,), outline=(30, 30, 30, 255), width=2)
+    caption(d, (13, 8, 96, 70), str(country))
+    return img
+
+
+def chat_pictures():
+    pics = {}
+    pics["new/menu/other/talkBoxMe.png"] = bubble((176, 226, 150))
+    pics["new/menu/other/talkBoxOther.png"] = bubble((250, 248, 236))
+    pics["new/city_in/anniu.png"] = panel((76, 36), (150, 110, 60), alpha=245)
+    pics["new/city_in/anniu2.png"] = panel((76, 36), (100, 72, 40), alpha=245)
+    pics["new/public/lowerLine1.png"] = underline(False)
+    pics["new/public/lowerLine2.png"] = underline(True)
+    for name in CHAT_HEADS:
+        pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
+    for country in (0,) + COUNTRIES:
+        pics["new/public/flag_big%d.png" % country] = big_flag(country)
+    pics["new/public/inputbox.png"] = panel((60, 40), (250, 248, 236), alpha=255, border=(120, 100, 70))
+    title = panel((160, 44), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 160, 44), "Chat")
+    pics["new/menu/title/liaotian.png"] = title
+    for stem, colour in (("chat_send", (70, 140, 90)), ("chat_send2", (50, 100, 64))):
+        send = panel((70, 52), colour, alpha=250)
+        caption(ImageDraw.Draw(send), (0, 0, 70, 52), "Send")
+        pics["new/public/%s.png" % stem] = send
+    # The tab window's frame and tab buttons, which the chat is the first screen to show.
+    pics["new/public/frame_big.png"] = panel((620, 940), (58, 44, 32), alpha=245)
+    pics["new/public/button19.png"] = panel((108, 52), (110, 80, 50), alpha=250)
+    pics["new/public/button20.png"] = panel((108, 52), (190, 140, 70), alpha=250)
+    return pics
+
+
 def everything(resources):
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
@@ -336,6 +393,7 @@ def everything(resources):
     for name in HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
+    pics.update(chat_pictures())
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
