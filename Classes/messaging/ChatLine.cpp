@@ -89,6 +89,8 @@ eng::ui::Layout* buildRow(const Line& line, const std::string& ownName, const Ha
     text->setName(kMessageName);
     text->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     text->setTextColor(eng::Color4B::BLACK);
+    // Drawn at twice its size and scaled back, as the bubble's measure of it assumes.
+    gMakeMoreClear(text);
     eng::ui::Scale9Sprite* bubble =
         makeBubble(own ? "new/menu/other/talkBoxMe.png" : "new/menu/other/talkBoxOther.png", text->getContentSize());
     const eng::Size bubbleSize = bubble->getContentSize();

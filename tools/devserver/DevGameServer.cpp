@@ -301,11 +301,7 @@ LoginResult DevGameServer::onLogin(const LoginAttempt& a) {
     // Other players see the account, never the login name with its passwords.
     r.userName = l.account;
     const Role* role = roleOf(l);
-    auto info = playerInfo(role);
-    r.variables = {SFSUserVariable::newString("nick_name", info->getUtfString("name")),
-                   SFSUserVariable::newString("head", info->getUtfString("image")),
-                   SFSUserVariable::newInt("country_id", info->getInt("country_id")),
-                   SFSUserVariable::newInt("rank", info->getInt("rank")), SFSUserVariable::newInt("bought", 0)};
+    r.variables = chatVariables(*playerInfo(role));
     return r;
 }
 
@@ -426,6 +422,8 @@ SFSObjectPtr DevGameServer::onCreateRole(const ExtensionCall& call) {
     server_->push(call.userId, "game_user.create_role", SFSObject::newInstance());
     auto info = playerInfo(&roles_[login.account]);
     rememberTokens(call.userId, *info);
+    // Other players see the new role in the chat rooms.
+    server_->setUserVariables(call.userId, chatVariables(*info));
     joinOwnRooms(call.userId, *info);
     server_->push(call.userId, "game_user.info", info);
     print("role created for " + login.account + ": " + nick + " in country " + std::to_string(country) +
@@ -528,7 +526,8 @@ bool DevGameServer::parsePushFile(const cJSON* root, std::vector<Outgoing>* out,
 
 void DevGameServer::rememberTokens(int userId, const SFSObject& info) {
     std::lock_guard<std::mutex> lk(tokensMu_);
-    tokens_[userId] = PlayerTokens{info.getInt("id"), info.getUtfString("name")};
+    tokens_[userId] = PlayerTokens{info.getInt("id"), info.getUtfString("name"), info.getInt("country_id"),
+                                   info.getInt("army_group_id")};
 }
 
 SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::string& file) {
@@ -545,6 +544,8 @@ SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::str
             t.userId = userId;
             t.roleId = it->second.roleId;
             t.roleName = it->second.roleName;
+            t.countryId = it->second.countryId;
+            t.armyGroupId = it->second.armyGroupId;
         }
     }
     auto out = objectFromCJson(params, t);
@@ -603,6 +604,13 @@ void DevGameServer::deliver(int userId, const Outgoing& m, const std::string& fi
     p->putInt("u", from->second);
     p->putUtfString("m", say->getUtfString("text"));
     server_->sendMessage(userId, controller::SYSTEM, action::GENERIC_MESSAGE, p);
+}
+
+std::vector<UserVariablePtr> DevGameServer::chatVariables(const SFSObject& info) {
+    return {SFSUserVariable::newString("nick_name", info.getUtfString("name")),
+            SFSUserVariable::newString("head", info.getUtfString("image")),
+            SFSUserVariable::newInt("country_id", info.getInt("country_id")),
+            SFSUserVariable::newInt("rank", info.getInt("rank")), SFSUserVariable::newInt("bought", 0)};
 }
 
 void DevGameServer::joinOwnRooms(int userId, const SFSObject& info) {

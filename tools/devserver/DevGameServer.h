@@ -117,6 +117,8 @@ private:
     struct PlayerTokens {
         int roleId = 0;
         std::string roleName;
+        int countryId = 0;
+        int armyGroupId = 0;
     };
 
     void print(const std::string& line);
@@ -148,6 +150,8 @@ private:
     void deliver(int userId, const Outgoing& m, const std::string& file);
     // The rooms a player belongs to by its state: its country's and its army group's.
     void joinOwnRooms(int userId, const sfs::SFSObject& info);
+    // The user variables a chat line of the player carries, from its state.
+    static std::vector<sfs::UserVariablePtr> chatVariables(const sfs::SFSObject& info);
     void addChatPlayers();
 
     GameConfig cfg_;

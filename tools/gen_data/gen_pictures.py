@@ -281,7 +281,7 @@ def head_picture(name):
 
 # ---- the chat window ----
 
-CHAT_HEADS = ("male5", "female1")
+CHAT_HEADS = ("male1", "male5", "female1")
 
 
 def bubble(fill):
@@ -324,10 +324,8 @@ def chat_pictures():
     title = panel((160, 44), (120, 40, 30), alpha=240)
     caption(ImageDraw.Draw(title), (0, 0, 160, 44), "Chat")
     pics["new/menu/title/liaotian.png"] = title
-    for stem, colour in (("chat_send", (70, 140, 90)), ("chat_send2", (50, 100, 64))):
-        send = panel((70, 52), colour, alpha=250)
-        caption(ImageDraw.Draw(send), (0, 0, 70, 52), "Send")
-        pics["new/public/%s.png" % stem] = send
+    pics["new/public/chat_send.png"] = panel((70, 52), (70, 140, 90), alpha=250)
+    pics["new/public/chat_send2.png"] = panel((70, 52), (50, 100, 64), alpha=250)
     # The tab window's frame and tab buttons, which the chat is the first screen to show.
     pics["new/public/frame_big.png"] = panel((620, 940), (58, 44, 32), alpha=245)
     pics["new/public/button19.png"] = panel((108, 52), (110, 80, 50), alpha=250)
