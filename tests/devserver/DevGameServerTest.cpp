@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <chrono>
 #include <filesystem>
@@ -279,6 +280,15 @@ TEST_F(DevGame, RoleCreationRepliesThenSendsTheNewRolesStateWhichLaterLoginsKeep
         auto f = devserver::split(r, ',');
         ASSERT_GT(f.size(), 6u);
         EXPECT_TRUE(f[6] == "0" || f[6] == "20039") << r;
+    }
+    // Other players see the new role in the rooms of its country and army group.
+    auto* server = game->server();
+    const int me = server->loggedInUsers().back();
+    EXPECT_EQ(server->user(me)->getVariable("nick_name")->getStringValue(), "测试角色");
+    EXPECT_EQ(server->user(me)->getVariable("country_id")->getIntValue(), 3);
+    for (const char* room : {"Country3", "Army12"}) {
+        const auto in = server->usersInRoom(server->roomIdByName(room));
+        EXPECT_NE(std::find(in.begin(), in.end(), me), in.end()) << room;
     }
 
     // A reconnect logs in with the guest fields only and goes straight to the new role.
