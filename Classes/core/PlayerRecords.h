@@ -115,6 +115,8 @@ struct EquipmentProduct {
     // Sort value of the owned list: (100 - type) * 10000 + level_demand * 100 + quality;
     // a kind the catalogue lacks sorts by quality alone, after every known kind.
     long long getOrderValue() const;
+    // The same with the kind already looked up (nullptr for a kind the catalogue lacks).
+    long long getOrderValue(const Equipment* kind) const;
 
     // EquipmentProductRecord: 22 integers separated by "$".
     static std::shared_ptr<EquipmentProduct> fromRecord(const std::string& text);

@@ -436,7 +436,9 @@ bool ScriptRunner::runLine(size_t& pc, ScriptResult& result) {
         return true;
     }
     if (verb == "expect") {
-        auto [path, want] = splitWord(args);
+        // Named copies: the wait's lambda captures them (clang refuses structured bindings there).
+        auto split = splitWord(args);
+        const std::string path = split.first, want = split.second;
         Node* node = nullptr;
         std::string error;
         if (!waitForTarget(path, &node, &error)) return failWith("expect: " + error);
