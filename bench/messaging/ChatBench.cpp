@@ -75,7 +75,7 @@ void BM_ChatNewLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatNewLine)->Unit(benchmark::kMicrosecond);
 
-// Each frame of the scroll that follows a new line (the time is per frame).
+// The frames of the scroll that follows a new line: the time is for all 13, items are frames.
 void BM_ChatScrollFrame(benchmark::State& state) {
     ChatScene s;
     eng::Director* d = eng::Director::getInstance();
@@ -87,9 +87,8 @@ void BM_ChatScrollFrame(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < kScrollFrames; ++i) d->mainLoop();
     }
+    // Frames a second; one frame takes its inverse.
     state.SetItemsProcessed(state.iterations() * kScrollFrames);
-    state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations() * kScrollFrames) * 1e-6,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChatScrollFrame)->Unit(benchmark::kMicrosecond);
 
