@@ -1,7 +1,7 @@
 // The chat window's cost per frame: open over the world map with its list full (20 rows of long
 // lines with heads and names), and a new line arriving at the full list (the oldest row goes, the
 // new one is built, the scroll starts) with the frames of its scroll; beside the engine's idle frame
-// (the same director, an empty running scene) in the same run.
+// (the same director, an empty running scene: BM_IdleFrame of this program) in the same run.
 #include <benchmark/benchmark.h>
 
 #include "core/MyListener.h"
@@ -43,14 +43,6 @@ struct ChatScene {
 };
 
 constexpr int kScrollFrames = 13;  // 0.2 s at 60 frames a second, and the one that ends it
-
-void BM_IdleFrame(benchmark::State& state) {
-    eng::TestDriver driver;
-    driver.runScene(eng::Scene::create());
-    eng::Director* d = eng::Director::getInstance();
-    for (auto _ : state) d->mainLoop();
-}
-BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ChatOpenFullList(benchmark::State& state) {
     ChatScene s;
