@@ -1,0 +1,5 @@
+#include "country/BetrayCountry.h"
+
+#include "country/CountryRows.h"
+
+bool BetrayCountry::init() { return BaseLayer::init() && g_addStandInFrame(this); }

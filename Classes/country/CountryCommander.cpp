@@ -1,0 +1,107 @@
+#include "country/CountryCommander.h"
+
+#include <new>
+
+#include "core/DataCacheManager.h"
+#include "core/Helpers.h"
+#include "country/CountryRows.h"
+#include "hero/HeroInfoTab.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Sprite.h"
+#include "platform/ui/Button.h"
+#include "ui/ScreenLayout.h"
+
+CountryCommander* CountryCommander::create() {
+    auto* dialog = new (std::nothrow) CountryCommander();
+    if (dialog && dialog->init()) {
+        dialog->autorelease();
+        return dialog;
+    }
+    delete dialog;
+    return nullptr;
+}
+
+bool CountryCommander::init() {
+    if (!BaseLayer::init()) return false;
+    imageBg = dynamic_cast<eng::ui::ImageView*>(loadFramedLayout("new/countrycommander.json"));
+    if (!imageBg) imageBg = g_layoutChild<eng::ui::ImageView>(this, "imageBg");
+    listView1 = g_layoutChild<eng::ui::ListView>(imageBg, "listView1");
+    txtPage = g_layoutChild<eng::ui::Text>(imageBg, "txtPage");
+    PagedListConfig config;
+    config.command = "country.swordman";
+    paging.setUp(this, reply_selector(CountryCommander::swordManCallBack), config, txtPage);
+    paging.wireButtons(imageBg, this, toucheventselector(CountryCommander::btnEndTouchEvent));
+    pageBox = g_makePageBox(imageBg, eng::Vec2(360, 89), this);
+    paging.setPageBox(pageBox);
+    rows.attach(listView1);
+    getCountryCommander(1);
+    isNested = true;
+    return true;
+}
+
+void CountryCommander::getCountryCommander(int page) { paging.ask(page); }
+
+void CountryCommander::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
+    if (auto* button = dynamic_cast<eng::ui::Widget*>(sender)) paging.onButton(button->getTag());
+}
+
+bool CountryCommander::swordManCallBack(eng::VariantMap* reply) {
+    const eng::VariantMap* params = replyParams(reply, "country.swordman");
+    if (!params) return false;
+    if (!paging.takeReply(*params)) return true;
+    const eng::VariantList& heroes = eng::vList(*params, "country_swordman_array");
+    std::vector<eng::ui::Widget*> shown = rows.refill(heroes.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        eng::ui::Widget* row = shown[i];
+        const eng::VariantMap& hero = heroes[i].asMap();
+        g_setRowString(row, "txtNum", std::to_string((paging.current - 1) * kPageSize + static_cast<int>(i) + 1));
+        auto* name = g_layoutChild<eng::ui::Text>(row, "txtHeadName");
+        DataCacheManager::getInstance()->setHeroColor(eng::vInt(hero, "swordman_id"), name);
+        name->setString(eng::vString(hero, "name"));
+        const std::pair<const char*, const char*> fields[] = {
+            {"txtBrains", "intell"}, {"txtForce", "kungfu"}, {"txtCaptain", "leadership"},
+            {"txtName", "owner"},    {"txtTough", "tough"}};
+        for (const auto& f : fields) {
+            g_setRowText(row, f.first, hero, f.second);
+            g_layoutChild<eng::ui::Text>(row, f.first)->setTextHorizontalAlignment(eng::ui::TextHAlignment::LEFT);
+        }
+        addHead(row, hero);
+    }
+    return true;
+}
+
+void CountryCommander::addHead(eng::ui::Widget* row, const eng::VariantMap& hero) {
+    auto* placeholder = g_layoutChild<eng::ui::Widget>(row, "imgHead");
+    eng::Node* part = TemplateRows::madePart(row);
+    auto* frame = eng::Sprite::create("new/public/herobg.png");
+    frame->setName("headFrame");
+    frame->setPosition(placeholder->getPosition());
+    part->addChild(frame);
+    const eng::Size fs = frame->getContentSize();
+    auto* badge = eng::Sprite::create("new/public/lvl.png");
+    badge->setName("levelBadge");
+    if (badge->getContentSize().width > 0) badge->setScale(30.f / badge->getContentSize().width);
+    badge->setPosition(fs.width - 10, fs.height - 10);
+    frame->addChild(badge, 10);
+    auto* level = eng::Label::createWithSystemFont(eng::vString(hero, "level"), "", 20);
+    level->setName("levelText");
+    level->setPosition(badge->getPosition());
+    frame->addChild(level, 30);
+    const std::string picture = gGetHeroHeadPath(eng::vString(hero, "image"), true);
+    auto* button = eng::ui::Button::create(picture, picture, "");
+    button->setName("headButton");
+    button->setTag(eng::vInt(hero, "id"));
+    button->setPosition(eng::Vec2(placeholder->getContentSize().width / 2, placeholder->getContentSize().height / 2));
+    button->addTouchEventListener(this, toucheventselector(CountryCommander::commanderTouchEvent));
+    frame->addChild(button, 5);
+    placeholder->setVisible(false);
+    g_addRowNameBacking(row, placeholder);
+}
+
+void CountryCommander::commanderTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    if (!button) return;
+    g_openOverMainMenu(HeroInfoTab::create(button->getTag(), 0, 1));
+}

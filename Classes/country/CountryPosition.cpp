@@ -1,0 +1,67 @@
+#include "country/CountryPosition.h"
+
+#include <new>
+
+#include "country/CountryRows.h"
+#include "login/CodeMaps.h"
+#include "ui/ScreenLayout.h"
+
+CountryPosition* CountryPosition::create() {
+    auto* page = new (std::nothrow) CountryPosition();
+    if (page && page->init()) {
+        page->autorelease();
+        return page;
+    }
+    delete page;
+    return nullptr;
+}
+
+bool CountryPosition::init() {
+    if (!eng::Layer::init()) return false;
+    eng::ui::Widget* root = g_loadScreenLayout(this, "new/countryposition.json");
+    tempLayer = g_layoutChild<eng::ui::Layout>(root, "tempLayer");
+    listView1 = g_layoutChild<eng::ui::ListView>(tempLayer, "listView1");
+    txtPage = g_layoutChild<eng::ui::Text>(tempLayer, "txtPage");
+    PagedListConfig config;
+    config.command = "country.position";
+    paging.setUp(this, reply_selector(CountryPosition::countryPositionCallBack), config, txtPage);
+    paging.wireButtons(tempLayer, this, toucheventselector(CountryPosition::btnEndTouchEvent));
+    pageBox = g_makePageBox(tempLayer, eng::Vec2(373, 174), this);
+    paging.setPageBox(pageBox);
+    rows.attach(listView1);
+    getCountryPosition(1);
+    return true;
+}
+
+void CountryPosition::getCountryPosition(int page) { paging.ask(page); }
+
+void CountryPosition::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
+    if (auto* button = dynamic_cast<eng::ui::Widget*>(sender)) paging.onButton(button->getTag());
+}
+
+bool CountryPosition::countryPositionCallBack(eng::VariantMap* reply) {
+    const eng::VariantMap* params = BaseLayer::replyParams(reply, "country.position");
+    if (!params) return false;
+    if (!paging.takeReply(*params)) return true;
+    const eng::VariantList& holders = eng::vList(*params, "country_position_array");
+    std::vector<eng::ui::Widget*> shown = rows.refill(holders.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        eng::ui::Widget* row = shown[i];
+        const eng::VariantMap& holder = holders[i].asMap();
+        g_setRowText(row, "txtName", holder, "name");
+        g_setRowText(row, "txtFame", holder, "reputation");
+        g_setRowText(row, "txtSalary", holder, "salary");
+        g_setRowString(row, "txtPosition", g_codeText(g_countryJobEnumMap, eng::vInt(holder, "position")));
+        g_setRowText(row, "txtArmy", holder, "army_group_name");
+        TemplateRows::madePart(row);
+        g_addRowHead(row, g_layoutChild<eng::ui::Widget>(row, "imgKnighthood"), eng::vString(holder, "head"), this,
+                     toucheventselector(CountryPosition::positionTouchEvent));
+    }
+    return true;
+}
+
+void CountryPosition::positionTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
+    g_openPlayerOfRow(rows, dynamic_cast<eng::Node*>(sender));
+}
