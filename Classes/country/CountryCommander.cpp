@@ -51,6 +51,7 @@ bool CountryCommander::swordManCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (!paging.takeReply(*params)) return true;
     const eng::VariantList& heroes = eng::vList(*params, "country_swordman_array");
+    const std::string channel = g_currentChannelId();
     std::vector<eng::ui::Widget*> shown = rows.refill(heroes.size());
     for (size_t i = 0; i < shown.size(); ++i) {
         eng::ui::Widget* row = shown[i];
@@ -66,12 +67,12 @@ bool CountryCommander::swordManCallBack(eng::VariantMap* reply) {
             g_setRowText(row, f.first, hero, f.second);
             g_layoutChild<eng::ui::Text>(row, f.first)->setTextHorizontalAlignment(eng::ui::TextHAlignment::LEFT);
         }
-        addHead(row, hero);
+        addHead(row, hero, channel);
     }
     return true;
 }
 
-void CountryCommander::addHead(eng::ui::Widget* row, const eng::VariantMap& hero) {
+void CountryCommander::addHead(eng::ui::Widget* row, const eng::VariantMap& hero, const std::string& channel) {
     auto* placeholder = g_layoutChild<eng::ui::Widget>(row, "imgHead");
     eng::Node* part = TemplateRows::madePart(row);
     auto* frame = eng::Sprite::create("new/public/herobg.png");
@@ -88,8 +89,7 @@ void CountryCommander::addHead(eng::ui::Widget* row, const eng::VariantMap& hero
     level->setName("levelText");
     level->setPosition(badge->getPosition());
     frame->addChild(level, 30);
-    const std::string picture = gGetHeroHeadPath(eng::vString(hero, "image"), true);
-    auto* button = eng::ui::Button::create(picture, picture, "");
+    auto* button = eng::ui::Button::create(g_smallHead(eng::vString(hero, "image"), channel));
     button->setName("headButton");
     button->setTag(eng::vInt(hero, "id"));
     button->setPosition(eng::Vec2(placeholder->getContentSize().width / 2, placeholder->getContentSize().height / 2));

@@ -32,5 +32,5 @@ public:
 
 private:
     CountryCommander() = default;
-    void addHead(eng::ui::Widget* row, const eng::VariantMap& hero);
+    void addHead(eng::ui::Widget* row, const eng::VariantMap& hero, const std::string& channel);
 };

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/Helpers.h"
 #include "country/CountryRows.h"
 #include "login/CodeMaps.h"
 #include "ui/ScreenLayout.h"
@@ -45,6 +46,7 @@ bool CountryPosition::countryPositionCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (!paging.takeReply(*params)) return true;
     const eng::VariantList& holders = eng::vList(*params, "country_position_array");
+    const std::string channel = g_currentChannelId();
     std::vector<eng::ui::Widget*> shown = rows.refill(holders.size());
     for (size_t i = 0; i < shown.size(); ++i) {
         eng::ui::Widget* row = shown[i];
@@ -55,7 +57,7 @@ bool CountryPosition::countryPositionCallBack(eng::VariantMap* reply) {
         g_setRowString(row, "txtPosition", g_codeText(g_countryJobEnumMap, eng::vInt(holder, "position")));
         g_setRowText(row, "txtArmy", holder, "army_group_name");
         TemplateRows::madePart(row);
-        g_addRowHead(row, g_layoutChild<eng::ui::Widget>(row, "imgKnighthood"), eng::vString(holder, "head"), this,
+        g_addRowHead(row, g_layoutChild<eng::ui::Widget>(row, "imgKnighthood"), g_smallHead(eng::vString(holder, "head"), channel), this,
                      toucheventselector(CountryPosition::positionTouchEvent));
     }
     return true;

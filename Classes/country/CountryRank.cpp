@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/Helpers.h"
 #include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/TextTable.h"
@@ -84,6 +85,7 @@ bool CountryRank::countryPeopleCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (!paging.takeReply(*params)) return true;
     const eng::VariantList& people = eng::vList(*params, "country_people_array");
+    const std::string channel = g_currentChannelId();
     std::vector<eng::ui::Widget*> shown = rows.refill(people.size());
     for (size_t i = 0; i < shown.size(); ++i) {
         eng::ui::Widget* row = shown[i];
@@ -95,7 +97,7 @@ bool CountryRank::countryPeopleCallBack(eng::VariantMap* reply) {
         g_setRowString(row, "txtKnighthood", g_codeText(g_rankMap, eng::vInt(person, "rank")));
         g_setRowText(row, "txtArmy", person, "army_group_name");
         TemplateRows::madePart(row);
-        g_addRowHead(row, g_layoutChild<eng::ui::Widget>(row, "imgKnighthood"), eng::vString(person, "image"), this,
+        g_addRowHead(row, g_layoutChild<eng::ui::Widget>(row, "imgKnighthood"), g_smallHead(eng::vString(person, "image"), channel), this,
                      toucheventselector(CountryRank::rankTouchEvent));
     }
     return true;

@@ -9,7 +9,11 @@
 #include "ui/ScreenLayout.h"
 #include "worldmap/MainScene.h"
 
-eng::ui::Button* g_addRowHead(eng::ui::Widget* row, eng::ui::Widget* placeholder, const std::string& head,
+std::string g_smallHead(const std::string& head, const std::string& channelId) {
+    return gGetHeroHeadPath(head, true, channelId);
+}
+
+eng::ui::Button* g_addRowHead(eng::ui::Widget* row, eng::ui::Widget* placeholder, const std::string& picture,
                               eng::Ref* target, eng::ui::SEL_TouchEvent selector) {
     eng::Node* part = row->getChildByName(TemplateRows::kMadeName);
     if (!part) part = TemplateRows::madePart(row);
@@ -18,8 +22,7 @@ eng::ui::Button* g_addRowHead(eng::ui::Widget* row, eng::ui::Widget* placeholder
     frame->setName("headFrame");
     frame->setPosition(placeholder->getPosition());
     part->addChild(frame);
-    const std::string picture = gGetHeroHeadPath(head, true);
-    auto* button = eng::ui::Button::create(picture, picture, "");
+    auto* button = eng::ui::Button::create(picture);
     button->setName("headButton");
     button->setPosition(placeholder->getPosition());
     button->addTouchEventListener(target, selector);

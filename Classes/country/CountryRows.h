@@ -8,10 +8,12 @@
 #include "ui/BaseLayer.h"
 
 // Hides placeholder and puts, in the row's made part at its position, the head frame
-// "new/public/herobg.png" and over it a button with the small head picture, whose touch goes to
-// selector on target. Returns the button.
-eng::ui::Button* g_addRowHead(eng::ui::Widget* row, eng::ui::Widget* placeholder, const std::string& head,
+// "new/public/herobg.png" and over it a button with the picture (a small head picture, see
+// g_smallHead), whose touch goes to selector on target. Returns the button.
+eng::ui::Button* g_addRowHead(eng::ui::Widget* row, eng::ui::Widget* placeholder, const std::string& picture,
                               eng::Ref* target, eng::ui::SEL_TouchEvent selector);
+// The small head picture of a head name under the channel (asked once per page, not per row).
+std::string g_smallHead(const std::string& head, const std::string& channelId);
 // The text "wenzibeijing3" backing of a row, anchored bottom-left at the placeholder's position
 // minus (50, 50), in the made part at z-order 5.
 void g_addRowNameBacking(eng::ui::Widget* row, eng::ui::Widget* placeholder);

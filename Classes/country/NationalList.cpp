@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/Helpers.h"
 #include "core/Formulas.h"
 #include "country/CountryRows.h"
 #include "login/CodeMaps.h"
@@ -50,6 +51,7 @@ bool NationalList::countryPeopleCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (!paging.takeReply(*params)) return true;
     const eng::VariantList& people = eng::vList(*params, "country_people_array");
+    const std::string channel = g_currentChannelId();
     std::vector<eng::ui::Widget*> shown = rows.refill(people.size());
     for (size_t i = 0; i < shown.size(); ++i) {
         eng::ui::Widget* row = shown[i];
@@ -66,7 +68,7 @@ bool NationalList::countryPeopleCallBack(eng::VariantMap* reply) {
         auto* head = g_layoutChild<eng::ui::Widget>(row, "imgHead");
         TemplateRows::madePart(row);
         g_addRowNameBacking(row, head);
-        g_addRowHead(row, head, eng::vString(person, "head"), this, toucheventselector(NationalList::nationalTouchEvent));
+        g_addRowHead(row, head, g_smallHead(eng::vString(person, "head"), channel), this, toucheventselector(NationalList::nationalTouchEvent));
     }
     return true;
 }

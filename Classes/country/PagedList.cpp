@@ -124,6 +124,12 @@ std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
     std::vector<eng::ui::Widget*> rows;
     if (!list_) return rows;
     eng::ui::Widget* model = template_.get();
+    // One layout for the whole refill, however many rows.
+    struct Update {
+        eng::ui::ListView* list;
+        ~Update() { list->endUpdate(); }
+    } update{list_};
+    list_->beginUpdate();
     // Everything but the template goes; a template lost from the list comes back first.
     if (list_->getIndex(model) < 0) {
         list_->removeAllItems();
