@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <boost/asio.hpp>
@@ -362,6 +363,35 @@ TEST_F(DevGame, CommandsAreAnsweredFromCannedFilesAndUnknownOnesGetAnErrorReply)
     EXPECT_TRUE(log.contains("broken.json"));
     // Still serving.
     EXPECT_EQ(request(c, "known.cmd")->getObject("params")->getInt("answer"), 42);
+}
+
+TEST_F(DevGame, AReplyCanBeChosenByTheValueOfARequestParameter) {
+    writeFile(dir / "replies" / "list.page.json", R"({"page": "default"})");
+    writeFile(dir / "replies" / "list.page@page_no=2.json", R"({"page": "two"})");
+    writeFile(dir / "replies" / "list.page@kind=big.json", R"({"page": "big"})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto ask = [&](std::function<void(SFSObjectPtr&)> fill) {
+        auto p = SFSObject::newInstance();
+        fill(p);
+        auto r = request(c, "list.page", p);
+        return r ? r->getObject("params")->getUtfString("page") : std::string("(none)");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SFSObjectPtr&)> fill;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"page 2", [](SFSObjectPtr& p) { p->putInt("page_no", 2); }, "two"},
+        {"another page", [](SFSObjectPtr& p) { p->putInt("page_no", 3); }, "default"},
+        {"no parameters", [](SFSObjectPtr&) {}, "default"},
+        {"a text value", [](SFSObjectPtr& p) { p->putUtfString("kind", "big"); }, "big"},
+        {"a value that is no file name", [](SFSObjectPtr& p) { p->putUtfString("kind", "../big"); }, "default"},
+        {"2 as text", [](SFSObjectPtr& p) { p->putUtfString("page_no", "2"); }, "two"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(ask(k.fill), k.page) << k.what;
 }
 
 TEST_F(DevGame, MalformedPacketsAndLoginNamesAreRefusedAndTheServerKeepsServing) {

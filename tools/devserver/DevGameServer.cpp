@@ -325,9 +325,28 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
         eng::log("devgame: refused command name of %zu bytes from user %d", call.cmd.size(), call.userId);
         return errorReply("未知命令");
     }
-    const std::string path = cfg_.repliesDir + "/" + call.cmd + ".json";
+    std::string path = cfg_.repliesDir + "/" + call.cmd + ".json";
     std::string text;
-    if (!readFile(path, text)) {
+    // A reply for one value of a request parameter ("country.people@page_no=2.json") comes before
+    // the command's own file, which answers every other value.
+    bool chosen = false;
+    if (call.params)
+        for (const std::string& key : call.params->getKeys()) {
+            const SFSDataType type = call.params->getType(key);
+            std::string value;
+            if (type == SFSDataType::INT) value = std::to_string(call.params->getInt(key));
+            else if (type == SFSDataType::UTF_STRING) value = call.params->getUtfString(key);
+            else if (type == SFSDataType::BOOL) value = call.params->getBool(key) ? "true" : "false";
+            else continue;
+            const std::string name = call.cmd + "@" + key + "=" + value;
+            if (value.empty() || !isSafeCommandName(key) || !isSafeCommandName(value) || name.size() > 128) continue;
+            if (readFile(cfg_.repliesDir + "/" + name + ".json", text)) {
+                path = cfg_.repliesDir + "/" + name + ".json";
+                chosen = true;
+                break;
+            }
+        }
+    if (!chosen && !readFile(path, text)) {
         if (call.cmd == "game_user.info") {
             auto sit = sessions_.find(call.userId);
             return playerInfo(sit == sessions_.end() ? nullptr : roleOf(sit->second.login));
