@@ -1,7 +1,5 @@
 #include "country/CountryCommander.h"
 
-#include <new>
-
 #include "core/DataCacheManager.h"
 #include "core/Helpers.h"
 #include "country/CountryRows.h"
@@ -11,40 +9,14 @@
 #include "platform/ui/Button.h"
 #include "ui/ScreenLayout.h"
 
-CountryCommander* CountryCommander::create() {
-    auto* dialog = new (std::nothrow) CountryCommander();
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
-}
-
 bool CountryCommander::init() {
-    if (!BaseLayer::init()) return false;
-    imageBg = dynamic_cast<eng::ui::ImageView*>(loadFramedLayout("new/countrycommander.json"));
-    if (!imageBg) imageBg = g_layoutChild<eng::ui::ImageView>(this, "imageBg");
-    listView1 = g_layoutChild<eng::ui::ListView>(imageBg, "listView1");
-    txtPage = g_layoutChild<eng::ui::Text>(imageBg, "txtPage");
     PagedListConfig config;
     config.command = "country.swordman";
-    paging.setUp(this, reply_selector(CountryCommander::swordManCallBack), config, txtPage);
-    paging.wireButtons(imageBg, this, toucheventselector(CountryCommander::btnEndTouchEvent));
-    pageBox = g_makePageBox(imageBg, eng::Vec2(360, 89), this);
-    paging.setPageBox(pageBox);
-    rows.attach(listView1);
-    getCountryCommander(1);
-    isNested = true;
-    return true;
+    return initPaged("new/countrycommander.json", config, reply_selector(CountryCommander::swordManCallBack),
+                     eng::Vec2(360, 89));
 }
 
 void CountryCommander::getCountryCommander(int page) { paging.ask(page); }
-
-void CountryCommander::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
-    if (auto* button = dynamic_cast<eng::ui::Widget*>(sender)) paging.onButton(button->getTag());
-}
 
 bool CountryCommander::swordManCallBack(eng::VariantMap* reply) {
     const eng::VariantMap* params = replyParams(reply, "country.swordman");
@@ -56,7 +28,7 @@ bool CountryCommander::swordManCallBack(eng::VariantMap* reply) {
     for (size_t i = 0; i < shown.size(); ++i) {
         eng::ui::Widget* row = shown[i];
         const eng::VariantMap& hero = heroes[i].asMap();
-        g_setRowString(row, "txtNum", std::to_string((paging.current - 1) * kPageSize + static_cast<int>(i) + 1));
+        g_setRowString(row, "txtNum", placeOf(i));
         auto* name = g_layoutChild<eng::ui::Text>(row, "txtHeadName");
         DataCacheManager::getInstance()->setHeroColor(eng::vInt(hero, "swordman_id"), name);
         name->setString(eng::vString(hero, "name"));

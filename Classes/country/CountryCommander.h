@@ -4,29 +4,16 @@
 // grade, four attributes, owner and level; a head picture opens that hero's window.
 #include <string>
 
-#include "country/PagedList.h"
-#include "platform/ui/ImageView.h"
-#include "ui/BaseLayer.h"
+#include "country/PagedDialog.h"
 
-class CountryCommander : public BaseLayer, public eng::ui::EditBoxDelegate {
+class CountryCommander : public PagedDialog {
 public:
-    static constexpr int kPageSize = 10;
-
-    static CountryCommander* create();
+    ENG_CREATE_FUNC(CountryCommander)
     bool init() override;
 
     void getCountryCommander(int page);
     bool swordManCallBack(eng::VariantMap* reply);
-    void btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type);
     void commanderTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type);
-    void editBoxReturn(eng::ui::EditBox*) override {}
-
-    eng::ui::ImageView* imageBg = nullptr;
-    eng::ui::ListView* listView1 = nullptr;
-    eng::ui::Text* txtPage = nullptr;
-    eng::ui::EditBox* pageBox = nullptr;
-    PagedList paging;
-    TemplateRows rows;
 
     std::string getTypeName() const override { return "CountryCommander"; }
 

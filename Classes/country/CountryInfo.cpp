@@ -1,7 +1,5 @@
 #include "country/CountryInfo.h"
 
-#include <new>
-
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -20,16 +18,6 @@
 
 using eng::ui::Button;
 using eng::ui::Text;
-
-CountryInfo* CountryInfo::create() {
-    auto* page = new (std::nothrow) CountryInfo();
-    if (page && page->init()) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
-}
 
 bool CountryInfo::init() {
     if (!eng::Layer::init()) return false;

@@ -19,7 +19,7 @@ public:
     static constexpr int kNoticeBoxTag = 1000;
     static constexpr int kDialogZOrder = 1000;
 
-    static CountryInfo* create();
+    ENG_CREATE_FUNC(CountryInfo)
     bool init() override;
 
     bool countryInfoCallBack(eng::VariantMap* reply);

@@ -4,28 +4,15 @@
 // reputation and troops, each under the player's own flag. It only shows and pages.
 #include <string>
 
-#include "country/PagedList.h"
-#include "platform/ui/ImageView.h"
-#include "ui/BaseLayer.h"
+#include "country/PagedDialog.h"
 
-class CountryLegion : public BaseLayer, public eng::ui::EditBoxDelegate {
+class CountryLegion : public PagedDialog {
 public:
-    static constexpr int kPageSize = 10;
-
-    static CountryLegion* create();
+    ENG_CREATE_FUNC(CountryLegion)
     bool init() override;
 
     void getCountryLegion(int page);
     bool countryArmyCallBack(eng::VariantMap* reply);
-    void btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type);
-    void editBoxReturn(eng::ui::EditBox*) override {}
-
-    eng::ui::ImageView* imageBg = nullptr;
-    eng::ui::ListView* listView1 = nullptr;
-    eng::ui::Text* txtPage = nullptr;
-    eng::ui::EditBox* pageBox = nullptr;
-    PagedList paging;
-    TemplateRows rows;
 
     std::string getTypeName() const override { return "CountryLegion"; }
 

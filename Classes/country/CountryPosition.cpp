@@ -1,34 +1,20 @@
 #include "country/CountryPosition.h"
 
-#include <new>
-
 #include "core/Helpers.h"
 #include "country/CountryRows.h"
 #include "login/CodeMaps.h"
 #include "ui/ScreenLayout.h"
 
-CountryPosition* CountryPosition::create() {
-    auto* page = new (std::nothrow) CountryPosition();
-    if (page && page->init()) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
-}
-
 bool CountryPosition::init() {
     if (!eng::Layer::init()) return false;
     eng::ui::Widget* root = g_loadScreenLayout(this, "new/countryposition.json");
     tempLayer = g_layoutChild<eng::ui::Layout>(root, "tempLayer");
-    listView1 = g_layoutChild<eng::ui::ListView>(tempLayer, "listView1");
-    txtPage = g_layoutChild<eng::ui::Text>(tempLayer, "txtPage");
     PagedListConfig config;
     config.command = "country.position";
-    paging.setUp(this, reply_selector(CountryPosition::countryPositionCallBack), config, txtPage);
-    paging.wireButtons(tempLayer, this, toucheventselector(CountryPosition::btnEndTouchEvent));
-    pageBox = g_makePageBox(tempLayer, eng::Vec2(373, 174), this);
-    paging.setPageBox(pageBox);
+    listView1 = paging.build(this, reply_selector(CountryPosition::countryPositionCallBack), config, tempLayer,
+                             eng::Vec2(373, 174), this, toucheventselector(CountryPosition::btnEndTouchEvent));
+    txtPage = paging.label();
+    pageBox = paging.box();
     rows.attach(listView1);
     getCountryPosition(1);
     return true;

@@ -10,7 +10,7 @@
 
 class CountryPosition : public eng::Layer, public eng::ui::EditBoxDelegate {
 public:
-    static CountryPosition* create();
+    ENG_CREATE_FUNC(CountryPosition)
     bool init() override;
 
     void getCountryPosition(int page);

@@ -1,7 +1,5 @@
 #include "country/CountryRank.h"
 
-#include <new>
-
 #include "core/Helpers.h"
 #include "core/Formulas.h"
 #include "core/MyListener.h"
@@ -15,38 +13,25 @@
 
 using eng::ui::Button;
 
-CountryRank* CountryRank::create() {
-    auto* page = new (std::nothrow) CountryRank();
-    if (page && page->init()) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
-}
-
 bool CountryRank::init() {
     if (!eng::Layer::init()) return false;
     eng::ui::Widget* root = g_loadScreenLayout(this, "new/countryrank.json");
     tempLayer = g_layoutChild<eng::ui::Layout>(root, "tempLayer");
-    listView1 = g_layoutChild<eng::ui::ListView>(tempLayer, "listView1");
     checkBox2 = g_layoutChild<eng::ui::CheckBox>(tempLayer, "checkBox2");
     checkBox2->addEventListenerCheckBox(this, checkboxselectedeventselector(CountryRank::selectedEvent));
-    txtPage = g_layoutChild<eng::ui::Text>(tempLayer, "txtPage");
-
     PagedListConfig config;
     config.command = "country.people";
     config.fixedParams["by_rank"] = eng::Variant(true);
-    paging.setUp(this, reply_selector(CountryRank::countryPeopleCallBack), config, txtPage);
-    paging.wireButtons(tempLayer, this, toucheventselector(CountryRank::btnEndTouchEvent));
+    listView1 = paging.build(this, reply_selector(CountryRank::countryPeopleCallBack), config, tempLayer,
+                             eng::Vec2(373, 179), this, toucheventselector(CountryRank::btnEndTouchEvent));
+    txtPage = paging.label();
+    pageBox = paging.box();
     auto* btnSet = g_layoutChild<Button>(tempLayer, "btnSet");
     auto* btnFind = g_layoutChild<Button>(tempLayer, "btnFind");
     btnSet->setTag(kSet);
     btnFind->setTag(kFind);
     for (Button* b : {btnSet, btnFind}) b->addTouchEventListener(this, toucheventselector(CountryRank::btnEndTouchEvent));
 
-    pageBox = g_makePageBox(tempLayer, eng::Vec2(373, 179), this);
-    paging.setPageBox(pageBox);
     nameBox = eng::ui::EditBox::create(eng::Size(150, 35), "new/public/inputbox.png");
     nameBox->setName("nameBox");
     nameBox->setInputMode(eng::ui::EditBox::InputMode::SINGLE_LINE);

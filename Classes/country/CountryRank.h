@@ -15,7 +15,7 @@ public:
     enum ButtonTag { kLeft = 1, kRight = 2, kGo = 3, kSet = 4, kFind = 6 };
     static constexpr int kChooserZOrder = 1000;
 
-    static CountryRank* create();
+    ENG_CREATE_FUNC(CountryRank)
     bool init() override;
 
     void getRankInfo(int page);

@@ -1,6 +1,5 @@
 #include "country/CountryTab.h"
 
-#include <new>
 #include <vector>
 
 #include "core/TextTable.h"
@@ -11,16 +10,6 @@
 #include "country/CountryRank.h"
 #include "country/DistributeCoutryFood.h"
 #include "country/GeneralList.h"
-
-CountryTab* CountryTab::create() {
-    auto* tab = new (std::nothrow) CountryTab();
-    if (tab && tab->init()) {
-        tab->autorelease();
-        return tab;
-    }
-    delete tab;
-    return nullptr;
-}
 
 bool CountryTab::init() {
     if (!CommonTab::init()) return false;

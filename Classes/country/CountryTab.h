@@ -12,7 +12,7 @@ public:
                          kTabFoodRecord = 6, kTabAllotFood = 7;
     static constexpr const char* kTabSettingsKey = "country_tab_idx";
 
-    static CountryTab* create();
+    ENG_CREATE_FUNC(CountryTab)
     bool init() override;
     void tabEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) override;
 

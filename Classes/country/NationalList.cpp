@@ -1,50 +1,20 @@
 #include "country/NationalList.h"
 
-#include <new>
-
 #include "core/Helpers.h"
 #include "core/Formulas.h"
 #include "country/CountryRows.h"
 #include "login/CodeMaps.h"
 #include "ui/ScreenLayout.h"
 
-using eng::ui::Button;
-
-NationalList* NationalList::create() {
-    auto* dialog = new (std::nothrow) NationalList();
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
-}
-
 bool NationalList::init() {
-    if (!BaseLayer::init()) return false;
-    imageBg = dynamic_cast<eng::ui::ImageView*>(loadFramedLayout("new/nationallist.json"));
-    if (!imageBg) imageBg = g_layoutChild<eng::ui::ImageView>(this, "imageBg");
-    listView1 = g_layoutChild<eng::ui::ListView>(imageBg, "listView1");
-    txtPage = g_layoutChild<eng::ui::Text>(imageBg, "txtPage");
-    pageBox = g_makePageBox(imageBg, eng::Vec2(353, 88), this);
-    rows.attach(listView1);
     PagedListConfig config;
     config.command = "country.people";
     config.fixedParams["by_rank"] = eng::Variant(false);
-    paging.setUp(this, reply_selector(NationalList::countryPeopleCallBack), config, txtPage);
-    paging.wireButtons(imageBg, this, toucheventselector(NationalList::btnEndTouchEvent));
-    paging.setPageBox(pageBox);
-    getNationalList(1);
-    isNested = true;
-    return true;
+    return initPaged("new/nationallist.json", config, reply_selector(NationalList::countryPeopleCallBack),
+                     eng::Vec2(353, 88));
 }
 
 void NationalList::getNationalList(int page) { paging.ask(page); }
-
-void NationalList::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
-    if (auto* button = dynamic_cast<Button*>(sender)) paging.onButton(button->getTag());
-}
 
 bool NationalList::countryPeopleCallBack(eng::VariantMap* reply) {
     const eng::VariantMap* params = replyParams(reply, "country.people");
@@ -56,7 +26,7 @@ bool NationalList::countryPeopleCallBack(eng::VariantMap* reply) {
     for (size_t i = 0; i < shown.size(); ++i) {
         eng::ui::Widget* row = shown[i];
         const eng::VariantMap& person = people[i].asMap();
-        g_setRowString(row, "txtNum", std::to_string((paging.current - 1) * kPageSize + static_cast<int>(i) + 1));
+        g_setRowString(row, "txtNum", placeOf(i));
         g_setRowText(row, "txtName", person, "name");
         g_setRowText(row, "txtCredit", person, "reputation");
         g_setRowString(row, "txtKnighthood", g_codeText(g_rankMap, eng::vInt(person, "rank")));

@@ -48,6 +48,15 @@ void PagedList::setUp(eng::Ref* owner, SEL_ReplyHandler handler, PagedListConfig
     label_ = label;
 }
 
+eng::ui::ListView* PagedList::build(eng::Ref* owner, SEL_ReplyHandler handler, PagedListConfig config,
+                                   eng::Node* panel, const eng::Vec2& boxAt, eng::ui::EditBoxDelegate* delegate,
+                                   eng::ui::SEL_TouchEvent buttons) {
+    setUp(owner, handler, std::move(config), g_layoutChild<eng::ui::Text>(panel, "txtPage"));
+    wireButtons(panel, owner, buttons);
+    setPageBox(g_makePageBox(panel, boxAt, delegate));
+    return g_layoutChild<eng::ui::ListView>(panel, "listView1");
+}
+
 void PagedList::wireButtons(eng::Node* panel, eng::Ref* target, eng::ui::SEL_TouchEvent selector) {
     const std::pair<const char*, int> buttons[] = {
         {"btnLeft", config_.previousTag}, {"btnRight", config_.nextTag}, {"btnGo", config_.goTag}};

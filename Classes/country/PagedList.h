@@ -42,6 +42,14 @@ class PagedList {
 public:
     // owner and handler receive every page's reply; label and box belong to the owner's layout.
     void setUp(eng::Ref* owner, SEL_ReplyHandler handler, PagedListConfig config, eng::ui::Text* label);
+    // The set-up most pages share: in panel, the page label "txtPage" and the paging buttons (routed
+    // to buttons on owner), and a page box made at boxAt with delegate. Returns the panel's
+    // "listView1".
+    eng::ui::ListView* build(eng::Ref* owner, SEL_ReplyHandler handler, PagedListConfig config, eng::Node* panel,
+                             const eng::Vec2& boxAt, eng::ui::EditBoxDelegate* delegate,
+                             eng::ui::SEL_TouchEvent buttons);
+    eng::ui::Text* label() const { return label_; }
+    eng::ui::EditBox* box() const { return box_; }
     // The page box: an edit box the page made, or a text field of its layout.
     void setPageBox(eng::ui::EditBox* box) { box_ = box; }
     void setPageField(eng::ui::TextField* field) { field_ = field; }

@@ -48,6 +48,17 @@ eng::VariantMap peopleReply(int count) {
     return {{"cmd", eng::Variant("country.people")}, {"params", eng::Variant(params)}};
 }
 
+// The people dialog on a running scene, its first request sent (and never answered).
+NationalList* openPeopleDialog(eng::TestDriver& driver) {
+    useShippedData(driver);
+    eng::Scene* scene = eng::Scene::create();
+    driver.runScene(scene);
+    NationalList* dialog = NationalList::create();
+    scene->addChild(dialog);
+    driver.frame();
+    return dialog;
+}
+
 void BM_IdleFrame(benchmark::State& state) {
     eng::TestDriver driver;
     useShippedData(driver);
@@ -59,12 +70,7 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PeopleRefill500(benchmark::State& state) {
     eng::TestDriver driver;
-    useShippedData(driver);
-    eng::Scene* scene = eng::Scene::create();
-    driver.runScene(scene);
-    NationalList* dialog = NationalList::create();
-    scene->addChild(dialog);
-    driver.frame();
+    NationalList* dialog = openPeopleDialog(driver);
     eng::VariantMap reply = peopleReply(500);
     for (auto _ : state) {
         dialog->countryPeopleCallBack(&reply);
@@ -78,12 +84,7 @@ BENCHMARK(BM_PeopleRefill500)->Unit(benchmark::kMicrosecond);
 // The same reply over a page of one person: 499 rows made, one dropped.
 void BM_PeopleFillFromOneRow500(benchmark::State& state) {
     eng::TestDriver driver;
-    useShippedData(driver);
-    eng::Scene* scene = eng::Scene::create();
-    driver.runScene(scene);
-    NationalList* dialog = NationalList::create();
-    scene->addChild(dialog);
-    driver.frame();
+    NationalList* dialog = openPeopleDialog(driver);
     eng::VariantMap reply = peopleReply(500), one = peopleReply(1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -98,12 +99,7 @@ BENCHMARK(BM_PeopleFillFromOneRow500)->Unit(benchmark::kMicrosecond);
 
 void BM_PeopleScrollStep500(benchmark::State& state) {
     eng::TestDriver driver;
-    useShippedData(driver);
-    eng::Scene* scene = eng::Scene::create();
-    driver.runScene(scene);
-    NationalList* dialog = NationalList::create();
-    scene->addChild(dialog);
-    driver.frame();
+    NationalList* dialog = openPeopleDialog(driver);
     eng::VariantMap reply = peopleReply(500);
     dialog->countryPeopleCallBack(&reply);
     driver.frame();
