@@ -266,15 +266,20 @@ TEST_F(RankPageTest, AssigningNeedsATickedRowAndAChosenRank) {
 TEST_F(RankPageTest, TheTickedIdsGetTheRankAndTheCurrentPageIsShownAgain) {
     ASSERT_TRUE(driver.tap(eng::ui::seekWidgetByName(page, "btnRight")));
     settle("country.people", 2);
-    ASSERT_TRUE(driver.tap(tick(2)));
-    ASSERT_TRUE(driver.tap(tick(5)));
-    // After the assignment the server's page 2 shows other people: the refresh must reach the page.
+    ASSERT_TRUE(driver.typeInto(page->pageBox, "2"));
+    // Page 2 holds 1001 and 1002 for now; after the assignment it shows another person: the
+    // refresh must reach the page.
     int assigned = 0;
     server->onExtension("country.people", [&assigned](const ts::ExtensionCall& call) {
         VariantMap reply = pageReply("country_people_array", call.params->getInt("page_no"));
-        if (assigned) reply["country_people_array"] = rowsOf({entry(9, 0, true)});
+        reply["country_people_array"] =
+            assigned ? rowsOf({entry(9, 0, true)}) : rowsOf({entry(1, 0, true), entry(1, 1, false), entry(1, 2, false)});
         return toSfs(reply);
     });
+    ASSERT_TRUE(driver.tap(eng::ui::seekWidgetByName(page, "btnGo")));
+    settle("country.people", 3);
+    ASSERT_TRUE(driver.tap(tick(0)));
+    ASSERT_TRUE(driver.tap(tick(1)));
     server->onExtension("country.rank_assign", [&assigned](const ts::ExtensionCall&) {
         ++assigned;
         return sfs::SFSObject::newInstance();
@@ -283,10 +288,10 @@ TEST_F(RankPageTest, TheTickedIdsGetTheRankAndTheCurrentPageIsShownAgain) {
     settle("country.rank_assign", 1);
     auto sent = requests("country.rank_assign");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]->getUtfString("assignee_ids"), "1013,1016");
+    EXPECT_EQ(sent[0]->getUtfString("assignee_ids"), "1001,1002");
     EXPECT_EQ(sent[0]->getInt("rank_id"), 30);
     EXPECT_EQ(popupText(), g_getText("rank_success"));
-    settle("country.people", 3);
+    settle("country.people", 4);
     EXPECT_EQ(requests("country.people").back()->getInt("page_no"), 2);
     ASSERT_TRUE(pumpUntil([&] { return visibleRows(page->listView1) == 1; }));
     EXPECT_EQ(column(page->listView1, "txtName"), (std::vector<std::string>{"将81"}));

@@ -14,6 +14,7 @@
 #include "country/CountryPosition.h"
 #include "country/NationalList.h"
 #include "core/TextTable.h"
+#include "platform/base/Log.h"
 #include "ui/WarnBox.h"
 
 using namespace country_test;
@@ -241,6 +242,19 @@ TEST_F(CountryWindowTest, ARefusedSaveShowsTheReasonAndKeepsTheOldNotice) {
     driver.advance(2.5);
     ASSERT_TRUE(driver.tap(page->btnInternal));
     EXPECT_EQ(page->noticeBox->getText(), "内政：屯田");
+}
+
+TEST_F(CountryWindowTest, APageOutsideACountryWindowSharesNothingAndOpensNothing) {
+    eng::LogCapture log;
+    CountryInfo* page = CountryInfo::create();
+    menu->addChild(page, 20);
+    settle("country.info", 1);
+    EXPECT_EQ(page->txtStorage->getString(), "3000");
+    EXPECT_TRUE(log.contains("not in a country window"));
+    const size_t before = menu->getChildrenCount();
+    ASSERT_TRUE(driver.tap(eng::ui::seekWidgetByName(page->temLayer, "btnNational")));
+    EXPECT_EQ(menu->getChildrenCount(), before);
+    EXPECT_TRUE(log.contains("no country window parent"));
 }
 
 TEST_F(CountryWindowTest, TheFiveDialogButtonsOpenTheirScreensStackedOnTheMainMenu) {
