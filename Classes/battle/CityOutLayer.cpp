@@ -4,7 +4,7 @@
 
 bool CityOutLayer::init() { return eng::Layer::init(); }
 
-eng::Scene* CityOutLayer::scene() { return g_makeMainScene(CityOutLayer::create(), kCityOutTag); }
+eng::Scene* CityOutLayer::createScene() { return g_makeMainScene(CityOutLayer::create(), kCityOutTag); }
 
 bool CityOutLayer::cityActionServerCallback(eng::VariantMap* reply) {
     if (reply) actionPushes.push_back(*reply);

@@ -10,7 +10,10 @@ class CityOutLayer : public eng::Layer {
 public:
     ENG_CREATE_FUNC(CityOutLayer)
     bool init() override;
-    static eng::Scene* scene();
+    // The scene of the city outside g_currentSelectedCity: this layer (tag 104), the top overlay
+    // (120) and the main menu (106).
+    static eng::Scene* createScene();
+    static eng::Scene* scene() { return createScene(); }
 
     // The "city.action" push.
     bool cityActionServerCallback(eng::VariantMap* reply);

@@ -27,17 +27,22 @@ Field<R> I(const char* e, int R::*f, bool keep = false) { return {e, f, nullptr,
 template <typename R>
 Field<R> T(const char* e, std::string R::*f) { return {e, nullptr, f, false}; }
 
-// Walks the records of a catalogue file; each record is handed on with its fields set.
-template <typename R>
-bool readCatalogue(const std::string& file, const std::vector<Field<R>>& fields,
-                   const std::function<void(std::shared_ptr<R>)>& store) {
+// Reads a catalogue file's bytes (false with a log line when it is not found).
+bool readFile(const std::string& file, std::string* path, std::string* data) {
     auto* fu = eng::FileUtils::getInstance();
-    std::string path = fu->fullPathForFilename(file);
-    if (path.empty()) {
+    *path = fu->fullPathForFilename(file);
+    if (path->empty()) {
         eng::log("catalogue %s: not found", file.c_str());
         return false;
     }
-    std::string data = fu->getDataFromFile(path);
+    *data = fu->getDataFromFile(*path);
+    return true;
+}
+
+// Parses a catalogue's bytes; each record is handed on with its fields set.
+template <typename R>
+bool parseCatalogue(const std::string& file, const std::string& data, const std::vector<Field<R>>& fields,
+                    const std::function<void(std::shared_ptr<R>)>& store) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(data.data(), data.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
         eng::log("catalogue %s: not well-formed XML (%s)", file.c_str(), doc.ErrorStr());
@@ -64,11 +69,22 @@ bool readCatalogue(const std::string& file, const std::vector<Field<R>>& fields,
     return true;
 }
 
+// Walks the records of a catalogue file; each record is handed on with its fields set.
+template <typename R>
+bool readCatalogue(const std::string& file, const std::vector<Field<R>>& fields,
+                   const std::function<void(std::shared_ptr<R>)>& store) {
+    std::string path, data;
+    return readFile(file, &path, &data) && parseCatalogue<R>(file, data, fields, store);
+}
+
+template <typename R>
+void storeKeyed(const std::string& file, std::shared_ptr<R> r, std::map<int, std::shared_ptr<R>>& out) {
+    if (!out.emplace(r->id, r).second) eng::log("catalogue %s: id %d again, first kept", file.c_str(), r->id);
+}
+
 template <typename R>
 bool readKeyed(const std::string& file, const std::vector<Field<R>>& fields, std::map<int, std::shared_ptr<R>>& out) {
-    return readCatalogue<R>(file, fields, [&](std::shared_ptr<R> r) {
-        if (!out.emplace(r->id, r).second) eng::log("catalogue %s: id %d again, first kept", file.c_str(), r->id);
-    });
+    return readCatalogue<R>(file, fields, [&](std::shared_ptr<R> r) { storeKeyed(file, std::move(r), out); });
 }
 
 }  // namespace
@@ -121,12 +137,28 @@ bool loadSwordmen(const std::string& file, std::map<int, SwordmanPtr>& out) {
 
 bool loadCities(const std::string& file, std::map<int, CityPtr>& out) {
     using R = City;
-    return readKeyed<R>(file, {I<R>("id", &R::id), T<R>("name", &R::name), I<R>("x", &R::x), I<R>("y", &R::y),
-                               I<R>("type", &R::type), I<R>("belong", &R::belong, true),
-                               I<R>("resource_addition", &R::resource_addition),
-                               I<R>("copper_addition", &R::copper_addition), I<R>("recru_addition", &R::recru_addition),
-                               I<R>("limit_no", &R::limit_no), I<R>("fighting_addition", &R::fighting_addition)},
-                        out);
+    static const std::vector<Field<R>> fields = {
+        I<R>("id", &R::id), T<R>("name", &R::name), I<R>("x", &R::x), I<R>("y", &R::y),
+        I<R>("type", &R::type), I<R>("belong", &R::belong, true),
+        I<R>("resource_addition", &R::resource_addition), I<R>("copper_addition", &R::copper_addition),
+        I<R>("recru_addition", &R::recru_addition), I<R>("limit_no", &R::limit_no),
+        I<R>("fighting_addition", &R::fighting_addition)};
+    // Every player state reads the city catalogue again. The records of the last file parsed are
+    // kept and copied while its bytes are unchanged: the same cities without parsing the XML again.
+    struct Parsed {
+        std::string path, data;
+        std::vector<City> cities;
+    };
+    static Parsed last;
+    std::string path, data;
+    if (!readFile(file, &path, &data)) return false;
+    if (path != last.path || data != last.data) {
+        std::vector<City> cities;
+        if (!parseCatalogue<R>(file, data, fields, [&](CityPtr c) { cities.push_back(*c); })) return false;
+        last = {std::move(path), std::move(data), std::move(cities)};
+    }
+    for (const City& c : last.cities) storeKeyed(file, std::make_shared<City>(c), out);
+    return true;
 }
 
 bool applySoldierSpeedList(const std::string& clientParams, std::map<int, SoilderPtr>& soldiers) {

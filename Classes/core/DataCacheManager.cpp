@@ -5,6 +5,7 @@
 
 #include "core/CatalogueLoader.h"
 #include "core/Formulas.h"
+#include "core/RecordReaders.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "platform/base/Log.h"
@@ -28,6 +29,14 @@ DataCacheManager* DataCacheManager::getInstance() {
     return &instance;
 }
 
+// Stacks ascend by prop id: a stack goes before the first of a greater prop id, that is before
+// the first of a smaller negated id.
+DataCacheManager::DataCacheManager()
+    : heroes_([](const Hero& h) { return h.id; }),
+      manors_([](const Manor& m) { return m.id; }),
+      stacks_([](const UserPro& s) { return s.prop_id; }, [](const UserPro& s) { return -static_cast<long long>(s.prop_id); }),
+      pieces_([](const EquipmentProduct& p) { return p.id; }, [this](const EquipmentProduct& p) { return pieceOrder(p); }) {}
+
 namespace {
 template <typename M>
 typename M::mapped_type lookup(const M& m, int id) {
@@ -35,10 +44,14 @@ typename M::mapped_type lookup(const M& m, int id) {
     return it == m.end() ? nullptr : it->second;
 }
 
-// Splits a "!"-separated list; an empty text is a list without records.
-std::vector<std::string> records(const std::string& text) {
-    if (text.empty()) return {};
-    return g_splitString(text, '!');
+// The records of a "!"-separated list that the reader accepts, in list order.
+template <typename Read>
+auto readList(const std::string& text, Read read) {
+    std::vector<decltype(read(std::string_view()))> out;
+    records::forEachRecord(text, [&](std::string_view rec) {
+        if (auto r = read(rec)) out.push_back(std::move(r));
+    });
+    return out;
 }
 
 template <typename T, typename P>
@@ -59,38 +72,34 @@ SwordmanPtr DataCacheManager::getSwordman(int id) const { return lookup(swordman
 
 void DataCacheManager::writeCityStatu2Cache(const std::string& text) {
     CatalogueLoader::loadCities(CatalogueLoader::cityCatalogueFile(UserInfo::getInstance()->name), cityMap);
-    for (const auto& rec : records(text)) {
+    records::forEachRecord(text, [&](std::string_view rec) {
         CityStatus st;
-        if (!CityStatus::fromRecord(rec, &st)) continue;
+        if (!records::readCityStatus(rec, &st)) return;
         auto city = getCityByPoint(st.city_id);
         if (!city) {
             eng::log("city status for unknown city %d skipped", st.city_id);
-            continue;
+            return;
         }
         city->owner_country = st.owner_country;
         city->war_flag = st.war_flag;
         city->traffic = st.traffic;
-    }
+    });
 }
 
 void DataCacheManager::writeUserPropertys2Cache(const std::string& text) {
-    for (const auto& rec : records(text))
-        if (auto p = UserPro::fromRecord(rec)) addToUserPropertys(p);
+    stacks_.insertAll(userPropertyList, readList(text, records::readUserPro));
 }
 
 void DataCacheManager::writeEquipmentProduct2Cache(const std::string& text) {
-    for (const auto& rec : records(text))
-        if (auto p = EquipmentProduct::fromRecord(rec)) addToEquipmentProducts(p);
+    pieces_.insertAll(equipmentProductList, readList(text, records::readEquipmentProduct));
 }
 
 void DataCacheManager::writeHeros2Cache(const std::string& text) {
-    for (const auto& rec : records(text))
-        if (auto h = herosStr2Entity(rec)) heroList.push_back(h);
+    heroes_.insertAll(heroList, readList(text, records::readHero));
 }
 
 void DataCacheManager::writeManors2Cache(const std::string& text) {
-    for (const auto& rec : records(text))
-        if (auto m = Manor::fromRecord(rec)) manorList.push_back(m);
+    manors_.insertAll(manorList, readList(text, records::readManor));
 }
 
 HeroPtr DataCacheManager::herosStr2Entity(const std::string& text) { return Hero::fromRecord(text); }
@@ -136,18 +145,14 @@ bool DataCacheManager::warEndMaintain(int cityId, int country) {
     city->safe = 0;
     city->defence = 0;
     city->traffic = 0;
-    auto it = std::find_if(manorList.begin(), manorList.end(), [&](const ManorPtr& m) { return m->city_id == cityId; });
-    if (it != manorList.end()) manorList.erase(it);
+    auto it = std::find_if(manorList.begin(), manorList.end(), [&](const ManorPtr& m) { return m && m->city_id == cityId; });
+    if (it != manorList.end()) manors_.eraseAt(manorList, static_cast<size_t>(it - manorList.begin()));
     return true;
 }
 
 // ---- heroes --------------------------------------------------------------------------------
 
-HeroPtr DataCacheManager::getHeroById(int id) const {
-    for (const auto& h : heroList)
-        if (h->id == id) return h;
-    return nullptr;
-}
+HeroPtr DataCacheManager::getHeroById(int id) const { return heroes_.find(heroList, id); }
 
 std::vector<HeroPtr> DataCacheManager::getHerosCanBeOrgan(int cityId) const {
     return filter(heroList, [&](const Hero& h) { return h.status == 10 || (h.status == 20 && h.city_id == cityId); });
@@ -161,20 +166,17 @@ std::vector<HeroPtr> DataCacheManager::getHerosCanBeMandated() const {
     return filter(heroList, [](const Hero& h) { return h.status == 20 || h.status == 30; });
 }
 
-void DataCacheManager::fireHero(int id) {
-    auto it = std::find_if(heroList.begin(), heroList.end(), [&](const HeroPtr& h) { return h->id == id; });
-    if (it != heroList.end()) heroList.erase(it);
-}
+void DataCacheManager::fireHero(int id) { heroes_.eraseFirst(heroList, id); }
 
 void DataCacheManager::heroCaptured(int id) {
-    auto it = std::find_if(heroList.begin(), heroList.end(), [&](const HeroPtr& h) { return h->id == id; });
-    if (it == heroList.end()) return;
-    HeroPtr hero = *it;
+    HeroPtr hero = heroes_.eraseFirst(heroList, id);
+    if (!hero) return;
+    std::vector<EquipmentProductPtr> worn;
     for (EquipmentProductPtr* slot : {&hero->book, &hero->horse, &hero->armour, &hero->weapon}) {
-        if (*slot) addToEquipmentProducts(*slot);
+        if (*slot) worn.push_back(std::move(*slot));
         slot->reset();
     }
-    heroList.erase(it);
+    pieces_.insertAll(equipmentProductList, std::move(worn));
 }
 
 EquipmentProductPtr DataCacheManager::getEPFromHero(int pieceId) const {
@@ -206,24 +208,11 @@ std::optional<HeroColor> DataCacheManager::getHeroColor(int swordmanId) const {
 
 // ---- props ---------------------------------------------------------------------------------
 
-void DataCacheManager::addToUserPropertys(const UserProPtr& stack) {
-    if (!stack) return;
-    auto it = std::find_if(userPropertyList.begin(), userPropertyList.end(),
-                           [&](const UserProPtr& s) { return s->prop_id > stack->prop_id; });
-    userPropertyList.insert(it, stack);
-}
+void DataCacheManager::addToUserPropertys(const UserProPtr& stack) { stacks_.insert(userPropertyList, stack); }
 
-UserProPtr DataCacheManager::getUserPropertyByProId(int propId) const {
-    for (const auto& s : userPropertyList)
-        if (s->prop_id == propId) return s;
-    return nullptr;
-}
+UserProPtr DataCacheManager::getUserPropertyByProId(int propId) const { return stacks_.find(userPropertyList, propId); }
 
-void DataCacheManager::removeFromUserPropertys(int propId) {
-    auto it = std::find_if(userPropertyList.begin(), userPropertyList.end(),
-                           [&](const UserProPtr& s) { return s->prop_id == propId; });
-    if (it != userPropertyList.end()) userPropertyList.erase(it);
-}
+void DataCacheManager::removeFromUserPropertys(int propId) { stacks_.eraseFirst(userPropertyList, propId); }
 
 void DataCacheManager::buyProperty(int propId, int count) {
     if (auto s = getUserPropertyByProId(propId)) {
@@ -307,34 +296,26 @@ void DataCacheManager::useHeroProperty(int heroId, int propId, bool consume) {
 
 // ---- equipment pieces ----------------------------------------------------------------------
 
-void DataCacheManager::addToEquipmentProducts(const EquipmentProductPtr& piece) {
-    if (!piece) return;
-    long long v = piece->getOrderValue();
-    auto it = std::find_if(equipmentProductList.begin(), equipmentProductList.end(),
-                           [&](const EquipmentProductPtr& p) { return p->getOrderValue() < v; });
-    equipmentProductList.insert(it, piece);
+long long DataCacheManager::pieceOrder(const EquipmentProduct& piece) const {
+    auto it = equipmentMap.find(piece.equipment_id);
+    return piece.getOrderValue(it == equipmentMap.end() ? nullptr : it->second.get());
 }
+
+void DataCacheManager::addToEquipmentProducts(const EquipmentProductPtr& piece) { pieces_.insert(equipmentProductList, piece); }
 
 EquipmentProductPtr DataCacheManager::removeFromEquipmentProducts(int pieceId, bool) {
-    auto it = std::find_if(equipmentProductList.begin(), equipmentProductList.end(),
-                           [&](const EquipmentProductPtr& p) { return p->id == pieceId; });
-    if (it == equipmentProductList.end()) return nullptr;
-    EquipmentProductPtr piece = *it;
-    equipmentProductList.erase(it);
-    return piece;
+    return pieces_.eraseFirst(equipmentProductList, pieceId);
 }
 
-EquipmentProductPtr DataCacheManager::getEquipmentPById(int pieceId) const {
-    for (const auto& p : equipmentProductList)
-        if (p->id == pieceId) return p;
-    return nullptr;
-}
+EquipmentProductPtr DataCacheManager::getEquipmentPById(int pieceId) const { return pieces_.find(equipmentProductList, pieceId); }
 
 void DataCacheManager::buyEquipment(int equipmentId, const std::string& pieceIds) {
-    for (const auto& idText : g_splitString(pieceIds, ',')) {
-        if (idText.empty()) continue;  // "1,,2" or "" name no piece
-        addToEquipmentProducts(std::make_shared<EquipmentProduct>(g_strToInt(idText), equipmentId));
-    }
+    std::vector<EquipmentProductPtr> bought;
+    g_forEachPiece(pieceIds, ',', [&](std::string_view idText) {
+        if (idText.empty()) return;  // "1,,2" or "" name no piece
+        bought.push_back(std::make_shared<EquipmentProduct>(g_viewToInt(idText), equipmentId));
+    });
+    pieces_.insertAll(equipmentProductList, std::move(bought));
 }
 
 std::vector<EquipmentProductPtr> DataCacheManager::getNotIdentifiedEquipmentProducts() const {
@@ -352,11 +333,7 @@ std::vector<EquipmentProductPtr> DataCacheManager::getCanStrengthEquipmentProduc
 
 // ---- manors --------------------------------------------------------------------------------
 
-ManorPtr DataCacheManager::getManorById(int id) const {
-    for (const auto& m : manorList)
-        if (m->id == id) return m;
-    return nullptr;
-}
+ManorPtr DataCacheManager::getManorById(int id) const { return manors_.find(manorList, id); }
 
 ManorPtr DataCacheManager::getManorByCityId(int cityId) const {
     for (const auto& m : manorList)
@@ -371,19 +348,16 @@ ManorPtr DataCacheManager::createManor(int manorId, int cityId) {
     auto city = getCityByPoint(cityId);
     if (!city) eng::log("createManor: city %d not in the city map", cityId);
     m->name = (city ? city->name : std::string()) + g_getText("manor");
-    manorList.push_back(m);
+    manors_.insert(manorList, m);
     return m;
 }
 
-void DataCacheManager::destoryManor(int id) {
-    auto it = std::find_if(manorList.begin(), manorList.end(), [&](const ManorPtr& m) { return m->id == id; });
-    if (it != manorList.end()) manorList.erase(it);
-}
+void DataCacheManager::destoryManor(int id) { manors_.eraseFirst(manorList, id); }
 
 void DataCacheManager::betrayCountry(int country, int manorId) {
     UserInfo* u = UserInfo::getInstance();
     u->country_id = country;
-    manorList.clear();
+    manors_.clear(manorList);
     if (manorId > 0) {
         int capital = getCapitalCityId(country);
         if (capital) createManor(manorId, capital);
@@ -409,12 +383,14 @@ void DataCacheManager::betrayCountry(int country, int manorId) {
 // ---- clearing ------------------------------------------------------------------------------
 
 void DataCacheManager::clearAllCache() {
-    equipmentProductList.clear();
+    pieces_.clear(equipmentProductList);
     cityMap.clear();
-    userPropertyList.clear();
+    stacks_.clear(userPropertyList);
     // Heroes last first, as they were freed; their worn pieces and props go with them.
     while (!heroList.empty()) heroList.pop_back();
+    heroes_.clear(heroList);
     while (!manorList.empty()) manorList.pop_back();
+    manors_.clear(manorList);
     UserInfo* u = UserInfo::getInstance();
     u->kmzs.reset();
     u->xzfn.reset();

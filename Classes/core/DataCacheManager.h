@@ -11,6 +11,7 @@
 
 #include "core/CatalogueRecords.h"
 #include "core/Hero.h"
+#include "core/ListShadow.h"
 #include "core/PlayerRecords.h"
 
 namespace eng {
@@ -138,6 +139,13 @@ public:
     void resetForTests();
 
 private:
-    DataCacheManager() = default;
+    DataCacheManager();
+    long long pieceOrder(const EquipmentProduct& piece) const;
     std::vector<std::function<void()>> clearHooks_;
+    // Ordering keys and id positions of the player's lists, kept in step by the mutations below
+    // and checked against the lists before each use (screens may change the lists directly).
+    ListShadow<Hero> heroes_;
+    ListShadow<Manor> manors_;
+    ListShadow<UserPro> stacks_;
+    ListShadow<EquipmentProduct> pieces_;
 };

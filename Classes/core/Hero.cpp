@@ -8,6 +8,7 @@
 #include "core/DataCacheManager.h"
 #include "core/Formulas.h"
 #include "core/RecordFields.h"
+#include "core/RecordReaders.h"
 #include "core/UserInfo.h"
 #include "platform/base/Log.h"
 
@@ -176,8 +177,11 @@ void Hero::heroDie(int delay) {
     mandated = false;
 }
 
-std::shared_ptr<Hero> Hero::fromRecord(const std::string& text) {
-    eng::log("%s", text.c_str());
+std::shared_ptr<Hero> Hero::fromRecord(const std::string& text) { return records::readHero(text); }
+
+HeroPtr records::readHero(std::string_view text) {
+    // The record goes to the debug log as data, as a C string prints (up to a zero byte).
+    eng::logLine(std::string(text.substr(0, text.find('\0'))));
     RecordFields f(text, ',');
     if (f.size() < 40) {
         eng::log("HeroRecord refused: %zu fields, 40 needed", f.size());
@@ -214,13 +218,13 @@ std::shared_ptr<Hero> Hero::fromRecord(const std::string& text) {
     h->mandate_end = f.integer(32);
     h->attribute_points = f.integer(33);
     for (int s = 0; s < 5; ++s) {
-        const std::string& sub = f.text(22 + static_cast<size_t>(s));
-        if (!sub.empty()) h->propSlot(s + 1) = PropertyUsed::fromRecord(sub);
+        std::string_view sub = f.text(22 + static_cast<size_t>(s));
+        if (!sub.empty()) h->propSlot(s + 1) = readPropertyUsed(sub);
     }
     EquipmentProductPtr* worn[4] = {&h->weapon, &h->armour, &h->book, &h->horse};
     for (int s = 0; s < 4; ++s) {
-        const std::string& sub = f.text(34 + static_cast<size_t>(s));
-        if (!sub.empty()) *worn[s] = EquipmentProduct::fromRecord(sub);
+        std::string_view sub = f.text(34 + static_cast<size_t>(s));
+        if (!sub.empty()) *worn[s] = readEquipmentProduct(sub);
     }
     h->lives = f.integer(38);
     h->bound = f.integer(39);

@@ -1,14 +1,20 @@
 #include "core/PlayerRecords.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/ClientParams.h"
 #include "core/DataCacheManager.h"
 #include "core/RecordFields.h"
+#include "core/RecordReaders.h"
 #include "platform/base/Log.h"
 
 namespace {
-bool longEnough(const RecordFields& f, size_t need, const char* form, const std::string& text) {
+bool longEnough(const RecordFields& f, size_t need, const char* form, std::string_view text) {
     if (f.size() >= need) return true;
-    eng::log("%s refused: %zu fields, %zu needed: %s", form, f.size(), need, text.c_str());
+    // Printed as a C string would be: up to a zero byte.
+    eng::log("%s refused: %zu fields, %zu needed: %.*s", form, f.size(), need,
+             static_cast<int>(std::min<size_t>(text.size(), INT_MAX)), text.data());
     return false;
 }
 }  // namespace
@@ -16,7 +22,15 @@ bool longEnough(const RecordFields& f, size_t need, const char* form, const std:
 std::shared_ptr<Property> PropertyUsed::getProperty() const { return DataCacheManager::getInstance()->getProperty(prop_id); }
 std::shared_ptr<Property> UserPro::getProperty() const { return DataCacheManager::getInstance()->getProperty(prop_id); }
 
-std::shared_ptr<PropertyUsed> PropertyUsed::fromRecord(const std::string& text) {
+std::shared_ptr<PropertyUsed> PropertyUsed::fromRecord(const std::string& text) { return records::readPropertyUsed(text); }
+std::shared_ptr<UserPro> UserPro::fromRecord(const std::string& text) { return records::readUserPro(text); }
+std::shared_ptr<Manor> Manor::fromRecord(const std::string& text) { return records::readManor(text); }
+std::shared_ptr<EquipmentProduct> EquipmentProduct::fromRecord(const std::string& text) {
+    return records::readEquipmentProduct(text);
+}
+bool CityStatus::fromRecord(const std::string& text, CityStatus* out) { return records::readCityStatus(text, out); }
+
+PropertyUsedPtr records::readPropertyUsed(std::string_view text) {
     RecordFields f(text, '$');
     if (!longEnough(f, 5, "PropertyUsedRecord", text)) return nullptr;
     auto p = std::make_shared<PropertyUsed>();
@@ -28,7 +42,7 @@ std::shared_ptr<PropertyUsed> PropertyUsed::fromRecord(const std::string& text) 
     return p;
 }
 
-std::shared_ptr<UserPro> UserPro::fromRecord(const std::string& text) {
+UserProPtr records::readUserPro(std::string_view text) {
     RecordFields f(text, ',');
     if (!longEnough(f, 4, "UserPropRecord", text)) return nullptr;
     auto p = std::make_shared<UserPro>();
@@ -51,7 +65,7 @@ int Manor::getMaxBulidNum() const {
     return prop->prop_id == 30 ? limits[2] : limits[1];
 }
 
-std::shared_ptr<Manor> Manor::fromRecord(const std::string& text) {
+ManorPtr records::readManor(std::string_view text) {
     RecordFields f(text, ',');
     if (!longEnough(f, 9, "ManorRecord", text)) return nullptr;
     auto m = std::make_shared<Manor>();
@@ -61,7 +75,7 @@ std::shared_ptr<Manor> Manor::fromRecord(const std::string& text) {
     m->recruit = f.integer(3);
     m->fifth_value = f.integer(4);
     m->type = f.integer(5);
-    if (!f.text(6).empty()) m->prop = PropertyUsed::fromRecord(f.text(6));  // a bad sub-record: no prop
+    if (!f.text(6).empty()) m->prop = readPropertyUsed(f.text(6));  // a bad sub-record: no prop
     m->troops = f.integer(7);
     m->queue = f.integer(8);
     if (f.size() > 9) m->auto_build_end = f.integer(9);
@@ -84,13 +98,14 @@ std::string EquipmentProduct::getBindStr() const {
     return g_getText("not_bind");
 }
 
-long long EquipmentProduct::getOrderValue() const {
-    auto e = getEquipment();
-    if (!e) return quality;
-    return static_cast<long long>(100 - e->type) * 10000 + static_cast<long long>(e->level_demand) * 100 + quality;
+long long EquipmentProduct::getOrderValue() const { return getOrderValue(getEquipment().get()); }
+
+long long EquipmentProduct::getOrderValue(const Equipment* kind) const {
+    if (!kind) return quality;
+    return static_cast<long long>(100 - kind->type) * 10000 + static_cast<long long>(kind->level_demand) * 100 + quality;
 }
 
-std::shared_ptr<EquipmentProduct> EquipmentProduct::fromRecord(const std::string& text) {
+EquipmentProductPtr records::readEquipmentProduct(std::string_view text) {
     RecordFields f(text, '$');
     if (!longEnough(f, 22, "EquipmentProductRecord", text)) return nullptr;
     auto p = std::make_shared<EquipmentProduct>();
@@ -119,7 +134,7 @@ std::shared_ptr<EquipmentProduct> EquipmentProduct::fromRecord(const std::string
     return p;
 }
 
-bool CityStatus::fromRecord(const std::string& text, CityStatus* out) {
+bool records::readCityStatus(std::string_view text, CityStatus* out) {
     RecordFields f(text, ',');
     if (!longEnough(f, 4, "CityStatusRecord", text)) return false;
     out->city_id = f.integer(0);

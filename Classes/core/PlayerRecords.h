@@ -27,6 +27,8 @@ struct City {
     int created = 50;
     int see_auth = 50;
     int create_auth = 20;
+    // Set once the world map's "city.status" reply has filled the fields above.
+    bool status_loaded = false;
 };
 
 struct PropertyUsed {
@@ -113,6 +115,8 @@ struct EquipmentProduct {
     // Sort value of the owned list: (100 - type) * 10000 + level_demand * 100 + quality;
     // a kind the catalogue lacks sorts by quality alone, after every known kind.
     long long getOrderValue() const;
+    // The same with the kind already looked up (nullptr for a kind the catalogue lacks).
+    long long getOrderValue(const Equipment* kind) const;
 
     // EquipmentProductRecord: 22 integers separated by "$".
     static std::shared_ptr<EquipmentProduct> fromRecord(const std::string& text);

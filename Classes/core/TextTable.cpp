@@ -31,39 +31,38 @@ Variant g_getStringCN(const std::string& key) {
 std::string g_getText(const std::string& key) { return g_getStringCN(key).asString(); }
 
 void g_strToVector(VariantList& list, const std::string& text, char separator) {
-    size_t pos = 0;
-    for (;;) {
-        size_t next = text.find(separator, pos);
-        if (next == std::string::npos) break;
-        list.emplace_back(text.substr(pos, next - pos));
-        pos = next + 1;
-    }
-    list.emplace_back(text.substr(pos));
+    g_forEachPiece(text, separator, [&](std::string_view piece) { list.emplace_back(std::string(piece)); });
 }
 
 std::vector<std::string> g_splitString(const std::string& text, char separator) {
     std::vector<std::string> out;
-    size_t pos = 0;
-    for (;;) {
-        size_t next = text.find(separator, pos);
-        if (next == std::string::npos) break;
-        out.push_back(text.substr(pos, next - pos));
-        pos = next + 1;
-    }
-    out.push_back(text.substr(pos));
+    g_forEachPiece(text, separator, [&](std::string_view piece) { out.emplace_back(piece); });
     return out;
 }
 
-int g_strToInt(const std::string& text) {
-    // strtol follows the same rule as atoi but defines overflow; the clamp keeps 32-bit fields sane.
-    errno = 0;
-    long v = std::strtol(text.c_str(), nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
+int g_strToInt(const std::string& text) { return g_viewToInt(text); }
+
+int g_viewToIntSlow(std::string_view text) {
+    // strtol's rule in the C locale, saturating like strtol and then clamped to int.
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const unsigned long long limit = negative ? 2147483648ull : 2147483647ull;
+    unsigned long long v = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + static_cast<unsigned>(*p - '0');
+        if (v > limit) {
+            v = limit;
+            break;
+        }
+    }
+    return negative ? static_cast<int>(-static_cast<long long>(v)) : static_cast<int>(v);
 }
 
-bool g_strToBool(const std::string& text) { return !(text == "0" || text == "false"); }
+bool g_strToBool(const std::string& text) { return g_viewToBool(text); }
+bool g_viewToBool(std::string_view text) { return !(text == "0" || text == "false"); }
 
 bool isStrDigit(const std::string& text) {
     // A plain decimal integer reads back to exactly its own text. Comparing whole texts (not only

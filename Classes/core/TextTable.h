@@ -2,6 +2,7 @@
 // The string table and record strings: every fixed text goes through g_getStringCN, every list the
 // server packs into one text goes through g_strToVector.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Variant.h"
@@ -26,10 +27,41 @@ void g_strToVector(VariantList& list, const std::string& text, char separator);
 // Same split into plain strings.
 std::vector<std::string> g_splitString(const std::string& text, char separator);
 
+// Calls piece(std::string_view) for each piece of text between separators, in place; k separators
+// give k + 1 pieces, as g_splitString would.
+template <typename F>
+void g_forEachPiece(std::string_view text, char separator, F&& piece) {
+    size_t pos = 0;
+    for (;;) {
+        size_t next = text.find(separator, pos);
+        if (next == std::string_view::npos) break;
+        piece(text.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    piece(text.substr(pos));
+}
+
 // C string-to-integer rule (leading blanks, optional sign, digits; no digits give 0), clamped to int.
 int g_strToInt(const std::string& text);
+// The same rule read in place; a zero byte ends the text as it would end a C string.
+int g_viewToIntSlow(std::string_view text);
+inline int g_viewToInt(std::string_view text) {
+    // Most record fields are one to nine plain digits, which cannot overflow.
+    if (text.size() - 1 < 9) {
+        unsigned v = 0;
+        size_t i = 0;
+        for (; i < text.size(); ++i) {
+            unsigned d = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+            if (d > 9) break;
+            v = v * 10 + d;
+        }
+        if (i == text.size()) return static_cast<int>(v);
+    }
+    return g_viewToIntSlow(text);
+}
 // Record booleans: false for "0" and "false", true for every other text (the empty one too).
 bool g_strToBool(const std::string& text);
+bool g_viewToBool(std::string_view text);
 
 // Whether text is a plain decimal integer ("456", "0", "-5"; not "007", "+5", " 7", "a", "-", "").
 bool isStrDigit(const std::string& text);

@@ -37,20 +37,6 @@ TopMenu* mainMenu() {
     return scene ? dynamic_cast<TopMenu*>(scene->getChildByTag(kTopMenuTag)) : nullptr;
 }
 
-bool isResourceType(int type) {
-    switch (type) {
-    case RES_FOOD:
-    case RES_WOOD:
-    case RES_IRON:
-    case RES_COPPER:
-    case RES_SILVER:
-    case RES_GOLD: return true;
-    default: return false;
-    }
-}
-
-std::string labelName(int type) { return "resLabel" + std::to_string(type); }
-
 // A catalogue name, or the id itself when the catalogue lacks it (the server names catalogue ids;
 // a newer server may know more than the shipped catalogue).
 std::string propName(int id) {
@@ -97,26 +83,6 @@ void append(std::string& summary, const std::string& name, int quantity) {
 }
 
 } // namespace
-
-// ---- the main menu's resource labels ----
-
-void TopMenu::setResourceLabel(int resType, const std::string& text) {
-    if (!isResourceType(resType)) return;
-    auto* label = dynamic_cast<eng::ui::Text*>(getChildByName(labelName(resType)));
-    if (!label) {
-        label = eng::ui::Text::create("", "", 20);
-        if (!label) return;
-        label->setName(labelName(resType));
-        addChild(label);
-    }
-    label->setString(text);
-}
-
-std::string TopMenu::getResourceLabel(int resType) const {
-    if (!isResourceType(resType)) return "";
-    auto* label = dynamic_cast<eng::ui::Text*>(getChildByName(labelName(resType)));
-    return label ? label->getString() : "";
-}
 
 // ---- resources ----
 

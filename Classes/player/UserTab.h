@@ -1,22 +1,17 @@
 #pragma once
-// The player window. For now only its factory and the name it was opened for: the country lists
-// open it from a player's head picture.
-#include <new>
+// The player window for a player's name ("" the player's own). For now only its factory and the
+// tab frame.
 #include <string>
 
 #include "ui/CommonTab.h"
+#include "ui/StandInScreen.h"
 
 class UserTab : public CommonTab {
 public:
-    static UserTab* create(const std::string& name) {
-        auto* tab = new (std::nothrow) UserTab();
-        if (tab && tab->CommonTab::init()) {
-            tab->playerName = name;
-            tab->autorelease();
-            return tab;
-        }
-        delete tab;
-        return nullptr;
+    static UserTab* create(const std::string& name) { return g_createScreen<UserTab>(name); }
+    bool init(const std::string& name) {
+        playerName = name;
+        return CommonTab::init();
     }
     void tabEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) override { switchTab(sender, type); }
     std::string playerName;

@@ -13,5 +13,8 @@ constexpr int kHeroWindowTag = 107;
 constexpr int kChatTabTag = 109;
 constexpr int kTopLayerTag = 120;
 
+// The vertical offset of the main scenes' top-right buttons; nothing changes it.
+extern int gTopRightMenuOffset;
+
 // A new scene holding layer (z-order 0, tag), a new main menu and a new top overlay.
 eng::Scene* g_makeMainScene(eng::Node* layer, int tag);

@@ -1,5 +1,7 @@
 #include "platform/app/ClientSession.h"
 
+#include "platform/app/ControlLine.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -68,6 +70,12 @@ ClientSession::~ClientSession() {
     eng::TextureCache::getInstance()->setDeliverAfterFrame(false);
     if (options_.fontMetrics) eng::render::uninstallFontMetrics();
     eng::setLogSink(nullptr);
+}
+
+bool ClientSession::requestPush(const std::string& name, std::string* error) {
+    if (options_.controlPort <= 0) return ScriptHost::requestPush(name, error);
+    std::string reply;
+    return eng::askControlPort(options_.controlPort, "push " + name, &reply, error);
 }
 
 void ClientSession::logLine(const std::string& line) {

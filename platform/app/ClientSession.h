@@ -40,6 +40,8 @@ struct ClientOptions {
     bool realTime = true;
     // Real font metrics for texts (the program); tests keep the deterministic estimates.
     bool fontMetrics = false;
+    // The stand-in game server's control port on 127.0.0.1 for the script verb "push"; 0: none.
+    int controlPort = 0;
     // Progress lines; null prints them to stdout.
     std::function<void(const std::string&)> out;
     // The engine's debug log; null writes it to stderr.
@@ -63,6 +65,7 @@ public:
     double now() override;
     bool stopRequested() override;
     void say(const std::string& line) override;
+    bool requestPush(const std::string& name, std::string* error) override;
 
     // Runs frames until stopped or, with `seconds` >= 0, for that long on the session's clock.
     void runFor(double seconds);

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "platform/base/FileUtils.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/Label.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UiTestDriver.h"
@@ -133,14 +135,59 @@ bool plainFileName(const std::string& name) {
     return true;
 }
 
-const char* const kVerbs[] = {"tap",    "type",  "do",   "wait", "waitfor", "waitgone", "if",
-                              "else",   "end",   "screenshot", "back", "print", "fail"};
+const char* const kVerbs[] = {"tap",  "tapat", "drag",  "slider", "page",       "expect", "push",  "type",
+                              "do",   "wait",  "waitfor", "waitgone", "if", "else",   "end",  "screenshot",
+                              "back", "print", "fail"};
+
+// A number of points, signed.
+bool parsePoints(const std::string& text, float* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (!end || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 100000) return false;
+    *out = static_cast<float>(v);
+    return true;
+}
+
+bool parseWhole(const std::string& text, int lo, int hi, int* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (!end || *end != '\0' || v < lo || v > hi) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+// "PATH X Y" or "PATH X Y DX DY [STEPS]": the numbers after the path.
+bool pointArgs(const std::string& args, size_t numbers, bool stepsAllowed, std::string* path, float* v, int* steps) {
+    auto w = words(args);
+    if (w.size() != numbers + 1 && !(stepsAllowed && w.size() == numbers + 2)) return false;
+    *path = w[0];
+    for (size_t i = 0; i < numbers; ++i)
+        if (!parsePoints(w[i + 1], &v[i])) return false;
+    *steps = 5;
+    if (w.size() == numbers + 2 && !parseWhole(w.back(), 1, 1000, steps)) return false;
+    return true;
+}
 
 } // namespace
 
 void ScriptHost::say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+bool ScriptHost::requestPush(const std::string&, std::string* error) {
+    if (error) *error = "no control port of the game server was given";
+    return false;
 }
 
 ScriptRunner::ScriptRunner(ScriptHost& host) : host_(host) {}
@@ -184,8 +231,29 @@ bool ScriptRunner::load(const std::string& text, std::string* error, const std::
         double seconds = 0;
         std::string path;
         bool badTimeout = false;
+        float v[4];
+        int steps = 0;
+        int whole = 0;
         if (verb == "tap" || verb == "if") {
             if (args.empty()) return fail(number, verb + " needs a path");
+        } else if (verb == "tapat") {
+            if (!pointArgs(args, 2, false, &path, v, &steps)) return fail(number, "tapat needs a path and a point X Y");
+        } else if (verb == "drag") {
+            if (!pointArgs(args, 4, true, &path, v, &steps))
+                return fail(number, "drag needs a path, a point X Y, an offset DX DY and optionally a number of steps");
+        } else if (verb == "slider") {
+            auto w = words(args);
+            if (w.size() != 2 || !parseWhole(w[1], 0, 100, &whole))
+                return fail(number, "slider needs a path and a percent from 0 to 100");
+        } else if (verb == "page") {
+            auto w = words(args);
+            if (w.size() != 2 || (w[1] != "next" && w[1] != "previous"))
+                return fail(number, "page needs a path and \"next\" or \"previous\"");
+        } else if (verb == "expect") {
+            if (splitWord(args).first.empty()) return fail(number, "expect needs a path and a text");
+        } else if (verb == "push") {
+            auto w = words(args);
+            if (w.size() != 1) return fail(number, "push needs one push name");
         } else if (verb == "type") {
             if (splitWord(args).first.empty()) return fail(number, "type needs a path and a text");
         } else if (verb == "do") {
@@ -311,6 +379,92 @@ bool ScriptRunner::runLine(size_t& pc, ScriptResult& result) {
         host_.frame();
         return true;
     }
+    if (verb == "tapat" || verb == "drag") {
+        std::string path;
+        float v[4] = {0, 0, 0, 0};
+        int steps = 5;
+        pointArgs(args, verb == "tapat" ? 2 : 4, verb == "drag", &path, v, &steps);
+        Node* node = nullptr;
+        std::string error;
+        if (!waitForTarget(path, &node, &error)) return failWith(verb + ": " + error);
+        RefPtr<Node> keep(node);
+        const Vec2 from = node->convertToWorldSpace(Vec2(v[0], v[1]));
+        if (verb == "tapat") {
+            host_.say("tap: " + path + " at " + words(args)[1] + "," + words(args)[2]);
+            driver.tapAt(from);
+        } else {
+            host_.say("drag: " + path);
+            driver.drag(from, from + Vec2(v[2], v[3]), steps);
+        }
+        host_.frame();
+        return true;
+    }
+    if (verb == "slider") {
+        auto w = words(args);
+        int percent = 0;
+        parseWhole(w[1], 0, 100, &percent);
+        Node* node = nullptr;
+        std::string error;
+        if (!waitForTarget(w[0], &node, &error)) return failWith("slider: " + error);
+        auto* slider = dynamic_cast<ui::Slider*>(node);
+        if (!slider) return failWith("slider: " + w[0] + " is not a slider");
+        RefPtr<Node> keep(node);
+        // Touch the bar where it sets the percent: the middle of that percent's stretch.
+        const Size& cs = slider->getContentSize();
+        const int max = slider->getMaxPercent();
+        const float x = std::min(cs.width, (static_cast<float>(percent) + 0.5f) / static_cast<float>(max) * cs.width);
+        const Vec2 at = slider->convertToWorldSpace(Vec2(x, cs.height / 2.f));
+        host_.say("slider: " + w[0] + " to " + w[1]);
+        driver.touchDown(at);
+        driver.touchUp(at);
+        host_.frame();
+        if (slider->getPercent() != std::min(percent, max))
+            return failWith("slider: " + w[0] + " is at " + std::to_string(slider->getPercent()) + ", not " + w[1] +
+                            " (covered or disabled)");
+        return true;
+    }
+    if (verb == "page") {
+        auto w = words(args);
+        Node* node = nullptr;
+        std::string error;
+        if (!waitForTarget(w[0], &node, &error)) return failWith("page: " + error);
+        auto* view = dynamic_cast<ui::PageView*>(node);
+        if (!view) return failWith("page: " + w[0] + " is not a page view");
+        host_.say("page: " + w[0] + " " + w[1]);
+        if (!driver.turnPage(view, w[1] == "next" ? 1 : -1)) return failWith("page: " + w[0] + " did not turn");
+        host_.frame();
+        return true;
+    }
+    if (verb == "expect") {
+        // Named copies: the wait's lambda captures them (clang refuses structured bindings there).
+        auto split = splitWord(args);
+        const std::string path = split.first, want = split.second;
+        Node* node = nullptr;
+        std::string error;
+        if (!waitForTarget(path, &node, &error)) return failWith("expect: " + error);
+        std::string shown;
+        bool hasText = false;
+        // A text set by a reply may come a moment later.
+        waitUntil(
+            [&] {
+                node = findOnScreen(path);
+                hasText = node && textOf(node, &shown);
+                return hasText && shown == want;
+            },
+            actionWait_);
+        if (!node) return failWith("expect: " + path + " went from the screen");
+        if (!hasText) return failWith("expect: " + path + " (" + typeName(node) + ") shows no text");
+        if (shown != want) return failWith("expect: " + path + " shows \"" + shown + "\", not \"" + want + "\"");
+        host_.say("expect: " + path + " shows \"" + want + "\"");
+        return true;
+    }
+    if (verb == "push") {
+        std::string error;
+        if (!host_.requestPush(args, &error)) return failWith("push " + args + ": " + error);
+        host_.say("push: " + args);
+        host_.frame();
+        return true;
+    }
     if (verb == "type") {
         auto [path, text] = splitWord(args);
         Node* node = nullptr;
@@ -411,6 +565,18 @@ std::string ScriptRunner::typeName(const Node* node) {
     if (colon != std::string::npos) cxx = cxx.substr(colon + 2);
     // A class that does not name itself reports its base's name; the C++ type is the better one then.
     return cxx.empty() ? own : cxx;
+}
+
+bool ScriptRunner::textOf(const Node* node, std::string* text) {
+    if (auto* t = dynamic_cast<const ui::Text*>(node)) *text = t->getString();
+    else if (auto* f = dynamic_cast<const ui::TextField*>(node)) *text = f->getString();
+    else if (auto* e = dynamic_cast<const ui::EditBox*>(node)) *text = e->getText();
+    else if (auto* b = dynamic_cast<const ui::Button*>(node)) *text = b->getTitleText();
+    else if (auto* m = dynamic_cast<const ui::TextBMFont*>(node)) *text = m->getString();
+    else if (auto* a = dynamic_cast<const ui::TextAtlas*>(node)) *text = a->getString();
+    else if (auto* l = dynamic_cast<const Label*>(node)) *text = l->getString();
+    else return false;
+    return true;
 }
 
 std::string ScriptRunner::sceneSummary() {

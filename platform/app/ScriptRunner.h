@@ -4,6 +4,13 @@
 //
 //   # a comment                        blank lines and lines starting with # are skipped
 //   tap PATH                           taps a node; a widget must take the tap
+//   tapat PATH X Y                     taps the point (X, Y) of a node (its own points from its lower left)
+//   drag PATH X Y DX DY [STEPS]        drags from that point by (DX, DY) screen points in STEPS moves (5)
+//   slider PATH PERCENT                touches a slider where it sets that percent
+//   page PATH next|previous            swipes a page view to its next or previous page
+//   expect PATH TEXT                   the node's text is TEXT (the rest of the line; waits up to 5 s
+//                                      for it), else the script fails naming both texts
+//   push NAME                          asks the stand-in game server's control port for push NAME
 //   type PATH TEXT                     types TEXT (the rest of the line) into an edit box or text field
 //   do VERB PATH [ARG]                 any verb registered with the test driver ("scroll", "turnPage")
 //   wait SECONDS                       lets the game run
@@ -20,7 +27,7 @@
 // The "do" verb hands its path to the driver as it stands, so it takes no "@Type" segment.
 // "On screen" means: in the running scene, the node and every parent visible.
 //
-// "tap" and "type" first wait up to 5 s for their target to be on screen and for the busy path
+// "tap", "tapat", "drag", "slider", "page", "type" and "expect" first wait up to 5 s for their target to be on screen and for the busy path
 // (the host's waiting overlay, when set) to go.
 #include <functional>
 #include <map>
@@ -48,6 +55,9 @@ public:
     virtual bool stopRequested() { return false; }
     // One line of progress.
     virtual void say(const std::string& line);
+    // Asks the stand-in game server for a named push; false with *error when there is no control
+    // port or the server refuses (an unknown name).
+    virtual bool requestPush(const std::string& name, std::string* error);
 };
 
 struct ScriptResult {
@@ -87,6 +97,8 @@ public:
     static std::string typeName(const Node* node);
     // A line naming the running scene's layers, for messages ("LoginLayer2#99999 PopBox").
     static std::string sceneSummary();
+    // The text a node shows (texts, labels, buttons' titles, edit boxes); false when it shows none.
+    static bool textOf(const Node* node, std::string* text);
 
 private:
     struct Line {

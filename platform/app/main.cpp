@@ -30,13 +30,18 @@ void usage(FILE* to) {
                  "  --frame WxH       device frame in pixels (default 640x1136)\n"
                  "  --web URL         web service base address in place of the build's (\".../VeskManager/\")\n"
                  "  --website URL     operator's website in place of the build's\n"
+                 "  --control-port N  the stand-in game server's control port on 127.0.0.1, for \"push\"\n"
                  "  --log FILE        write the engine's debug log to FILE instead of stderr\n"
                  "  --quiet           drop the engine's debug log\n"
                  "  --tree            print the scene tree at the end\n"
                  "SIGINT and SIGTERM end the run cleanly.\n"
-                 "Script commands: tap PATH | type PATH TEXT | do VERB PATH [ARG] | wait SECONDS |\n"
+                 "Script commands: tap PATH | tapat PATH X Y | drag PATH X Y DX DY [STEPS] |\n"
+                 "  slider PATH PERCENT | page PATH next|previous | expect PATH TEXT | push NAME |\n"
+                 "  type PATH TEXT | do VERB PATH [ARG] | wait SECONDS |\n"
                  "  waitfor PATH[|PATH...] [SECONDS] | waitgone PATH [SECONDS] | if PATH[|PATH...] / else / end |\n"
                  "  screenshot NAME | back | print TEXT | fail TEXT\n"
+                 "  (X Y: points of the node from its lower left; DX DY: screen points; expect waits up to 5 s\n"
+                 "  for the text; push asks the --control-port for pushes/NAME.json of the stand-in server)\n"
                  "Paths: names joined by \"/\", \"#TAG\", \"*\" (any one level), \"@Type\" (a node's type).\n");
 }
 
@@ -91,6 +96,15 @@ int main(int argc, char** argv) {
             options.webBase = value();
         } else if (a == "--website") {
             options.website = value();
+        } else if (a == "--control-port") {
+            const char* v = value();
+            char* end = nullptr;
+            long port = std::strtol(v, &end, 10);
+            if (!end || *end != '\0' || port < 1 || port > 65535) {
+                std::fprintf(stderr, "vesk_client: --control-port wants a port number, not \"%s\"\n", v);
+                return 2;
+            }
+            options.controlPort = static_cast<int>(port);
         } else if (a == "--log") {
             logFile = value();
         } else if (a == "--quiet") {

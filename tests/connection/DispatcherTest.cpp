@@ -419,11 +419,14 @@ TEST_F(DispatcherTest, WarEndSendsFightingHeroesBackAndEndsTheBattle) {
                                 heroRecord(3, 30, 3011, 5));
     login(state);
     run(WorldMap2::createScene(0));
-    // The winner already owned the city.
-    push("war.end", obj({{"city_id", 3011}, {"country_id", 3}}));
     auto* map = dynamic_cast<WorldMap2*>(scene()->getChildByTag(kWorldMapTag));
-    ASSERT_EQ(map->warEnds().size(), 1u);
-    EXPECT_EQ(map->warEnds()[0], std::make_pair(3011, false));
+    ASSERT_NE(map, nullptr);
+    eng::RefPtr<eng::Node> picture(map->getCitySprite(3011));
+    ASSERT_TRUE(picture);
+    // The winner already owned the city: the fire goes, the picture stays.
+    push("war.end", obj({{"city_id", 3011}, {"country_id", 3}}));
+    EXPECT_FALSE(map->isBurning(3011));
+    EXPECT_EQ(map->getCitySprite(3011), picture.get());
     auto* cache = DataCacheManager::getInstance();
     EXPECT_EQ(cache->getHeroById(1)->status, 20);
     EXPECT_EQ(cache->getHeroById(2)->status, 40);

@@ -179,6 +179,12 @@ TEST(Helpers, HeroHeadPaths) {
         {"14", true, "600001", "new/pic/hero_head/small/14.png"},
         {"male25", false, "600001", "new/pic/hero_head_gp/male25.png"},
         {"14", false, "", "new/pic/hero_head/14.png"},
+        {"a_b-9", true, "", "new/pic/hero_head/small/a_b-9.png"},
+        // A name from the server never leaves the head folder.
+        {"../../etc/passwd", true, "", "new/pic/hero_head/small/default.png"},
+        {"x.png", false, "", "new/pic/hero_head/default.png"},
+        {"a b", false, "", "new/pic/hero_head/default.png"},
+        {"", true, "", "new/pic/hero_head/small/default.png"},
     };
     for (const auto& c : cases) EXPECT_EQ(gGetHeroHeadPath(c.head, c.small, c.channel), c.want) << c.head << c.channel;
     g_setChannelIdSource([] { return std::string("600001"); });

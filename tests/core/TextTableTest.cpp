@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include "CoreTestSupport.h"
 #include "core/RecordFields.h"
 #include "core/SafeFormat.h"
@@ -51,6 +54,42 @@ TEST(FieldReading, IntegersFollowTheCRule) {
     } cases[] = {{"12", 12}, {"  7", 7}, {"-5", -5}, {"+8", 8}, {"12a", 12}, {"abc", 0}, {"", 0},
                  {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
     for (const auto& c : cases) EXPECT_EQ(g_strToInt(c.text), c.want) << "\"" << c.text << "\"";
+}
+
+// Record fields are read in place; the C library, on a copy of the field, is the oracle.
+TEST(FieldReading, InPlaceIntegersMatchTheCLibrary) {
+    auto oracle = [](const std::string& t) {
+        long v = std::strtol(t.c_str(), nullptr, 10);
+        return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, v)));
+    };
+    const std::string cases[] = {
+        "0", "7", "999999999", "1000000000", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "4294967296", "18446744073709551617", std::string(40, '9'), "-" + std::string(40, '9'),
+        "000000000000000000012", "-0", "+0", " \t\n\v\f\r5", "\x01" "5", std::string("5\0" "7", 3),
+        std::string("\0" "7", 2), "-", "+", "+-1", "--1", "1 2", "12a", "a12", " -3x", "\xd9\xa3", "0x1A",
+        "1e5", "", " ",
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(g_viewToInt(c), oracle(c)) << "\"" << c << "\"";
+        EXPECT_EQ(g_strToInt(c), oracle(c)) << "\"" << c << "\"";
+    }
+}
+
+TEST(FieldReading, InPlaceFieldsAreTheSplitPieces) {
+    std::string many;
+    for (int i = 0; i < 70; ++i) many += (i ? "," : "") + std::to_string(i * 3);
+    const std::string cases[] = {"", ",", "a,,b", "1,2,", many, std::string(60, ','), "x$y,z", std::string("a\0b,c", 5)};
+    for (const auto& c : cases) {
+        RecordFields f(c, ',');
+        auto want = g_splitString(c, ',');
+        ASSERT_EQ(f.size(), want.size()) << "\"" << c << "\"";
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(std::string(f.text(i)), want[i]) << "field " << i << " of \"" << c << "\"";
+            EXPECT_EQ(f.integer(i), g_strToInt(want[i])) << "field " << i << " of \"" << c << "\"";
+            EXPECT_EQ(f.boolean(i), g_strToBool(want[i])) << "field " << i << " of \"" << c << "\"";
+        }
+        EXPECT_EQ(f.text(want.size()), "");
+    }
 }
 
 TEST(FieldReading, BooleansAreFalseOnlyForZeroAndFalse) {

@@ -1,4 +1,3 @@
-#include <functional>
 #include <gtest/gtest.h>
 
 #include <boost/asio.hpp>
@@ -8,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/app/ControlLine.h"
 #include "platform/base/Log.h"
 #include "platform/sfs/SmartFox.h"
 #include "tools/devserver/DevGameServer.h"
@@ -49,7 +49,7 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
 
-    void startServer(double pushEvery = 0, bool unknownAccountsAreNew = false) {
+    void startServer(double pushEvery = 0, bool unknownAccountsAreNew = false, int controlPort = -1) {
         GameConfig cfg;
         cfg.port = 0;
         cfg.zone = kZone;
@@ -60,6 +60,7 @@ protected:
         cfg.pushesDir = (dir / "pushes").string();
         cfg.pushEvery = pushEvery;
         cfg.unknownAccountsAreNew = unknownAccountsAreNew;
+        cfg.controlPort = controlPort;
         cfg.out = [this](const std::string& line) {
             std::lock_guard<std::mutex> lk(mu);
             out.push_back(line);
@@ -365,35 +366,6 @@ TEST_F(DevGame, CommandsAreAnsweredFromCannedFilesAndUnknownOnesGetAnErrorReply)
     EXPECT_EQ(request(c, "known.cmd")->getObject("params")->getInt("answer"), 42);
 }
 
-TEST_F(DevGame, AReplyCanBeChosenByTheValueOfARequestParameter) {
-    writeFile(dir / "replies" / "list.page.json", R"({"page": "default"})");
-    writeFile(dir / "replies" / "list.page@page_no=2.json", R"({"page": "two"})");
-    writeFile(dir / "replies" / "list.page@kind=big.json", R"({"page": "big"})");
-    startServer();
-    Client& c = connect();
-    login(c, "player@example.com,secret12");
-    auto ask = [&](std::function<void(SFSObjectPtr&)> fill) {
-        auto p = SFSObject::newInstance();
-        fill(p);
-        auto r = request(c, "list.page", p);
-        return r ? r->getObject("params")->getUtfString("page") : std::string("(none)");
-    };
-    struct Case {
-        const char* what;
-        std::function<void(SFSObjectPtr&)> fill;
-        const char* page;
-    };
-    const Case cases[] = {
-        {"page 2", [](SFSObjectPtr& p) { p->putInt("page_no", 2); }, "two"},
-        {"another page", [](SFSObjectPtr& p) { p->putInt("page_no", 3); }, "default"},
-        {"no parameters", [](SFSObjectPtr&) {}, "default"},
-        {"a text value", [](SFSObjectPtr& p) { p->putUtfString("kind", "big"); }, "big"},
-        {"a value that is no file name", [](SFSObjectPtr& p) { p->putUtfString("kind", "../big"); }, "default"},
-        {"2 as text", [](SFSObjectPtr& p) { p->putUtfString("page_no", "2"); }, "two"},
-    };
-    for (const Case& k : cases) EXPECT_EQ(ask(k.fill), k.page) << k.what;
-}
-
 TEST_F(DevGame, MalformedPacketsAndLoginNamesAreRefusedAndTheServerKeepsServing) {
     startServer();
     eng::LogCapture log;
@@ -454,6 +426,230 @@ TEST_F(DevGame, TimerSendsThePushFilesInNameOrderAndSkipsAMalformedOne) {
     got = responses(c, 1, from);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(cmdOf(got[0]), "person_message");
+}
+
+TEST_F(DevGame, ReplySequenceAnswersEachRequestWithTheNextStepAndRepeatsTheLast) {
+    writeFile(dir / "replies" / "manor.info.json",
+              R"({"$sequence": [{"state": "before"}, {"$reply": {"state": "building"}}, {"state": "after"}]})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    for (const char* want : {"before", "building", "after", "after"}) {
+        auto r = request(c, "manor.info");
+        ASSERT_EQ(cmdOf(r), "manor.info");
+        EXPECT_EQ(r->getObject("params")->getUtfString("state"), want);
+    }
+}
+
+TEST_F(DevGame, ARequestParameterChoosesTheCaseEachWithItsOwnSequence) {
+    writeFile(dir / "replies" / "mail_list.json",
+              R"({"$by": "mail_type",
+                  "$cases": {"1": {"$as": "mail_list1", "$reply": {"n": 1}},
+                             "2": {"$sequence": [{"$as": "mail_list2", "$reply": {"n": 2}},
+                                                 {"$as": "mail_list2", "$reply": {"n": 22}}]}},
+                  "$default": {"n": 0}})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto ask = [&](SFSDataWrapper value) {
+        auto p = SFSObject::newInstance();
+        p->putData("mail_type", value);
+        return request(c, "mail_list", p);
+    };
+    const struct {
+        SFSDataWrapper value;
+        const char* cmd;
+        int n;
+    } cases[] = {
+        {SFSDataWrapper(SFSDataType::UTF_STRING, std::string("2")), "mail_list2", 2},
+        {SFSDataWrapper(SFSDataType::INT, int32_t(1)), "mail_list1", 1},
+        {SFSDataWrapper(SFSDataType::UTF_STRING, std::string("2")), "mail_list2", 22},
+        {SFSDataWrapper(SFSDataType::INT, int32_t(2)), "mail_list2", 22}, // a number names the same case
+        {SFSDataWrapper(SFSDataType::UTF_STRING, std::string("9")), "mail_list", 0},
+    };
+    for (const auto& k : cases) {
+        auto r = ask(k.value);
+        ASSERT_EQ(cmdOf(r), k.cmd);
+        EXPECT_EQ(r->getObject("params")->getInt("n"), k.n) << k.cmd;
+    }
+    auto r = request(c, "mail_list"); // no such parameter: the default
+    EXPECT_EQ(r->getObject("params")->getInt("n"), 0);
+}
+
+TEST_F(DevGame, PushesFollowTheReplyInOrderEachAfterItsDelay) {
+    writeFile(dir / "replies" / "city.sw_move.json",
+              R"({"$reply": {"ok": 1}, "$pushes": [{"cmd": "city.action", "params": {"step": 1}},
+                                                   {"cmd": "city.arrive", "params": {"step": 2}, "delay": 0.5},
+                                                   {"cmd": "city.action", "params": {"step": 3}}]})");
+    writeFile(dir / "replies" / "quiet.json", R"({"$reply": null, "$pushes": [{"cmd": "quiet.done"}]})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+
+    const auto sent = std::chrono::steady_clock::now();
+    size_t from = c.events.size();
+    c.sfs->send(boost::make_shared<ExtensionRequest>("city.sw_move", SFSObject::newInstance()));
+    auto got = responses(c, 4, from);
+    ASSERT_EQ(got.size(), 4u);
+    const std::vector<std::string> order = {cmdOf(got[0]), cmdOf(got[1]), cmdOf(got[2]), cmdOf(got[3])};
+    EXPECT_EQ(order, (std::vector<std::string>{"city.sw_move", "city.action", "city.arrive", "city.action"}));
+    EXPECT_EQ(got[0]->getObject("params")->getInt("ok"), 1);
+    EXPECT_EQ(got[2]->getObject("params")->getInt("step"), 2);
+    EXPECT_EQ(got[3]->getObject("params")->getInt("step"), 3);
+    // The delayed push and the one after it waited for the delay.
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 450ms);
+
+    // No reply at all, only the push.
+    from = c.events.size();
+    c.sfs->send(boost::make_shared<ExtensionRequest>("quiet", SFSObject::newInstance()));
+    got = responses(c, 1, from);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(cmdOf(got[0]), "quiet.done");
+    EXPECT_FALSE(sawCommand(c, "quiet", from));
+}
+
+TEST_F(DevGame, AReplyCanComeUnderAnotherCommandName) {
+    writeFile(dir / "replies" / "buddy.price.json", R"({"$as": "buddy.isPrice", "$reply": {"price": 50}})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto r = request(c, "buddy.price");
+    ASSERT_EQ(cmdOf(r), "buddy.isPrice");
+    EXPECT_EQ(r->getObject("params")->getInt("price"), 50);
+}
+
+TEST_F(DevGame, RepliesAndPushesHaveThePlayersTokensFilledIn) {
+    writeFile(dir / "replies" / "who.json",
+              R"({"u": "{user_id}", "r": "{role_id}", "n": "{role_name}", "s": "{now+60}", "ms": "{now_ms}",
+                  "rec": "{role_id},{role_name},{now}", "odd": "{nope}"})");
+    startServer();
+    Client& c = connect();
+    auto got = login(c, "player@example.com,secret12");
+    ASSERT_EQ(got.size(), 2u);
+    auto info = got[1]->getObject("params");
+    eng::LogCapture log;
+    auto r = request(c, "who");
+    ASSERT_EQ(cmdOf(r), "who");
+    auto p = r->getObject("params");
+    const auto users = game->server()->loggedInUsers();
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(p->getInt("u"), users[0]);
+    EXPECT_EQ(p->getInt("r"), info->getInt("id"));
+    EXPECT_EQ(p->getUtfString("n"), info->getUtfString("name"));
+    EXPECT_NEAR(p->getInt("s"), static_cast<double>(devserver::wallSeconds() + 60), 5.0);
+    ASSERT_EQ(p->getType("ms"), SFSDataType::LONG);
+    EXPECT_NEAR(static_cast<double>(p->getLong("ms")), devserver::wallSeconds() * 1000.0, 5000.0);
+    EXPECT_EQ(p->getUtfString("rec").substr(0, std::to_string(info->getInt("id")).size() + 1),
+              std::to_string(info->getInt("id")) + ",");
+    EXPECT_EQ(p->getUtfString("odd"), "{nope}");
+    EXPECT_TRUE(log.contains("who.json: unknown token {nope}"));
+
+    // A role made in this run is the one its tokens name.
+    Client& n = connect();
+    login(n, "isandroidtokens,3333333,isNew");
+    const size_t from = n.events.size();
+    n.sfs->send(boost::make_shared<ExtensionRequest>("game_user.create_role", createRoleParams("令牌", 1)));
+    ASSERT_EQ(responses(n, 2, from).size(), 2u);
+    EXPECT_EQ(request(n, "who")->getObject("params")->getUtfString("n"), "令牌");
+}
+
+TEST_F(DevGame, ControlPortSendsANamedPushToThePlayersAndRefusesWhatItDoesNotKnow) {
+    writeFile(dir / "pushes" / "march.json",
+              R"({"$pushes": [{"cmd": "city.action", "params": {"owner": "{role_id}"}},
+                              {"cmd": "city.arrive", "delay": 0.1}]})");
+    startServer(0, false, 0);
+    ASSERT_GT(game->controlPort(), 0);
+    EXPECT_TRUE(printedContains("control port on 127.0.0.1:" + std::to_string(game->controlPort())));
+    std::string reply, error;
+    // Nobody to send to yet.
+    EXPECT_FALSE(eng::askControlPort(game->controlPort(), "push march", &reply, &error));
+    EXPECT_NE(error.find("no player"), std::string::npos) << error;
+
+    Client& c = connect();
+    auto info = login(c, "player@example.com,secret12").at(1)->getObject("params");
+    size_t from = c.events.size();
+    ASSERT_TRUE(eng::askControlPort(game->controlPort(), "push march", &reply, &error)) << error;
+    EXPECT_EQ(reply.compare(0, 3, "ok:"), 0) << reply;
+    auto got = responses(c, 2, from);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(cmdOf(got[0]), "city.action");
+    EXPECT_EQ(got[0]->getObject("params")->getInt("owner"), info->getInt("id"));
+    EXPECT_EQ(cmdOf(got[1]), "city.arrive");
+
+    writeFile(dir / "pushes" / "broken.json", R"({"cmd": 5})");
+    eng::LogCapture log;
+    struct Case {
+        const char* request;
+        const char* answer; // part of the error line
+        const char* logged; // part of the log line
+    };
+    const Case cases[] = {
+        {"push no_such_push", "no push named no_such_push", "no push named no_such_push"},
+        {"push ../replies/known.cmd", "push name", "refused push name"},
+        {"push broken", "broken.json", "broken.json"},
+        {"hello", "requests are", "not a request"},
+        {"", "requests are", "not a request"},
+    };
+    from = c.events.size();
+    for (const auto& k : cases) {
+        error.clear();
+        EXPECT_FALSE(eng::askControlPort(game->controlPort(), k.request, &reply, &error)) << k.request;
+        EXPECT_EQ(error.compare(0, 6, "error:"), 0) << k.request << ": " << error;
+        EXPECT_NE(error.find(k.answer), std::string::npos) << k.request << ": " << error;
+        EXPECT_TRUE(log.contains(k.logged)) << k.request;
+    }
+    // Nothing was sent for them, and the port still works.
+    EXPECT_FALSE(sawCommand(c, "city.action", from));
+    from = c.events.size();
+    ASSERT_TRUE(eng::askControlPort(game->controlPort(), "push 01_first", &reply, &error)) << error;
+    got = responses(c, 1, from);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(cmdOf(got[0]), "top_message");
+}
+
+TEST_F(DevGame, NoControlPortUnlessAskedFor) {
+    startServer();
+    EXPECT_EQ(game->controlPort(), 0);
+}
+
+TEST_F(DevGame, MalformedReplyFilesGetAnErrorReplyAndALogLineNamingTheFile) {
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"seq.not_array", R"({"$sequence": {"a": 1}})"},
+        {"seq.empty", R"({"$sequence": []})"},
+        {"seq.extra_key", R"({"$sequence": [{"a": 1}], "b": 2})"},
+        {"seq.step_not_object", R"({"$sequence": [{"a": 1}, 3]})"},
+        {"reply.number", R"({"$reply": 5})"},
+        {"as.bad_name", R"({"$as": "../x", "$reply": {}})"},
+        {"as.not_text", R"({"$as": 3, "$reply": {}})"},
+        {"pushes.not_array", R"({"$reply": {}, "$pushes": {"cmd": "a"}})"},
+        {"push.no_cmd", R"({"$reply": {}, "$pushes": [{"params": {}}]})"},
+        {"push.params_not_object", R"({"$reply": {}, "$pushes": [{"cmd": "a", "params": [1]}]})"},
+        {"push.bad_delay", R"({"$reply": {}, "$pushes": [{"cmd": "a", "delay": -1}]})"},
+        {"push.unknown_key", R"({"$reply": {}, "$pushes": [{"cmd": "a", "dealy": 1}]})"},
+        {"step.unknown_key", R"({"$replies": {}})"},
+        {"not.json", R"({"$reply": )"},
+        {"by.no_cases", R"({"$by": "kind"})"},
+        {"by.not_text", R"({"$by": 3, "$cases": {}})"},
+        {"by.no_match", R"({"$by": "kind", "$cases": {"1": {}}})"},
+        {"by.extra_key", R"({"$by": "kind", "$cases": {}, "$default": {}, "x": 1})"},
+    };
+    for (const auto& f : files) writeFile(dir / "replies" / (std::string(f.name) + ".json"), f.text);
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    eng::LogCapture log;
+    for (const auto& f : files) {
+        const size_t from = c.events.size();
+        auto r = request(c, f.name);
+        ASSERT_EQ(cmdOf(r), f.name);
+        EXPECT_NE(r->getObject("params")->getUtfString("message"), "") << f.name;
+        EXPECT_TRUE(log.contains(std::string(f.name) + ".json")) << f.name;
+        EXPECT_FALSE(sawCommand(c, "a", from)) << f.name;
+    }
+    EXPECT_EQ(request(c, "known.cmd")->getObject("params")->getInt("answer"), 42);
 }
 
 TEST(DevGameLoginName, FormsOfTheLoginName) {

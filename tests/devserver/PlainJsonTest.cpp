@@ -56,3 +56,49 @@ TEST(DevPlainJson, LogsNeverShowPasswordFields) {
     for (const char* secret : {"p1", "p2", "p3"}) EXPECT_EQ(d.find(secret), std::string::npos) << d;
     EXPECT_NE(d.find("visible"), std::string::npos);
 }
+
+TEST(DevPlainJson, TokensAreFilledForThePlayerAndUnknownOnesStayAndAreNoted) {
+    std::vector<std::string> unknown;
+    devserver::Tokens t;
+    t.nowMs = 1766700000123LL;
+    t.hasUser = true;
+    t.userId = 7;
+    t.roleId = 10001;
+    t.roleName = "益州牧";
+    t.unknown = &unknown;
+    const struct {
+        const char* in;
+        const char* out;
+    } texts[] = {
+        {"{now}", "1766700000"},
+        {"{now+60}", "1766700060"},
+        {"{now_ms}", "1766700000123"},
+        {"{now_ms-123}", "1766700000000"},
+        {"{user_id}", "7"},
+        {"{role_id+1}", "10002"},
+        {"2001,{role_name},{role_id}!", "2001,益州牧,10001!"},
+        {"{role_name+1}", "{role_name+1}"}, // a text takes no offset
+        {"{nope}", "{nope}"},
+        {"{now+x}", "{now+x}"},
+        {"{0} and {} and { now}", "{0} and {} and { now}"}, // not token-shaped: left alone, not noted
+    };
+    for (const auto& k : texts) EXPECT_EQ(devserver::fillTokens(k.in, t), k.out) << k.in;
+    EXPECT_EQ(unknown, (std::vector<std::string>{"{role_name+1}", "{nope}", "{now+x}"}));
+
+    std::string err;
+    auto o = devserver::objectFromJson(R"({"u": "{user_id}", "ms": "{now_ms}", "n": "{role_name}", "s": "{now}"})", t, &err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(o->getType("u"), SFSDataType::INT);
+    EXPECT_EQ(o->getInt("u"), 7);
+    EXPECT_EQ(o->getType("ms"), SFSDataType::LONG);
+    EXPECT_EQ(o->getLong("ms"), 1766700000123LL);
+    EXPECT_EQ(o->getUtfString("n"), "益州牧");
+    EXPECT_EQ(o->getInt("s"), 1766700000);
+
+    // Without a logged-in player the player's tokens stay as they are.
+    unknown.clear();
+    devserver::Tokens clockOnly = devserver::Tokens::clock(100);
+    clockOnly.unknown = &unknown;
+    EXPECT_EQ(devserver::fillTokens("{role_id}@{now}", clockOnly), "{role_id}@100");
+    EXPECT_EQ(unknown, (std::vector<std::string>{"{role_id}"}));
+}

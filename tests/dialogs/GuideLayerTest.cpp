@@ -37,6 +37,13 @@ protected:
         m->troops = troops;
         return m;
     }
+    // The base screens on the main menu other than the guide menu itself.
+    std::vector<std::string> menuScreens() const {
+        std::vector<std::string> names;
+        for (eng::Node* n : menu->getChildren())
+            if (dynamic_cast<BaseLayer*>(n) && !dynamic_cast<GuideLayer*>(n)) names.push_back(n->getTypeName());
+        return names;
+    }
     TopMenu* menu = nullptr;
 };
 
@@ -68,12 +75,13 @@ TEST_F(GuideLayerTest, WorldMapButtonsOpenTheMapInTheirMode) {
 }
 
 TEST_F(GuideLayerTest, MainMenuButtonsRunTheMenuActionAndClose) {
-    const std::pair<int, int> cases[] = {{203, 6}, {301, 7}, {401, 10}};
+    // The bag (6), the mall (7) and, for a player in no army group, the army tips (10).
+    const std::pair<int, const char*> cases[] = {{203, "PackageTab2"}, {301, "MallTab"}, {401, "ArmyTips"}};
     for (const auto& c : cases) {
         GuideLayer* layer = open();
         eng::RefPtr<GuideLayer> keep(layer);
         ASSERT_TRUE(tapTopicButton(layer, c.first)) << c.first;
-        EXPECT_EQ(menu->lastMenuAction(), c.second) << c.first;
+        EXPECT_EQ(menuScreens(), std::vector<std::string>{c.second}) << c.first;
         driver.advance(0.5);
         EXPECT_FALSE(onStage(layer)) << c.first;
     }
@@ -171,7 +179,7 @@ TEST_F(GuideLayerTest, TagsWithoutAnActionOnlyCloseAndTheSpareButtonsStayHidden)
     }
     driver.advance(0.5);
     EXPECT_FALSE(onStage(layer));
-    EXPECT_EQ(menu->lastMenuAction(), 0);
+    EXPECT_TRUE(menuScreens().empty());
     EXPECT_NE(dynamic_cast<TopMenu*>(scene()->getChildByTag(kTopMenuTag)), nullptr);
     EXPECT_EQ(scene()->getChildByTag(kWorldMapTag), nullptr);
 }

@@ -18,119 +18,29 @@
 #include <vector>
 
 #include "platform/engine/Texture.h"
+#include "tests/e2e/ChildProcess.h"
 #include "platform/testing/TestDriver.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
+using e2e::ChildProcess;
+using e2e::TempDir;
+
 const std::string kResources = std::string(VESK_SOURCE_DIR) + "/Resources";
 const std::string kClosedWeb = "http://127.0.0.1:1/VeskManager/";
 
-class TempDir {
+// The client program with its output read through pipes.
+class Client : public ChildProcess {
 public:
-    TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "vesk-client-XXXXXX").string();
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) path = buf.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const std::string& name, const std::string& text) const {
-        std::string p = path + "/" + name;
-        std::ofstream(p) << text;
-        return p;
-    }
-    std::string path;
-};
-
-// The program with its stdout and stderr read through pipes.
-class Client {
-public:
-    explicit Client(std::vector<std::string> args) {
-        args.insert(args.begin(), VESK_CLIENT);
-        int out[2], err[2];
-        if (pipe(out) != 0 || pipe(err) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(err[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            close(err[0]);
-            close(err[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        close(err[1]);
-        out_ = out[0];
-        err_ = err[0];
-        fcntl(out_, F_SETFL, O_NONBLOCK);
-        fcntl(err_, F_SETFL, O_NONBLOCK);
-    }
-    ~Client() {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) close(out_);
-        if (err_ >= 0) close(err_);
-    }
-
-    // Reads until stdout holds `text`; false after the time-out or the end of the output.
-    bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout = 20000ms) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (out.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (!pump(50)) return out.find(text) != std::string::npos;
-        }
-        return true;
-    }
-
-    // Exit code once it ends by itself (optionally after a signal), -1 when it does not end in time.
-    int wait(int sig = 0, std::chrono::milliseconds timeout = 30000ms) {
-        if (sig) kill(pid_, sig);
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pump(20);
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                reaped_ = true;
-                while (pump(0)) {
-                }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-        }
-        return -1;
-    }
-
-    std::string out, err;
+    explicit Client(std::vector<std::string> args) : ChildProcess(withProgram(std::move(args))) {}
 
 private:
-    // Reads what is there; false once both pipes have ended.
-    bool pump(int ms) {
-        pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-        ::poll(p, 2, ms);
-        bool open = false;
-        for (int i = 0; i < 2; ++i) {
-            char buf[4096];
-            ssize_t n = read(p[i].fd, buf, sizeof buf);
-            if (n > 0) (i == 0 ? out : err).append(buf, static_cast<size_t>(n));
-            if (n != 0) open = true; // data, or nothing yet (EAGAIN)
-        }
-        return open;
+    static std::vector<std::string> withProgram(std::vector<std::string> args) {
+        args.insert(args.begin(), VESK_CLIENT);
+        return args;
     }
-
-    pid_t pid_ = -1;
-    int out_ = -1, err_ = -1;
-    bool reaped_ = false;
 };
 
 std::vector<std::string> baseArgs(const TempDir& dir) {

@@ -110,6 +110,19 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedWithTheirLine) {
         {"if panel\nelse\nelse\nend\n", "t.txt:3: else without if"},
         {"screenshot ../outside\n", "t.txt:1: screenshot needs a plain file name (letters, digits, _ - .)"},
         {"screenshot .hidden\n", "t.txt:1: screenshot needs a plain file name (letters, digits, _ - .)"},
+        {"tapat pad 10\n", "t.txt:1: tapat needs a path and a point X Y"},
+        {"tapat pad 10 y\n", "t.txt:1: tapat needs a path and a point X Y"},
+        {"tapat pad 1 2 3\n", "t.txt:1: tapat needs a path and a point X Y"},
+        {"drag pad 1 2 3\n", "t.txt:1: drag needs a path, a point X Y, an offset DX DY and optionally a number of steps"},
+        {"drag pad 1 2 3 4 0\n", "t.txt:1: drag needs a path, a point X Y, an offset DX DY and optionally a number of steps"},
+        {"drag pad 1 2 -3 -4.5 8\n", ""},
+        {"slider vol 101\n", "t.txt:1: slider needs a path and a percent from 0 to 100"},
+        {"slider vol\n", "t.txt:1: slider needs a path and a percent from 0 to 100"},
+        {"page pages 2\n", "t.txt:1: page needs a path and \"next\" or \"previous\""},
+        {"expect\n", "t.txt:1: expect needs a path and a text"},
+        {"expect title\n", ""}, // an empty text is a text
+        {"push\n", "t.txt:1: push needs one push name"},
+        {"push a b\n", "t.txt:1: push needs one push name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -193,6 +206,150 @@ TEST_F(ScriptRunnerTest, FailuresNameTheLineAndWhatWasMissing) {
     // The timeout message names what the scene held instead.
     ASSERT_TRUE(load("waitfor nowhere 0.1\n"));
     EXPECT_NE(runner.run().message.find("scene: Scene: SmallScreen#77"), std::string::npos);
+}
+
+// A pad that records where touches went, a slider, a two-page view and a title, beside the small screen.
+class ScriptVerbsTest : public ScriptRunnerTest {
+protected:
+    void SetUp() override {
+        ScriptRunnerTest::SetUp();
+        pad = Layout::create();
+        pad->setName("pad");
+        pad->setContentSize(Size(200, 100));
+        pad->setPosition(Vec2(50, 900));
+        pad->setTouchEnabled(true);
+        pad->addTouchEventListener([this](Ref*, TouchEventType t) {
+            if (t == TouchEventType::BEGAN) began.push_back(pad->getTouchBeganPosition());
+            if (t == TouchEventType::MOVED) ++moves;
+            if (t == TouchEventType::ENDED) ended.push_back(pad->getTouchEndPosition());
+        });
+        screen->addChild(pad, 2);
+
+        slider = Slider::create();
+        slider->setName("vol");
+        slider->ignoreContentAdaptWithSize(false);
+        slider->setContentSize(Size(300, 20));
+        slider->setPosition(Vec2(320, 600));
+        slider->setTouchEnabled(true);
+        slider->addEventListener([this](Ref*, SliderEventType t) {
+            if (t == SliderEventType::ON_PERCENTAGE_CHANGED) ++sliderEvents;
+        });
+        screen->addChild(slider, 2);
+
+        pages = PageView::create();
+        pages->setName("pages");
+        pages->setContentSize(Size(400, 200));
+        pages->setPosition(Vec2(100, 300));
+        for (int i = 0; i < 2; ++i) {
+            Layout* page = Layout::create();
+            page->setContentSize(Size(400, 200));
+            pages->addPage(page);
+        }
+        screen->addChild(pages, 2);
+
+        title = Text::create("第一页", "", 20);
+        title->setName("title");
+        title->setPosition(Vec2(320, 1000));
+        screen->addChild(title, 2);
+        driver.frame();
+    }
+
+    Layout* pad = nullptr;
+    Slider* slider = nullptr;
+    PageView* pages = nullptr;
+    Text* title = nullptr;
+    std::vector<Vec2> began, ended;
+    int moves = 0;
+    int sliderEvents = 0;
+};
+
+TEST_F(ScriptVerbsTest, PointTapsDragsSlidersPagesAndExpectsActAsAFingerWould) {
+    ASSERT_TRUE(load("tapat pad 10 20\n"
+                     "drag pad 150 50 -100 30 4\n"
+                     "slider vol 40\n"
+                     "page pages next\n"
+                     "expect title 第一页\n"));
+    ScriptResult r = runner.run();
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+    // Points of the pad are counted from its lower left corner at (50, 900).
+    ASSERT_EQ(began.size(), 2u);
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(began[0], Vec2(60, 920));
+    EXPECT_EQ(ended[0], Vec2(60, 920));
+    EXPECT_EQ(began[1], Vec2(200, 950));
+    EXPECT_EQ(ended[1], Vec2(100, 980));
+    EXPECT_EQ(moves, 4);
+    EXPECT_EQ(slider->getPercent(), 40);
+    EXPECT_GE(sliderEvents, 1) << "the slider heard the touch";
+    EXPECT_EQ(pages->getCurrentPageIndex(), 1);
+
+    // Both ends of the slider and the way back.
+    ASSERT_TRUE(load("slider vol 100\nslider vol 0\npage pages previous\n"));
+    r = runner.run();
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+    EXPECT_EQ(slider->getPercent(), 0);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 0);
+}
+
+TEST_F(ScriptVerbsTest, ExpectWaitsForTheTextAndOtherwiseFailsNamingBoth) {
+    // Set a moment later, as a reply would.
+    screen->scheduleOnce([this](float) { title->setString("第二页"); }, 0.5f, "retitle");
+    ASSERT_TRUE(load("print start\nexpect title 第二页\n"));
+    ScriptResult r = runner.run();
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+
+    go->setTitleText("出发");
+    struct Case {
+        const char* text;
+        int line;
+        const char* contains;
+    };
+    const std::vector<Case> cases = {
+        {"print a\nexpect title 第三页\n", 2, "expect: title shows \"第二页\", not \"第三页\""},
+        {"expect btnGo 回来\n", 1, "expect: btnGo shows \"出发\", not \"回来\""},
+        {"expect pad x\n", 1, "expect: pad (Layout) shows no text"},
+        {"expect panel/nameBox x\n", 1, "expect: panel/nameBox is not on screen"},
+        {"slider pad 5\n", 1, "slider: pad is not a slider"},
+        {"page pad next\n", 1, "page: pad is not a page view"},
+        {"tapat missing 1 1\n", 1, "tapat: missing is not on screen"},
+        {"push city_arrive\n", 1, "push city_arrive: no control port"},
+    };
+    runner.setActionWait(0.3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(load(c.text));
+        r = runner.run();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_NE(r.message.find(c.contains), std::string::npos) << r.message;
+    }
+    // A slider that is disabled does not move, and says so.
+    slider->setEnabled(false);
+    ASSERT_TRUE(load("slider vol 70\n"));
+    r = runner.run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("slider: vol is at 0, not 70"), std::string::npos) << r.message;
+}
+
+TEST_F(ScriptVerbsTest, PushAsksTheHostAndItsRefusalFailsTheLine) {
+    struct PushHost : DriverHost {
+        using DriverHost::DriverHost;
+        bool requestPush(const std::string& name, std::string* error) override {
+            asked.push_back(name);
+            if (name == "known") return true;
+            *error = "error: no push named " + name;
+            return false;
+        }
+        std::vector<std::string> asked;
+    } pushHost{driver};
+    ScriptRunner pushRunner(pushHost);
+    std::string error;
+    ASSERT_TRUE(pushRunner.load("push known\npush unknown\nprint never\n", &error, "p.txt")) << error;
+    ScriptResult r = pushRunner.run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(r.message, "push unknown: error: no push named unknown");
+    EXPECT_EQ(pushHost.asked, (std::vector<std::string>{"known", "unknown"}));
 }
 
 TEST_F(ScriptRunnerTest, ATapTheWidgetDoesNotTakeFails) {

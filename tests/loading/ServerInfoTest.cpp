@@ -273,7 +273,7 @@ TEST_F(ServerInfoTest, EachKindAndHeroItemChangesWhatItNames) {
          [&](ServerInfoTest& t) {
              EXPECT_TRUE(u->hasTeamInvite);
              EXPECT_TRUE(t.menu()->hasGlow(2007));
-             EXPECT_TRUE(t.menu()->getChildByTag(2007)->isVisible());
+             EXPECT_TRUE(t.menu()->headBar->getChildByTag(2007)->isVisible());
              ASSERT_EQ(MyListener::getInstance()->inviteList.size(), 1u);
              EXPECT_EQ(eng::vInt(MyListener::getInstance()->inviteList.back(), "team"), 7);
          }},

@@ -1,11 +1,16 @@
 #include "tools/devserver/DevGameServer.h"
 
+#include <cjson/cJSON.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/base/Log.h"
 #include "platform/sfs/Requests.h"
+#include "tools/devserver/ControlPort.h"
 #include "tools/devserver/PlainJson.h"
 
 namespace devserver {
@@ -82,11 +87,76 @@ std::string rewriteField(const std::string& records, size_t index, const std::st
     return out;
 }
 
+int64_t wallMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+struct JsonDeleter {
+    void operator()(cJSON* j) const { cJSON_Delete(j); }
+};
+using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
+
+std::shared_ptr<cJSON> share(const cJSON* j) {
+    return std::shared_ptr<cJSON>(cJSON_Duplicate(j, true), [](cJSON* p) { cJSON_Delete(p); });
+}
+
+// A key of the file's own forms ("$reply" and so on) rather than of the reply params.
+bool isFormKey(const cJSON* c) { return c->string && c->string[0] == '$'; }
+
+bool hasFormKey(const cJSON* o) {
+    for (const cJSON* c = o->child; c; c = c->next)
+        if (isFormKey(c)) return true;
+    return false;
+}
+
+// {"cmd": NAME, "params": {...}, "delay": SECONDS}, params and delay optional.
+template <class Outgoing>
+bool parseMessage(const cJSON* m, Outgoing* out, std::string* error) {
+    if (!cJSON_IsObject(m)) return *error = "a push is not an object", false;
+    const cJSON* cmd = cJSON_GetObjectItemCaseSensitive(m, "cmd");
+    if (!cJSON_IsString(cmd) || !cmd->valuestring || !*cmd->valuestring)
+        return *error = "a push has no \"cmd\" text", false;
+    out->cmd = cmd->valuestring;
+    const cJSON* params = cJSON_GetObjectItemCaseSensitive(m, "params");
+    if (params && !cJSON_IsObject(params)) return *error = "\"params\" of push " + out->cmd + " is not an object", false;
+    if (params) out->params = share(params);
+    const cJSON* delay = cJSON_GetObjectItemCaseSensitive(m, "delay");
+    if (delay && (!cJSON_IsNumber(delay) || !std::isfinite(delay->valuedouble) || delay->valuedouble < 0 ||
+                  delay->valuedouble > 3600))
+        return *error = "\"delay\" of push " + out->cmd + " is not a number of seconds from 0 to 3600", false;
+    out->delay = delay ? delay->valuedouble : 0;
+    for (const cJSON* c = m->child; c; c = c->next)
+        if (!c->string || (std::strcmp(c->string, "cmd") && std::strcmp(c->string, "params") && std::strcmp(c->string, "delay")))
+            return *error = std::string("push ") + out->cmd + " has an unknown key \"" + (c->string ? c->string : "") + "\"", false;
+    return true;
+}
+
+template <class Outgoing>
+bool parseMessages(const cJSON* list, std::vector<Outgoing>* out, std::string* error) {
+    if (!cJSON_IsArray(list)) return *error = "\"$pushes\" is not an array", false;
+    for (const cJSON* m = list->child; m; m = m->next) {
+        Outgoing o;
+        if (!parseMessage(m, &o, error)) return false;
+        out->push_back(std::move(o));
+    }
+    return true;
+}
+
 } // namespace
 
 DevGameServer::DevGameServer(GameConfig cfg) : cfg_(std::move(cfg)) {}
 
-DevGameServer::~DevGameServer() { server_.reset(); }
+DevGameServer::~DevGameServer() {
+    control_.reset();
+    {
+        std::lock_guard<std::mutex> lk(timerMu_);
+        timerStop_ = true;
+        timerCv_.notify_all();
+    }
+    if (timer_.joinable()) timer_.join();
+    server_.reset();
+}
 
 int DevGameServer::port() const { return server_ ? server_->port() : 0; }
 
@@ -178,7 +248,16 @@ bool DevGameServer::start(std::string* error) {
     };
     server_->onExtension("game_user.create_role", logged([this](const ExtensionCall& c) { return onCreateRole(c); }));
     server_->onAnyExtension(logged([this](const ExtensionCall& c) { return onOther(c); }));
+    timer_ = std::thread([this] { timerLoop(); });
     print("game server on 127.0.0.1:" + std::to_string(server_->port()) + " zone " + cfg_.zone);
+    if (cfg_.controlPort >= 0) {
+        control_ = std::make_unique<ControlPort>([this](const std::string& line) { return control(line); });
+        if (!control_->start(cfg_.controlPort, error)) {
+            control_.reset();
+            return false;
+        }
+        print("control port on 127.0.0.1:" + std::to_string(control_->port()) + " (push NAME)");
+    }
     return true;
 }
 
@@ -215,7 +294,9 @@ void DevGameServer::onLoggedIn(int userId, const LoginAttempt& a) {
 
     server_->push(userId, "join_zone", SFSObject::newInstance());
     if (hasRoleFor(s.login)) {
-        server_->push(userId, "game_user.info", playerInfo(roleOf(s.login)));
+        auto info = playerInfo(roleOf(s.login));
+        rememberTokens(userId, *info);
+        server_->push(userId, "game_user.info", info);
         print("push user=" + std::to_string(userId) + ": join_zone, game_user.info");
     } else {
         server_->push(userId, "game_user.country_list", countryList_);
@@ -314,10 +395,177 @@ SFSObjectPtr DevGameServer::onCreateRole(const ExtensionCall& call) {
 
     // The reply first, then the state of the new role, as the client expects them.
     server_->push(call.userId, "game_user.create_role", SFSObject::newInstance());
-    server_->push(call.userId, "game_user.info", playerInfo(&roles_[login.account]));
+    auto info = playerInfo(&roles_[login.account]);
+    rememberTokens(call.userId, *info);
+    server_->push(call.userId, "game_user.info", info);
     print("role created for " + login.account + ": " + nick + " in country " + std::to_string(country) +
           "; push user=" + std::to_string(call.userId) + ": game_user.info");
     return nullptr;
+}
+
+bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out, std::string* error) {
+    if (!cJSON_IsObject(o)) return *error = "a step of \"$sequence\" is not an object", false;
+    out->message.cmd = cmd;
+    if (!hasFormKey(o)) {
+        out->message.params = share(o);
+        return true;
+    }
+    out->plain = false;
+    for (const cJSON* c = o->child; c; c = c->next) {
+        const std::string key = c->string ? c->string : "";
+        if (key == "$reply") {
+            if (cJSON_IsNull(c)) out->reply = false;
+            else if (cJSON_IsObject(c)) out->message.params = share(c);
+            else return *error = "\"$reply\" is neither an object nor null", false;
+        } else if (key == "$as") {
+            if (!cJSON_IsString(c) || !c->valuestring || !isSafeCommandName(c->valuestring))
+                return *error = "\"$as\" is not a command name", false;
+            out->message.cmd = c->valuestring;
+        } else if (key == "$pushes") {
+            if (!parseMessages(c, &out->pushes, error)) return false;
+        } else {
+            return *error = "unknown key \"" + key + "\" (the keys of a step are $reply, $as and $pushes)", false;
+        }
+    }
+    return true;
+}
+
+const cJSON* DevGameServer::chooseCase(const cJSON* root, const SFSObject& params, std::string* counter,
+                                       std::string* error) {
+    if (!cJSON_IsObject(root)) return *error = "not a JSON object", nullptr;
+    const cJSON* by = cJSON_GetObjectItemCaseSensitive(root, "$by");
+    if (!by) return root;
+    const cJSON* cases = cJSON_GetObjectItemCaseSensitive(root, "$cases");
+    const cJSON* fallback = cJSON_GetObjectItemCaseSensitive(root, "$default");
+    if (!cJSON_IsString(by) || !by->valuestring || !*by->valuestring)
+        return *error = "\"$by\" is not a parameter name", nullptr;
+    if (!cJSON_IsObject(cases)) return *error = "\"$cases\" is not an object", nullptr;
+    for (const cJSON* c = root->child; c; c = c->next)
+        if (!c->string || (std::strcmp(c->string, "$by") && std::strcmp(c->string, "$cases") && std::strcmp(c->string, "$default")))
+            return *error = std::string("unknown key \"") + (c->string ? c->string : "") + "\" beside \"$by\"", nullptr;
+    // The parameter as text: whole numbers in decimal, texts as they are.
+    std::string value;
+    int64_t n = 0;
+    const SFSDataWrapper* w = params.getData(by->valuestring);
+    if (w && w->integerValue(&n)) value = std::to_string(n);
+    else if (w && (w->type() == SFSDataType::UTF_STRING || w->type() == SFSDataType::TEXT)) value = *w->get<std::string>();
+    const cJSON* chosen = w ? cJSON_GetObjectItemCaseSensitive(cases, value.c_str()) : nullptr;
+    if (chosen) {
+        *counter += "\n" + value;
+        return chosen;
+    }
+    if (fallback) {
+        *counter += "\n$default";
+        return fallback;
+    }
+    return *error = std::string("no case for ") + by->valuestring + " = \"" + value + "\" and no \"$default\"", nullptr;
+}
+
+bool DevGameServer::parseReplyFile(const cJSON* root, const std::string& cmd, std::vector<Step>* out,
+                                   std::string* error) {
+    if (!cJSON_IsObject(root)) return *error = "not a JSON object", false;
+    const cJSON* seq = cJSON_GetObjectItemCaseSensitive(root, "$sequence");
+    if (!seq) {
+        Step step;
+        if (!parseStep(root, cmd, &step, error)) return false;
+        out->push_back(std::move(step));
+        return true;
+    }
+    if (root->child != seq || seq->next) return *error = "\"$sequence\" must be the file's only key", false;
+    if (!cJSON_IsArray(seq) || !seq->child) return *error = "\"$sequence\" is not an array of steps", false;
+    for (const cJSON* c = seq->child; c; c = c->next) {
+        Step step;
+        if (!parseStep(c, cmd, &step, error)) return false;
+        out->push_back(std::move(step));
+    }
+    return true;
+}
+
+bool DevGameServer::parsePushFile(const cJSON* root, std::vector<Outgoing>* out, std::string* error) {
+    if (!cJSON_IsObject(root)) return *error = "not a JSON object", false;
+    const cJSON* list = cJSON_GetObjectItemCaseSensitive(root, "$pushes");
+    if (!list) {
+        Outgoing o;
+        if (!parseMessage(root, &o, error)) return false;
+        out->push_back(std::move(o));
+        return true;
+    }
+    if (root->child != list || list->next) return *error = "\"$pushes\" must be the file's only key", false;
+    if (!parseMessages(list, out, error)) return false;
+    if (out->empty()) return *error = "\"$pushes\" is empty", false;
+    return true;
+}
+
+void DevGameServer::rememberTokens(int userId, const SFSObject& info) {
+    std::lock_guard<std::mutex> lk(tokensMu_);
+    tokens_[userId] = PlayerTokens{info.getInt("id"), info.getUtfString("name")};
+}
+
+SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::string& file) {
+    if (!params) return SFSObject::newInstance();
+    std::vector<std::string> unknown;
+    Tokens t;
+    t.nowMs = wallMillis();
+    t.unknown = &unknown;
+    {
+        std::lock_guard<std::mutex> lk(tokensMu_);
+        auto it = tokens_.find(userId);
+        if (it != tokens_.end()) {
+            t.hasUser = true;
+            t.userId = userId;
+            t.roleId = it->second.roleId;
+            t.roleName = it->second.roleName;
+        }
+    }
+    auto out = objectFromCJson(params, t);
+    for (const auto& token : unknown)
+        eng::log("devgame: %s: unknown token %s left as it stands", file.c_str(), token.c_str());
+    return out;
+}
+
+void DevGameServer::sendMessages(int userId, const std::vector<Outgoing>& messages, const std::string& file) {
+    const auto now = std::chrono::steady_clock::now();
+    auto due = now;
+    std::vector<std::string> sent;
+    for (const auto& m : messages) {
+        due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(m.delay));
+        if (due == now) {
+            server_->push(userId, m.cmd, fill(m.params.get(), userId, file));
+            sent.push_back(m.cmd);
+            continue;
+        }
+        std::lock_guard<std::mutex> lk(timerMu_);
+        scheduled_.push_back(Scheduled{due, scheduledCount_++, userId, m, file});
+        timerCv_.notify_all();
+    }
+    if (!sent.empty()) {
+        std::string names;
+        for (const auto& n : sent) names += (names.empty() ? "" : ", ") + n;
+        print("push user=" + std::to_string(userId) + ": " + names);
+    }
+}
+
+void DevGameServer::timerLoop() {
+    std::unique_lock<std::mutex> lk(timerMu_);
+    while (!timerStop_) {
+        if (scheduled_.empty()) {
+            timerCv_.wait(lk);
+            continue;
+        }
+        auto first = std::min_element(scheduled_.begin(), scheduled_.end(), [](const Scheduled& a, const Scheduled& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+        if (first->due > std::chrono::steady_clock::now()) {
+            timerCv_.wait_until(lk, first->due);
+            continue;
+        }
+        Scheduled s = *first;
+        scheduled_.erase(first);
+        lk.unlock();
+        server_->push(s.userId, s.message.cmd, fill(s.message.params.get(), s.userId, s.file));
+        print("delayed push user=" + std::to_string(s.userId) + ": " + s.message.cmd);
+        lk.lock();
+    }
 }
 
 SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
@@ -325,28 +573,9 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
         eng::log("devgame: refused command name of %zu bytes from user %d", call.cmd.size(), call.userId);
         return errorReply("未知命令");
     }
-    std::string path = cfg_.repliesDir + "/" + call.cmd + ".json";
+    const std::string path = cfg_.repliesDir + "/" + call.cmd + ".json";
     std::string text;
-    // A reply for one value of a request parameter ("country.people@page_no=2.json") comes before
-    // the command's own file, which answers every other value.
-    bool chosen = false;
-    if (call.params)
-        for (const std::string& key : call.params->getKeys()) {
-            const SFSDataType type = call.params->getType(key);
-            std::string value;
-            if (type == SFSDataType::INT) value = std::to_string(call.params->getInt(key));
-            else if (type == SFSDataType::UTF_STRING) value = call.params->getUtfString(key);
-            else if (type == SFSDataType::BOOL) value = call.params->getBool(key) ? "true" : "false";
-            else continue;
-            const std::string name = call.cmd + "@" + key + "=" + value;
-            if (value.empty() || !isSafeCommandName(key) || !isSafeCommandName(value) || name.size() > 128) continue;
-            if (readFile(cfg_.repliesDir + "/" + name + ".json", text)) {
-                path = cfg_.repliesDir + "/" + name + ".json";
-                chosen = true;
-                break;
-            }
-        }
-    if (!chosen && !readFile(path, text)) {
+    if (!readFile(path, text)) {
         if (call.cmd == "game_user.info") {
             auto sit = sessions_.find(call.userId);
             return playerInfo(sit == sessions_.end() ? nullptr : roleOf(sit->second.login));
@@ -354,14 +583,60 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
         print("unknown command " + call.cmd + ": error reply");
         return errorReply("未知命令：" + call.cmd);
     }
-    std::string err;
-    auto reply = objectFromJson(text, wallSeconds(), &err);
-    if (!reply) {
+    JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
+    std::vector<Step> steps;
+    std::string err = root ? "" : "not valid JSON";
+    std::string counter = call.cmd;
+    const cJSON* form = root ? chooseCase(root.get(), *call.params, &counter, &err) : nullptr;
+    if (!form || !parseReplyFile(form, call.cmd, &steps, &err)) {
         eng::log("devgame: canned reply %s: %s", path.c_str(), err.c_str());
         return errorReply("命令 " + call.cmd + " 的预设回复有误");
     }
-    return reply;
+    size_t& served = served_[counter];
+    const Step& step = steps[std::min(served, steps.size() - 1)];
+    ++served;
+    if (step.plain) return fill(step.message.params.get(), call.userId, path);
+    // The reply goes as a message of its own so that the pushes follow it in order.
+    std::vector<Outgoing> messages;
+    if (step.reply) messages.push_back(step.message);
+    messages.insert(messages.end(), step.pushes.begin(), step.pushes.end());
+    sendMessages(call.userId, messages, path);
+    return nullptr;
 }
+
+std::string DevGameServer::pushNamed(const std::string& name) {
+    if (!isSafeCommandName(name)) {
+        eng::log("devgame: control port: refused push name of %zu bytes", name.size());
+        return "error: a push name is letters, digits, _ - and inner dots";
+    }
+    const std::string file = cfg_.pushesDir + "/" + name + ".json";
+    std::string text;
+    if (!readFile(file, text)) {
+        eng::log("devgame: control port: no push named %s (%s)", name.c_str(), file.c_str());
+        return "error: no push named " + name + " (" + file + ")";
+    }
+    JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
+    std::vector<Outgoing> messages;
+    std::string err = root ? "" : "not valid JSON";
+    if (!root || !parsePushFile(root.get(), &messages, &err)) {
+        eng::log("devgame: push file %s: %s", file.c_str(), err.c_str());
+        return "error: push file " + file + ": " + err;
+    }
+    const auto users = server_->loggedInUsers();
+    if (users.empty()) return "error: no player is logged in";
+    for (int u : users) sendMessages(u, messages, file);
+    print("control push " + name + " to " + std::to_string(users.size()) + " users");
+    return "ok: " + name + " sent to " + std::to_string(users.size()) + (users.size() == 1 ? " player" : " players");
+}
+
+std::string DevGameServer::control(const std::string& line) {
+    auto words = split(line, ' ');
+    if (words.size() == 2 && words[0] == "push") return pushNamed(words[1]);
+    eng::log("devgame: control port: not a request: %zu bytes", line.size());
+    return "error: requests are \"push NAME\"";
+}
+
+int DevGameServer::controlPort() const { return control_ ? control_->port() : 0; }
 
 void DevGameServer::poll(std::chrono::steady_clock::time_point now) {
     if (!server_) return;
@@ -403,16 +678,16 @@ void DevGameServer::sendPushes() {
     std::sort(files.begin(), files.end());
     const std::string& file = files[nextPushIndex_++ % files.size()];
     std::string text, err;
-    auto msg = readFile(file, text) ? objectFromJson(text, wallSeconds(), &err) : nullptr;
-    if (!msg || msg->getType("cmd") != SFSDataType::UTF_STRING || msg->getUtfString("cmd").empty()) {
+    JsonPtr root(readFile(file, text) ? cJSON_ParseWithLength(text.data(), text.size()) : nullptr);
+    std::vector<Outgoing> messages;
+    if (!root || !parsePushFile(root.get(), &messages, &err)) {
         eng::log("devgame: push file %s is not {\"cmd\": text, \"params\": object}%s%s", file.c_str(),
                  err.empty() ? "" : ": ", err.c_str());
         return;
     }
-    auto params = msg->getSFSObject("params");
     const auto users = server_->loggedInUsers();
-    server_->pushAll(msg->getUtfString("cmd"), params ? params : SFSObject::newInstance());
-    print("timer push cmd=" + msg->getUtfString("cmd") + " to " + std::to_string(users.size()) + " users");
+    for (int u : users) sendMessages(u, messages, file);
+    print("timer push cmd=" + messages.front().cmd + " to " + std::to_string(users.size()) + " users");
 }
 
 } // namespace devserver

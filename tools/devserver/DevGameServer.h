@@ -4,16 +4,22 @@
 // (an account without a role) or "game_user.info" (the sample player state), role creation, and
 // canned replies for every other command. It prints one line per request it receives.
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/sfs/LoopbackServer.h"
 
+struct cJSON;
+
 namespace devserver {
+
+class ControlPort;
 
 struct GameConfig {
     // 0 takes a free port.
@@ -24,12 +30,14 @@ struct GameConfig {
     std::string password;
     std::string stateFile;       // sample player state: the params of "game_user.info"
     std::string countryListFile; // the params of "game_user.country_list"
-    std::string repliesDir;      // <cmd>.json: the reply params of that command
-    std::string pushesDir;       // *.json: {"cmd": ..., "params": {...}}, sent in name order on the timer
+    std::string repliesDir;      // <cmd>.json: the reply of that command (see the README for the forms)
+    std::string pushesDir;       // <name>.json: pushes by name (control port), and in name order on the timer
     // Seconds between timer pushes to every logged-in user; 0 sends none.
     double pushEvery = 0;
     // Every account without a role made in this run counts as new (not only "isNew" guests).
     bool unknownAccountsAreNew = false;
+    // Port of the control port on 127.0.0.1 ("push NAME" lines); 0 takes a free one, -1 opens none.
+    int controlPort = -1;
     // Receives every printed line; null prints to stdout.
     std::function<void(const std::string&)> out;
 };
@@ -44,6 +52,11 @@ public:
     // Reads the shipped files and opens the port; false with *error when either fails.
     bool start(std::string* error);
     int port() const;
+    // The control port's port; 0 when none was asked for.
+    int controlPort() const;
+    // Sends pushes/<name>.json to every logged-in player now; the reply line of the control port
+    // ("ok: ..." or "error: ...").
+    std::string pushNamed(const std::string& name);
     // From the owner's loop: prints the requests that no handler printed and sends due pushes.
     void poll(std::chrono::steady_clock::time_point now);
     // The underlying server, for tests.
@@ -76,6 +89,31 @@ private:
     struct SessionInfo {
         LoginName login;
     };
+    // One message the server sends: a reply or a push, params filled in when it goes.
+    struct Outgoing {
+        std::string cmd;
+        std::shared_ptr<cJSON> params; // null: no params
+        double delay = 0;             // seconds after the message before it
+    };
+    // One answer of a command: its reply (none when `reply` is false) and the pushes after it.
+    struct Step {
+        bool reply = true;
+        bool plain = true; // the whole file is the reply params
+        Outgoing message;
+        std::vector<Outgoing> pushes;
+    };
+    struct Scheduled {
+        std::chrono::steady_clock::time_point due;
+        uint64_t order = 0;
+        int userId = 0;
+        Outgoing message;
+        std::string file;
+    };
+    // What the tokens of a player stand for.
+    struct PlayerTokens {
+        int roleId = 0;
+        std::string roleName;
+    };
 
     void print(const std::string& line);
     sfs::testserver::LoginResult onLogin(const sfs::testserver::LoginAttempt& a);
@@ -88,6 +126,20 @@ private:
     const Role* roleOf(const LoginName& login);
     bool hasRoleFor(const LoginName& login);
     void sendPushes();
+    static bool parseStep(const cJSON* o, const std::string& cmd, Step* out, std::string* error);
+    // The part of a reply file that answers these params ("$by" a parameter's value); `counter`
+    // gets the case appended, so each case keeps its own sequence.
+    static const cJSON* chooseCase(const cJSON* root, const sfs::SFSObject& params, std::string* counter,
+                                   std::string* error);
+    static bool parseReplyFile(const cJSON* root, const std::string& cmd, std::vector<Step>* out, std::string* error);
+    static bool parsePushFile(const cJSON* root, std::vector<Outgoing>* out, std::string* error);
+    void rememberTokens(int userId, const sfs::SFSObject& info);
+    // The params of a message for one player, tokens filled; unknown tokens get a log line naming `file`.
+    sfs::SFSObjectPtr fill(const cJSON* params, int userId, const std::string& file);
+    // Sends the messages in order to the player, each after its delay (the first ones at once).
+    void sendMessages(int userId, const std::vector<Outgoing>& messages, const std::string& file);
+    void timerLoop();
+    std::string control(const std::string& line);
 
     GameConfig cfg_;
     std::unique_ptr<sfs::testserver::LoopbackServer> server_;
@@ -107,6 +159,23 @@ private:
     std::chrono::steady_clock::time_point nextPush_{};
     bool pushClockStarted_ = false;
     size_t nextPushIndex_ = 0;
+
+    // Server-thread state: answers given so far per command, for reply sequences.
+    std::map<std::string, size_t> served_;
+
+    // Any thread.
+    std::mutex tokensMu_;
+    std::map<int, PlayerTokens> tokens_; // by user id
+
+    // Delayed messages, sent by their own thread.
+    std::mutex timerMu_;
+    std::condition_variable timerCv_;
+    std::vector<Scheduled> scheduled_;
+    uint64_t scheduledCount_ = 0;
+    bool timerStop_ = false;
+    std::thread timer_;
+
+    std::unique_ptr<ControlPort> control_;
 };
 
 } // namespace devserver

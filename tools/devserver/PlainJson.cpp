@@ -2,6 +2,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -26,42 +27,63 @@ struct JsonDeleter {
 };
 using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
 
-// "{now}" and friends at pos; on success *len is the token's length and *value its number.
-bool clockTokenAt(const std::string& s, size_t pos, int64_t now, size_t* len, int64_t* value) {
-    static const std::string head = "{now";
-    if (s.compare(pos, head.size(), head) != 0) return false;
-    size_t i = pos + head.size();
-    if (i < s.size() && s[i] == '}') {
-        *len = i + 1 - pos;
-        *value = now;
+// A token at pos: "{" a lower-case name, an optional "+N" or "-N", "}" (at most 40 characters).
+// True when the text there has that shape; *len is its length. *known says whether its name and
+// offset are ones `t` fills; then *number (or *text for "{role_name}") is its value.
+bool tokenAt(const std::string& s, size_t pos, const Tokens& t, size_t* len, bool* known, bool* isText,
+             int64_t* number, std::string* text) {
+    if (s[pos] != '{') return false;
+    size_t i = pos + 1;
+    while (i < s.size() && ((s[i] >= 'a' && s[i] <= 'z') || s[i] == '_')) ++i;
+    const std::string name = s.substr(pos + 1, i - pos - 1);
+    if (name.empty()) return false;
+    size_t close = s.find('}', i);
+    if (close == std::string::npos || close - pos > 40) return false;
+    const std::string offset = s.substr(i, close - i);
+    if (offset.find_first_of("{\"' ") != std::string::npos) return false;
+    *len = close + 1 - pos;
+    *known = false;
+    *isText = false;
+    int64_t n = 0;
+    if (!offset.empty()) {
+        if (offset.size() < 2 || offset.size() > 13 || (offset[0] != '+' && offset[0] != '-')) return true;
+        for (size_t k = 1; k < offset.size(); ++k) {
+            if (!std::isdigit(static_cast<unsigned char>(offset[k]))) return true;
+            n = n * 10 + (offset[k] - '0');
+        }
+        if (offset[0] == '-') n = -n;
+    }
+    if (name == "now" || name == "now_ms") {
+        *number = (name == "now" ? t.nowMs / 1000 : t.nowMs) + n;
+    } else if (t.hasUser && name == "user_id") {
+        *number = t.userId + n;
+    } else if (t.hasUser && name == "role_id") {
+        *number = t.roleId + n;
+    } else if (t.hasUser && name == "role_name" && offset.empty()) {
+        *isText = true;
+        *text = t.roleName;
+    } else {
         return true;
     }
-    if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return false;
-    const bool minus = s[i] == '-';
-    ++i;
-    int64_t n = 0;
-    size_t digits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && digits < 12) {
-        n = n * 10 + (s[i] - '0');
-        ++i;
-        ++digits;
-    }
-    if (digits == 0 || i >= s.size() || s[i] != '}') return false;
-    *len = i + 1 - pos;
-    *value = minus ? now - n : now + n;
+    *known = true;
     return true;
 }
 
-// The protocol value of one JSON value; false for kinds that have none (never for valid cJSON).
-SFSDataWrapper toWrapper(const cJSON* j, int64_t now);
+void noteUnknown(const Tokens& t, const std::string& token) {
+    if (t.unknown && std::find(t.unknown->begin(), t.unknown->end(), token) == t.unknown->end())
+        t.unknown->push_back(token);
+}
 
-SFSArrayPtr arrayFromCJson(const cJSON* a, int64_t now) {
+// The protocol value of one JSON value; false for kinds that have none (never for valid cJSON).
+SFSDataWrapper toWrapper(const cJSON* j, const Tokens& t);
+
+SFSArrayPtr arrayFromCJson(const cJSON* a, const Tokens& t) {
     auto out = SFSArray::newInstance();
-    for (const cJSON* c = a->child; c; c = c->next) out->addData(toWrapper(c, now));
+    for (const cJSON* c = a->child; c; c = c->next) out->addData(toWrapper(c, t));
     return out;
 }
 
-SFSDataWrapper toWrapper(const cJSON* j, int64_t now) {
+SFSDataWrapper toWrapper(const cJSON* j, const Tokens& t) {
     if (cJSON_IsBool(j)) return SFSDataWrapper(SFSDataType::BOOL, static_cast<bool>(cJSON_IsTrue(j)));
     if (cJSON_IsNumber(j)) {
         const double d = j->valuedouble;
@@ -74,13 +96,18 @@ SFSDataWrapper toWrapper(const cJSON* j, int64_t now) {
     if (cJSON_IsString(j)) {
         const std::string s = j->valuestring ? j->valuestring : "";
         size_t len = 0;
+        bool known = false, isText = false;
         int64_t v = 0;
-        if (clockTokenAt(s, 0, now, &len, &v) && len == s.size() && v >= INT32_MIN && v <= INT32_MAX)
-            return SFSDataWrapper(SFSDataType::INT, static_cast<int32_t>(v));
-        return SFSDataWrapper(SFSDataType::UTF_STRING, expandClock(s, now));
+        std::string text;
+        // A string that is one numeric token is that number.
+        if (!s.empty() && tokenAt(s, 0, t, &len, &known, &isText, &v, &text) && len == s.size() && known && !isText) {
+            if (v >= INT32_MIN && v <= INT32_MAX) return SFSDataWrapper(SFSDataType::INT, static_cast<int32_t>(v));
+            return SFSDataWrapper(SFSDataType::LONG, v);
+        }
+        return SFSDataWrapper(SFSDataType::UTF_STRING, fillTokens(s, t));
     }
-    if (cJSON_IsArray(j)) return SFSDataWrapper(SFSDataType::SFS_ARRAY, arrayFromCJson(j, now));
-    if (cJSON_IsObject(j)) return SFSDataWrapper(SFSDataType::SFS_OBJECT, objectFromCJson(j, now));
+    if (cJSON_IsArray(j)) return SFSDataWrapper(SFSDataType::SFS_ARRAY, arrayFromCJson(j, t));
+    if (cJSON_IsObject(j)) return SFSDataWrapper(SFSDataType::SFS_OBJECT, objectFromCJson(j, t));
     return SFSDataWrapper(); // null
 }
 
@@ -150,18 +177,26 @@ cJSON* toCJson(const SFSDataWrapper& w, bool mask) {
 
 } // namespace
 
-SFSObjectPtr objectFromCJson(const cJSON* object, int64_t now) {
+Tokens Tokens::clock(int64_t nowSeconds) {
+    Tokens t;
+    t.nowMs = nowSeconds * 1000;
+    return t;
+}
+
+SFSObjectPtr objectFromCJson(const cJSON* object, const Tokens& t) {
     auto out = SFSObject::newInstance();
     for (const cJSON* c = object->child; c; c = c->next) {
         if (!c->string) continue;
         // Of two members with one name the first wins, as for web replies.
         if (out->containsKey(c->string)) continue;
-        out->putData(c->string, toWrapper(c, now));
+        out->putData(c->string, toWrapper(c, t));
     }
     return out;
 }
 
-SFSObjectPtr objectFromJson(const std::string& text, int64_t now, std::string* error) {
+SFSObjectPtr objectFromCJson(const cJSON* object, int64_t now) { return objectFromCJson(object, Tokens::clock(now)); }
+
+SFSObjectPtr objectFromJson(const std::string& text, const Tokens& t, std::string* error) {
     JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
     if (!root) {
         if (error) *error = "not valid JSON";
@@ -171,17 +206,24 @@ SFSObjectPtr objectFromJson(const std::string& text, int64_t now, std::string* e
         if (error) *error = "not a JSON object";
         return nullptr;
     }
-    return objectFromCJson(root.get(), now);
+    return objectFromCJson(root.get(), t);
 }
 
-std::string expandClock(const std::string& text, int64_t now) {
-    if (text.find("{now") == std::string::npos) return text;
+SFSObjectPtr objectFromJson(const std::string& text, int64_t now, std::string* error) {
+    return objectFromJson(text, Tokens::clock(now), error);
+}
+
+std::string fillTokens(const std::string& text, const Tokens& t) {
+    if (text.find('{') == std::string::npos) return text;
     std::string out;
     for (size_t i = 0; i < text.size();) {
         size_t len = 0;
+        bool known = false, isText = false;
         int64_t v = 0;
-        if (text[i] == '{' && clockTokenAt(text, i, now, &len, &v)) {
-            out += std::to_string(v);
+        std::string value;
+        if (text[i] == '{' && tokenAt(text, i, t, &len, &known, &isText, &v, &value)) {
+            if (!known) noteUnknown(t, text.substr(i, len));
+            out += !known ? text.substr(i, len) : isText ? value : std::to_string(v);
             i += len;
         } else {
             out += text[i++];
@@ -189,6 +231,8 @@ std::string expandClock(const std::string& text, int64_t now) {
     }
     return out;
 }
+
+std::string expandClock(const std::string& text, int64_t now) { return fillTokens(text, Tokens::clock(now)); }
 
 std::string describe(const SFSObject& o) {
     JsonPtr j(objectToCJson(o, true));

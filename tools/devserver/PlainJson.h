@@ -2,8 +2,8 @@
 // Plain JSON for the stand-in servers' data files and logs, mapped to protocol values by one rule:
 // whole numbers that fit 32 bits -> INT, other whole numbers up to 2^53 -> LONG, other numbers ->
 // DOUBLE, strings -> UTF_STRING, true/false -> BOOL, null -> NULL, arrays -> SFSArray, objects ->
-// SFSObject. Inside strings "{now}", "{now+N}" and "{now-N}" become the server clock in seconds;
-// a string that is nothing but such a token becomes an INT.
+// SFSObject. Inside strings, tokens are filled in (see Tokens); a string that is nothing but a
+// numeric token becomes an INT (a LONG when it does not fit 32 bits).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,11 +15,29 @@ struct cJSON;
 
 namespace devserver {
 
+// What the tokens of a data file stand for: "{now}" (server clock, seconds), "{now_ms}"
+// (milliseconds), "{user_id}" (the player's user id on the server), "{role_id}", "{role_name}".
+// The numeric ones take an offset in their own unit: "{now+3600}", "{now_ms-500}", "{role_id+1}".
+// Anything else of that shape ("{name}", "{name+N}") is left as it stands and noted in `unknown`.
+struct Tokens {
+    int64_t nowMs = 0;
+    bool hasUser = false; // the user tokens are known only for a logged-in player
+    int userId = 0;
+    int roleId = 0;
+    std::string roleName;
+    std::vector<std::string>* unknown = nullptr; // receives each token left unfilled, once
+    // The clock alone.
+    static Tokens clock(int64_t nowSeconds);
+};
+
 // nullptr with *error when the text is not a JSON object.
+sfs::SFSObjectPtr objectFromJson(const std::string& text, const Tokens& tokens, std::string* error);
 sfs::SFSObjectPtr objectFromJson(const std::string& text, int64_t now, std::string* error);
+sfs::SFSObjectPtr objectFromCJson(const cJSON* object, const Tokens& tokens);
 sfs::SFSObjectPtr objectFromCJson(const cJSON* object, int64_t now);
 
-// Replaces the clock tokens of a text; a token with a malformed offset stays as it is.
+// Fills the tokens of a text; unknown or malformed ones stay as they are.
+std::string fillTokens(const std::string& text, const Tokens& tokens);
 std::string expandClock(const std::string& text, int64_t now);
 
 // One line of JSON for a log, with the values of secret keys (passwords, tokens) masked.

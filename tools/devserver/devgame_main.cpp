@@ -16,7 +16,9 @@ void usage() {
         "  --resources DIR    application resources (default ./Resources)\n"
         "  --data DIR         canned data (default <resources>/devserver)\n"
         "  --push-every SEC   send the pushes of <data>/pushes to everyone every SEC seconds\n"
-        "  --new-accounts     every account without a role made in this run gets the country list\n");
+        "  --new-accounts     every account without a role made in this run gets the country list\n"
+        "  --control-port N   also listen on 127.0.0.1:N (0: a free port) for \"push NAME\" lines, which send\n"
+        "                     <data>/pushes/NAME.json to the logged-in players now (off unless given)\n");
 }
 } // namespace
 
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
         else if (a == "--data") data = next();
         else if (a == "--push-every") cfg.pushEvery = std::atof(next().c_str());
         else if (a == "--new-accounts") cfg.unknownAccountsAreNew = true;
+        else if (a == "--control-port") cfg.controlPort = std::atoi(next().c_str());
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (cfg.port < 0 || cfg.port > 65535) {
+    if (cfg.port < 0 || cfg.port > 65535 || cfg.controlPort < -1 || cfg.controlPort > 65535) {
         std::fprintf(stderr, "vesk_devgame: bad port\n");
         return 2;
     }

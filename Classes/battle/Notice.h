@@ -1,0 +1,20 @@
+#pragma once
+// The battle-team invitation list. Opening it clears the glow of the main menu's invitation
+// button. For now only that, its factory and its close button.
+#include <string>
+
+#include "ui/BaseLayer.h"
+#include "ui/StandInScreen.h"
+#include "worldmap/TopMenu.h"
+
+class Notice : public BaseLayer {
+public:
+    ENG_CREATE_FUNC(Notice)
+    bool init() override {
+        if (!BaseLayer::init()) return false;
+        g_addStandInFrame(this);
+        if (TopMenu* menu = g_runningMainMenu()) menu->removeAnimateFromButton(TopMenu::kInviteButtonTag);
+        return true;
+    }
+    std::string getTypeName() const override { return "Notice"; }
+};

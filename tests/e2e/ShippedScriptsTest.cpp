@@ -1,0 +1,108 @@
+// Every script in Resources/scripts played by the client program, each from a fresh writable folder
+// against both stand-in server programs on free loopback ports (the game server with its control
+// port, for "push").
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ChildProcess.h"
+
+using namespace std::chrono_literals;
+using e2e::ChildProcess;
+using e2e::TempDir;
+
+namespace {
+
+const std::string kResources = std::string(VESK_SOURCE_DIR) + "/Resources";
+
+std::vector<std::string> shippedScripts() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(kResources + "/scripts", ec))
+        if (e.path().extension() == ".txt") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The port in "... on 127.0.0.1:PORT ..." of the line starting with `prefix`.
+int portAfter(const std::string& out, const std::string& prefix) {
+    size_t at = out.find(prefix);
+    if (at == std::string::npos) return 0;
+    size_t colon = out.find("127.0.0.1:", at);
+    return colon == std::string::npos ? 0 : std::atoi(out.c_str() + colon + 10);
+}
+
+// Both stand-in servers as programs, on free ports.
+struct Servers {
+    Servers()
+        : game({VESK_DEVGAME, "--port", "0", "--control-port", "0", "--resources", kResources}) {
+        if (!game.waitForOutput("control port on 127.0.0.1:", 10s)) return;
+        gamePort = portAfter(game.out, "game server on ");
+        controlPort = portAfter(game.out, "control port on ");
+        web = std::make_unique<ChildProcess>(std::vector<std::string>{
+            VESK_DEVWEB, "--port", "0", "--resources", kResources, "--game-port", std::to_string(gamePort)});
+        if (web->waitForOutput("web service on http://127.0.0.1:", 10s)) webPort = portAfter(web->out, "web service on ");
+    }
+    bool up() const { return gamePort > 0 && controlPort > 0 && webPort > 0; }
+    // Keeps their pipes read while the client runs.
+    void drain() {
+        game.pump(0);
+        if (web) web->pump(0);
+    }
+    std::vector<std::string> clientArgs(const TempDir& dir, const std::string& script) const {
+        const std::string site = "http://127.0.0.1:" + std::to_string(webPort) + "/";
+        return {VESK_CLIENT, "--resources", kResources, "--writable", dir.path + "/w", "--web", site + "VeskManager/",
+                "--website", site, "--control-port", std::to_string(controlPort), "--script", script,
+                "--log", dir.path + "/client.log", "--seconds", "600"};
+    }
+
+    ChildProcess game;
+    std::unique_ptr<ChildProcess> web;
+    int gamePort = 0, controlPort = 0, webPort = 0;
+};
+
+std::string tail(const std::string& text, size_t n = 3000) { return text.size() > n ? text.substr(text.size() - n) : text; }
+
+class ShippedScript : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedScript, PlaysToItsEndAgainstBothStandInServers) {
+    const std::string script = kResources + "/scripts/" + GetParam() + ".txt";
+    Servers servers;
+    ASSERT_TRUE(servers.up()) << servers.game.out << servers.game.err;
+    TempDir dir;
+    ChildProcess client(servers.clientArgs(dir, script));
+    const int status = client.wait(0, 660s, [&] { servers.drain(); });
+    EXPECT_EQ(status, 0) << client.err << "\n--- client ---\n"
+                         << tail(client.out) << "\n--- game server ---\n"
+                         << tail(servers.game.out);
+    EXPECT_NE(client.out.find("script done: " + script), std::string::npos) << tail(client.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, ShippedScript, ::testing::ValuesIn(shippedScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// The script verb "push" goes through the client's --control-port to the server program, whose
+// refusal (nobody logged in yet) fails the script at that line.
+TEST(ScriptPush, TheServersAnswerReachesTheScript) {
+    Servers servers;
+    ASSERT_TRUE(servers.up()) << servers.game.out << servers.game.err;
+    TempDir dir;
+    const std::string script = dir.file("p.txt", "print before\npush 01_top_message\nprint never\n");
+    ChildProcess client(servers.clientArgs(dir, script));
+    EXPECT_EQ(client.wait(0, 60s, [&] { servers.drain(); }), 1) << client.err;
+    EXPECT_NE(client.err.find("p.txt:2: push 01_top_message: error: no player is logged in"), std::string::npos)
+        << client.err;
+    EXPECT_EQ(client.out.find("never"), std::string::npos);
+}
+
+} // namespace

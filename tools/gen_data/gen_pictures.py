@@ -1,0 +1,395 @@
+#!/usr/bin/env python3
+"""Draws the sample pictures of the world map and the main menu under Resources/new.
+
+Sample data, so that the client shows a land instead of an empty scene: the sixteen map tiles
+(each home country's land in its own tone around its cities, the roads' courses on it) and the
+minimap picture, drawn from the shipped new/plist/city.xml and road.xml; a road picture for every
+(dx, dy) the road catalogue has; the city pictures of every type in both forms; the owners' flags;
+the fire frames; the ring and map-icon pictures; the main menu's bars, switches and buttons at
+sizes that fit their places; the glow sheet; the close button of the pop-up screens; the default
+and the sample player's head.
+
+Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
+Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
+--check draws everything in memory and fails when a committed picture is missing or its pixels
+differ (pixels, not file bytes, so another zlib does not matter).
+"""
+import argparse
+import io
+import os
+import plistlib
+import sys
+import xml.etree.ElementTree as ET
+
+try:
+    from PIL import Image, ImageDraw, ImageFont
+except ImportError:  # pragma: no cover - told to the user
+    sys.exit("gen_pictures: Pillow is missing (apt-get install python3-pil)")
+
+MAP = 3200
+GRID = 80
+TILE = 800
+BLOCK = 20          # the land is coloured per block of 20 x 20 map pixels
+COAST = 260         # farther than this from every city is sea
+COUNTRIES = (1, 3, 5, 6, 7, 8)
+CITY_TYPES = (10, 20, 30, 40, 45, 50, 60, 70, 80)
+
+# Tones by country id (0 and unknown: no country).
+TONE = {0: (150, 150, 140), 1: (196, 92, 80), 3: (88, 128, 196), 5: (96, 168, 96),
+        6: (204, 176, 84), 7: (150, 104, 176), 8: (72, 168, 168)}
+SEA = (52, 92, 140)
+ROAD = (120, 84, 48)
+
+# City picture size by type (capital, second, third, fourth, fifth, gate, known, country, imperial).
+CITY_SIZE = {10: (96, 80), 20: (88, 72), 30: (80, 66), 40: (72, 60), 45: (72, 60), 50: (64, 64),
+             60: (80, 66), 70: (84, 70), 80: (100, 84)}
+CITY_COLOUR = {10: (214, 190, 120), 20: (196, 180, 140), 30: (180, 170, 150), 40: (170, 160, 150),
+               45: (160, 160, 160), 50: (150, 130, 110), 60: (200, 160, 120), 70: (190, 150, 170),
+               80: (230, 200, 90)}
+
+RING_BUTTONS = [("jincheng", "Enter", (70, 140, 200)), ("fengdi", "Manor", (90, 170, 90)),
+                ("armyhouse", "Army", (190, 120, 60)), ("chuzheng", "March", (200, 70, 60)),
+                ("maps_arrow", "Auto", (120, 120, 200))]
+
+# Main menu buttons: file stem, caption, size.
+BAR_BUTTONS = [("liaotian", "Chat"), ("paihang", "Rank"), ("guojia", "Nation"), ("juntuan", "Army"),
+               ("geren", "Me"), ("wujiang", "Heroes"), ("fengdi", "Manor"), ("shangcheng", "Mall"),
+               ("xinjian", "Mail"), ("haoyou", "Friend"), ("luntan", "Forum"), ("shezhi", "Setup"),
+               ("baoguo", "Bag"), ("kuaijie", "More"), ("fuben", "Camp"), ("zhuanpan", "Wheel"),
+               ("fenghuo", "Beacon"), ("xunlian", "Train"), ("bangzhu", "Help")]
+HEAD_BUTTONS = [("huodong", "Event"), ("renwu", "Task"), ("jingji", "Arena"), ("tongzhi", "Invite")]
+BUTTON = 76
+HEAD_BUTTON = 60
+HEADS = ("default", "male3")
+
+
+def font():
+    return ImageFont.load_default()
+
+
+def read_records(path, tag, fields):
+    root = ET.parse(path).getroot()
+    out = []
+    for node in root.iter(tag):
+        rec = {}
+        for f in fields:
+            child = node.find(f)
+            rec[f] = int(child.text) if child is not None and child.text else 0
+        out.append(rec)
+    return out
+
+
+def caption(draw, box, text, fill=(255, 255, 255, 255)):
+    x0, y0, x1, y1 = box
+    l, t, r, b = draw.textbbox((0, 0), text, font=font())
+    draw.text(((x0 + x1 - (r - l)) // 2 - l, (y0 + y1 - (b - t)) // 2 - t), text, font=font(), fill=fill)
+
+
+def shade(colour, factor):
+    return tuple(max(0, min(255, int(c * factor))) for c in colour[:3])
+
+
+def round_button(size, colour, text, pressed):
+    w, h = size
+    img = Image.new("RGBA", size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    body = shade(colour, 0.7 if pressed else 1.0)
+    d.ellipse((1, 1, w - 2, h - 2), fill=body + (235,), outline=(40, 30, 20, 255), width=3)
+    d.ellipse((8, 8, w - 9, h - 9), outline=shade(colour, 1.3) + (255,), width=2)
+    caption(d, (0, 0, w, h), text)
+    return img
+
+
+def panel(size, colour, alpha=220, border=(220, 190, 120)):
+    img = Image.new("RGBA", size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((0, 0, size[0] - 1, size[1] - 1), radius=10, fill=colour + (alpha,),
+                        outline=border + (255,), width=3)
+    return img
+
+
+# ---- the map ----
+
+def land(cities, roads):
+    """The whole 3200 x 3200 map: country tones by nearest city, sea far from cities, roads."""
+    img = Image.new("RGB", (MAP, MAP), SEA)
+    d = ImageDraw.Draw(img)
+    points = [(c["x"] * GRID, c["y"] * GRID, c["belong"]) for c in cities]
+    half = BLOCK // 2
+    for by in range(0, MAP, BLOCK):
+        my = MAP - by - half            # map y of the block's centre (map origin bottom-left)
+        for bx in range(0, MAP, BLOCK):
+            mx = bx + half
+            best, second, owner = None, None, 0
+            for px, py, belong in points:
+                dd = (px - mx) * (px - mx) + (py - my) * (py - my)
+                if best is None or dd < best:
+                    second, best, owner = best, dd, belong
+                elif second is None or dd < second:
+                    second = dd
+            if best is None or best > COAST * COAST:
+                continue
+            tone = TONE.get(owner, TONE[0])
+            # Lighter near the city, darker towards the edge of its land.
+            factor = 1.08 - 0.25 * (best ** 0.5) / COAST
+            d.rectangle((bx, by, bx + BLOCK - 1, by + BLOCK - 1), fill=shade(tone, factor))
+    by_id = {c["id"]: c for c in cities}
+    for r in roads:
+        a, b = by_id.get(r["city1"]), by_id.get(r["city2"])
+        if not a or not b:
+            continue
+        d.line((a["x"] * GRID, MAP - a["y"] * GRID, b["x"] * GRID, MAP - b["y"] * GRID), fill=ROAD, width=7)
+    return img
+
+
+def tiles(whole):
+    out = {}
+    for i in range(16):
+        x0, y0 = (i % 4) * TILE, (i // 4) * TILE   # tile 1 top-left ... tile 16 bottom-right
+        out["new/map/bg_map/worldmap_%d.png" % (i + 1)] = whole.crop((x0, y0, x0 + TILE, y0 + TILE))
+    out["new/map/bg_map/smallmap.png"] = whole.resize((400, 400), Image.NEAREST)
+    return out
+
+
+def road_picture(dx, dy):
+    w, h = abs(dx) * GRID + 12, abs(dy) * GRID + 12
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    cx, cy = w / 2, h / 2
+    # From the first city to the second, image y pointing down.
+    start = (cx - dx * GRID / 2, cy + dy * GRID / 2)
+    end = (cx + dx * GRID / 2, cy - dy * GRID / 2)
+    d.line(start + end, fill=(236, 214, 160, 230), width=5)
+    d.line(start + end, fill=ROAD + (255,), width=2)
+    return img
+
+
+def city_picture(kind, manor):
+    w, h = CITY_SIZE[kind]
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    wall = CITY_COLOUR[kind]
+    dark = shade(wall, 0.55)
+    top = h // 3
+    d.rectangle((4, top, w - 5, h - 4), fill=wall + (255,), outline=dark + (255,), width=2)
+    for x in range(4, w - 8, 10):           # battlements
+        d.rectangle((x, top - 6, x + 5, top), fill=wall + (255,), outline=dark + (255,))
+    d.rectangle((w // 2 - 9, h - 22, w // 2 + 9, h - 4), fill=dark + (255,))   # gate
+    d.polygon([(w // 2 - 14, top), (w // 2, 4), (w // 2 + 14, top)], fill=shade(wall, 0.8) + (255,),
+              outline=dark + (255,))
+    if manor:                                # the player's own manor: a green banner
+        d.line((w - 14, top - 2, w - 14, 2), fill=(60, 40, 20, 255), width=2)
+        d.polygon([(w - 13, 2), (w - 2, 7), (w - 13, 12)], fill=(60, 200, 80, 255))
+    return img
+
+
+def flag(country):
+    img = Image.new("RGBA", (30, 36), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.line((4, 35, 4, 1), fill=(60, 40, 20, 255), width=3)
+    d.rectangle((5, 2, 28, 18), fill=TONE[country] + (255,), outline=(30, 30, 30, 255))
+    caption(d, (5, 2, 28, 18), str(country))
+    return img
+
+
+def fire(frame):
+    img = Image.new("RGBA", (48, 56), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    sway = (-4, -2, 0, 2, 4, 1)[frame - 1]
+    tall = (30, 36, 40, 34, 38, 32)[frame - 1]
+    d.polygon([(8, 54), (24 + sway, 54 - tall - 12), (40, 54)], fill=(230, 90, 30, 220))
+    d.polygon([(15, 54), (24 + sway // 2, 54 - tall), (33, 54)], fill=(250, 190, 60, 235))
+    d.polygon([(20, 54), (24, 54 - tall // 2), (28, 54)], fill=(255, 245, 180, 255))
+    return img
+
+
+def ring_background():
+    img = Image.new("RGBA", (220, 220), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse((2, 2, 217, 217), fill=(20, 24, 32, 170), outline=(220, 190, 120, 255), width=4)
+    d.ellipse((60, 60, 159, 159), outline=(220, 190, 120, 160), width=2)
+    return img
+
+
+def map_icon(pressed):
+    img = panel((80, 80), shade((200, 170, 110), 0.75 if pressed else 1.0), alpha=240)
+    d = ImageDraw.Draw(img)
+    d.polygon([(40, 10), (48, 40), (40, 70), (32, 40)], fill=(180, 50, 40, 255))
+    d.line((12, 40, 68, 40), fill=(60, 40, 20, 255), width=2)
+    caption(d, (0, 62, 80, 78), "Map", fill=(40, 30, 20, 255))
+    return img
+
+
+# ---- the main menu ----
+
+def switch(index):
+    img = round_button((80, 80), (90, 110, 150), "", index % 2 == 0)
+    d = ImageDraw.Draw(img)
+    if index <= 2:   # expand: an arrow to the left
+        d.polygon([(54, 22), (24, 40), (54, 58)], fill=(255, 240, 200, 255))
+    else:            # collapse: an arrow to the right
+        d.polygon([(26, 22), (56, 40), (26, 58)], fill=(255, 240, 200, 255))
+    return img
+
+
+def head_bar():
+    img = panel((450, 130), (40, 34, 28), alpha=230)
+    d = ImageDraw.Draw(img)
+    d.ellipse((18, 34, 102, 118), fill=(70, 60, 50, 255), outline=(220, 190, 120, 255), width=3)
+    for x, y in ((150, 30), (274, 30), (150, 58), (274, 58), (150, 90), (274, 90)):
+        d.rounded_rectangle((x, y, x + 110, y + 22), radius=6, fill=(20, 16, 12, 255))
+    return img
+
+
+def glow_sheet():
+    """Seven frames of a turning ring of light, in one sheet with its frame list."""
+    size, frames = 90, 7
+    sheet = Image.new("RGBA", (size * frames, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(sheet)
+    listing = {}
+    for i in range(frames):
+        x0 = i * size
+        d.ellipse((x0 + 6, 6, x0 + size - 7, size - 7), outline=(255, 230, 120, 200), width=5)
+        start = i * 360 // frames
+        d.arc((x0 + 3, 3, x0 + size - 4, size - 4), start, start + 90, fill=(255, 255, 220, 255), width=8)
+        listing["roundlight%d.png" % (i + 1)] = {
+            "frame": "{{%d,0},{%d,%d}}" % (x0, size, size), "offset": "{0,0}", "rotated": False,
+            "sourceColorRect": "{{0,0},{%d,%d}}" % (size, size), "sourceSize": "{%d,%d}" % (size, size)}
+    meta = {"format": 2, "textureFileName": "roundlight.png", "size": "{%d,%d}" % (size * frames, size)}
+    data = plistlib.dumps({"frames": listing, "metadata": meta}, sort_keys=True)
+    return sheet, data
+
+
+def close_button():
+    img = round_button((72, 72), (170, 50, 40), "", False)
+    d = ImageDraw.Draw(img)
+    d.line((24, 24, 48, 48), fill=(255, 255, 255, 255), width=6)
+    d.line((48, 24, 24, 48), fill=(255, 255, 255, 255), width=6)
+    return img
+
+
+def head_picture(name):
+    img = Image.new("RGBA", (100, 100), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse((4, 4, 95, 95), fill=(120, 96, 72, 255), outline=(230, 200, 140, 255), width=4)
+    d.ellipse((32, 18, 68, 54), fill=(236, 200, 160, 255))
+    d.pieslice((18, 50, 82, 120), 180, 360, fill=(80, 60, 120, 255))
+    caption(d, (0, 78, 100, 96), name)
+    return img
+
+
+def everything(resources):
+    plist = os.path.join(resources, "new", "plist")
+    cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
+    roads = read_records(os.path.join(plist, "road.xml"), "road", ("id", "city1", "city2"))
+    pics = {}
+    pics.update(tiles(land(cities, roads)))
+
+    by_id = {c["id"]: c for c in cities}
+    steps = set()
+    for r in roads:
+        a, b = by_id.get(r["city1"]), by_id.get(r["city2"])
+        if a and b:
+            steps.add((b["x"] - a["x"], b["y"] - a["y"]))
+    for dx, dy in sorted(steps):
+        pics["new/map/road/%d%d.png" % (dx, dy)] = road_picture(dx, dy)
+
+    for kind in sorted(set(CITY_TYPES) | {c["type"] for c in cities if c["type"] in CITY_SIZE}):
+        pics["new/map/city/%d.png" % kind] = city_picture(kind, False)
+        pics["new/map/city/%d_1.png" % kind] = city_picture(kind, True)
+    for country in COUNTRIES:
+        pics["new/map/city/flag%d.png" % country] = flag(country)
+    for i in range(1, 7):
+        pics["new/map/fire%d.png" % i] = fire(i)
+    pics["new/map/promt.png"] = ring_background()
+    for stem, text, colour in RING_BUTTONS:
+        normal, pressed = (stem + "0", stem + "1") if stem == "maps_arrow" else (stem, stem + "2")
+        pics["new/map/%s.png" % normal] = round_button((64, 64), colour, text, False)
+        pics["new/map/%s.png" % pressed] = round_button((64, 64), colour, text, True)
+    pics["new/menu/map_icon.png"] = map_icon(False)
+    pics["new/menu/map_icon2.png"] = map_icon(True)
+
+    menu_bg = (36, 30, 26)
+    pics["new/menu/top/menu_bar1.png"] = panel((540, 100), menu_bg)
+    pics["new/menu/top/menu_bar3.png"] = panel((280, 100), menu_bg)
+    pics["new/menu/top/menu_bar2.png"] = panel((100, 480), menu_bg)
+    pics["new/menu/top/menu_bar4.png"] = panel((100, 200), menu_bg)
+    pics["new/menu/top/rightdown.png"] = panel((120, 120), (60, 44, 30), alpha=200)
+    for i in range(1, 5):
+        pics["new/menu/top/menuSwitch%d.png" % i] = switch(i)
+    for stem, text in BAR_BUTTONS:
+        pics["new/menu/%s.png" % stem] = round_button((BUTTON, BUTTON), (150, 110, 60), text, False)
+        pics["new/menu/%s2.png" % stem] = round_button((BUTTON, BUTTON), (150, 110, 60), text, True)
+    for stem, text in HEAD_BUTTONS:
+        pics["new/menu/%s.png" % stem] = round_button((HEAD_BUTTON, HEAD_BUTTON), (70, 110, 150), text, False)
+        pics["new/menu/%s2.png" % stem] = round_button((HEAD_BUTTON, HEAD_BUTTON), (70, 110, 150), text, True)
+    pics["new/menu/person.png"] = head_bar()
+    pics["new/menu/hide1.png"] = panel((40, 60), (90, 70, 50), alpha=240)
+    pics["new/menu/hide2.png"] = panel((40, 60), (50, 40, 30), alpha=240)
+    pay = panel((60, 40), (200, 150, 40), alpha=250)
+    caption(ImageDraw.Draw(pay), (0, 0, 60, 40), "Pay")
+    pics["new/menu/paynor.png"] = pay
+    pics["new/menu/daohang/daohang1.png"] = round_button((96, 120), (200, 120, 160), "Guide", False)
+    pics["new/menu/daohang/daohang2.png"] = round_button((96, 120), (200, 120, 160), "Guide", True)
+    for country in (0,) + COUNTRIES:
+        pics["new/battle/country%d.png" % country] = flag(country).resize((44, 52), Image.NEAREST)
+    for name in HEADS:
+        pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
+    pics["new/public/close.png"] = close_button()
+    sheet, listing = glow_sheet()
+    pics["new/menu/effect/roundlight.png"] = sheet
+    return pics, {"new/menu/effect/roundlight.plist": listing}
+
+
+def pixels(img):
+    return img.mode, img.size, img.tobytes()
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(here, "..", "..", "Resources"))
+    ap.add_argument("--check", action="store_true", help="compare with the committed pictures")
+    args = ap.parse_args()
+    pics, files = everything(args.out)
+    bad = []
+    for rel in sorted(pics):
+        path = os.path.join(args.out, rel)
+        if args.check:
+            try:
+                with Image.open(path) as old:
+                    old.load()
+                    if pixels(old) != pixels(pics[rel]):
+                        bad.append(rel + " differs")
+            except OSError:
+                bad.append(rel + " missing")
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        buf = io.BytesIO()
+        pics[rel].save(buf, "PNG", optimize=False, compress_level=9)
+        with open(path, "wb") as f:
+            f.write(buf.getvalue())
+    for rel in sorted(files):
+        path = os.path.join(args.out, rel)
+        if args.check:
+            try:
+                with open(path, "rb") as f:
+                    if f.read() != files[rel]:
+                        bad.append(rel + " differs")
+            except OSError:
+                bad.append(rel + " missing")
+            continue
+        with open(path, "wb") as f:
+            f.write(files[rel])
+    if bad:
+        print("gen_pictures: %d of %d files out of date; run tools/gen_data/gen_pictures.py:"
+              % (len(bad), len(pics) + len(files)))
+        for line in bad:
+            print("  " + line)
+        return 1
+    print("gen_pictures: %d files %s" % (len(pics) + len(files), "match" if args.check else "written"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
