@@ -1,5 +1,9 @@
 #include "country/BetrayCountry.h"
 
-#include "country/CountryRows.h"
+#include "ui/StandInScreen.h"
 
-bool BetrayCountry::init() { return BaseLayer::init() && g_addStandInFrame(this); }
+bool BetrayCountry::init() {
+    if (!BaseLayer::init()) return false;
+    g_addStandInFrame(this);
+    return true;
+}

@@ -1,5 +1,9 @@
 #include "country/ChoiceEmperor.h"
 
-#include "country/CountryRows.h"
+#include "ui/StandInScreen.h"
 
-bool ChoiceEmperor::init() { return BaseLayer::init() && g_addStandInFrame(this); }
+bool ChoiceEmperor::init() {
+    if (!BaseLayer::init()) return false;
+    g_addStandInFrame(this);
+    return true;
+}

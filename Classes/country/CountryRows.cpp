@@ -59,13 +59,3 @@ void g_openPlayerOfRow(const TemplateRows& rows, eng::Node* node) {
     const std::string name = g_layoutChild<eng::ui::Text>(row, "txtName")->getString();
     g_openOverMainMenu(UserTab::create(name));
 }
-
-bool g_addStandInFrame(BaseLayer* screen) {
-    auto* frame = eng::ui::ImageView::create("new/public/frame_big.png");
-    frame->setName("imageBg");
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    frame->setPosition(win.width / 2, win.height / 2);
-    screen->addChild(frame);
-    screen->moveCloseItemByFrame(frame, 50, 50);
-    return true;
-}

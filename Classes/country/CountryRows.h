@@ -23,6 +23,3 @@ void g_addRowNameBacking(eng::ui::Widget* row, eng::ui::Widget* placeholder);
 bool g_openOverMainMenu(BaseLayer* screen);
 // The player window of the name in "txtName" of the row holding node, over the main menu.
 void g_openPlayerOfRow(const TemplateRows& rows, eng::Node* node);
-
-// The frame of a dialog not built yet: "new/public/frame_big.png" centred, with the close button.
-bool g_addStandInFrame(BaseLayer* screen);

@@ -117,8 +117,12 @@ TEST_F(CountryListsTest, EveryListPagesTheSameWay) {
         EXPECT_EQ(lastPage(), 1);
         EXPECT_EQ(o.label->getString(), "1/5");
         EXPECT_EQ(visibleRows(o.list), 10);
-        if (*c.numberWidget) EXPECT_EQ(column(o.list, c.numberWidget).front(), "1");
-        if (*c.optionalWidget) EXPECT_EQ(column(o.list, c.optionalWidget).front(), "青龙军");
+        if (*c.numberWidget) {
+            EXPECT_EQ(column(o.list, c.numberWidget).front(), "1");
+        }
+        if (*c.optionalWidget) {
+            EXPECT_EQ(column(o.list, c.optionalWidget).front(), "青龙军");
+        }
 
         // Nothing to ask for: previous on page 1, go with no page in range.
         ASSERT_TRUE(tapButton(o, "btnLeft"));
@@ -135,9 +139,15 @@ TEST_F(CountryListsTest, EveryListPagesTheSameWay) {
         settle(c.command, ++sent);
         EXPECT_EQ(lastPage(), 3);
         EXPECT_EQ(o.label->getString(), "3/5");
-        if (*c.numberWidget) EXPECT_EQ(column(o.list, c.numberWidget).front(), "21");
-        if (*c.numberWidget) EXPECT_EQ(column(o.list, c.numberWidget).back(), "30");
-        if (*c.optionalWidget) EXPECT_EQ(column(o.list, c.optionalWidget).front(), "") << "copied from a row with a name";
+        if (*c.numberWidget) {
+            EXPECT_EQ(column(o.list, c.numberWidget).front(), "21");
+        }
+        if (*c.numberWidget) {
+            EXPECT_EQ(column(o.list, c.numberWidget).back(), "30");
+        }
+        if (*c.optionalWidget) {
+            EXPECT_EQ(column(o.list, c.optionalWidget).front(), "") << "copied from a row with a name";
+        }
         ASSERT_TRUE(tapButton(o, "btnGo"));
         settle(c.command, ++sent);
         EXPECT_EQ(lastPage(), 3) << "the current page may be asked again";
@@ -145,7 +155,9 @@ TEST_F(CountryListsTest, EveryListPagesTheSameWay) {
         ASSERT_TRUE(tapButton(o, "btnLeft"));
         settle(c.command, ++sent);
         EXPECT_EQ(lastPage(), 2);
-        if (*c.numberWidget) EXPECT_EQ(column(o.list, c.numberWidget).front(), "11");
+        if (*c.numberWidget) {
+            EXPECT_EQ(column(o.list, c.numberWidget).front(), "11");
+        }
 
         // An empty page, then a full one, then nothing after the last.
         ASSERT_TRUE(tapButton(o, "btnRight"));
@@ -158,7 +170,9 @@ TEST_F(CountryListsTest, EveryListPagesTheSameWay) {
         ASSERT_TRUE(tapButton(o, "btnRight"));
         settle(c.command, ++sent);
         EXPECT_EQ(visibleRows(o.list), 4);
-        if (*c.numberWidget) EXPECT_EQ(column(o.list, c.numberWidget), (std::vector<std::string>{"41", "42", "43", "44"}));
+        if (*c.numberWidget) {
+            EXPECT_EQ(column(o.list, c.numberWidget), (std::vector<std::string>{"41", "42", "43", "44"}));
+        }
         ASSERT_TRUE(tapButton(o, "btnRight"));
         EXPECT_EQ(countAfterPause(c.command), sent);
 
