@@ -7,7 +7,8 @@ minimap picture, drawn from the shipped new/plist/city.xml and road.xml; a road 
 (dx, dy) the road catalogue has; the city pictures of every type in both forms; the owners' flags;
 the fire frames; the ring and map-icon pictures; the main menu's bars, switches and buttons at
 sizes that fit their places; the glow sheet; the close button of the pop-up screens; the default
-and the sample player's head.
+and the sample player's head; the country window's title, big flags, head frame, level badge and
+name strip.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -278,6 +279,25 @@ def head_picture(name):
     return img
 
 
+def country_pictures():
+    """The country window's own: its title, a big flag per country, the head frame, the level
+    badge and the name strip of its lists."""
+    pics = {}
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Country")
+    pics["new/city_in/guojia.png"] = title
+    for country in COUNTRIES:
+        pics["new/public/flag_big%d.png" % country] = flag(country).resize((100, 120), Image.NEAREST)
+    frame = Image.new("RGBA", (84, 84), (0, 0, 0, 0))
+    ImageDraw.Draw(frame).ellipse((2, 2, 81, 81), outline=(230, 200, 140, 255), width=5)
+    pics["new/public/herobg.png"] = frame
+    badge = Image.new("RGBA", (30, 30), (0, 0, 0, 0))
+    ImageDraw.Draw(badge).ellipse((0, 0, 29, 29), fill=(200, 60, 40, 255), outline=(250, 220, 120, 255), width=2)
+    pics["new/public/lvl.png"] = badge
+    pics["new/public/wenzibeijing3.png"] = panel((120, 28), (20, 20, 20), alpha=160, border=(20, 20, 20))
+    return pics
+
+
 def everything(resources):
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
@@ -336,6 +356,7 @@ def everything(resources):
     for name in HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
+    pics.update(country_pictures())
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
