@@ -49,9 +49,10 @@ protected:
         driver.frame();
     }
     void close(CountryTab* window) {
+        eng::WeakRef<CountryTab> weak(window);
         window->btnCloseCallBack(window->closeButton, eng::ui::TOUCH_EVENT_ENDED);
         driver.advance(1.0);
-        ASSERT_EQ(window->getParent(), nullptr);
+        ASSERT_FALSE(weak) << "the closed window is gone";
     }
     CountryInfo* infoPage() {
         window_ = window_ ? window_ : openSettled();
