@@ -54,6 +54,9 @@ auto readList(const std::string& text, Read read) {
     return out;
 }
 
+// Counts and times come from the server: sums stop at the ends of int instead of overflowing.
+int clampedSum(long long a, long long b) { return static_cast<int>(std::clamp<long long>(a + b, INT32_MIN, INT32_MAX)); }
+
 template <typename T, typename P>
 std::vector<std::shared_ptr<T>> filter(const std::vector<std::shared_ptr<T>>& list, P pred) {
     std::vector<std::shared_ptr<T>> out;
@@ -216,7 +219,7 @@ void DataCacheManager::removeFromUserPropertys(int propId) { stacks_.eraseFirst(
 
 void DataCacheManager::buyProperty(int propId, int count) {
     if (auto s = getUserPropertyByProId(propId)) {
-        s->count += count;
+        s->count = clampedSum(s->count, count);
         return;
     }
     auto s = std::make_shared<UserPro>();
@@ -250,17 +253,17 @@ void DataCacheManager::useUserProperty(int propId, int days, bool consume) {
     long long span = static_cast<long long>(days) * 86400;
     if (*slot) {
         (*slot)->prop_id = propId;
-        (*slot)->end_time = static_cast<int>(std::clamp<long long>((*slot)->end_time + span, INT32_MIN, INT32_MAX));
+        (*slot)->end_time = clampedSum((*slot)->end_time, span);
     } else {
         if (output) *output = static_cast<int>(*output * 1.3);
         auto p = std::make_shared<PropertyUsed>();
         p->prop_id = propId;
-        p->end_time = static_cast<int>(std::clamp<long long>(g_serverTime_sec + span, INT32_MIN, INT32_MAX));
+        p->end_time = clampedSum(g_serverTime_sec, span);
         *slot = p;
     }
     if (consume) {
         if (auto s = getUserPropertyByProId(propId)) {
-            s->count -= days;
+            s->count = clampedSum(s->count, -static_cast<long long>(days));
             if (s->count <= 0) removeFromUserPropertys(propId);
         }
     }
@@ -279,16 +282,16 @@ void DataCacheManager::useHeroProperty(int heroId, int propId, bool consume) {
     if (!slot) {
         slot = std::make_shared<PropertyUsed>();
         slot->prop_id = propId;
-        slot->end_time = g_serverTime_sec + duration;
+        slot->end_time = clampedSum(g_serverTime_sec, duration);
     } else if (slot->prop_id == propId) {
-        slot->end_time += duration;
+        slot->end_time = clampedSum(slot->end_time, duration);
     } else {
         slot->prop_id = propId;
-        slot->end_time = g_serverTime_sec + duration;
+        slot->end_time = clampedSum(g_serverTime_sec, duration);
     }
     if (consume) {
         if (auto s = getUserPropertyByProId(propId)) {
-            s->count -= 1;
+            s->count = clampedSum(s->count, -1);
             if (s->count <= 0) removeFromUserPropertys(propId);
         }
     }

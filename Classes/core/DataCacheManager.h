@@ -50,6 +50,10 @@ public:
     static DataCacheManager* getInstance();
     bool init() { return true; }
 
+    // Screens may change the player's lists directly (push, erase, replace, clear): the cache
+    // notices on its next call. The ordered lists (stacks by prop id, pieces by equipment order)
+    // take a record's order from its fields when it comes in, so change those fields through a
+    // remove and an add, not in place.
     std::map<int, CityPtr> cityMap;
     std::vector<RoadPtr> roadList;
     std::vector<HeroPtr> heroList;

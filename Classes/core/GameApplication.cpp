@@ -6,6 +6,7 @@
 #include "core/StartupData.h"
 #include "core/TextTable.h"
 #include "login/LoginLayer2.h"
+#include "messaging/AndroidUpload.h"
 #include "platform/base/Log.h"
 
 GameApplication::LaunchHooks& GameApplication::launchHooks() {
@@ -52,6 +53,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     g_loadStringTable();
     BuildSettings::getInstance()->load();
     DataCacheManager::getInstance()->init();
+    // The photo picker's native entry, which the Java side may call at any time.
+    AndroidUpload::getInstance();
 
     std::string isPublished = g_getText("is_published");
     director->setDisplayStats(g_wantsStatisticsDisplay(isPublished));

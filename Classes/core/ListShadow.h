@@ -84,9 +84,7 @@ public:
             std::vector<std::pair<long long, size_t>> order;
             order.reserve(recs.size());
             for (size_t n = 0; n < recs.size(); ++n) order.emplace_back(key_(*recs[n]), n);
-            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-                return a.first > b.first || (a.first == b.first && a.second < b.second);
-            });
+            std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             // Merge: on equal keys the records already held come first, then the new ones in order.
             List merged;
             std::vector<long long> keys;

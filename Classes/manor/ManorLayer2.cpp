@@ -1,5 +1,7 @@
 #include "manor/ManorLayer2.h"
 
+#include "platform/base/Log.h"
+#include "ui/ClippingGuide.h"
 #include "ui/PopupFunctions.h"
 #include "worldmap/MainScene.h"
 
@@ -22,4 +24,13 @@ bool ManorLayer2::manorBuildServerCallback(eng::VariantMap* reply) {
     }
     autoBuildPushes.push_back(*reply);
     return true;
+}
+
+void ManorLayer2::freshClipGuide() {
+    scheduleOnce(
+        [this](float) {
+            ++clipGuidePlacements;
+            eng::log("manor %d: guide step %s", manorId, GuideStep::code().c_str());
+        },
+        0.1f, "freshClipGuide");
 }

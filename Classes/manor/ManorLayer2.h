@@ -1,6 +1,6 @@
 #pragma once
-// The manor layer (tag 103). For now only its scene factory, the manor it shows and the
-// automatic-build push.
+// The manor layer (tag 103). For now only its scene factory, the manor it shows, the
+// automatic-build push and the hook by which other screens hand it the newbie guide.
 #include <string>
 #include <vector>
 
@@ -15,6 +15,11 @@ public:
 
     // The "system.auto_build" push for the shown manor.
     bool manorBuildServerCallback(eng::VariantMap* reply);
+
+    // Places the guide overlay of the current guide step on a short one-shot timer.
+    void freshClipGuide();
+    // How often the overlay was placed (the screen's guide steps are not built yet).
+    int clipGuidePlacements = 0;
 
     int manorId = 0;
     bool guideMode = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -135,7 +136,9 @@ bool plainFileName(const std::string& name) {
     return true;
 }
 
-const char* const kVerbs[] = {"tap",  "tapat", "drag",  "slider", "page",       "expect", "push",  "type",
+constexpr int kMaxIncludeDepth = 4;
+
+const char* const kVerbs[] = {"include", "tap",  "tapat", "drag",  "slider", "page",       "expect", "push",  "type",
                               "do",   "wait",  "waitfor", "waitgone", "if", "else",   "end",  "screenshot",
                               "back", "print", "fail"};
 
@@ -209,6 +212,14 @@ bool ScriptRunner::load(const std::string& text, std::string* error, const std::
     lines_.clear();
     name_ = name;
     std::vector<Line> lines;
+    if (!parse(text, name, 0, &lines, error)) return false;
+    lines_ = std::move(lines);
+    return true;
+}
+
+bool ScriptRunner::parse(const std::string& text, const std::string& name, int depth, std::vector<Line>* out,
+                         std::string* error) {
+    std::vector<Line>& lines = *out;
     std::vector<size_t> open; // indexes of "if" and "else" still waiting for their end
     auto fail = [&](int number, const std::string& why) {
         if (error) *error = name + ":" + std::to_string(number) + ": " + why;
@@ -227,13 +238,32 @@ bool ScriptRunner::load(const std::string& text, std::string* error, const std::
         for (const char* v : kVerbs) known = known || verb == v;
         if (!known) return fail(number, "unknown command \"" + verb + "\"");
 
-        Line line{number, verb, args, -1};
+        Line line{number, verb, args, -1, name};
         double seconds = 0;
         std::string path;
         bool badTimeout = false;
         float v[4];
         int steps = 0;
         int whole = 0;
+        if (verb == "include") {
+            // Another script of the same folder, played here as if its lines stood in this one.
+            if (!plainFileName(args)) return fail(number, "include needs a plain file name (letters, digits, _ - .)");
+            if (depth >= kMaxIncludeDepth) return fail(number, "include nested deeper than " + std::to_string(kMaxIncludeDepth));
+            const std::string dir = std::filesystem::path(name).parent_path().string();
+            const std::string path = dir.empty() ? args : dir + "/" + args;
+            std::ifstream f(path, std::ios::binary);
+            if (!f) return fail(number, "cannot read the script " + path);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            std::vector<Line> inner;
+            if (!parse(ss.str(), path, depth + 1, &inner, error)) return false;
+            const int base = static_cast<int>(lines.size());
+            for (Line& l : inner) {
+                if (l.jump >= 0) l.jump += base;
+                lines.push_back(std::move(l));
+            }
+            continue;
+        }
         if (verb == "tap" || verb == "if") {
             if (args.empty()) return fail(number, verb + " needs a path");
         } else if (verb == "tapat") {
@@ -280,7 +310,6 @@ bool ScriptRunner::load(const std::string& text, std::string* error, const std::
         lines.push_back(line);
     }
     if (!open.empty()) return fail(lines[open.back()].number, lines[open.back()].verb + " without end");
-    lines_ = std::move(lines);
     return true;
 }
 
@@ -292,19 +321,23 @@ ScriptResult ScriptRunner::run() {
             result.ok = false;
             result.stopped = true;
             result.line = lines_[pc].number;
+            result.file = lines_[pc].file;
             result.message = "stopped before the script ended";
             return result;
         }
         const int number = lines_[pc].number;
+        const std::string file = lines_[pc].file;
         if (!runLine(pc, result)) {
             result.ok = false;
             if (!result.line) result.line = number;
+            result.file = file;
             return result;
         }
         if (host_.stopRequested()) { // a wait cut short is no success, even on the last line
             result.ok = false;
             result.stopped = true;
             result.line = number;
+            result.file = file;
             result.message = "stopped before the script ended";
             return result;
         }

@@ -3,6 +3,7 @@
 // the client can be written down and replayed.
 //
 //   # a comment                        blank lines and lines starting with # are skipped
+//   include NAME                       the lines of script NAME of the same folder, played in place
 //   tap PATH                           taps a node; a widget must take the tap
 //   tapat PATH X Y                     taps the point (X, Y) of a node (its own points from its lower left)
 //   drag PATH X Y DX DY [STEPS]        drags from that point by (DX, DY) screen points in STEPS moves (5)
@@ -12,7 +13,8 @@
 //                                      for it), else the script fails naming both texts
 //   push NAME                          asks the stand-in game server's control port for push NAME
 //   type PATH TEXT                     types TEXT (the rest of the line) into an edit box or text field
-//   do VERB PATH [ARG]                 any verb registered with the test driver ("scroll", "turnPage")
+//   do VERB PATH [ARG]                 any verb registered with the test driver ("scroll", "turnPage",
+//                                      "pinch", "javaNative")
 //   wait SECONDS                       lets the game run
 //   waitfor PATH[|PATH...] [SECONDS]   until one of the paths is on screen (default 15 s)
 //   waitgone PATH [SECONDS]            until the path is no longer on screen (default 15 s)
@@ -64,6 +66,7 @@ struct ScriptResult {
     bool ok = true;
     bool stopped = false; // ended by the host's stop request
     int line = 0;         // the failing line, counted from 1
+    std::string file;     // the script that line is in (an included one, or the name loaded)
     std::string message;
 };
 
@@ -106,7 +109,10 @@ private:
         std::string verb;
         std::string args;
         int jump = -1; // "if": index of its "else"/"end"; "else": index of its "end"
+        std::string file;
     };
+    bool parse(const std::string& text, const std::string& name, int depth, std::vector<Line>* out,
+               std::string* error);
     bool runLine(size_t& pc, ScriptResult& result);
     bool waitUntil(const std::function<bool()>& cond, double timeout);
     bool waitForTarget(const std::string& path, Node** node, std::string* error);

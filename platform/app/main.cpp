@@ -35,7 +35,7 @@ void usage(FILE* to) {
                  "  --quiet           drop the engine's debug log\n"
                  "  --tree            print the scene tree at the end\n"
                  "SIGINT and SIGTERM end the run cleanly.\n"
-                 "Script commands: tap PATH | tapat PATH X Y | drag PATH X Y DX DY [STEPS] |\n"
+                 "Script commands: include NAME | tap PATH | tapat PATH X Y | drag PATH X Y DX DY [STEPS] |\n"
                  "  slider PATH PERCENT | page PATH next|previous | expect PATH TEXT | push NAME |\n"
                  "  type PATH TEXT | do VERB PATH [ARG] | wait SECONDS |\n"
                  "  waitfor PATH[|PATH...] [SECONDS] | waitgone PATH [SECONDS] | if PATH[|PATH...] / else / end |\n"
@@ -165,14 +165,14 @@ int main(int argc, char** argv) {
             session.say("script done: " + scriptFile);
         } else if (result.stopped && session.runLengthReached() && !client::ClientSession::stopFlag().load()) {
             std::fprintf(stderr, "vesk_client: %s:%d: the run length of %g s ended before the script\n",
-                         scriptFile.c_str(), result.line, seconds);
+                         result.file.c_str(), result.line, seconds);
             status = 1;
         } else if (result.stopped) {
-            std::fprintf(stderr, "vesk_client: stopped at %s:%d before the script ended\n", scriptFile.c_str(),
+            std::fprintf(stderr, "vesk_client: stopped at %s:%d before the script ended\n", result.file.c_str(),
                          result.line);
             status = 130;
         } else {
-            std::fprintf(stderr, "vesk_client: %s:%d: %s\n", scriptFile.c_str(), result.line,
+            std::fprintf(stderr, "vesk_client: %s:%d: %s\n", result.file.c_str(), result.line,
                          result.message.c_str());
             status = 1;
         }

@@ -1,6 +1,7 @@
 #include "platform/engine/Platform.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "platform/base/Log.h"
 #include "platform/engine/Director.h"
@@ -195,6 +196,19 @@ void JavaBridge::setHandler(const std::string& cls, const std::string& m, Handle
 void JavaBridge::reset() {
     calls_.clear();
     handlers_.clear();
+}
+
+void JavaBridge::registerNative(const std::string& cls, const std::string& m, NativeEntry entry) {
+    natives_[cls + "." + m] = std::move(entry);
+}
+
+bool JavaBridge::callNativeFromJavaThread(const std::string& cls, const std::string& m, const std::string& arg) {
+    auto it = natives_.find(cls + "." + m);
+    if (it == natives_.end()) return false;
+    NativeEntry entry = it->second;
+    std::thread javaThread([entry, arg] { entry(arg); });
+    javaThread.join();
+    return true;
 }
 
 } // namespace eng

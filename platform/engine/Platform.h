@@ -119,13 +119,24 @@ public:
 
     void setHandler(const std::string& cls, const std::string& method, Handler h);
     const std::vector<Call>& getCalls() const { return calls_; }
+    // Forgets the recorded calls and the handlers; registered native entries stay, as the native
+    // library stays loaded.
     void reset();
+
+    // A native method of a Java class, as the game's native library exports it; its argument is the
+    // Java string it is given.
+    using NativeEntry = std::function<void(const std::string& arg)>;
+    void registerNative(const std::string& cls, const std::string& method, NativeEntry entry);
+    // What the Java side does when it calls a native method: runs the entry on a thread of its own
+    // and waits for it to return. False when no such entry is registered.
+    bool callNativeFromJavaThread(const std::string& cls, const std::string& method, const std::string& arg);
 
 private:
     JavaBridge() = default;
     std::string dispatch(Call call);
     std::vector<Call> calls_;
     std::map<std::string, Handler> handlers_;
+    std::map<std::string, NativeEntry> natives_;
 };
 
 } // namespace eng

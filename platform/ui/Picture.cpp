@@ -27,6 +27,8 @@ void setFrameResolver(FrameResolver resolver) { frameResolver() = std::move(reso
 
 void purgePictureCache() { sizeCache().clear(); }
 
+void forgetPicture(const std::string& fullPath) { sizeCache().erase(fullPath); }
+
 bool readPngSize(const std::string& fullPath, Size* out) {
     auto it = sizeCache().find(fullPath);
     if (it != sizeCache().end()) {

@@ -46,6 +46,8 @@ void setFrameResolver(FrameResolver resolver);
 
 // Forgets cached picture sizes (after files changed on disk).
 void purgePictureCache();
+// Forgets the cached size of one picture file (its full path), after that file was rewritten.
+void forgetPicture(const std::string& fullPath);
 
 } // namespace ui
 } // namespace eng

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/engine/Platform.h"
+#include "platform/engine/Scheduler.h"
+
 namespace eng {
 namespace ui {
 
@@ -22,6 +25,29 @@ void UiTestDriver::registerWidgetVerbs() {
         float dx = 0, dy = 0;
         if (!w || !ui || std::sscanf(arg.c_str(), "%f,%f", &dx, &dy) != 2) return false;
         return ui->scrollBy(w, Vec2(dx, dy));
+    });
+    // Two fingers 100 points apart around the node's centre, moved apart (or together) to `arg`
+    // times that distance in ten steps.
+    TestDriver::registerVerb("pinch", [](TestDriver& d, Node* n, const std::string& arg) {
+        float factor = 0;
+        if (!n || std::sscanf(arg.c_str(), "%f", &factor) != 1 || factor <= 0) return false;
+        const Size size = n->getContentSize();
+        const Vec2 c = n->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+        const float from = 50.f, to = 50.f * factor;
+        d.twoFingerGesture(c - Vec2(from, 0), c - Vec2(to, 0), c + Vec2(from, 0), c + Vec2(to, 0), 10);
+        return true;
+    });
+    // What the application's Java part does when it calls a native method: arg is
+    // "CLASS.METHOD TEXT", run on a thread of its own (JavaBridge::callNativeFromJavaThread). The node
+    // is the screen that waits for the call.
+    TestDriver::registerVerb("javaNative", [](TestDriver& d, Node* n, const std::string& arg) {
+        size_t dot = arg.rfind('.', arg.find(' '));
+        size_t space = arg.find(' ');
+        if (!n || dot == std::string::npos || space == std::string::npos || dot > space) return false;
+        if (!JavaBridge::getInstance()->callNativeFromJavaThread(arg.substr(0, dot), arg.substr(dot + 1, space - dot - 1),
+                                                                 arg.substr(space + 1)))
+            return false;
+        return d.pumpUntil([] { return Scheduler::getInstance()->pendingMainThreadFunctions() == 0; });
     });
     TestDriver::registerVerb("turnPage", [](TestDriver& d, Node* n, const std::string& arg) {
         auto* pv = dynamic_cast<PageView*>(n);

@@ -1,8 +1,9 @@
 #pragma once
 // The test driver with widget verbs: typing into edit boxes, scrolling lists and turning pages the way
 // a player's finger and keyboard would, through the real touch dispatch.
-// Also registers the verbs "type" (arg: the text), "scroll" (arg: "dx,dy") and "turnPage" (arg: "next"
-// or "previous") for TestDriver::act.
+// Also registers the verbs "type" (arg: the text), "scroll" (arg: "dx,dy"), "turnPage" (arg: "next"
+// or "previous"), "pinch" (arg: the factor of the fingers' distance) and "javaNative" (arg:
+// "CLASS.METHOD TEXT", a native entry called from a Java thread) for TestDriver::act.
 #include <string>
 
 #include "platform/testing/TestDriver.h"

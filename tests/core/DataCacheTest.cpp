@@ -203,6 +203,22 @@ TEST_F(Cache, PropStacks) {
     EXPECT_EQ(cache()->userPropertyList.size(), 3u);
 }
 
+TEST_F(Cache, CountsAndEndsFromTheServerStopAtTheEndsOfInt) {
+    // Server counts and times near the limits: a purchase or a prop never wraps them round.
+    g_serverTime_sec = 2147483000;
+    cache()->writeUserPropertys2Cache("1,10,5,2147483647!2,10,110,-2147483648");
+    cache()->buyProperty(5, 10);
+    EXPECT_EQ(cache()->getUserPropertyByProId(5)->count, 2147483647);
+    cache()->writeHeros2Cache(heroRecord(7, 10, 0));
+    cache()->useHeroProperty(7, 110, true);
+    EXPECT_EQ(cache()->getHeroById(7)->prop_slot3->end_time, 2147483647);
+    cache()->useHeroProperty(7, 110, false);
+    EXPECT_EQ(cache()->getHeroById(7)->prop_slot3->end_time, 2147483647);
+    EXPECT_FALSE(cache()->getUserPropertyByProId(110));  // the count only falls, and the stack goes
+    cache()->useUserProperty(60, 30, false);
+    EXPECT_EQ(UserInfo::getInstance()->xzfn->end_time, 2147483647);
+}
+
 TEST_F(Cache, PlayerBoosts) {
     auto* u = UserInfo::getInstance();
     g_serverTime_sec = 100000;

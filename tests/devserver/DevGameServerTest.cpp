@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/app/ControlLine.h"
@@ -56,6 +57,7 @@ protected:
         cfg.password = kZonePassword;
         cfg.stateFile = kData + "/player_state.json";
         cfg.countryListFile = kData + "/country_list.json";
+        cfg.newRolesFile = newRoles;
         cfg.repliesDir = (dir / "replies").string();
         cfg.pushesDir = (dir / "pushes").string();
         cfg.pushEvery = pushEvery;
@@ -164,6 +166,7 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::string newRoles = kData + "/new_roles.json";
     std::unique_ptr<DevGameServer> game;
     std::vector<std::unique_ptr<Client>> clients;
     std::mutex mu;
@@ -270,14 +273,24 @@ TEST_F(DevGame, RoleCreationRepliesThenSendsTheNewRolesStateWhichLaterLoginsKeep
     EXPECT_EQ(info->getUtfString("image"), "male2");
     EXPECT_EQ(info->getInt("country_id"), 3);
     EXPECT_EQ(info->getUtfString("country"), "幽");
-    auto manor = devserver::split(info->getUtfString("manors"), ',');
-    ASSERT_GE(manor.size(), 9u);
-    EXPECT_EQ(manor[1], "20039"); // the capital of country 3
+    // The sample's manors and heroes, moved to the role's country: the first manor in its capital,
+    // every hero in one of its manors' cities (or in none).
+    std::set<std::string> manorCities;
+    for (const auto& m : devserver::split(info->getUtfString("manors"), '!')) {
+        auto f = devserver::split(m, ',');
+        ASSERT_GE(f.size(), 9u) << m;
+        if (manorCities.empty()) {
+            EXPECT_EQ(f[1], "20039") << m; // the capital of country 3
+        }
+        manorCities.insert(f[1]);
+    }
+    EXPECT_GE(manorCities.size(), 3u);
     for (const auto& r : devserver::split(info->getUtfString("heros"), '!')) {
         auto f = devserver::split(r, ',');
         ASSERT_GT(f.size(), 6u);
-        EXPECT_TRUE(f[6] == "0" || f[6] == "20039") << r;
+        EXPECT_TRUE(f[6] == "0" || manorCities.count(f[6])) << r;
     }
+    EXPECT_EQ(info->getUtfString("heros").find("{now"), std::string::npos);
 
     // A reconnect logs in with the guest fields only and goes straight to the new role.
     c.sfs->disconnect();
@@ -297,6 +310,27 @@ TEST_F(DevGame, RoleCreationRepliesThenSendsTheNewRolesStateWhichLaterLoginsKeep
     ASSERT_EQ(got.size(), 2u);
     ASSERT_EQ(cmdOf(got[1]), "game_user.info");
     EXPECT_EQ(got[1]->getObject("params")->getUtfString("name"), "测试角色");
+}
+
+TEST_F(DevGame, WithoutNewRolesARoleStartsWithOneManorInItsCapital) {
+    newRoles.clear();
+    startServer();
+    Client& c = connect();
+    ASSERT_EQ(cmdOf(login(c, "isandroidplain,4444444,isNew").at(1)), "game_user.country_list");
+    const size_t from = c.events.size();
+    c.sfs->send(boost::make_shared<ExtensionRequest>("game_user.create_role", createRoleParams("一庄", 3)));
+    auto got = responses(c, 2, from);
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(cmdOf(got[1]), "game_user.info");
+    auto info = got[1]->getObject("params");
+    auto manors = devserver::split(info->getUtfString("manors"), '!');
+    ASSERT_EQ(manors.size(), 1u);
+    EXPECT_EQ(devserver::split(manors[0], ',').at(1), "20039");
+    for (const auto& r : devserver::split(info->getUtfString("heros"), '!')) {
+        auto f = devserver::split(r, ',');
+        ASSERT_GT(f.size(), 6u);
+        EXPECT_TRUE(f[6] == "0" || f[6] == "20039") << r;
+    }
 }
 
 TEST_F(DevGame, RoleCreationRefusesBadChoicesWithAMessageAndLetsThePlayerTryAgain) {
@@ -605,6 +639,44 @@ TEST_F(DevGame, ControlPortSendsANamedPushToThePlayersAndRefusesWhatItDoesNotKno
     got = responses(c, 1, from);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(cmdOf(got[0]), "top_message");
+}
+
+TEST_F(DevGame, StateFilesThatDoNotReadFailTheStartNamingTheFile) {
+    const std::string state = (dir / "state.json").string();
+    const std::string roles = (dir / "roles.json").string();
+    writeFile(state, "{}");
+    writeFile(roles, "[1]");
+    const struct {
+        std::string stateFile, newRolesFile, error;
+    } cases[] = {
+        {(dir / "missing.json").string(), "", "cannot read the player state " + (dir / "missing.json").string()},
+        {roles, "", "player state " + roles + ": not a JSON object"},
+        {state, roles, "new roles " + roles + ": not a JSON object"},
+    };
+    for (const auto& k : cases) {
+        GameConfig cfg;
+        cfg.port = 0;
+        cfg.stateFile = k.stateFile;
+        cfg.newRolesFile = k.newRolesFile;
+        cfg.countryListFile = kData + "/country_list.json";
+        cfg.out = [](const std::string&) {};
+        DevGameServer server(cfg);
+        std::string error;
+        EXPECT_FALSE(server.start(&error)) << k.error;
+        EXPECT_EQ(error, k.error);
+    }
+    // A token the state cannot fill starts all the same, with a line naming the file.
+    writeFile(state, R"({"name": "{role_name}"})");
+    eng::LogCapture log;
+    GameConfig cfg;
+    cfg.port = 0;
+    cfg.stateFile = state;
+    cfg.countryListFile = kData + "/country_list.json";
+    cfg.out = [](const std::string&) {};
+    DevGameServer server(cfg);
+    std::string error;
+    EXPECT_TRUE(server.start(&error)) << error;
+    EXPECT_TRUE(log.contains("state.json: unknown token {role_name}"));
 }
 
 TEST_F(DevGame, NoControlPortUnlessAskedFor) {

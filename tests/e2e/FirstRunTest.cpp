@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -108,6 +109,7 @@ protected:
         const std::string data = kResources + "/devserver";
         cfg.stateFile = data + "/player_state.json";
         cfg.countryListFile = data + "/country_list.json";
+        cfg.newRolesFile = data + "/new_roles.json";
         cfg.repliesDir = data + "/replies";
         cfg.pushesDir = data + "/pushes";
         cfg.out = [this](const std::string& l) { serverLines.add(l); };
@@ -167,6 +169,34 @@ TEST_F(FirstRunTest, ShippedScriptReachesTheWorldMapAndReconnectReturnsThere) {
     // ... and what the servers saw of them: a new guest, then the role typed in the script.
     EXPECT_TRUE(serverLines.has("(new guest)"));
     EXPECT_TRUE(serverLines.has("\"nick_name\":\"先锋一号\""));
+
+    // The new role has the sample player's things, and every id in them is one the client's
+    // catalogues hold.
+    auto* cache = DataCacheManager::getInstance();
+    EXPECT_GE(cache->heroList.size(), 9u);
+    EXPECT_GE(cache->manorList.size(), 4u);
+    EXPECT_FALSE(cache->userPropertyList.empty());
+    EXPECT_FALSE(cache->equipmentProductList.empty());
+    std::set<int> heroCities;
+    for (const auto& h : cache->heroList) {
+        EXPECT_TRUE(cache->getSwordman(h->swordman_id)) << h->id;
+        if (h->soilder_type) {
+            EXPECT_TRUE(h->getSolider()) << h->id;
+        }
+        if (h->city_id) {
+            EXPECT_TRUE(cache->cityMap.count(h->city_id)) << h->id;
+        }
+        for (const auto& worn : {h->weapon, h->armour, h->book, h->horse}) {
+            if (worn) {
+                EXPECT_TRUE(worn->getEquipment()) << h->id;
+            }
+        }
+        if (h->status == 20 || h->status == 30) heroCities.insert(h->city_id);
+    }
+    EXPECT_GE(heroCities.size(), 3u);
+    for (const auto& m : cache->manorList) EXPECT_TRUE(cache->cityMap.count(m->city_id)) << m->id;
+    for (const auto& p : cache->userPropertyList) EXPECT_TRUE(p->getProperty()) << p->prop_id;
+    for (const auto& e : cache->equipmentProductList) EXPECT_TRUE(e->getEquipment()) << e->id;
 
     // The guest password the client made is in no line printed by anyone.
     std::string guestPassword = eng::UserDefault::getInstance()->getStringForKey("tmp_password");

@@ -352,6 +352,47 @@ TEST_F(ScriptVerbsTest, PushAsksTheHostAndItsRefusalFailsTheLine) {
     EXPECT_EQ(pushHost.asked, (std::vector<std::string>{"known", "unknown"}));
 }
 
+TEST_F(ScriptRunnerTest, IncludedScriptsPlayInPlaceAndTheirFailuresNameTheirFile) {
+    const std::string dir = driver.writablePath();
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir + name, std::ios::binary) << text;
+        return dir + name;
+    };
+    write("part.txt", "if btnGo\n  print in part\nelse\n  fail wrong branch\nend\n");
+    const std::string failing = write("failing.txt", "print before\nfail in the included one\n");
+    const std::string main = write("main.txt", "print a\ninclude part.txt\nif btnGo\n  include part.txt\nend\nprint c\n");
+    std::string error;
+    ASSERT_TRUE(runner.loadFile(main, &error)) << error;
+    ScriptResult r = runner.run();
+    ASSERT_TRUE(r.ok) << r.file << ":" << r.line << ": " << r.message;
+    EXPECT_EQ(host.said, (std::vector<std::string>{"a", "in part", "in part", "c"}));
+
+    ASSERT_TRUE(runner.loadFile(write("outer.txt", "print x\ninclude failing.txt\nprint never\n"), &error)) << error;
+    r = runner.run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.file, failing);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(r.message, "in the included one");
+
+    write("loop.txt", "include loop.txt\n");
+    write("open.txt", "if btnGo\nprint a\n");
+    const struct {
+        const char* text;
+        std::string error;
+    } cases[] = {
+        {"include ../part.txt\n", "main.txt:1: include needs a plain file name (letters, digits, _ - .)"},
+        {"print a\ninclude none.txt\n", "main.txt:2: cannot read the script " + dir + "none.txt"},
+        {"include loop.txt\n", "loop.txt:1: include nested deeper than 4"},
+        {"include open.txt\n", "open.txt:1: if without end"},
+        {"if btnGo\ninclude part.txt\n", "main.txt:1: if without end"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        EXPECT_FALSE(runner.load(k.text, &error, dir + "main.txt"));
+        EXPECT_EQ(error, dir + k.error);
+    }
+}
+
 TEST_F(ScriptRunnerTest, ATapTheWidgetDoesNotTakeFails) {
     go->setEnabled(false);
     ASSERT_TRUE(load("tap btnGo\n"));

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,24 @@ TEST(ScriptPush, TheServersAnswerReachesTheScript) {
     EXPECT_NE(client.err.find("p.txt:2: push 01_top_message: error: no player is logged in"), std::string::npos)
         << client.err;
     EXPECT_EQ(client.out.find("never"), std::string::npos);
+}
+
+// With the player on the world map, "push" has the server program send the named push to it.
+TEST(ScriptPush, ALoggedInPlayerGetsTheNamedPush) {
+    Servers servers;
+    ASSERT_TRUE(servers.up()) << servers.game.out << servers.game.err;
+    TempDir dir;
+    std::ifstream firstRun(kResources + "/scripts/first_run.txt");
+    std::stringstream text;
+    text << firstRun.rdbuf() << "\npush 02_person_message\nwait 0.5\n";
+    const std::string script = dir.file("p.txt", text.str());
+    ChildProcess client(servers.clientArgs(dir, script));
+    EXPECT_EQ(client.wait(0, 300s, [&] { servers.drain(); }), 0) << client.err << tail(client.out);
+    EXPECT_NE(client.out.find("push: 02_person_message"), std::string::npos) << tail(client.out);
+    servers.drain();
+    EXPECT_NE(servers.game.out.find("control push 02_person_message to 1 users"), std::string::npos)
+        << tail(servers.game.out);
+    EXPECT_NE(servers.game.out.find(": person_message"), std::string::npos) << tail(servers.game.out);
 }
 
 } // namespace

@@ -196,12 +196,27 @@ DevGameServer::LoginName DevGameServer::parseLoginName(const std::string& name) 
 bool DevGameServer::start(std::string* error) {
     const int64_t now = wallSeconds();
     std::string err;
+    // The state files take the clock tokens only; any other token is a slip worth a line.
+    auto checked = [&](const std::string& text, const std::string& file) {
+        std::vector<std::string> unknown;
+        Tokens t = Tokens::clock(now);
+        t.unknown = &unknown;
+        auto o = objectFromJson(text, t, &err);
+        for (const auto& token : unknown)
+            eng::log("devgame: %s: unknown token %s left as it stands", file.c_str(), token.c_str());
+        return o != nullptr;
+    };
     if (!readFile(cfg_.stateFile, stateText_)) {
         if (error) *error = "cannot read the player state " + cfg_.stateFile;
         return false;
     }
-    if (!objectFromJson(stateText_, now, &err)) {
+    if (!checked(stateText_, cfg_.stateFile)) {
         if (error) *error = "player state " + cfg_.stateFile + ": " + err;
+        return false;
+    }
+    if (!cfg_.newRolesFile.empty() && readFile(cfg_.newRolesFile, newRolesText_) &&
+        !checked(newRolesText_, cfg_.newRolesFile)) {
+        if (error) *error = "new roles " + cfg_.newRolesFile + ": " + err;
         return false;
     }
     std::string text;
@@ -343,6 +358,14 @@ SFSObjectPtr DevGameServer::playerInfo(const Role* role) {
     info->putInt("country_id", role->country);
     info->putUtfString("country", country ? country->name : "");
     const std::string capital = std::to_string(country ? country->capital : 0);
+    auto roles = newRolesText_.empty() ? nullptr : objectFromJson(newRolesText_, wallSeconds(), nullptr);
+    auto made = roles ? roles->getSFSObject(std::to_string(role->country)) : nullptr;
+    if (made && made->getType("manors") == SFSDataType::UTF_STRING && made->getType("heros") == SFSDataType::UTF_STRING) {
+        // The sample's manors and heroes, placed in the role's own country.
+        info->putUtfString("manors", made->getUtfString("manors"));
+        info->putUtfString("heros", made->getUtfString("heros"));
+        return info;
+    }
     // A new role starts with one manor in its country's capital, and its heroes wait there.
     info->putUtfString("manors", std::to_string(role->id * 10 + 1) + "," + capital + "," + role->nick + ",0,0,1,,0,0,0");
     info->putUtfString("heros", rewriteField(info->getUtfString("heros"), 6, capital, [](const std::vector<std::string>& f) {

@@ -30,6 +30,9 @@ struct GameConfig {
     std::string password;
     std::string stateFile;       // sample player state: the params of "game_user.info"
     std::string countryListFile; // the params of "game_user.country_list"
+    // Per country id, the "manors" and "heros" of a role made in this run; empty or missing: one
+    // manor in the country's capital, with the sample's heroes waiting there.
+    std::string newRolesFile;
     std::string repliesDir;      // <cmd>.json: the reply of that command (see the README for the forms)
     std::string pushesDir;       // <name>.json: pushes by name (control port), and in name order on the timer
     // Seconds between timer pushes to every logged-in user; 0 sends none.
@@ -144,6 +147,7 @@ private:
     GameConfig cfg_;
     std::unique_ptr<sfs::testserver::LoopbackServer> server_;
     std::string stateText_;
+    std::string newRolesText_;
     sfs::SFSObjectPtr countryList_;
     std::vector<Country> countries_;
 

@@ -184,6 +184,7 @@ bool DevWebService::start(std::string* error) {
         return false;
     }
 
+    startForum();
     server_ = std::make_unique<httplib::Server>();
     server_->set_payload_max_length(64 * 1024);
     server_->set_read_timeout(5, 0);
@@ -222,6 +223,32 @@ bool DevWebService::start(std::string* error) {
     return true;
 }
 
+void DevWebService::startForum() {
+    const std::string dir = cfg_.dataFile.substr(0, cfg_.dataFile.find_last_of('/') + 1);
+    forum_ = std::make_unique<DevForum>();
+    std::string error;
+    if (!forum_->load(cfg_.forumFile.empty() ? dir + "forum.json" : cfg_.forumFile, dir + "forum_pictures", &error)) {
+        print("no forum: " + error);
+        forum_.reset();
+        return;
+    }
+    forum_->setAccountCheck([this](const std::string& account) {
+        std::lock_guard<std::mutex> lk(mu_);
+        return accounts_.count(account) > 0;
+    });
+}
+
+bool DevWebService::answerForum(const std::string& path, const std::map<std::string, std::string>& query,
+                                const std::map<std::string, std::string>& form, bool formOk, httplib::Response& res) {
+    const std::string& base = cfg_.basePath;
+    DevForum::Answer a;
+    if (!forum_ || path.compare(0, base.size(), base) != 0 || !forum_->answer(path.substr(base.size()), query, form, formOk, &a))
+        return false;
+    res.status = a.status;
+    res.set_content(a.body, a.contentType);
+    return true;
+}
+
 void DevWebService::stop() {
     if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
@@ -237,6 +264,7 @@ void DevWebService::handle(const httplib::Request& req, httplib::Response& res) 
     std::map<std::string, std::string> all = query;
     all.insert(form.begin(), form.end());
     print(req.method + " " + path + fieldsForLog(all));
+    if (queryOk && answerForum(path, query, form, formOk, res)) return;
 
     Reply r;
     if (!queryOk) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "tools/devserver/DevForum.h"
+
 struct cJSON;
 
 namespace httplib {
@@ -29,6 +31,9 @@ struct WebConfig {
     std::string sitePath = "/";
     // Version record, server record, notices and policy texts.
     std::string dataFile;
+    // The forum's boards and posts; empty: "forum.json" beside dataFile, its pictures in
+    // "forum_pictures" there.
+    std::string forumFile;
     // The game server that the server list names.
     std::string gameHost = "127.0.0.1";
     int gamePort = 9933;
@@ -67,6 +72,10 @@ private:
     };
 
     void print(const std::string& line);
+    // The forum's addresses (DevForum.h); false for any other.
+    void startForum();
+    bool answerForum(const std::string& path, const std::map<std::string, std::string>& query,
+                     const std::map<std::string, std::string>& form, bool formOk, httplib::Response& res);
     void handle(const httplib::Request& req, httplib::Response& res);
     Reply route(const std::string& method, const std::string& path, const std::map<std::string, std::string>& query,
                 const std::map<std::string, std::string>& form, bool formOk);
@@ -87,6 +96,7 @@ private:
 
     std::mutex mu_; // accounts and printing
     std::map<std::string, Account> accounts_;
+    std::unique_ptr<DevForum> forum_;
 };
 
 } // namespace devserver

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     cfg.password = devserver::buildSetting(resources, "game_login_password");
     cfg.stateFile = data + "/player_state.json";
     cfg.countryListFile = data + "/country_list.json";
+    cfg.newRolesFile = data + "/new_roles.json";
     cfg.repliesDir = data + "/replies";
     cfg.pushesDir = data + "/pushes";
 

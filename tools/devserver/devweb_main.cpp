@@ -13,6 +13,7 @@ void usage() {
         "  --port N           port on 127.0.0.1 (default: that of \"web_base_local\" in build.json)\n"
         "  --resources DIR    application resources (default ./Resources)\n"
         "  --data FILE        server list, notices and policy texts (default <resources>/devserver/web.json)\n"
+        "  --forum FILE       forum zones, boards and posts (default forum.json beside the data file)\n"
         "  --game-host HOST   game server of the server list (default 127.0.0.1)\n"
         "  --game-port N      its port (default 9933)\n"
         "  --game-zone NAME   its zone (default Vesk)\n");
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         if (a == "--port") port = std::atoi(next().c_str());
         else if (a == "--resources") resources = next();
         else if (a == "--data") cfg.dataFile = next();
+        else if (a == "--forum") cfg.forumFile = next();
         else if (a == "--game-host") cfg.gameHost = next();
         else if (a == "--game-port") cfg.gamePort = std::atoi(next().c_str());
         else if (a == "--game-zone") cfg.gameZone = next();

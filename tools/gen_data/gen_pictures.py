@@ -7,8 +7,9 @@ minimap picture, drawn from the shipped new/plist/city.xml and road.xml; a road 
 (dx, dy) the road catalogue has; the city pictures of every type in both forms; the owners' flags;
 the fire frames; the ring and map-icon pictures; the main menu's bars, switches and buttons at
 sizes that fit their places; the glow sheet; the close button of the pop-up screens; the default
-and the sample player's head; the country window's title, big flags, head frame, level badge and
-name strip.
+and the sample player's head; the forum's headers, badge and buttons, and the stand-in web
+service's sample forum pictures; the country window's title, big flags, head frame, level badge
+and name strip.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -356,10 +357,59 @@ def everything(resources):
     for name in HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
+    forum_pictures(pics)
     pics.update(country_pictures())
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
+
+
+# ---- the forum ----
+
+def forum_header(text, colour):
+    img = panel((540, 30), colour, alpha=235)
+    caption(ImageDraw.Draw(img), (6, 0, 60, 30), text)
+    return img
+
+
+def forum_sample(size, colour, label):
+    """A sample forum picture: bands of the colour with the label in the middle."""
+    w, h = size
+    img = Image.new("RGB", size, colour)
+    d = ImageDraw.Draw(img)
+    for i in range(0, w, w // 8):
+        d.rectangle((i, 0, i + w // 16, h), fill=shade(colour, 0.75))
+    d.rectangle((0, h * 2 // 3, w, h), fill=shade(colour, 0.55))
+    caption(d, (0, 0, w, h), label)
+    return img
+
+
+def forum_pictures(pics):
+    """The forum's headers, badge and plus button, the pictures its layouts name, and the stand-in
+    web service's sample pictures in both sizes."""
+    pics["new/menu/louzhu.png"] = forum_header("Post", (120, 60, 40))
+    pics["new/menu/zuozhe.png"] = forum_header("Re", (60, 70, 90))
+    gm = panel((44, 30), (200, 160, 40), alpha=250)
+    caption(ImageDraw.Draw(gm), (0, 0, 44, 30), "GM")
+    pics["new/battle/gm.png"] = gm
+    pics["new/public/plus.png"] = round_button((40, 40), (90, 150, 90), "+", False)
+    pics["new/public/frame_big.png"] = panel((600, 900), (44, 36, 30), alpha=240)
+    pics["new/public/list_row.png"] = panel((420, 64), (70, 56, 44), alpha=230)
+    pics["new/public/list_row_sel.png"] = panel((420, 64), (110, 86, 60), alpha=230)
+    pics["new/public/button5.png"] = panel((160, 60), (150, 100, 50), alpha=250)
+    pics["new/public/button6.png"] = panel((160, 60), (110, 70, 36), alpha=250)
+    pics["new/public/lowerLine1.png"] = panel((200, 40), (60, 90, 110), alpha=240)
+    pics["new/public/lowerLine2.png"] = panel((200, 40), (40, 60, 80), alpha=240)
+    pics["new/public/inputbox.png"] = panel((40, 40), (240, 232, 210), alpha=255, border=(120, 100, 70))
+    pics["new/public/check_bg.png"] = panel((40, 40), (230, 220, 200), alpha=255, border=(90, 70, 40))
+    mark = Image.new("RGBA", (40, 40), (0, 0, 0, 0))
+    ImageDraw.Draw(mark).line((8, 20, 17, 30, 33, 9), fill=(40, 140, 40, 255), width=5)
+    pics["new/public/check_mark.png"] = mark
+    samples = {"sample1.png": (70, 130, 180), "sample2.png": (205, 133, 63), "sample3.png": (60, 179, 113)}
+    for name, colour in samples.items():
+        label = name[:-4]
+        pics["devserver/forum_pictures/" + name] = forum_sample((240, 160), colour, label)
+        pics["devserver/forum_pictures/B" + name] = forum_sample((1280, 720), colour, label + " full size")
 
 
 def pixels(img):

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The sample player's generator in check mode: the shipped files pass, and each kind of drift
+(a hand edit, a file left out, a catalogue that lost an id the sample names) is reported."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+GENERATOR = os.path.join(SOURCE, "tools", "gen_data", "gen_player.py")
+
+
+def run(resources, *extra):
+    r = subprocess.run([sys.executable, GENERATOR, "--resources", resources] + list(extra),
+                       capture_output=True, text=True)
+    return r.returncode, r.stderr
+
+
+def drop_record(path, tag, record_id):
+    """Removes the catalogue record whose <id> is record_id."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    start = text.index("<id>%d</id>" % record_id)
+    begin = text.rindex("<%s>" % tag, 0, start)
+    end = text.index("</%s>" % tag, start) + len("</%s>" % tag)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text[:begin] + text[end:])
+
+
+class GenPlayerCheck(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="gen_player_")
+        self.res = os.path.join(self.tmp, "Resources")
+        shutil.copytree(os.path.join(SOURCE, "Resources", "new", "plist"), os.path.join(self.res, "new", "plist"))
+        shutil.copytree(os.path.join(SOURCE, "Resources", "devserver"), os.path.join(self.res, "devserver"))
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def test_shipped_files_pass(self):
+        self.assertEqual(run(os.path.join(SOURCE, "Resources"), "--check"), (0, ""))
+
+    def path(self, *parts):
+        return os.path.join(self.res, *parts)
+
+    def test_drift_is_reported(self):
+        def append(path, text):
+            with open(path, "a", encoding="utf-8") as f:
+                f.write(text)
+
+        cases = [
+            ("a hand edit", lambda: append(self.path("devserver", "player_state.json"), " "),
+             "player_state.json differs"),
+            ("a reply left out", lambda: os.remove(self.path("devserver", "replies", "buddy.list.json")),
+             "buddy.list.json differs"),
+            ("a prop gone from the catalogue",
+             lambda: drop_record(self.path("new", "plist", "bm_property.xml"), "property", 905), "unknown prop 905"),
+            ("a soldier type gone from the catalogue",
+             lambda: drop_record(self.path("new", "plist", "soilder.xml"), "soilder", 10), "soldier type 10"),
+            ("a city gone from the catalogue",
+             lambda: drop_record(self.path("new", "plist", "city.xml"), "city", 5012), "city 5012"),
+        ]
+        for what, spoil, message in cases:
+            with self.subTest(what):
+                self.tearDown()
+                self.setUp()
+                spoil()
+                code, err = run(self.res, "--check")
+                self.assertEqual(code, 1, what)
+                self.assertIn(message, err, what)
+
+    def test_writing_twice_gives_the_same_bytes(self):
+        self.assertEqual(run(self.res)[0], 0)
+        def read(name):
+            with open(self.path("devserver", name), "rb") as f:
+                return f.read()
+
+        first = {n: read(n) for n in ("player_state.json", "replies/mail_list.json")}
+        self.assertEqual(run(self.res)[0], 0)
+        for name, data in first.items():
+            self.assertEqual(read(name), data, name)
+        self.assertEqual(run(self.res, "--check"), (0, ""))
+
+
+if __name__ == "__main__":
+    unittest.main()

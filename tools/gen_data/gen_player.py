@@ -1,0 +1,512 @@
+#!/usr/bin/env python3
+"""Generates the stand-in game server's sample player from the shipped catalogues.
+
+Every city, prop, equipment, soldier and hero template id it names is read from the catalogues
+that gen_catalogues.py writes, so the sample always matches what the client loads.
+Standard library only and deterministic: running it twice gives the same bytes.
+Run from anywhere:  python3 tools/gen_data/gen_player.py [--resources DIR] [--check]
+
+Writes, under <resources>/devserver:
+  player_state.json             the params of "game_user.info" for an account with a role
+  new_roles.json                per country, the manors and heroes of a role made on the server
+  replies/<cmd>.json            the replies that carry the rest of the sample player (OUTPUTS below)
+--check builds the same files in memory and reports every file on disk that differs from them and
+every id that the catalogues do not hold; exit status 1 on any problem.
+
+Adding to the sample: write one small block, `def add_<what>(p, cat)`, that adds to the Player `p`
+(its profile keys, record lists or reply files) what one screen needs, and append it to BLOCKS.
+Use `cat` to pick ids (never write an id by hand that the catalogues could drop) and the helpers
+of Player to build records. Times are tokens the server fills in when it sends: "{now+600}".
+"""
+import argparse
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_catalogues  # noqa: E402
+
+COUNTRY = 6          # the sample player's country (益), capital 成都
+ROLE_ID = 10001
+
+
+def now(offset=0):
+    """A clock token, filled in with the server's time when the server sends it."""
+    if offset == 0:
+        return "{now}"
+    return "{now%+d}" % offset
+
+
+# ---------------------------------------------------------------------------------------------
+# The catalogues, as shipped
+
+class Catalogues:
+    def __init__(self, resources):
+        plist = os.path.join(resources, "new", "plist")
+
+        def records(name):
+            return gen_catalogues.read_records(os.path.join(plist, name))
+
+        self.cities = {int(r["id"]): r for r in records("city.xml")}
+        self.props = {int(r["id"]): r for r in records("bm_property.xml")}
+        self.equipment = {int(r["id"]): r for r in records("equipment.xml")}
+        self.soldiers = {int(r["id"]): r for r in records("soilder.xml")}
+        self.swordmen = {int(r["id"]): r for r in records("swordman.xml")}
+
+    def capital(self, country=COUNTRY):
+        return gen_catalogues.CAPITALS[country]
+
+    def cities_of(self, country, ctype=None):
+        """Ids of the cities the catalogue gives the country, ascending, optionally of one type."""
+        return sorted(c for c, r in self.cities.items()
+                      if r["belong"] == str(country) and (ctype is None or r["type"] == str(ctype)))
+
+    def city_name(self, cid):
+        return self.cities[cid]["name"]
+
+    def props_of_type(self, ptype):
+        return sorted(p for p, r in self.props.items() if r["type"] == str(ptype))
+
+    def equipment_of(self, kind, level):
+        """The first equipment of the kind (10 weapon, 15 armour, 20 book, 30 horse) at the level."""
+        return min(e for e, r in self.equipment.items()
+                   if r["type"] == str(kind) and r["level_demand"] == str(level))
+
+    def template(self, grade, index=0):
+        """The index-th hero template of the grade (10, 15 or 20)."""
+        return sorted(t for t, r in self.swordmen.items() if r["level"] == str(grade))[index]
+
+
+# ---------------------------------------------------------------------------------------------
+# The sample player being built
+
+HERO_FIELDS = 42
+PROFILE_RECORD_KEYS = ("city_status", "user_pro", "equipment_product", "heros", "manors")
+
+
+class Player:
+    def __init__(self, country=COUNTRY):
+        self.country = country   # blocks place the player's cities in this country
+        self.profile = {}        # plain keys of "game_user.info", in insertion order
+        self.city_status = []    # [city id, owner country, war flag, traffic]
+        self.props = []          # [record id, kind, prop id, count]
+        self.bag = []            # equipment pieces no hero wears (22-field lists)
+        self.heroes = []         # 42-field lists
+        self.manors = []         # 9- or 10-field lists
+        self.replies = {}        # "cmd" -> reply file object
+        self._next_piece = 3001
+        self._next_prop_record = 1
+
+    # ---- record helpers ----
+
+    @staticmethod
+    def prop_used(prop_id, end_time):
+        """A PropertyUsedRecord: a timed prop that runs until end_time."""
+        return "0$0$%d$0$%s" % (prop_id, end_time)
+
+    def piece(self, equipment_id, quality=2, strengthen=0, bind=0, identified=1, extra=0):
+        """A new EquipmentProductRecord (22 fields); `extra` raises the second values."""
+        pid = self._next_piece
+        self._next_piece += 1
+        first = [quality + 1, quality, quality, quality]          # leadership, kungfu, tough, intell
+        trends = [1 if quality >= 3 else 0, 0, 0, 1 if quality >= 4 else 0]  # infantry, horse, engineer, politic
+        second = [extra] * 4 if identified else [0] * 4
+        return [pid, equipment_id, quality] + first + trends + [strengthen, bind, identified] + second + [0, 0, 0, 0]
+
+    def add_prop(self, prop_id, count, kind=10):
+        self.props.append([self._next_prop_record, kind, prop_id, count])
+        self._next_prop_record += 1
+
+    def hero(self, hid, template, status, city, target=0, status_time=0, soldier=0, soldiers=0, food=0,
+             experience=1500, physical=1000, slots=None, worn=None, mandated=0, mandate_end=0, points=0,
+             loyalty=80, recogn=0):
+        """A HeroRecord of 42 fields from a hero template; slots: 5 PropertyUsedRecords or "",
+        worn: pieces for weapon, armour, book, horse or None."""
+        t = template
+        slots = slots or [""] * 5
+        worn = worn or [None] * 4
+        rec = [hid, int(t["id"]), t["name"], t["image"], 1, status, city, target, status_time, physical,
+               experience, int(t["leadership"]), int(t["kungfu"]), int(t["tough"]), int(t["intell"]),
+               int(t["characters"]), int(t["skill"]), 100,
+               int(t["infantry_trend"]), int(t["engineer_trend"]), int(t["horse_trend"]), int(t["politic_trend"])]
+        rec += slots
+        rec += [soldier, soldiers, 10, food, mandated, mandate_end, points]
+        rec += ["$".join(str(v) for v in w) if w else "" for w in worn]
+        rec += [3, 0, loyalty, recogn]
+        assert len(rec) == HERO_FIELDS
+        self.heroes.append(rec)
+        return rec
+
+    # ---- output ----
+
+    def state(self):
+        out = dict(self.profile)
+        out["city_status"] = "!".join(",".join(str(v) for v in r) for r in self.city_status)
+        out["user_pro"] = "!".join(",".join(str(v) for v in r) for r in self.props)
+        out["equipment_product"] = "!".join("$".join(str(v) for v in r) for r in self.bag)
+        out["heros"] = "!".join(",".join(str(v) for v in r) for r in self.heroes)
+        out["manors"] = "!".join(",".join(str(v) for v in r) for r in self.manors)
+        return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Blocks: each adds what one part of the game shows. Keep them small and separate.
+
+def add_profile(p, cat):
+    """Identity, resources, sciences and tuning of the role."""
+    p.profile.update({
+        "time": now(), "create_time": now(-604800), "id": ROLE_ID, "rank": 30, "offical_position": 0,
+        "reputation": 1200, "experience": 500, "country_id": COUNTRY, "country": "益",
+        "supply": 8000, "food": 52000, "copper": 31000, "wood": 48000, "gold_consum": 0, "gold": 1000,
+        "iron": 27000, "silver": 20000, "recru_times": 15,
+        "leasshipS": 2, "createiveS": 1, "infantryS": 1, "engineerS": 0, "horseS": 1, "infantryDS": 1,
+        "engineerDS": 0, "horseDS": 0, "horseD": 0, "infantryD": 1, "engineerD": 0, "transportS": 1,
+        "fresh_code": "", "special_code": 0, "citysuf": "",
+        "name": "益州牧", "resume": "本地开发服务器的示例角色。", "image": "male3", "secret": "",
+        "client_params": "600,1,1800,10,20,1,20|20|18|30|28|26|12|12|10|30,5|7|13,1,0,0,0",
+        "unread_mail": 1,
+        "kmzs": Player.prop_used(50, now(86400)),
+        "soul": 0, "genius": 10, "honour": 300,
+    })
+
+
+def add_army_group(p, cat):
+    """The player leads an army group."""
+    p.profile.update({"army_group_id": 301, "army_group_name": "益州军", "army_job": 1})
+
+
+def add_cities(p, cat):
+    """Every catalogue city with its owner; one city of the country at war, one lost to a neighbour."""
+    capital = cat.capital()
+    at_war = cat.cities_of(COUNTRY, 20)[-1]
+    lost = cat.cities_of(COUNTRY, 30)[-1]
+    for cid in sorted(cat.cities):
+        owner = int(cat.cities[cid]["belong"] or 0)
+        if cid == lost:
+            owner = 7
+        p.city_status.append([cid, owner, 1 if cid == at_war else 0, 1000 if cid != capital else 3000])
+
+
+def manor_cities(cat, country):
+    """The capital and three other cities of the country where the player has manors: a town, a
+    provincial city and a famous city where the country has them, else its next cities."""
+    capital = cat.capital(country)
+    chosen = [capital]
+    for ctype in (40, 70, 60):
+        for c in cat.cities_of(country, ctype) + cat.cities_of(country):
+            if c not in chosen:
+                chosen.append(c)
+                break
+    assert len(chosen) == 4, "four cities of country %d" % country
+    return chosen
+
+
+def add_manors(p, cat):
+    """A manor in each manor city: one building with the builder prop running, one building
+    automatically, one idle, one new."""
+    capital, second, third, fourth = manor_cities(cat, p.country)
+    builder = 30   # the prop that raises the building queue
+    assert builder in cat.props, "prop %d" % builder
+    p.manors += [
+        [501, capital, cat.city_name(capital) + "庄园", 120, 0, 1, Player.prop_used(builder, now(86400)), 300, 2,
+         0],
+        [502, second, cat.city_name(second) + "庄园", 40, 0, 1, "", 100, 1, now(7200)],
+        [503, third, cat.city_name(third) + "庄园", 0, 0, 1, "", 0, 0, 0],
+        [504, fourth, cat.city_name(fourth) + "庄园", 10, 0, 1, "", 20, 0],
+    ]
+
+
+def add_props(p, cat):
+    """A stack of every prop type, and each prop that a screen asks for by id."""
+    named = [10, 20, 30, 40, 50, 60, 70, 80, 90, 93, 97, 100, 110, 120, 130, 150, 151, 160, 170, 210, 250,
+             300, 305, 410, 411, 415, 420, 430, 510, 511, 512, 800, 905, 970]
+    by_type = {}
+    for pid in sorted(cat.props):
+        by_type.setdefault(cat.props[pid]["type"], pid)
+    wanted = sorted(set(named) | set(by_type.values()))
+    for i, pid in enumerate(wanted):
+        p.add_prop(pid, 1 + (i * 7) % 12)
+
+
+def add_bag(p, cat):
+    """Pieces in the bag: each kind, several levels and qualities, bound and unbound, identified
+    and not, strengthened to the limit and a dark piece."""
+    for kind in (10, 15, 20, 30):
+        p.bag.append(p.piece(cat.equipment_of(kind, 1), quality=1))
+        p.bag.append(p.piece(cat.equipment_of(kind, 10), quality=3, strengthen=5, extra=1))
+        p.bag.append(p.piece(cat.equipment_of(kind, 30), quality=4, bind=1, identified=0))
+    p.bag.append(p.piece(cat.equipment_of(10, 40), quality=5, strengthen=11, bind=-1, extra=2))
+    p.bag.append(p.piece(cat.equipment_of(15, 20), quality=40, strengthen=12, bind=1, extra=3))
+
+
+def add_heroes(p, cat):
+    """Heroes in three cities and on the road between them: idle, marching, unorganised, dead,
+    mandated, each with soldiers of a different type, some wearing equipment and running props."""
+    capital, second, third, fourth = manor_cities(cat, p.country)
+    guide_target = gen_catalogues.GUIDE_TARGETS[p.country]
+    assert guide_target in cat.cities, "city %d" % guide_target
+    for soldier in (1, 2, 4, 5, 7, 10):
+        assert soldier in cat.soldiers, "soldier type %d" % soldier
+    full = [p.piece(cat.equipment_of(kind, 10), quality=3) for kind in (10, 15, 20, 30)]
+    p.hero(2001, cat.swordmen[cat.template(15)], 20, capital, soldier=4, soldiers=800, food=3500,
+           slots=["", "", Player.prop_used(110, now(43200)), "", ""], worn=full, experience=1500)
+    p.hero(2002, cat.swordmen[cat.template(10, 0)], 20, capital, soldier=1, soldiers=500, food=1000,
+           experience=300)
+    p.hero(2003, cat.swordmen[cat.template(10, 1)], 10, 0, experience=0, physical=999)
+    p.hero(2004, cat.swordmen[cat.template(20)], 30, capital, target=guide_target, status_time=now(600),
+           soldier=10, soldiers=1200, food=6000, experience=40000,
+           slots=[Player.prop_used(100, now(3600)), Player.prop_used(130, now(3600)), "",
+                  Player.prop_used(120, now(3600)), ""],
+           worn=[p.piece(cat.equipment_of(10, 40), quality=5, extra=2), None, None,
+                 p.piece(cat.equipment_of(30, 40), quality=4)], points=3)
+    p.hero(2005, cat.swordmen[cat.template(10, 2)], 20, second, soldier=2, soldiers=600, food=2000,
+           experience=2500, worn=[None, p.piece(cat.equipment_of(15, 10), quality=2), None, None])
+    p.hero(2006, cat.swordmen[cat.template(15, 1)], 30, second, target=third, status_time=now(1800),
+           soldier=5, soldiers=700, food=2500, experience=5200)
+    p.hero(2007, cat.swordmen[cat.template(10, 3)], 20, third, soldier=7, soldiers=300, food=900,
+           experience=800, mandated=1, mandate_end=now(43200))
+    p.hero(2008, cat.swordmen[cat.template(10, 4)], 20, fourth, soldier=2, soldiers=400, food=1200,
+           experience=1200, points=2)
+    p.hero(2009, cat.swordmen[cat.template(10, 5)], 50, 0, status_time=now(900), experience=700, physical=0,
+           loyalty=60)
+
+
+def add_training(p, cat):
+    """The training hall's list: heroes training normally and at the high rate, and one done."""
+    p.replies["train_swordman.list"] = {"ts_array": [
+        {"id": 2002, "status": 20, "begin_time": now(-3600), "times": 8, "got_exp": 200, "total_exp": 1600},
+        {"id": 2005, "status": 30, "begin_time": now(-600), "times": 4, "got_exp": 50, "total_exp": 1200},
+        {"id": 2008, "status": 40, "begin_time": now(-90000), "times": 24, "got_exp": 4800, "total_exp": 4800},
+    ]}
+
+
+def add_mails(p, cat):
+    """A page of mails of each of the four kinds, the first kinds with unread ones and a gift."""
+    senders = {1: "系统", 2: "张飞燕", 3: "益州军", 4: "战报"}
+    titles = {1: ["登录奖励", "新手礼包"], 2: ["明日共攻泉阳", "多谢相助"], 3: ["军团集结", "军粮已发放"],
+              4: ["攻城战报", "守城战报"]}
+    cases = {}
+    for kind in (1, 2, 3, 4):
+        mails = []
+        for i, title in enumerate(titles[kind]):
+            mail = {"id": kind * 100 + i + 1, "sender_name": senders[kind], "title": title,
+                    "send_time": "2026-12-2%d 1%d:30:00" % (4 + i, kind), "is_readed": 1 if i else 0}
+            if kind == 1 and i == 0:
+                mail["is_accepted"] = False
+            mails.append(mail)
+        cases[str(kind)] = {"$as": "mail_list%d" % kind, "$reply": {"mail_array": mails, "total_page": 1}}
+    p.replies["mail_list"] = {"$by": "mail_type", "$cases": cases,
+                              "$default": {"$as": "mail_list1", "$reply": {"mail_array": [], "total_page": 0}}}
+
+
+def add_friends(p, cat):
+    """Friends, two of them online for chat."""
+    p.replies["buddy.list"] = {"buddy_list": [
+        {"id": 801, "name": "张飞燕", "experience": 12000, "chat_user_id": 7},
+        {"id": 802, "name": "关云岚", "experience": 50000},
+        {"id": 803, "name": "赵子玉", "experience": 800, "chat_user_id": 9},
+    ]}
+
+
+def add_country(p, cat):
+    """The player is the country's king (rank 65, so the allotment tab and the notice editing show);
+    the country's information, two pages of people, its office holders, commanders and legions."""
+    p.profile["rank"] = 65
+    names = ["赵云飞", "马孟起", "黄汉升", "魏文长", "姜伯约", "王平", "廖化", "马岱", "张翼", "吴懿",
+             "关兴", "张苞", "李严", "法正", "黄权", "费祎", "董允", "蒋琬", "杨仪", "邓芝"]
+    groups = ["青龙军", "白虎营", "玄武卫", "朱雀营", "飞熊军"]
+    heads = ["male3", "default"]
+    ranks = [60, 50, 40, 30, 27, 23, 20, 20, 10, 5]
+
+    def person(i):
+        entry = {"id": 20001 + i, "name": names[i], "reputation": 5000 - i * 180, "experience": 90000 - i * 4000,
+                 "rank": ranks[i % 10], "head": heads[i % 2], "image": heads[(i + 1) % 2]}
+        if i % 3 != 2:
+            entry["army_group_name"] = groups[i % 3]
+        if i < 9:
+            entry["official_position"] = (i + 1) * 10
+        return entry
+
+    p.replies["country.info"] = {
+        "name": "益", "city_no": len(cat.cities_of(p.country)), "country_size": 3, "king_name": p.profile["name"],
+        "country_pepole_size": 4, "depot": 250000,
+        "inside_anno": "诸君勤练兵马，屯田积粮。", "outside_anno": "益国愿与诸国修好。"}
+    p.replies["country.modify_anno"] = {}
+    p.replies["country.people"] = {
+        "$by": "page_no",
+        "$cases": {"2": {"total_page": 2, "country_people_array": [person(i) for i in range(10, 20)]}},
+        "$default": {"total_page": 2, "country_people_array": [person(i) for i in range(10)]}}
+    p.replies["country.rank_assign"] = {}
+    p.replies["country.position"] = {"total_page": 1, "country_position_array": [
+        dict({"name": names[i], "reputation": 5000 - i * 180, "salary": 900 - i * 80, "position": (i + 1) * 10,
+              "head": heads[i % 2]}, **({"army_group_name": groups[0]} if i % 2 == 0 else {}))
+        for i in range(9)]}
+    commanders = []
+    for i, (grade, index) in enumerate([(20, 0), (15, 0), (15, 1), (10, 0), (10, 1), (10, 2), (10, 3), (10, 4)]):
+        tid = cat.template(grade, index)
+        t = cat.swordmen[tid]
+        commanders.append({"id": 3001 + i, "name": t["name"], "swordman_id": int(tid), "intell": int(t["intell"]),
+                           "kungfu": int(t["kungfu"]), "leadership": int(t["leadership"]), "tough": int(t["tough"]),
+                           "owner": names[i], "level": 30 - i, "image": t["image"]})
+    p.replies["country.swordman"] = {"total_page": 1, "country_swordman_array": commanders}
+    p.replies["country.army"] = {"total_page": 1, "depot": 250000, "country_army_group_array": [
+        {"army_group_id": 501 + i, "army_group_name": g, "commander_name": names[i], "people_no": 30 - i * 4,
+         "reputation": 12000 - i * 1500, "sNum": 60000 - i * 7000, "depot": 8000 - i * 900}
+        for i, g in enumerate(groups)]}
+
+
+BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
+          add_mails, add_friends, add_country]
+
+
+# ---------------------------------------------------------------------------------------------
+# Checks of the built player against the catalogues
+
+def fields(text, sep):
+    return [] if text == "" else text.split(sep)
+
+
+def check_player(p, cat):
+    problems = []
+    known = set(cat.cities)
+    for r in p.city_status:
+        if r[0] not in known:
+            problems.append("city_status: unknown city %s" % r[0])
+    for r in p.props:
+        if r[2] not in cat.props:
+            problems.append("user_pro: unknown prop %s" % r[2])
+
+    def check_piece(piece, where):
+        if len(piece) != 22:
+            problems.append("%s: piece of %d fields" % (where, len(piece)))
+        elif int(piece[1]) not in cat.equipment:
+            problems.append("%s: unknown equipment %s" % (where, piece[1]))
+
+    for piece in p.bag:
+        check_piece(piece, "equipment_product")
+    ids = [piece[0] for piece in p.bag]
+    hero_cities = set()
+    for h in p.heroes:
+        where = "hero %s" % h[0]
+        if len(h) not in (40, 41, 42):
+            problems.append("%s: %d fields" % (where, len(h)))
+            continue
+        if h[1] not in cat.swordmen:
+            problems.append("%s: unknown template %s" % (where, h[1]))
+        for c in (h[6], h[7]):
+            if c and c not in known:
+                problems.append("%s: unknown city %s" % (where, c))
+        if h[27] and h[27] not in cat.soldiers:
+            problems.append("%s: unknown soldier type %s" % (where, h[27]))
+        if h[16] and h[16] not in cat.props:
+            problems.append("%s: unknown skill %s" % (where, h[16]))
+        for slot in h[22:27]:
+            if slot and int(slot.split("$")[2]) not in cat.props:
+                problems.append("%s: unknown prop in a slot" % where)
+        for kind, worn in zip((10, 15, 20, 30), h[34:38]):
+            if worn:
+                piece = worn.split("$")
+                check_piece(piece, where)
+                if int(piece[1]) in cat.equipment and cat.equipment[int(piece[1])]["type"] != str(kind):
+                    problems.append("%s: a piece of kind %s in the slot of kind %d"
+                                    % (where, cat.equipment[int(piece[1])]["type"], kind))
+                ids.append(int(piece[0]))
+        if h[5] in (20, 30, 40):
+            hero_cities.add(h[6])
+    if len(ids) != len(set(ids)):
+        problems.append("equipment: piece ids repeat")
+    if len(hero_cities) < 3:
+        problems.append("heroes stand in %d cities, want 3 or more" % len(hero_cities))
+    hero_ids = [h[0] for h in p.heroes]
+    if len(hero_ids) != len(set(hero_ids)):
+        problems.append("heroes: ids repeat")
+    for m in p.manors:
+        if m[1] not in known:
+            problems.append("manor %s: unknown city %s" % (m[0], m[1]))
+        if len(m) not in (9, 10):
+            problems.append("manor %s: %d fields" % (m[0], len(m)))
+    if cat.capital(p.country) not in [m[1] for m in p.manors]:
+        problems.append("manors: none in the capital")
+    for t in p.replies.get("train_swordman.list", {}).get("ts_array", []):
+        if t["id"] not in hero_ids:
+            problems.append("train_swordman.list: unknown hero %s" % t["id"])
+    return problems
+
+
+# ---------------------------------------------------------------------------------------------
+
+def build(cat, country=COUNTRY):
+    p = Player(country)
+    for block in BLOCKS:
+        block(p, cat)
+    return p
+
+
+def to_json(obj):
+    return (json.dumps(obj, ensure_ascii=False, indent=2) + "\n").encode("utf-8")
+
+
+# The keys of a role made on the server that follow its country: its manors and its heroes stand
+# in that country's cities.
+NEW_ROLE_KEYS = ("manors", "heros")
+
+
+def outputs(p, others):
+    """File name under devserver/ -> bytes; `others`: the same player built in each country."""
+    files = {"player_state.json": to_json(p.state())}
+    new_roles = {}
+    for other in others:
+        state = other.state()
+        new_roles[str(other.country)] = {k: state[k] for k in NEW_ROLE_KEYS}
+    files["new_roles.json"] = to_json(new_roles)
+    for cmd, reply in sorted(p.replies.items()):
+        files["replies/%s.json" % cmd] = to_json(reply)
+    return files
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--resources", default=os.path.join(here, "..", "..", "Resources"))
+    ap.add_argument("--check", action="store_true",
+                    help="compare the files on disk with what would be written, and check the ids")
+    args = ap.parse_args()
+    resources = os.path.normpath(args.resources)
+
+    cat = Catalogues(resources)
+    try:
+        p = build(cat)
+        others = [build(cat, country) for country in sorted(gen_catalogues.CAPITALS)]
+    except (AssertionError, KeyError, ValueError) as e:
+        # A block asked the catalogues for something they no longer hold.
+        print("problem: the catalogues lack what the sample player needs: %s" % e, file=sys.stderr)
+        return 1
+    problems = check_player(p, cat)
+    for other in others:
+        problems += ["country %d: %s" % (other.country, m) for m in check_player(other, cat)]
+    files = outputs(p, others)
+    base = os.path.join(resources, "devserver")
+    for name, data in files.items():
+        path = os.path.join(base, name)
+        if args.check:
+            try:
+                with open(path, "rb") as f:
+                    on_disk = f.read()
+            except OSError:
+                on_disk = None
+            if on_disk != data:
+                problems.append("%s differs from what tools/gen_data/gen_player.py writes" % path)
+        elif not problems:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+    for msg in problems:
+        print("problem:", msg, file=sys.stderr)
+    if not args.check and not problems:
+        print("sample player: %d heroes, %d manors, %d prop stacks, %d pieces in the bag; %d reply files"
+              % (len(p.heroes), len(p.manors), len(p.props), len(p.bag), len(p.replies)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
