@@ -8,6 +8,7 @@
 class HeroInfoSkill : public BaseLayer {
 public:
     static HeroInfoSkill* create(int skillId) { return g_createScreen<HeroInfoSkill>(skillId); }
+    using BaseLayer::init;
     bool init(int skill) {
         if (!BaseLayer::init()) return false;
         skillId = skill;
