@@ -12,6 +12,7 @@
 bool CountryCommander::init() {
     PagedListConfig config;
     config.command = "country.swordman";
+    config.listKey = "country_swordman_array";
     return initPaged("new/countrycommander.json", config, reply_selector(CountryCommander::swordManCallBack),
                      eng::Vec2(360, 89));
 }
@@ -19,15 +20,12 @@ bool CountryCommander::init() {
 void CountryCommander::getCountryCommander(int page) { paging.ask(page); }
 
 bool CountryCommander::swordManCallBack(eng::VariantMap* reply) {
-    const eng::VariantMap* params = replyParams(reply, "country.swordman");
-    if (!params) return false;
-    if (!paging.takeReply(*params)) return true;
-    const eng::VariantList& heroes = eng::vList(*params, "country_swordman_array");
+    PagedList::Page page = paging.takePage(reply, rows);
+    if (!page.answered) return false;
     const std::string channel = g_currentChannelId();
-    std::vector<eng::ui::Widget*> shown = rows.refill(heroes.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-        eng::ui::Widget* row = shown[i];
-        const eng::VariantMap& hero = heroes[i].asMap();
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+        eng::ui::Widget* row = page.rows[i];
+        const eng::VariantMap& hero = page.entry(i);
         g_setRowString(row, "txtNum", placeOf(i));
         auto* name = g_layoutChild<eng::ui::Text>(row, "txtHeadName");
         DataCacheManager::getInstance()->setHeroColor(eng::vInt(hero, "swordman_id"), name);

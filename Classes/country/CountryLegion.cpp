@@ -8,6 +8,7 @@
 bool CountryLegion::init() {
     PagedListConfig config;
     config.command = "country.army";
+    config.listKey = "country_army_group_array";
     return initPaged("new/countrylegion.json", config, reply_selector(CountryLegion::countryArmyCallBack),
                      eng::Vec2(351, 90));
 }
@@ -15,15 +16,12 @@ bool CountryLegion::init() {
 void CountryLegion::getCountryLegion(int page) { paging.ask(page); }
 
 bool CountryLegion::countryArmyCallBack(eng::VariantMap* reply) {
-    const eng::VariantMap* params = replyParams(reply, "country.army");
-    if (!params) return false;
-    if (!paging.takeReply(*params)) return true;
-    const eng::VariantList& groups = eng::vList(*params, "country_army_group_array");
-    std::vector<eng::ui::Widget*> shown = rows.refill(groups.size());
+    PagedList::Page page = paging.takePage(reply, rows);
+    if (!page.answered) return false;
     const std::string flag = g_formatString("new/public/flag_big%d.png", {UserInfo::getInstance()->country_id});
-    for (size_t i = 0; i < shown.size(); ++i) {
-        eng::ui::Widget* row = shown[i];
-        const eng::VariantMap& group = groups[i].asMap();
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+        eng::ui::Widget* row = page.rows[i];
+        const eng::VariantMap& group = page.entry(i);
         g_setRowString(row, "txtNum", placeOf(i));
         g_setRowText(row, "txtCorps", group, "army_group_name");
         g_setRowText(row, "txtPeople", group, "people_no");

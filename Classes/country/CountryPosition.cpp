@@ -11,6 +11,7 @@ bool CountryPosition::init() {
     tempLayer = g_layoutChild<eng::ui::Layout>(root, "tempLayer");
     PagedListConfig config;
     config.command = "country.position";
+    config.listKey = "country_position_array";
     listView1 = paging.build(this, reply_selector(CountryPosition::countryPositionCallBack), config, tempLayer,
                              eng::Vec2(373, 174), this, toucheventselector(CountryPosition::btnEndTouchEvent));
     txtPage = paging.label();
@@ -28,15 +29,12 @@ void CountryPosition::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType
 }
 
 bool CountryPosition::countryPositionCallBack(eng::VariantMap* reply) {
-    const eng::VariantMap* params = BaseLayer::replyParams(reply, "country.position");
-    if (!params) return false;
-    if (!paging.takeReply(*params)) return true;
-    const eng::VariantList& holders = eng::vList(*params, "country_position_array");
+    PagedList::Page page = paging.takePage(reply, rows);
+    if (!page.answered) return false;
     const std::string channel = g_currentChannelId();
-    std::vector<eng::ui::Widget*> shown = rows.refill(holders.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-        eng::ui::Widget* row = shown[i];
-        const eng::VariantMap& holder = holders[i].asMap();
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+        eng::ui::Widget* row = page.rows[i];
+        const eng::VariantMap& holder = page.entry(i);
         g_setRowText(row, "txtName", holder, "name");
         g_setRowText(row, "txtFame", holder, "reputation");
         g_setRowText(row, "txtSalary", holder, "salary");

@@ -21,6 +21,7 @@ bool CountryRank::init() {
     checkBox2->addEventListenerCheckBox(this, checkboxselectedeventselector(CountryRank::selectedEvent));
     PagedListConfig config;
     config.command = "country.people";
+    config.listKey = "country_people_array";
     config.fixedParams["by_rank"] = eng::Variant(true);
     listView1 = paging.build(this, reply_selector(CountryRank::countryPeopleCallBack), config, tempLayer,
                              eng::Vec2(373, 179), this, toucheventselector(CountryRank::btnEndTouchEvent));
@@ -66,15 +67,12 @@ void CountryRank::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType typ
 }
 
 bool CountryRank::countryPeopleCallBack(eng::VariantMap* reply) {
-    const eng::VariantMap* params = BaseLayer::replyParams(reply, "country.people");
-    if (!params) return false;
-    if (!paging.takeReply(*params)) return true;
-    const eng::VariantList& people = eng::vList(*params, "country_people_array");
+    PagedList::Page page = paging.takePage(reply, rows);
+    if (!page.answered) return false;
     const std::string channel = g_currentChannelId();
-    std::vector<eng::ui::Widget*> shown = rows.refill(people.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-        eng::ui::Widget* row = shown[i];
-        const eng::VariantMap& person = people[i].asMap();
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+        eng::ui::Widget* row = page.rows[i];
+        const eng::VariantMap& person = page.entry(i);
         row->setTag(eng::vInt(person, "id"));
         g_setRowText(row, "txtName", person, "name");
         g_setRowText(row, "txtFame", person, "reputation");

@@ -9,6 +9,7 @@
 bool NationalList::init() {
     PagedListConfig config;
     config.command = "country.people";
+    config.listKey = "country_people_array";
     config.fixedParams["by_rank"] = eng::Variant(false);
     return initPaged("new/nationallist.json", config, reply_selector(NationalList::countryPeopleCallBack),
                      eng::Vec2(353, 88));
@@ -17,15 +18,12 @@ bool NationalList::init() {
 void NationalList::getNationalList(int page) { paging.ask(page); }
 
 bool NationalList::countryPeopleCallBack(eng::VariantMap* reply) {
-    const eng::VariantMap* params = replyParams(reply, "country.people");
-    if (!params) return false;
-    if (!paging.takeReply(*params)) return true;
-    const eng::VariantList& people = eng::vList(*params, "country_people_array");
+    PagedList::Page page = paging.takePage(reply, rows);
+    if (!page.answered) return false;
     const std::string channel = g_currentChannelId();
-    std::vector<eng::ui::Widget*> shown = rows.refill(people.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-        eng::ui::Widget* row = shown[i];
-        const eng::VariantMap& person = people[i].asMap();
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+        eng::ui::Widget* row = page.rows[i];
+        const eng::VariantMap& person = page.entry(i);
         g_setRowString(row, "txtNum", placeOf(i));
         g_setRowText(row, "txtName", person, "name");
         g_setRowText(row, "txtCredit", person, "reputation");

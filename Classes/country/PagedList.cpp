@@ -103,6 +103,17 @@ bool PagedList::takeReply(const eng::VariantMap& params) {
     return true;
 }
 
+PagedList::Page PagedList::takePage(const eng::VariantMap* reply, TemplateRows& rows) {
+    Page page;
+    const eng::VariantMap* params = BaseLayer::replyParams(reply, config_.command);
+    if (!params) return page;
+    page.answered = true;
+    if (!takeReply(*params)) return page;
+    page.entries = &eng::vList(*params, config_.listKey);
+    page.rows = rows.refill(page.entries->size());
+    return page;
+}
+
 std::string PagedList::labelText() const {
     return g_formatString(config_.labelFormat, {current, total});
 }

@@ -3,13 +3,12 @@
 // list at a time, asked for with "page_no" (from 1), previous / next / go buttons, a page label and
 // a page box; and the template-row refill of their list views.
 //
-// A page holds a PagedList and a TemplateRows, sets them up in its init and, in its reply handler:
-//     const eng::VariantMap* params = BaseLayer::replyParams(reply, "country.people");
-//     if (!params) return false;
-//     if (!paging.takeReply(*params)) return true;
-//     const eng::VariantList& people = eng::vList(*params, "country_people_array");
-//     std::vector<eng::ui::Widget*> rows = rows.refill(people.size());
-//     ... fill rows[i] from people[i] ...
+// A page holds a PagedList and a TemplateRows, sets them up in its init (command, list key, fixed
+// parameters, button tags, label format) and, in its reply handler:
+//     PagedList::Page page = paging.takePage(reply, rows);
+//     if (!page.answered) return false;          // another command's reply
+//     for (size_t i = 0; i < page.rows.size(); ++i) ... fill page.rows[i] from page.entry(i) ...
+//     return true;
 #include <string>
 #include <vector>
 
@@ -28,8 +27,11 @@ int g_pageToAsk(PageStep step, int current, int total, const std::string& boxTex
 // begin with a digit; a negative number or one too large for an int is no page (-1).
 int g_pageBoxNumber(const std::string& text);
 
+class TemplateRows;
+
 struct PagedListConfig {
     std::string command;
+    std::string listKey;          // the reply's list of entries
     eng::VariantMap fixedParams;  // sent with every page, e.g. "by_rank"
     int previousTag = 1;
     int nextTag = 2;
@@ -68,6 +70,16 @@ public:
     // In the reply handler: a non-empty "message" is shown and false returned (nothing changes);
     // otherwise "total_page" is stored, the label shows the page and true is returned.
     bool takeReply(const eng::VariantMap& params);
+
+    // A reply taken whole: whether it answers this list's command, and for a page that came, its
+    // entries and the rows refilled for them (row i shows entry i).
+    struct Page {
+        bool answered = false;
+        const eng::VariantList* entries = nullptr;
+        std::vector<eng::ui::Widget*> rows;
+        const eng::VariantMap& entry(size_t i) const { return (*entries)[i].asMap(); }
+    };
+    Page takePage(const eng::VariantMap* reply, TemplateRows& rows);
     std::string labelText() const;
 
     int current = 1;
