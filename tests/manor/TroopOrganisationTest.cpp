@@ -337,8 +337,8 @@ TEST_F(TroopOrganisationTest, ACityWithoutHeroesNeedsAHeroForEveryButton) {
 
 TEST_F(TroopOrganisationTest, TheStockIsChangedOnlyOnTheManorLayer) {
     // A tag-103 child that is not the manor layer is left alone.
-    OrganSoilderLayer* s = OrganSoilderLayer::create(kManor);
     eng::Node* main = runMainScene()->getParent();
+    OrganSoilderLayer* s = OrganSoilderLayer::create(kManor);
     main->addChild(eng::Layer::create(), 0, kManorTag);
     main->addChild(s, 107);
     driver.frame();
