@@ -48,6 +48,7 @@ typename M::mapped_type lookup(const M& m, int id) {
 template <typename Read>
 auto readList(const std::string& text, Read read) {
     std::vector<decltype(read(std::string_view()))> out;
+    out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '!')) + 1);
     records::forEachRecord(text, [&](std::string_view rec) {
         if (auto r = read(rec)) out.push_back(std::move(r));
     });

@@ -180,8 +180,11 @@ void Hero::heroDie(int delay) {
 std::shared_ptr<Hero> Hero::fromRecord(const std::string& text) { return records::readHero(text); }
 
 HeroPtr records::readHero(std::string_view text) {
-    // The record goes to the debug log as data, as a C string prints (up to a zero byte).
-    eng::logLine(std::string(text.substr(0, text.find('\0'))));
+    // The record goes to the debug log as data, as a C string prints (up to a zero byte); one
+    // buffer serves every record of a list.
+    thread_local std::string line;
+    line.assign(text.substr(0, text.find('\0')));
+    eng::logLine(line);
     RecordFields f(text, ',');
     if (f.size() < 40) {
         eng::log("HeroRecord refused: %zu fields, 40 needed", f.size());

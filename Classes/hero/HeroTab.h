@@ -9,6 +9,7 @@
 class HeroTab : public CommonTab {
 public:
     static HeroTab* create(const std::string& guideCode) { return g_createScreen<HeroTab>(guideCode); }
+    using CommonTab::init;
     bool init(const std::string& code) {
         guideCode = code;
         return CommonTab::init();

@@ -18,6 +18,7 @@ class HeroToBattleTab : public BaseLayer {
 public:
     static HeroToBattleTab* create(int heroId, int cityId, bool mandated);
     bool init(int heroId, int cityId, bool mandated);
+    using BaseLayer::init;
     // The world map has a new target in g_currentSelectedCity: show it, end the picking and bring
     // the main menu's head bar back.
     void worldSelCityCallBack();

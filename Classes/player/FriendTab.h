@@ -8,6 +8,7 @@
 class FriendTab : public CommonTab {
 public:
     static FriendTab* create(const std::string& text) { return g_createScreen<FriendTab>(text); }
+    using CommonTab::init;
     bool init(const std::string& text) {
         openedWith = text;
         return CommonTab::init();

@@ -9,6 +9,7 @@
 class UserTab : public CommonTab {
 public:
     static UserTab* create(const std::string& name) { return g_createScreen<UserTab>(name); }
+    using CommonTab::init;
     bool init(const std::string& name) {
         playerName = name;
         return CommonTab::init();

@@ -254,7 +254,8 @@ void WorldMap2::tapEnded() {
         g_currentSelectedCity.set(city);
         if (!dragged_) {
             if (gIsToBattleSelecting) {
-                if (auto* march = runningScene()->getChildByTag<HeroToBattleTab>(kHeroToBattleTag))
+                eng::Scene* scene = runningScene();
+                if (auto* march = scene ? scene->getChildByTag<HeroToBattleTab>(kHeroToBattleTag) : nullptr)
                     march->worldSelCityCallBack();
                 gSelectedCityId = city->id;
             } else {

@@ -58,6 +58,7 @@ public:
     static eng::Scene* createScene(int mode);
     static WorldMap2* create(int mode);
     virtual bool init(int mode);
+    using eng::Layer::init;
     ~WorldMap2() override;
 
     void onEnter() override;

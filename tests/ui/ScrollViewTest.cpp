@@ -115,6 +115,54 @@ TEST_F(ScrollViewTest, NonSwallowingDelegateScrollViewSharesTouchesWithALayerBel
     EXPECT_FALSE(sv->isClippingToBounds());
 }
 
+// A map layer that swallows its own touches and holds the scroll view as its child: the child is
+// asked first, claims without swallowing, and the layer still hears every step of the same touch.
+class CountingLayer : public Layer {
+public:
+    ENG_CREATE_FUNC(CountingLayer)
+    bool onTouchBegan(Touch*, Event*) override {
+        ++began;
+        return true;
+    }
+    void onTouchMoved(Touch*, Event*) override { ++moved; }
+    void onTouchEnded(Touch*, Event*) override { ++ended; }
+    int began = 0, moved = 0, ended = 0;
+};
+
+TEST_F(ScrollViewTest, DelegateScrollViewInsideASwallowingLayerScrollsAndTheLayerHearsEveryTouch) {
+    CountingLayer* layer = CountingLayer::create();
+    layer->setSwallowsTouches(true);
+    layer->setTouchEnabled(true);
+    Node* map = Node::create();
+    map->setContentSize(Size(3200, 3200));
+    ext::ScrollView* sv = ext::ScrollView::create(Size(640, 1136), map);
+    sv->setSwallowTouches(false);
+    sv->setClippingToBounds(false);
+    sv->setContentOffset(Vec2(-1000, -1000));
+    layer->addChild(sv, 10);
+    scene->addChild(layer);
+    auto* below = EventListenerTouchOneByOne::create();
+    int belowBegan = 0;
+    below->onTouchBegan = [&](Touch*, Event*) {
+        ++belowBegan;
+        return true;
+    };
+    Node* under = Node::create();
+    scene->addChild(under, -1);
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(below, under);
+
+    driver.drag(Vec2(320, 568), Vec2(280, 600), 8);
+    EXPECT_EQ(sv->getContentOffset(), Vec2(-1040, -968));
+    EXPECT_EQ(layer->began, 1);
+    EXPECT_EQ(layer->moved, 8);
+    EXPECT_EQ(layer->ended, 1);
+    EXPECT_EQ(belowBegan, 0) << "the layer swallows what the scroll view shares";
+    driver.tapAt(Vec2(100, 100));
+    EXPECT_EQ(layer->began, 2);
+    EXPECT_EQ(layer->ended, 2);
+    EXPECT_EQ(sv->getContentOffset(), Vec2(-1040, -968));
+}
+
 TEST_F(ScrollViewTest, PicturesFromSpriteFramesKnowTheirSheetAndRegion) {
     SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("pics/frame.png", Rect(10, 20, 50, 40)),
                                                    "cell.png");

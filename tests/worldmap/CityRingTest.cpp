@@ -300,4 +300,43 @@ TEST_F(CityRingTest, WarPushesLightAndPutOutFires) {
     EXPECT_EQ(pictures, 1);
 }
 
+#ifdef VESK_DEV_BUILD
+TEST_F(CityRingTest, DevelopmentBuildOrganizesTroopsWithTheStoredAccountNamesOnly) {
+    eng::UserDefault::getInstance()->setStringForKey("account_strs", "alpha;beta;gamma");
+    answer("manor.auto_organize", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "organised"); });
+    city(21020)->status_loaded = true;
+    tapCity(21020);
+    ASSERT_NE(ringButton(WorldMap2::kOrganizeTag), nullptr);
+    EXPECT_EQ(ringButton(WorldMap2::kOrganizeTag)->getPosition(), Vec2(190, 170));
+    ASSERT_TRUE(driver.tap(ringButton(WorldMap2::kOrganizeTag)));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), "confirm to reOrganize soilders?");
+    driver.advance(0.5);  // the box bounces in
+    ASSERT_TRUE(driver.tapWidget(warnBox()->confirmButton));
+    ASSERT_TRUE(roundTrip("manor.auto_organize"));
+    auto sent = requests("manor.auto_organize");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->getUtfString("accounts"), "alpha;beta;gamma");
+    EXPECT_EQ(sent[0]->getInt("city_id"), 21020);
+    EXPECT_EQ(sent[0]->getKeys().size(), 2u) << "nothing but the names and the city";
+    EXPECT_EQ(popupText(), "organised");
+
+    // A city at war is refused before anything is sent.
+    city(21020)->war_flag = 1;
+    g_currentSelectedCity.setId(21020);
+    map()->sureOrganize(nullptr);
+    EXPECT_EQ(popupText(), "status error:  has fire!");
+    EXPECT_FALSE(pumpUntil([&] { return requests("manor.auto_organize").size() > 1; }, 0.3));
+}
+#else
+TEST_F(CityRingTest, ReleaseBuildShowsNoOrganizeButtonEvenWithStoredAccounts) {
+    eng::UserDefault::getInstance()->setStringForKey("account_strs", "alpha;beta");
+    city(21020)->status_loaded = true;
+    tapCity(21020);
+    ASSERT_NE(map()->getRing(), nullptr);
+    EXPECT_EQ(ringButton(WorldMap2::kOrganizeTag), nullptr);
+    EXPECT_FALSE(kAutoOrganizeBuilt);
+}
+#endif
+
 } // namespace

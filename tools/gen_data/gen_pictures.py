@@ -61,7 +61,8 @@ BAR_BUTTONS = [("liaotian", "Chat"), ("paihang", "Rank"), ("guojia", "Nation"), 
 HEAD_BUTTONS = [("huodong", "Event"), ("renwu", "Task"), ("jingji", "Arena"), ("tongzhi", "Invite")]
 BUTTON = 76
 HEAD_BUTTON = 60
-HEADS = ("default", "male3")
+# The default head and the small heads of the role pictures a new player can choose.
+HEADS = ("default",) + tuple("male%d" % i for i in range(1, 29)) + tuple("female%d" % i for i in range(1, 11))
 
 
 def font():
