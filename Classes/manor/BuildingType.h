@@ -7,13 +7,6 @@
 #include <utility>
 #include <string>
 
-// Resources a building costs: equal amounts of food, wood and iron.
-constexpr int kResFood = 910;
-constexpr int kResWood = 920;
-constexpr int kResIron = 930;
-constexpr int kResSilver = 950;
-constexpr int kResGold = 960;
-
 // What stands on a place besides a building kind.
 constexpr int kWasteLand = 0;
 constexpr int kEmptyLand = 8;

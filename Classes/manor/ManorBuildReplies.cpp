@@ -30,9 +30,10 @@ struct BuildReply {
     int need(const ManorBuilding& p) const {
         return p.getBuildingType(layer.kinds).getNeedResource(p.lvl + 1);
     }
+    // Food, wood and iron alike.
     void pay(int amount) const {
         UserInfo* u = UserInfo::getInstance();
-        for (int res : {kResFood, kResWood, kResIron}) u->resGetOrConsume(res, amount);
+        for (int res : {RES_FOOD, RES_WOOD, RES_IRON}) u->resGetOrConsume(res, amount);
     }
     void startWork(ManorBuilding& p) const {
         pay(-need(p));
@@ -82,17 +83,17 @@ const std::map<std::string, Row>& replyTable() {
     static const std::map<std::string, Row> table = {
         {"manor_b.moment_complete_build",
          [](const BuildReply& r) {
-             UserInfo::getInstance()->resGetOrConsume(kResSilver, -eng::vInt(r.params, "need_silver"));
+             UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -eng::vInt(r.params, "need_silver"));
              if (ManorBuilding* p = r.selected()) r.finish(*p);
          }},
         {"manor_b.moment_complete_build_batch",
          [](const BuildReply& r) {
-             UserInfo::getInstance()->resGetOrConsume(kResSilver, -eng::vInt(r.params, "need_silver"));
+             UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -eng::vInt(r.params, "need_silver"));
              for (ManorBuilding* p : r.listedPlaces()) r.finish(*p);
          }},
         {"manor_b.develope",
          [](const BuildReply& r) {
-             UserInfo::getInstance()->resGetOrConsume(kResGold, -eng::vInt(r.params, "need_gold"));
+             UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -eng::vInt(r.params, "need_gold"));
              if (ManorBuilding* p = r.selected()) {
                  p->bId = kEmptyLand;
                  r.redraw(*p);

@@ -119,6 +119,20 @@ void ManorLayer2::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
     if (key == eng::EventKeyboard::KeyCode::KEY_BACK) PluginChannel::getInstance()->Exit();
 }
 
+void g_addBlackPanel(eng::Node* node, int panelTag, const eng::Size& size, const eng::Vec2& at,
+                     const std::string& text, int textTag) {
+    auto* panel = eng::ui::Layout::create();
+    panel->setContentSize(size);
+    panel->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+    panel->setBackGroundColor(eng::Color3B::BLACK);
+    panel->setBackGroundColorOpacity(165);
+    panel->setPosition(at);
+    auto* label = eng::ui::Text::create(text, "", 18);
+    label->setPosition(Vec2(size.width / 2, size.height / 2));
+    panel->addChild(label, textTag, textTag);
+    node->addChild(panel, panelTag, panelTag);
+}
+
 ManorBuilding* ManorLayer2::place(int pos) {
     auto it = places.find(pos);
     return it == places.end() ? nullptr : &it->second;
@@ -290,16 +304,7 @@ void ManorLayer2::buildingTimer(float) {
                 if (auto* text = panel->getChildByTag<eng::ui::Text>(kCountdownTextTag)) text->setString(shown);
                 continue;
             }
-            auto* made = eng::ui::Layout::create();
-            made->setContentSize(eng::Size(80, 20));
-            made->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
-            made->setBackGroundColor(eng::Color3B::BLACK);
-            made->setBackGroundColorOpacity(165);
-            made->setPosition(Vec2(20, 140));
-            auto* text = eng::ui::Text::create(shown, "", 18);
-            text->setPosition(Vec2(40, 10));
-            made->addChild(text, kCountdownTextTag, kCountdownTextTag);
-            button->addChild(made, kCountdownTag, kCountdownTag);
+            g_addBlackPanel(button, kCountdownTag, eng::Size(80, 20), Vec2(20, 140), shown, kCountdownTextTag);
             continue;
         }
         p.endT = 0;

@@ -19,6 +19,11 @@
 
 class SmallManorPopLayer;
 
+// A black panel at opacity 165 holding a centred text of size 18, added to node under panelTag (its
+// z-order too); the text takes textTag. The countdowns and the soldier labels use it.
+void g_addBlackPanel(eng::Node* node, int panelTag, const eng::Size& size, const eng::Vec2& at,
+                     const std::string& text, int textTag);
+
 class ManorLayer2 : public eng::Layer {
 public:
     // Tags inside the layer.

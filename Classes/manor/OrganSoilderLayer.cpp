@@ -25,8 +25,6 @@ namespace {
 
 using eng::Vec2;
 
-constexpr int kResFoodId = 910;
-
 std::string soldierPicture(int type) { return "new/city_in/soilder" + std::to_string(type) + ".png"; }
 
 }  // namespace
@@ -102,16 +100,7 @@ void OrganSoilderLayer::setLabel(eng::Node* node, int value) {
 
 void OrganSoilderLayer::createSoilderBlackBackText(eng::Node* node, int stripTag, const std::string& text,
                                                    int textTag) {
-    auto* strip = eng::ui::Layout::create();
-    strip->setContentSize(eng::Size(78, 20));
-    strip->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
-    strip->setBackGroundColor(eng::Color3B::BLACK);
-    strip->setBackGroundColorOpacity(165);
-    strip->setPosition(Vec2(20, 20));
-    auto* label = eng::ui::Text::create(text, "", 18);
-    label->setPosition(Vec2(39, 10));
-    strip->addChild(label, textTag, textTag);
-    node->addChild(strip, stripTag, stripTag);
+    g_addBlackPanel(node, stripTag, eng::Size(78, 20), Vec2(20, 20), text, textTag);
 }
 
 void OrganSoilderLayer::createSoilderButton(int type, int count) {
@@ -399,7 +388,7 @@ bool OrganSoilderLayer::manorSoilderServerCallback(eng::VariantMap* reply) {
             hero->food = troop.food;
             if (heroStrip) heroStrip->refreshHeroStatus(hero->id);
             if (manor) manor->troops -= troop.count;
-            user->resGetOrConsume(kResFoodId, -hero->food);
+            user->resGetOrConsume(RES_FOOD, -hero->food);
             stock(troop.type, -troop.count);
         } else {
             if (hero->soilder_type == troop.type) {
@@ -411,7 +400,7 @@ bool OrganSoilderLayer::manorSoilderServerCallback(eng::VariantMap* reply) {
             if (manor) manor->troops += hero->soilder_num - troop.count;
             hero->soilder_type = troop.type;
             hero->soilder_num = troop.count;
-            user->resGetOrConsume(kResFoodId, hero->food - troop.food);
+            user->resGetOrConsume(RES_FOOD, hero->food - troop.food);
             hero->food = troop.food;
         }
         hero->strategy = troop.strategy;
@@ -430,7 +419,7 @@ bool OrganSoilderLayer::manorSoilderServerCallback(eng::VariantMap* reply) {
     hero->mandated = false;
     hero->strategy = troop.strategy;
     if (heroStrip) heroStrip->refreshHeroStatus(hero->id);
-    user->resGetOrConsume(kResFoodId, hero->food);
+    user->resGetOrConsume(RES_FOOD, hero->food);
     hero->food = 0;
     if (heroStrip)
         if (eng::Node* b = heroStrip->getChildByTag(hero->id)) btnHeadCallBack(b, eng::ui::TOUCH_EVENT_ENDED);
