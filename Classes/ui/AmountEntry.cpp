@@ -13,6 +13,7 @@ eng::ui::EditBox* makeBox(eng::Node* parent, const eng::Vec2& position, const en
     box->setInputMode(eng::ui::EditBox::InputMode::NUMERIC);
     box->setMaxLength(maxLength);
     box->setText("0");
+    box->setFontColor(eng::Color3B::BLACK);
     box->setDelegate(delegate);
     if (parent) parent->addChild(box, 10);
     return box;
