@@ -10,7 +10,8 @@ sizes that fit their places; the glow sheet; the close button of the pop-up scre
 and the sample player's head; the forum's headers, badge and buttons, and the stand-in web
 service's sample forum pictures; the chat window's bubbles, menu buttons, heads, big flags and
 title, and the tab buttons of the tab windows; the country window's title, head frame, level
-badge and name strip.
+badge and name strip; the manor scene's ground, places, badge, construction frames and buttons,
+and the troop screen's frame, sliders and arrows.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -308,8 +309,7 @@ def chat_pictures():
     pics = {}
     pics["new/menu/other/talkBoxMe.png"] = bubble((176, 226, 150))
     pics["new/menu/other/talkBoxOther.png"] = bubble((250, 248, 236))
-    pics["new/city_in/anniu.png"] = panel((76, 36), (150, 110, 60), alpha=245)
-    pics["new/city_in/anniu2.png"] = panel((76, 36), (100, 72, 40), alpha=245)
+    # anniu.png / anniu2.png, the menu's buttons, are the manor's round buttons.
     for name in CHAT_HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     for country in (0,) + COUNTRIES:
@@ -403,6 +403,7 @@ def everything(resources):
     pics.update(chat_pictures())
     forum_pictures(pics)
     pics.update(country_pictures())
+    manor_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -454,6 +455,61 @@ def forum_pictures(pics):
         label = name[:-4]
         pics["devserver/forum_pictures/" + name] = forum_sample((240, 160), colour, label)
         pics["devserver/forum_pictures/B" + name] = forum_sample((1280, 720), colour, label + " full size")
+
+
+# ---- the manor ----
+
+# Place pictures by what stands on them: waste land, empty land and the six building kinds.
+PLACE_LOOKS = {0: ("Waste", (120, 104, 80)), 8: ("Empty", (150, 170, 100)), 10: ("Mine", (130, 130, 140)),
+               20: ("Wood", (70, 130, 60)), 30: ("Farm", (200, 180, 80)), 40: ("Homes", (190, 120, 90)),
+               50: ("Camp", (170, 70, 60)), 60: ("Works", (110, 90, 160))}
+
+
+def place_picture(kind, pressed):
+    label, colour = PLACE_LOOKS[kind]
+    img = Image.new("RGBA", (140, 120), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    body = shade(colour, 0.75 if pressed else 1.0)
+    d.polygon([(70, 8), (136, 60), (70, 112), (4, 60)], fill=body + (240,), outline=(50, 40, 30, 255))
+    if kind not in (0, 8):
+        d.rectangle((46, 30, 94, 70), fill=shade(colour, 0.6) + (255,), outline=(40, 30, 20, 255), width=2)
+        d.polygon([(40, 32), (70, 12), (100, 32)], fill=shade(colour, 0.45) + (255,))
+    caption(d, (0, 72, 140, 100), label)
+    return img
+
+
+def manor_pictures(pics):
+    """The manor scene's ground, places, badge, construction frames, ring buttons and corner
+    buttons, and the troop screen's frame, sliders and arrows."""
+    ground = Image.new("RGBA", (1136, 1136), (96, 128, 72, 255))
+    d = ImageDraw.Draw(ground)
+    for i in range(0, 1136, 71):
+        d.line((0, i, 1136, i), fill=(88, 118, 66, 255))
+        d.line((i, 0, i, 1136), fill=(88, 118, 66, 255))
+    pics["new/city_in/manor_bg.png"] = ground
+    for kind in PLACE_LOOKS:
+        pics["new/city_in/place%d.png" % kind] = place_picture(kind, False)
+        pics["new/city_in/place%d_2.png" % kind] = place_picture(kind, True)
+    badge = Image.new("RGBA", (40, 40), (0, 0, 0, 0))
+    ImageDraw.Draw(badge).ellipse((1, 1, 38, 38), fill=(60, 40, 120, 255), outline=(230, 200, 120, 255), width=3)
+    pics["new/city_in/lvl.png"] = badge
+    for i in range(3):
+        frame = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
+        fd = ImageDraw.Draw(frame)
+        fd.line((10, 50, 50, 10 + 10 * i), fill=(120, 80, 40, 255), width=6)
+        fd.rectangle((36 + 3 * i, 4 + 10 * i, 56, 20 + 10 * i), fill=(160, 160, 170, 255))
+        pics["new/city_in/cuizi%d.png" % i] = frame
+    pics["new/city_in/anniu.png"] = round_button((70, 70), (160, 120, 60), "", False)
+    pics["new/city_in/anniu2.png"] = round_button((70, 70), (160, 120, 60), "", True)
+    for name, text in (("to_city", "City"), ("to_world", "World")):
+        pics["new/city_in/%s.png" % name] = round_button((96, 96), (80, 120, 170), text, False)
+        pics["new/city_in/%s2.png" % name] = round_button((96, 96), (80, 120, 170), text, True)
+    pics["new/manor/organ_bg.png"] = panel((560, 800), (44, 36, 30), alpha=240)
+    pics["new/manor/slider_bar.png"] = panel((260, 30), (60, 50, 40), alpha=255)
+    pics["new/manor/slider_fill.png"] = panel((260, 30), (170, 130, 60), alpha=255)
+    pics["new/manor/slider_ball.png"] = round_button((40, 40), (220, 200, 150), "", False)
+    pics["new/manor/arrow_left.png"] = round_button((40, 60), (120, 100, 70), "<", False)
+    pics["new/manor/arrow_right.png"] = round_button((40, 60), (120, 100, 70), ">", False)
 
 
 def pixels(img):
