@@ -293,7 +293,9 @@ TEST_F(LotteryTest, EachPaymentSendsItsConsumeAndIsTakenLocallyOnAcceptance) {
         LotteryTurn* w = open();
         EXPECT_TRUE(w->beanBox->isSelected());
         EXPECT_EQ(w->beanCount->getString(), "1/3");
-        if (std::string(c.box) != "beanBox") ASSERT_TRUE(driver.tapWidget(driver.findAs<eng::ui::Widget>(c.box, w)));
+        if (std::string(c.box) != "beanBox") {
+            ASSERT_TRUE(driver.tapWidget(driver.findAs<eng::ui::Widget>(c.box, w)));
+        }
         answerPlay(3);
         play(w, 40, ++n);
         EXPECT_EQ(requests("activity.lucky_play")[n - 1]->getInt("consume"), c.consume);
