@@ -11,7 +11,8 @@ and the sample player's head; the forum's headers, badge and buttons, and the st
 service's sample forum pictures; the chat window's bubbles, menu buttons, heads, big flags and
 title, and the tab buttons of the tab windows; the country window's title, head frame, level
 badge and name strip; the manor scene's ground, places, badge, construction frames and buttons,
-and the troop screen's frame, sliders and arrows.
+and the troop screen's frame, sliders and arrows; the lottery wheel's face, pointer, buttons, bar,
+coins and the pictures of its sample prizes.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -325,6 +326,70 @@ def chat_pictures():
     return pics
 
 
+# ---- the lottery wheel ----
+
+# The props and equipment pictures the stand-in server's prize list names.
+LOTTERY_PROPS = (10, 20, 30, 40, 50, 60, 70, 80, 90, 410, 411, 415, 420, 430, 510)
+LOTTERY_EQUIPMENT = (1, 2, 3)
+
+
+def wheel_face():
+    """Twelve sectors around the centre, slot 1 at the top, 30 degrees apart."""
+    img = Image.new("RGBA", (460, 450), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    box = (230 - 218, 225 - 218, 230 + 218, 225 + 218)
+    for i in range(12):
+        start = -90 - 15 + 30 * (i - 1)
+        tone = (150, 60, 50) if i % 2 else (200, 150, 70)
+        d.pieslice(box, start, start + 30, fill=tone + (255,), outline=(60, 30, 20, 255), width=2)
+    d.ellipse((230 - 60, 225 - 60, 230 + 60, 225 + 60), fill=(70, 40, 30, 255))
+    return img
+
+
+def wheel_pointer():
+    """Points to the top at rotation 0: the tip above the centre, nothing below it."""
+    img = Image.new("RGBA", (40, 260), (0, 0, 0, 0))
+    ImageDraw.Draw(img).polygon([(20, 4), (36, 130), (4, 130)], fill=(240, 230, 200, 255), outline=(60, 30, 20, 255))
+    return img
+
+
+def coin(colour, text):
+    img = Image.new("RGBA", (48, 48), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse((2, 2, 45, 45), fill=colour + (255,), outline=shade(colour, 0.5) + (255,), width=3)
+    caption(d, (0, 0, 48, 48), text)
+    return img
+
+
+def lottery_pictures():
+    pics = {}
+    pics["new/menu/lotteryturn/lottery_bg.png"] = wheel_face()
+    pics["new/menu/lotteryturn/lottery_turn1.png"] = wheel_pointer()
+    pics["new/menu/lotteryturn/lottery_start.png"] = round_button((110, 110), (200, 60, 40), "GO", False)
+    pics["new/menu/lotteryturn/lotterySlider.png"] = panel((400, 28), (40, 30, 26), alpha=250)
+    pics["new/menu/lotteryturn/lotteryProgress.png"] = panel((400, 28), (230, 170, 40), alpha=250)
+    pics["new/menu/lotteryturn/bean.png"] = coin((120, 180, 80), "B")
+    title = panel((240, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Lucky Wheel")
+    pics["new/menu/other/lotteryturn.png"] = title
+    pics["new/public/goldnull.png"] = coin((230, 190, 40), "G")
+    pics["new/public/silvernull.png"] = coin((200, 200, 210), "S")
+    chances = panel((500, 80), (90, 60, 40), alpha=245)
+    caption(ImageDraw.Draw(chances), (0, 0, 500, 80), "Chances")
+    pics["new/public/probablity.png"] = chances
+    # The custom button style most screens ask for.
+    pics["new/public/button12.png"] = panel((160, 52), (150, 100, 50), alpha=250)
+    pics["new/public/button13.png"] = panel((160, 52), (110, 70, 36), alpha=250)
+    pics["new/public/button14.png"] = panel((160, 52), (90, 90, 90), alpha=250)
+    for pid in LOTTERY_PROPS:
+        pics["new/pic/prop/%d.png" % pid] = round_button((64, 64), (90, 120, 160), str(pid), False)
+    for image in LOTTERY_EQUIPMENT:
+        piece = panel((64, 64), (110, 80, 130), alpha=250)
+        caption(ImageDraw.Draw(piece), (0, 0, 64, 64), "E%d" % image)
+        pics["new/pic/equipment/%d.png" % image] = piece
+    return pics
+
+
 def country_pictures():
     """The country window's own: its title, the head frame, the level badge and the name strip
     of its lists (its big flags are the chat's)."""
@@ -401,6 +466,7 @@ def everything(resources):
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
     pics.update(chat_pictures())
+    pics.update(lottery_pictures())
     forum_pictures(pics)
     pics.update(country_pictures())
     manor_pictures(pics)
