@@ -81,14 +81,7 @@ void EQIdentifyLayer::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType
 }
 
 void EQIdentifyLayer::identify() {
-    if (!selectedButton_) {
-        g_addPopBox(g_getText("public_pls_select_eq"), true);
-        return;
-    }
-    if (UserInfo::getInstance()->copper < price) {
-        g_addPopBox(g_getText("copper_need_tip"), true);
-        return;
-    }
+    if (!workshop::canPay(static_cast<bool>(selectedButton_), price)) return;
     eng::VariantMap params;
     params["ep_id"] = selectedButton_->getTag();
     sendRequest("equipment_product.recognize", params, reply_selector(EQIdentifyLayer::EQIdentifyLayerCallback));

@@ -62,14 +62,7 @@ void EQRebuildLayer::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType 
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (!node || node->getTag() != kRecastTag) return;
-    if (selectedId == 0) {
-        g_addPopBox(g_getText("public_pls_select_eq"), true);
-        return;
-    }
-    if (UserInfo::getInstance()->copper < price) {
-        g_addPopBox(g_getText("copper_need_tip"), true);
-        return;
-    }
+    if (!workshop::canPay(selectedId != 0, price)) return;
     eng::VariantMap params;
     params["ep_id"] = selectedId;
     sendRequest("equipment_product.re_create", params, reply_selector(EQRebuildLayer::EQRebuildLayerCallback));

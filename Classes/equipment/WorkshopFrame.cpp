@@ -4,6 +4,7 @@
 
 #include "core/DataCacheManager.h"
 #include "core/TextTable.h"
+#include "core/UserInfo.h"
 #include "core/WidgetHelpers.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Layout.h"
@@ -214,6 +215,18 @@ eng::ui::Button* WorkshopFrame::addProbabilityButton(eng::ui::Widget* beside, in
     button->addTouchEventListener(target, handler);
     imageBg->addChild(button, kProbaButtonZ, tag);
     return button;
+}
+
+bool canPay(bool chosen, int price) {
+    if (!chosen) {
+        g_addPopBox(g_getText("public_pls_select_eq"), true);
+        return false;
+    }
+    if (UserInfo::getInstance()->copper < price) {
+        g_addPopBox(g_getText("copper_need_tip"), true);
+        return false;
+    }
+    return true;
 }
 
 void askProbability(BaseLayer* screen, int helpId, SEL_ReplyHandler handler) {

@@ -113,6 +113,10 @@ struct WorkshopFrame {
     eng::ui::PageView* pageView = nullptr;
 };
 
+// The checks of a priced action, in their order: a piece chosen ("public_pls_select_eq"), then
+// enough copper ("copper_need_tip"). False after showing the pop-up.
+bool canPay(bool chosen, int price);
+
 // The probability help of identify, compose and strengthen: asks "help.help_detail" for the help id.
 void askProbability(BaseLayer* screen, int helpId, SEL_ReplyHandler handler);
 // Its reply: false for another command; a refusal's text in a pop-up, else the help text in a

@@ -339,9 +339,32 @@ def everything(resources):
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
     forum_pictures(pics)
+    workshop_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
+
+
+# ---- the blacksmith's workshop ----
+
+# Frame colours of the piece qualities: the sample's small steps and the game's 10 to 40.
+QUALITY_FRAMES = ((1, (200, 200, 200)), (2, (90, 200, 90)), (3, (70, 110, 230)), (4, (163, 73, 164)),
+                  (5, (255, 127, 0)), (10, (200, 200, 200)), (20, (70, 110, 230)), (30, (163, 73, 164)),
+                  (40, (255, 127, 0)))
+
+
+def quality_frame(colour):
+    img = Image.new("RGBA", (100, 100), (0, 0, 0, 0))
+    ImageDraw.Draw(img).rounded_rectangle((2, 2, 97, 97), radius=10, outline=colour + (255,), width=5)
+    return img
+
+
+def workshop_pictures(pics):
+    for quality, colour in QUALITY_FRAMES:
+        pics["new/public/smallFrame%d.png" % quality] = quality_frame(colour)
+    header = panel((300, 70), (90, 60, 30), alpha=240)
+    caption(ImageDraw.Draw(header), (0, 0, 300, 70), "Odds")
+    pics["new/public/probablity.png"] = header
 
 
 # ---- the forum ----

@@ -308,8 +308,30 @@ def add_friends(p, cat):
     ]}
 
 
+def add_workshop(p, cat):
+    """The blacksmith's answers: an identification, a recast, the probability help, a composition
+    that succeeds (no "message") into a better weapon of the compose slot's level, and the mall
+    offer of the strengthening stone (prop 410). The bag already holds what the screens list."""
+    p.replies["equipment_product.recognize"] = {
+        "message": "", "quality": 4, "leadership": 6, "kungfu": 5, "tough": 4, "intell": 3,
+        "it": 2, "ht": 1, "et": 0, "pt": 1, "kungfu2": 1, "tough2": 1}
+    p.replies["equipment_product.re_create"] = {"message": ""}
+    p.replies["help.help_detail"] = {
+        "message": "", "title": "概率说明",
+        "content": "鉴定：蓝色五成，紫色三成，橙色一成。\n合成：结果比四件中最低的品质高一级。"}
+    weapon = cat.equipment_of(10, 1)
+    p.replies["user_pro.compose"] = {
+        "bind": 0, "eq_id": weapon, "quality": 3, "leadership": 4, "kungfu": 4, "tough": 3, "intell": 3,
+        "it": 1, "ht": 0, "et": 0, "pt": 1, "kungfu2": 1, "stren_level": 0}
+    stone = 410
+    assert stone in cat.props
+    p.replies["mall.signle"] = {"$by": "goodsId", "$cases": {str(stone): {"id": 41, "price": 5, "unit": 1}},
+                                "$default": {"message": "该商品未上架"}}
+    p.replies["mall.buy"] = {"message": ""}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
-          add_mails, add_friends]
+          add_mails, add_friends, add_workshop]
 
 
 # ---------------------------------------------------------------------------------------------
