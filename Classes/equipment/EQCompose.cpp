@@ -239,11 +239,11 @@ void EQCompose::mallBuyPopCallBack(eng::Node* sender) {
 
 void EQCompose::chargeStones() {
     DataCacheManager* cache = DataCacheManager::getInstance();
-    if (UserProPtr stack = cache->getUserPropertyByProId(workshop::kStoneProp)) {
-        stack->count -= stonesNeeded;
-        // An emptied stack leaves the bag.
-        if (stack->count <= 0) cache->removeFromUserPropertys(workshop::kStoneProp);
-    }
+    UserProPtr stack = cache->getUserPropertyByProId(workshop::kStoneProp);
+    if (!stack) return;
+    stack->count -= stonesNeeded;
+    // An emptied stack leaves the bag.
+    if (stack->count <= 0) cache->removeFromUserPropertys(workshop::kStoneProp);
     showStones();
 }
 
