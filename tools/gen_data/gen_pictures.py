@@ -8,7 +8,9 @@ minimap picture, drawn from the shipped new/plist/city.xml and road.xml; a road 
 the fire frames; the ring and map-icon pictures; the main menu's bars, switches and buttons at
 sizes that fit their places; the glow sheet; the close button of the pop-up screens; the default
 and the sample player's head; the forum's headers, badge and buttons, and the stand-in web
-service's sample forum pictures.
+service's sample forum pictures; the chat window's bubbles, menu buttons, heads, big flags and
+title, and the tab buttons of the tab windows; the country window's title, head frame, level
+badge and name strip.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -280,6 +282,66 @@ def head_picture(name):
     return img
 
 
+# ---- the chat window ----
+
+CHAT_HEADS = ("male1", "male5", "female1")
+
+
+def bubble(fill):
+    """A speech bubble small enough to be nine-sliced up to any line."""
+    img = Image.new("RGBA", (60, 50), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((1, 1, 58, 48), radius=12, fill=fill + (255,), outline=(90, 80, 60, 255), width=2)
+    return img
+
+
+def big_flag(country):
+    img = Image.new("RGBA", (100, 120), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.line((10, 118, 10, 4), fill=(60, 40, 20, 255), width=6)
+    d.rectangle((13, 8, 96, 70), fill=TONE[country] + (255,), outline=(30, 30, 30, 255), width=2)
+    caption(d, (13, 8, 96, 70), str(country))
+    return img
+
+
+def chat_pictures():
+    pics = {}
+    pics["new/menu/other/talkBoxMe.png"] = bubble((176, 226, 150))
+    pics["new/menu/other/talkBoxOther.png"] = bubble((250, 248, 236))
+    pics["new/city_in/anniu.png"] = panel((76, 36), (150, 110, 60), alpha=245)
+    pics["new/city_in/anniu2.png"] = panel((76, 36), (100, 72, 40), alpha=245)
+    for name in CHAT_HEADS:
+        pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
+    for country in (0,) + COUNTRIES:
+        pics["new/public/flag_big%d.png" % country] = big_flag(country)
+    title = panel((160, 44), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 160, 44), "Chat")
+    pics["new/menu/title/liaotian.png"] = title
+    pics["new/public/chat_send.png"] = panel((70, 52), (70, 140, 90), alpha=250)
+    pics["new/public/chat_send2.png"] = panel((70, 52), (50, 100, 64), alpha=250)
+    # The tab buttons of the tab windows, which the chat is the first of to show.
+    pics["new/public/button19.png"] = panel((108, 52), (110, 80, 50), alpha=250)
+    pics["new/public/button20.png"] = panel((108, 52), (190, 140, 70), alpha=250)
+    return pics
+
+
+def country_pictures():
+    """The country window's own: its title, the head frame, the level badge and the name strip
+    of its lists (its big flags are the chat's)."""
+    pics = {}
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Country")
+    pics["new/city_in/guojia.png"] = title
+    frame = Image.new("RGBA", (84, 84), (0, 0, 0, 0))
+    ImageDraw.Draw(frame).ellipse((2, 2, 81, 81), outline=(230, 200, 140, 255), width=5)
+    pics["new/public/herobg.png"] = frame
+    badge = Image.new("RGBA", (30, 30), (0, 0, 0, 0))
+    ImageDraw.Draw(badge).ellipse((0, 0, 29, 29), fill=(200, 60, 40, 255), outline=(250, 220, 120, 255), width=2)
+    pics["new/public/lvl.png"] = badge
+    pics["new/public/wenzibeijing3.png"] = panel((120, 28), (20, 20, 20), alpha=160, border=(20, 20, 20))
+    return pics
+
+
 def everything(resources):
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
@@ -338,7 +400,9 @@ def everything(resources):
     for name in HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
+    pics.update(chat_pictures())
     forum_pictures(pics)
+    pics.update(country_pictures())
     workshop_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
