@@ -12,7 +12,7 @@ service's sample forum pictures; the chat window's bubbles, menu buttons, heads,
 title, and the tab buttons of the tab windows; the country window's title, head frame, level
 badge and name strip; the manor scene's ground, places, badge, construction frames and buttons,
 and the troop screen's frame, sliders and arrows; the lottery wheel's face, pointer, buttons, bar,
-coins and the pictures of its sample prizes.
+coins and the pictures of its sample prizes; the workshop's quality frames.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -470,9 +470,30 @@ def everything(resources):
     forum_pictures(pics)
     pics.update(country_pictures())
     manor_pictures(pics)
+    workshop_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
+
+
+# ---- the blacksmith's workshop ----
+
+# Frame colours of the piece qualities: the sample's small steps and the game's 10 to 40.
+QUALITY_FRAMES = ((1, (200, 200, 200)), (2, (90, 200, 90)), (3, (70, 110, 230)), (4, (163, 73, 164)),
+                  (5, (255, 127, 0)), (10, (200, 200, 200)), (20, (70, 110, 230)), (30, (163, 73, 164)),
+                  (40, (255, 127, 0)))
+
+
+def quality_frame(colour):
+    img = Image.new("RGBA", (100, 100), (0, 0, 0, 0))
+    ImageDraw.Draw(img).rounded_rectangle((2, 2, 97, 97), radius=10, outline=colour + (255,), width=5)
+    return img
+
+
+def workshop_pictures(pics):
+    for quality, colour in QUALITY_FRAMES:
+        pics["new/public/smallFrame%d.png" % quality] = quality_frame(colour)
+    # The probability pop-up's header is the lottery's.
 
 
 # ---- the forum ----

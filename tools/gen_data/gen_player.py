@@ -355,8 +355,38 @@ def add_country(p, cat):
         for i, g in enumerate(groups)]}
 
 
+def add_workshop(p, cat):
+    """The blacksmith's answers: an identification, a recast, the probability help, a composition
+    that succeeds (no "message") into a better weapon of the compose slot's level, and the mall
+    offer of the strengthening stone (prop 410). The bag already holds what the screens list."""
+    p.replies["equipment_product.recognize"] = {
+        "message": "", "quality": 4, "leadership": 6, "kungfu": 5, "tough": 4, "intell": 3,
+        "it": 2, "ht": 1, "et": 0, "pt": 1, "kungfu2": 1, "tough2": 1}
+    p.replies["equipment_product.re_create"] = {"message": ""}
+    weapon = cat.equipment_of(10, 1)
+    p.replies["user_pro.compose"] = {
+        "bind": 0, "eq_id": weapon, "quality": 3, "leadership": 4, "kungfu": 4, "tough": 3, "intell": 3,
+        "it": 1, "ht": 0, "et": 0, "pt": 1, "kungfu2": 1, "stren_level": 0}
+    stone = 410
+    assert stone in cat.props
+    p.replies["mall.signle"] = {"$by": "goodsId", "$cases": {str(stone): {"id": 41, "price": 5, "unit": 1}},
+                                "$default": {"message": "该商品未上架"}}
+    p.replies["mall.buy"] = {"message": ""}
+
+
+def add_help(p, cat):
+    """The help texts by id: the lottery wheel's chances (5); any other id, as the blacksmith's
+    screens ask, gets the workshop's probabilities."""
+    p.replies["help.help_detail"] = {
+        "$by": "id",
+        "$cases": {"5": {"title": "转盘概率",
+                         "content": "银两5000：10%\n金币50：2%\n幸运豆：20%\n进阶石：15%\n其余道具：53%"}},
+        "$default": {"message": "", "title": "概率说明",
+                     "content": "鉴定：蓝色五成，紫色三成，橙色一成。\n合成：结果比四件中最低的品质高一级。"}}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
-          add_mails, add_friends, add_country]
+          add_mails, add_friends, add_country, add_workshop, add_help]
 
 
 # ---------------------------------------------------------------------------------------------
