@@ -6,6 +6,8 @@
 
 class InnerCity2 : public eng::Layer {
 public:
+    static constexpr int kAuctionButtonTag = 1021;
+
     ENG_CREATE_FUNC(InnerCity2)
     bool init() override;
     // building: the ring menu that opens at once (0 none, 1 recruit hall, 4 military office,
@@ -15,5 +17,6 @@ public:
     std::string getTypeName() const override { return "InnerCity2"; }
 
 private:
+    void addAuctionButton();
     int building_ = 0;
 };

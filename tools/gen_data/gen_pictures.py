@@ -17,6 +17,7 @@ differ (pixels, not file bytes, so another zlib does not matter).
 """
 import argparse
 import io
+import json
 import os
 import plistlib
 import sys
@@ -339,6 +340,7 @@ def everything(resources):
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
     forum_pictures(pics)
+    auction_pictures(pics, resources)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -390,6 +392,45 @@ def forum_pictures(pics):
         label = name[:-4]
         pics["devserver/forum_pictures/" + name] = forum_sample((240, 160), colour, label)
         pics["devserver/forum_pictures/B" + name] = forum_sample((1280, 720), colour, label + " full size")
+
+
+# ---- the auction house ----
+
+def auction_pictures(pics, resources):
+    """The house's and the filter's title pictures, the tab buttons, the five small frames, and a
+    picture of every prop and equipment piece the stand-in server's auction listings show."""
+    pics["new/city_in/auction_house.png"] = forum_header("Auction house", (140, 90, 40)).resize((240, 44))
+    pics["new/city_in/filter.png"] = forum_header("Filter", (90, 90, 130)).resize((200, 44))
+    pics["new/public/button19.png"] = panel((108, 52), (110, 80, 50), alpha=250)
+    pics["new/public/button20.png"] = panel((108, 52), (170, 120, 60), alpha=250)
+    frame_colours = {1: (230, 230, 230), 2: (90, 200, 90), 3: (80, 140, 230), 4: (170, 90, 220), 5: (240, 150, 40)}
+    for n, colour in frame_colours.items():
+        frame = Image.new("RGBA", (100, 100), (0, 0, 0, 0))
+        ImageDraw.Draw(frame).rectangle((2, 2, 97, 97), outline=colour + (255,), width=6)
+        pics["new/public/smallFrame%d.png" % n] = frame
+    props = {int(r["id"]): r for r in read_records(os.path.join(resources, "new", "plist", "bm_property.xml"),
+                                                   "property", ("id", "type"))}
+    def listings(node):
+        if isinstance(node, dict):
+            if "type" in node and "good_id" in node:
+                yield node
+            for v in node.values():
+                yield from listings(v)
+        elif isinstance(node, list):
+            for v in node:
+                yield from listings(v)
+
+    for cmd in ("user_trade.pricing_list", "user_trade.list"):
+        with open(os.path.join(resources, "devserver", "replies", cmd + ".json"), encoding="utf-8") as f:
+            replies = json.load(f)
+        for row in listings(replies):
+            if row["type"] == 10:
+                pid = row["good_id"]
+                folder = "skill" if props.get(pid, {}).get("type") == 25 else "prop"
+                pics["new/pic/%s/%d.png" % (folder, pid)] = forum_sample((100, 100), (150, 120, 70), "P%d" % pid)
+            elif row["type"] == 30:
+                eid = int(row["pro3"].split(",")[0])
+                pics["new/pic/equipment/%d.png" % eid] = forum_sample((100, 100), (90, 110, 140), "E%d" % eid)
 
 
 def pixels(img):
