@@ -179,13 +179,14 @@ void QuaymarkServer::sendCmd(const std::string& cmd, const VariantMap* params) {
     mSmartFox->send(boost::make_shared<sfs::ExtensionRequest>(cmd, obj));
 }
 
-void QuaymarkServer::sendPublicMessage(const std::string& text, const std::string& roomName) {
-    if (!mSmartFox) return;
+bool QuaymarkServer::sendPublicMessage(const std::string& text, const std::string& roomName) {
+    if (!mSmartFox) return false;
     auto room = mSmartFox->getRoomByName(roomName);
     auto me = mSmartFox->getMySelf();
-    if (!room || !me) return;
-    if (!room->isJoined() && !me->isJoinedInRoom(room)) return;
+    if (!room || !me) return false;
+    if (!room->isJoined() && !me->isJoinedInRoom(room)) return false;
     mSmartFox->send(boost::make_shared<sfs::PublicMessageRequest>(text, sfs::SFSObject::newInstance(), room));
+    return true;
 }
 
 void QuaymarkServer::sendPrivateMessage(const std::string& text, int userId) {

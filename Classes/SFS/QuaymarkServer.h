@@ -39,7 +39,8 @@ public:
 
     void login(const std::string& userName, const std::string& password, const std::string& zone);
     void sendCmd(const std::string& cmd, const VariantMap* params);
-    void sendPublicMessage(const std::string& text, const std::string& roomName);
+    // False when nothing was sent (no such room, or the player is not in it).
+    bool sendPublicMessage(const std::string& text, const std::string& roomName);
     void sendPrivateMessage(const std::string& text, int userId);
 
     // Sending conversions; a missing map or list adds nothing.

@@ -88,8 +88,8 @@ void BaseListener::removeWaitingLayer() {
     if (scene && scene->getChildByTag(kWaitingLayerTag)) scene->removeChildByTag(kWaitingLayerTag, true);
 }
 
-void BaseListener::sendPublicMessage(const std::string& text, const std::string& roomName) {
-    if (server_) server_->sendPublicMessage(text, roomName);
+bool BaseListener::sendPublicMessage(const std::string& text, const std::string& roomName) {
+    return server_ && server_->sendPublicMessage(text, roomName);
 }
 
 void BaseListener::sendPrivateMessage(const std::string& text, int userId) {

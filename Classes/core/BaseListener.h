@@ -45,7 +45,8 @@ public:
     void addWaitingLayer();
     void removeWaitingLayer();
 
-    void sendPublicMessage(const std::string& text, const std::string& roomName);
+    // False when the line could not go: no connection, no room of that name, or not joined.
+    bool sendPublicMessage(const std::string& text, const std::string& roomName);
     void sendPrivateMessage(const std::string& text, int userId);
 
     // The pending slot. Web requests set it directly, even with no target.

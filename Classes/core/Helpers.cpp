@@ -40,20 +40,16 @@ bool g_isChannelHead(const std::string& head) {
     return false;
 }
 
-namespace {
-// Head names come from the server (the profile's "image") and end up in a file path: only
-// letters, digits, "_" and "-" pass; anything else shows the default head.
-constexpr const char* kDefaultHead = "default";
-bool isPlainHeadName(const std::string& head) {
-    if (head.empty()) return false;
-    for (unsigned char c : head)
+bool g_isSafeFileName(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name)
         if (!std::isalnum(c) && c != '_' && c != '-') return false;
     return true;
 }
-}  // namespace
 
 std::string gGetHeroHeadPath(const std::string& name, bool small, const std::string& channelId) {
-    const std::string head = isPlainHeadName(name) ? name : kDefaultHead;
+    // Head names come from the server (the profile's "image") and end up in a file path.
+    const std::string head = g_isSafeFileName(name) ? name : std::string("default");
     bool own = channelId == "600001" && g_isChannelHead(head);
     std::string dir = own ? "new/pic/hero_head_gp/" : "new/pic/hero_head/";
     if (small) dir += "small/";

@@ -1,18 +1,277 @@
 #include "messaging/ChatTab.h"
 
-bool ChatTab::init() { return eng::Layer::init(); }
+#include <new>
 
-ChatTab* ChatTab::create(const std::string& name, int id) {
-    ChatTab* tab = ChatTab::create();
-    if (tab) {
-        tab->partnerName = name;
-        tab->partnerId = id;
+#include "battle/PvpBattle.h"
+#include "core/Formulas.h"
+#include "core/MyListener.h"
+#include "core/TextTable.h"
+#include "core/UserInfo.h"
+#include "messaging/ChatLine.h"
+#include "platform/engine/Actions.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/UserDefault.h"
+#include "player/UserTab.h"
+#include "ui/PopupFunctions.h"
+#include "ui/ScreenLayout.h"
+
+namespace {
+
+constexpr const char* kTabKey = "chat_tab_idx";
+constexpr int kInputZOrder = 10;
+constexpr float kMenuDx = 100;
+constexpr float kMenuDy = -20;
+constexpr float kMenuStartScale = 0.1f;
+constexpr float kMenuOpenSeconds = 0.5f;
+
+const char* const kChannelTitles[] = {"chat_world", "chat_country", "chat_army"};
+
+const std::deque<eng::VariantMap>* historyOf(int channel) {
+    MyListener* l = MyListener::getInstance();
+    switch (channel) {
+    case chat::kWorld: return &l->worldChatQueue;
+    case chat::kCountry: return &l->countryChatQueue;
+    case chat::kArmy: return &l->armyChatQueue;
+    case chat::kPrivate: return &l->privateChatQueue;
+    default: return nullptr;
     }
-    return tab;
 }
 
-void ChatTab::onMessageSeverCallBack(eng::VariantMap* line) {
-    if (!line) return;
-    const eng::Variant* type = eng::vfind(*line, "type");
-    if (type && type->asInt() == openChannel) shownLines.push_back(*line);
+} // namespace
+
+ChatTab* ChatTab::create(const std::string& partnerName, int partnerId) {
+    auto* tab = new (std::nothrow) ChatTab();
+    if (tab && tab->init(partnerName, partnerId)) {
+        tab->autorelease();
+        return tab;
+    }
+    delete tab;
+    return nullptr;
+}
+
+ChatTab::~ChatTab() {
+    auto* store = eng::UserDefault::getInstance();
+    store->setIntegerForKey(kTabKey, currentTab);
+    store->flush();
+}
+
+bool ChatTab::init(const std::string& name, int userId) {
+    partnerName = name;
+    partnerId = userId;
+    resendDue = false;
+    if (!CommonTab::init()) return false;
+    setTitleText(g_getText("chat_world").c_str(), g_getText("chat_country").c_str(), g_getText("chat_army").c_str(),
+                 g_getText("chat_private").c_str(), nullptr);
+
+    addTitlePicture("new/menu/title/liaotian.png");
+    eng::ui::Widget* root = g_loadScreenLayout(contentLayer, "new/chat_layer.json");
+    tempLayer = g_layoutChild<eng::ui::Layout>(root, "tempLayer");
+    lineList = g_layoutChild<eng::ui::ListView>(tempLayer, "listView1");
+    lineList->setDirection(eng::ui::ScrollView::Direction::VERTICAL);
+    lineList->setBounceEnabled(true);
+    channelLabel = g_layoutChild<eng::ui::Text>(tempLayer, "txtObject");
+
+    inputBackground = eng::ui::Scale9Sprite::create("new/public/inputbox.png");
+    inputBackground->setPreferredSize(eng::Size(450, 52));
+    inputBackground->setAnchorPoint(eng::Vec2(0, 0));
+    inputBackground->setPosition(100, 180);
+    tempLayer->addChild(inputBackground, kInputZOrder);
+
+    inputField = eng::ui::EditBox::create(eng::Size(450, 58), eng::ui::Scale9Sprite::create());
+    inputField->setName("inputField");
+    inputField->setPosition(eng::Vec2(322, 202));
+    inputField->setFontSize(24);
+    inputField->setDelegate(this);
+    const bool gm = eng::UserDefault::getInstance()->getBoolForKey("is_GM", false);
+    inputField->setMaxLength(gm ? kMaxInputGM : kMaxInput);
+    inputField->setText("");
+    inputField->setVisible(true);
+    tempLayer->addChild(inputField, kInputZOrder);
+
+    sendButton = g_layoutChild<eng::ui::Button>(tempLayer, "btnSend");
+    sendButton->setTag(kSendTag);
+    sendButton->addTouchEventListener(this, toucheventselector(ChatTab::btnCallBack));
+
+    currentTab = chat::kWorld;
+    return true;
+}
+
+void ChatTab::onEnter() {
+    CommonTab::onEnter();
+    scheduleOnce(schedule_selector(ChatTab::initTimerOnce), 0);
+}
+
+int ChatTab::firstTab(const std::string& partner, int storedTab) {
+    if (!partner.empty()) return chat::kPrivate;
+    return storedTab < 1 || storedTab > chat::kPrivate ? chat::kWorld : storedTab;
+}
+
+void ChatTab::initTimerOnce(float) {
+    const int tab = firstTab(partnerName, eng::UserDefault::getInstance()->getIntegerForKey(kTabKey, chat::kWorld));
+    tabEndTouchEvent(getTabButton(tab), eng::ui::TOUCH_EVENT_ENDED);
+}
+
+void ChatTab::tabEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (type != eng::ui::TOUCH_EVENT_ENDED || !node) return;
+    const int tag = node->getTag();
+    for (int i = 1; i <= chat::kPrivate; ++i)
+        if (eng::ui::Button* b = getTabButton(i)) b->setSelected(false);
+    lineList->removeAllItems();
+    if (tag >= chat::kWorld && tag <= chat::kPrivate) {
+        getTabButton(tag)->setSelected(true);
+        currentTab = tag;
+        channelLabel->setString(tag == chat::kPrivate ? partnerName : g_getText(kChannelTitles[tag - 1]));
+        // A copy: a row's touch handlers may not run while the history is walked, but the walk must
+        // not depend on that.
+        const std::deque<eng::VariantMap> history = *historyOf(tag);
+        for (eng::VariantMap record : history) appendOneWord2Show(&record);
+    }
+    scrollToNewest();
+}
+
+void ChatTab::onMessageSeverCallBack(eng::VariantMap* record) {
+    if (record && eng::vInt(*record, "type") == currentTab) appendOneWord2Show(record);
+}
+
+void ChatTab::appendOneWord2Show(eng::VariantMap* record) {
+    if (!record) return;
+    const chatline::Handlers handlers{this, toucheventselector(ChatTab::chatHeadBtnCallBack),
+                                      toucheventselector(ChatTab::nameBtnCallBack)};
+    eng::ui::Layout* row = chatline::buildRow(chatline::Line::from(*record), UserInfo::getInstance()->name, handlers);
+    if (lineList->getItemsCount() >= kMaxRows) lineList->removeItem(0);
+    lineList->pushBackCustomItem(row);
+    scrollToNewest();
+}
+
+void ChatTab::scrollToNewest() { lineList->scrollToBottom(kScrollSeconds, false); }
+
+void ChatTab::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    if (type != eng::ui::TOUCH_EVENT_ENDED || !button) return;
+    const int tag = button->getTag();
+    if (tag == kSendTag) {
+        send();
+        return;
+    }
+    if (tag < chatline::kActionDuel || tag > chatline::kActionFriend) return;
+    eng::Node* menu = button->getParent();
+    if (!menu || menu->getTag() != chatline::kMenuTag) return;
+    const std::string name = chatline::menuName(menu);
+    switch (tag) {
+    case chatline::kActionDuel:
+        sendRequest("compete.compare_challenge", {{"oppName", eng::Variant(name)}},
+                    reply_selector(ChatTab::challengeServerCallBack));
+        break;
+    case chatline::kActionCard: {
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        UserTab* card = UserTab::create(name);
+        if (!scene || !card) break;
+        card->isNested = true;
+        scene->addChild(card, kCardZOrder);
+        break;
+    }
+    case chatline::kActionPrivate:
+        if (eng::Node* row = menu->getParent())
+            if (eng::Node* nameButton = row->getChildByName(chatline::kNameButtonName))
+                nameBtnCallBack(nameButton, eng::ui::TOUCH_EVENT_ENDED);
+        break;
+    case chatline::kActionFriend:
+        sendRequest("buddy.add", {{"buddy_name", eng::Variant(name)}}, reply_selector(ChatTab::buddyAddCallback));
+        break;
+    }
+}
+
+void ChatTab::send() {
+    UserInfo* user = UserInfo::getInstance();
+    messageText = inputField->getText();
+    chat::SendInput in;
+    in.channel = currentTab;
+    in.text = messageText;
+    in.rank = user->rank;
+    in.countryId = user->country_id;
+    in.armyGroupId = user->army_group_id;
+    in.partnerId = partnerId;
+    in.secondsSinceWorldLine = g_serverTime_sec - user->lastWorldChatTime;
+    chat::SendOutcome out = chat::sendRule(in);
+
+    MyListener* listener = MyListener::getInstance();
+    switch (out.route) {
+    case chat::SendOutcome::Route::Room:
+        out = chat::afterDelivery(out, listener->sendPublicMessage(out.text, out.room));
+        break;
+    case chat::SendOutcome::Route::User: listener->sendPrivateMessage(out.text, out.userId); break;
+    case chat::SendOutcome::Route::PrivateCommand: privateCommandCheck(out.text); break;
+    case chat::SendOutcome::Route::None: break;
+    }
+    if (out.movesWorldTime) user->lastWorldChatTime = g_serverTime_sec;
+    if (!out.refusal.empty()) g_addPopBox(g_getText(out.refusal), true);
+    if (!out.keepInput) inputField->setText("");
+}
+
+void ChatTab::privateCommandCheck(const std::string&) { g_addPopBox(g_getText("chat_private_select"), true); }
+
+eng::Node* ChatTab::openMenu(eng::Node** rowOut) const {
+    for (eng::ui::Widget* row : lineList->getItems()) {
+        if (eng::Node* menu = row->getChildByTag(chatline::kMenuTag)) {
+            if (rowOut) *rowOut = row;
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+void ChatTab::chatHeadBtnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+    auto* head = dynamic_cast<eng::Node*>(sender);
+    if (type != eng::ui::TOUCH_EVENT_ENDED || !head || !head->getParent()) return;
+    eng::Node* headRow = head->getParent();
+    eng::Node* row = nullptr;
+    if (eng::Node* menu = openMenu(&row)) {
+        menu->removeFromParent();
+        // Rows of one sender share their tag: a touch on any of their heads only closes.
+        if (row->getTag() == headRow->getTag()) return;
+    }
+    const std::string name = chatline::headName(head);
+    if (name == UserInfo::getInstance()->name) return;
+
+    eng::Node* menu = chatline::buildMenu(name, this, toucheventselector(ChatTab::btnCallBack));
+    menu->setPosition(head->getPositionX() + kMenuDx, head->getPositionY() + kMenuDy);
+    menu->setGlobalZOrder(chatline::kMenuGlobalZOrder);
+    headRow->addChild(menu, chatline::kMenuZOrder, chatline::kMenuTag);
+    menu->setScale(kMenuStartScale);
+    menu->runAction(eng::ScaleTo::create(kMenuOpenSeconds, 1.0f));
+}
+
+void ChatTab::nameBtnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+    auto* button = dynamic_cast<eng::ui::Button*>(sender);
+    if (type != eng::ui::TOUCH_EVENT_ENDED || !button) return;
+    const std::string& title = button->getTitleText();
+    UserInfo* user = UserInfo::getInstance();
+    // The title carries the country in brackets: the player's own name is refused in either form.
+    if (title == user->name || title == chatline::bracketedName(user->country_id, user->name)) {
+        g_addPopBox(g_getText("chat_private_err1"), true);
+        return;
+    }
+    partnerId = button->getTag();
+    partnerName = title;
+    if (currentTab == chat::kPrivate) channelLabel->setString(partnerName);
+    else tabEndTouchEvent(getTabButton(chat::kPrivate), eng::ui::TOUCH_EVENT_ENDED);
+}
+
+bool ChatTab::buddyAddCallback(eng::VariantMap* reply) {
+    const eng::VariantMap* params = replyParams(reply, "buddy.add");
+    if (!params) return false;
+    if (!showReplyMessage(*params)) g_addPopBox(g_getText("add_success_no_name"), true);
+    return true;
+}
+
+bool ChatTab::challengeServerCallBack(eng::VariantMap* reply) {
+    const eng::VariantMap* params = replyParams(reply, "compete.compare_challenge");
+    if (!params) return false;
+    if (showReplyMessage(*params)) return true;
+    if (eng::vfind(*params, "list"))
+        eng::Director::getInstance()->replaceScene(PvpBattle::createScene(kDuelWarType, reply));
+    else
+        g_addPopBox(g_getText("server_err"), true);
+    return true;
 }

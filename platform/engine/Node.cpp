@@ -52,6 +52,7 @@ void Node::addChild(Node* child, int z, const std::string& name) {
 }
 
 void Node::insertChild(Node* child, int z) {
+    sortAllChildren();
     child->retain();
     child->localZOrder_ = z;
     child->orderOfArrival_ = ++g_arrival;
@@ -149,6 +150,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int z) {
+    sortAllChildren();
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
@@ -157,6 +159,21 @@ void Node::reorderChild(Node* child, int z) {
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
                                 [](int zz, const Node* n) { return zz < n->localZOrder_; });
     children_.insert(pos, child);
+}
+
+void Node::sortAllChildren() const {
+    if (!reorderDirty_) return;
+    reorderDirty_ = false;
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+}
+
+void Node::setLocalZOrderDeferred(int z) {
+    localZOrder_ = z;
+    orderOfArrival_ = ++g_arrival;
+    if (parent_) parent_->reorderDirty_ = true;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -301,6 +318,7 @@ Scene* Node::getScene() const {
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
+    sortAllChildren();
     AffineTransform t = parentTransform.concat(getNodeToParentTransform());
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, t);

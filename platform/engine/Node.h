@@ -58,7 +58,9 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
     // Re-sorts the parent's children at once.
     virtual void reorderChild(Node* child, int localZOrder);
-    void sortAllChildren() {}
+    // Sorts the children by z-order and arrival when a deferred z-order change is pending. Runs
+    // before every visit and every change of the children.
+    void sortAllChildren() const;
 
     // ---- identity and data ----
     int getTag() const { return tag_; }
@@ -67,6 +69,9 @@ public:
     virtual void setName(const std::string& name) { name_ = name; }
     int getLocalZOrder() const { return localZOrder_; }
     virtual void setLocalZOrder(int z);
+    // Stores the z-order without re-sorting the parent's children: the order takes effect at the
+    // parent's next re-sort (its next visit or change of children).
+    void setLocalZOrderDeferred(int z);
     void setZOrder(int z) { setLocalZOrder(z); }
     int getZOrder() const { return localZOrder_; }
     float getGlobalZOrder() const { return globalZOrder_; }
@@ -224,7 +229,7 @@ protected:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
 
-    std::vector<Node*> children_;
+    mutable std::vector<Node*> children_;  // mutable: a pending deferred re-sort runs on reading
     Node* parent_ = nullptr;
     int tag_ = INVALID_TAG;
     std::string name_;
@@ -241,6 +246,7 @@ protected:
     bool running_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
+    mutable bool reorderDirty_ = false;  // a child's z-order was stored without re-sorting
     uint8_t opacity_ = 255;
     Color3B color_;
     void* userData_ = nullptr;

@@ -298,6 +298,7 @@ void SceneRenderer::collect(const Node* node, const Affine& parentXf, const std:
             here = m;
         }
     }
+    node->sortAllChildren();
     const auto& kids = node->getChildren();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], xf, here, items, stencil);

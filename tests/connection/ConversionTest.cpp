@@ -218,8 +218,8 @@ TEST_F(ConversionTest, SenderWithoutVariablesGivesEmptyFields) {
 TEST_F(ConversionTest, PublicMessagesGoOnlyToJoinedRooms) {
     connectAndLogin();
     MyListener* l = MyListener::getInstance();
-    l->sendPublicMessage("to the world", "World");
-    l->sendPublicMessage("nowhere", "NoSuchRoom");
+    EXPECT_TRUE(l->sendPublicMessage("to the world", "World"));
+    EXPECT_FALSE(l->sendPublicMessage("nowhere", "NoSuchRoom"));
     ASSERT_TRUE(server->waitForRequest([](const ts::Received& r) {
         return r.controller == 0 && r.action == sfs::action::GENERIC_MESSAGE;
     }));

@@ -458,10 +458,12 @@ TEST_F(DispatcherTest, ChatQueuesKeepTheirLimits) {
 
 TEST_F(DispatcherTest, ChatLinesReachTheOpenChatWindowAndTheOverlay) {
     eng::Scene* s = WorldMap2::createScene(0);
-    ChatTab* chat = ChatTab::create();
-    chat->openChannel = 2;
+    eng::UserDefault::getInstance()->setIntegerForKey("chat_tab_idx", 2);
+    ChatTab* chat = ChatTab::create("", -1);
     s->addChild(chat, 107, kChatTabTag);
     run(s);
+    driver->frame();  // the first tab opens on the frame after entering
+    ASSERT_EQ(chat->currentTab, 2);
     auto* top = dynamic_cast<TopLayer*>(scene()->getChildByTag(kTopLayerTag));
     ASSERT_TRUE(top);
     const int refreshes = top->chatRefreshes;
@@ -469,8 +471,10 @@ TEST_F(DispatcherTest, ChatLinesReachTheOpenChatWindowAndTheOverlay) {
     ASSERT_TRUE(server->sayPublic(bot, kWorldRoom, "w"));
     ASSERT_TRUE(server->sayPublic(bot, kCountryRoom, "c"));
     settle();
-    ASSERT_EQ(chat->shownLines.size(), 1u);
-    EXPECT_EQ(eng::vString(chat->shownLines[0], "message"), "c");
+    ASSERT_EQ(chat->lineList->getItemsCount(), 1);
+    auto* text = dynamic_cast<eng::ui::Text*>(chat->lineList->getItem(0)->findDescendantByName("txtMessage"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->getString(), "c");
     EXPECT_EQ(top->chatRefreshes - refreshes, 2);
     // Cache clearing empties the broadcasts; the chat history stays for the process.
     addLampMessage4Show(VariantMap{{"message", "b"}});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <chrono>
 #include <filesystem>
@@ -50,8 +51,10 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
 
-    void startServer(double pushEvery = 0, bool unknownAccountsAreNew = false, int controlPort = -1) {
+    void startServer(double pushEvery = 0, bool unknownAccountsAreNew = false, int controlPort = -1,
+                     std::string chatPlayers = "") {
         GameConfig cfg;
+        cfg.chatPlayersFile = chatPlayers;
         cfg.port = 0;
         cfg.zone = kZone;
         cfg.password = kZonePassword;
@@ -85,7 +88,7 @@ protected:
         c.sfs = SmartFox::create(false);
         c.sfs->setKeepAliveInterval(0);
         for (const char* type : {SFSEvent::CONNECTION, SFSEvent::CONNECTION_LOST, SFSEvent::LOGIN, SFSEvent::LOGIN_ERROR,
-                                 SFSEvent::EXTENSION_RESPONSE})
+                                 SFSEvent::EXTENSION_RESPONSE, SFSEvent::PUBLIC_MESSAGE, SFSEvent::PRIVATE_MESSAGE})
             c.sfs->addEventListener(type, &DevGame::record, &c);
         c.sfs->connect("127.0.0.1", game->port());
         EventPtr e = waitFor(c, SFSEvent::CONNECTION);
@@ -291,6 +294,15 @@ TEST_F(DevGame, RoleCreationRepliesThenSendsTheNewRolesStateWhichLaterLoginsKeep
         EXPECT_TRUE(f[6] == "0" || manorCities.count(f[6])) << r;
     }
     EXPECT_EQ(info->getUtfString("heros").find("{now"), std::string::npos);
+    // Other players see the new role in the rooms of its country and army group.
+    auto* server = game->server();
+    const int me = server->loggedInUsers().back();
+    EXPECT_EQ(server->user(me)->getVariable("nick_name")->getStringValue(), "测试角色");
+    EXPECT_EQ(server->user(me)->getVariable("country_id")->getIntValue(), 3);
+    for (const char* room : {"Country3", "Army301"}) {
+        const auto in = server->usersInRoom(server->roomIdByName(room));
+        EXPECT_NE(std::find(in.begin(), in.end(), me), in.end()) << room;
+    }
 
     // A reconnect logs in with the guest fields only and goes straight to the new role.
     c.sfs->disconnect();
@@ -777,4 +789,45 @@ TEST(DevGameLoginName, FormsOfTheLoginName) {
         EXPECT_EQ(l.guest, k.guest) << k.name;
         EXPECT_EQ(l.isNewGuest, k.isNew) << k.name;
     }
+}
+
+TEST_F(DevGame, ChatPlayersSpeakInThePlayersRoomsOnDemand) {
+    writeFile(dir / "players.json",
+              R"({"players": [{"nick_name": "Lu", "head": "male5", "country_id": 3, "rank": 40, "bought": 1,)"
+              R"( "rooms": ["World", "Country6", "Army301", "Nowhere"]}, {"head": "no name"}]})");
+    writeFile(dir / "pushes" / "04_say.json", R"({"say": {"from": "Lu", "room": "Army301", "text": "to {role_name}"}})");
+    writeFile(dir / "pushes" / "05_whisper.json",
+              R"({"$pushes": [{"say": {"from": "Lu", "text": "just you"}}, {"cmd": "top_message", "delay": 0.05}]})");
+    writeFile(dir / "pushes" / "06_bad.json", R"({"say": {"from": "Lu"}})");
+    writeFile(dir / "pushes" / "07_both.json", R"({"cmd": "x", "say": {"from": "Lu", "text": "t"}})");
+    startServer(0, false, -1, (dir / "players.json").string());
+    Client& c = connect();
+    auto opened = login(c, "someone@example.com,pw");
+    ASSERT_EQ(opened.size(), 2u);
+    const std::string name = opened[1]->getObject("params")->getUtfString("name");
+    // The sample player is put in the rooms of its country and army group, beside Lu.
+    auto* s = game->server();
+    ASSERT_TRUE(s->waitUntil([&] {
+        return s->usersInRoom(s->roomIdByName("Army301")).size() == 2 && s->usersInRoom(s->roomIdByName("Country6")).size() == 2;
+    }));
+
+    size_t from = c.events.size();
+    EXPECT_EQ(game->pushNamed("04_say").rfind("ok: ", 0), 0u);
+    EventPtr said = waitFor(c, SFSEvent::PUBLIC_MESSAGE, from);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->getString("message"), "to " + name);
+    auto sender = said->getUser("sender");
+    ASSERT_TRUE(sender);
+    EXPECT_EQ(sender->getVariable("nick_name")->getStringValue(), "Lu");
+    EXPECT_EQ(sender->getVariable("bought")->getIntValue(), 1);
+    EXPECT_EQ(said->getRoom("room")->getName(), "Army301");
+
+    from = c.events.size();
+    EXPECT_EQ(game->pushNamed("05_whisper").rfind("ok: ", 0), 0u);
+    EventPtr whispered = waitFor(c, SFSEvent::PRIVATE_MESSAGE, from);
+    ASSERT_TRUE(whispered);
+    EXPECT_EQ(whispered->getString("message"), "just you");
+    EXPECT_EQ(cmdOf(waitFor(c, SFSEvent::EXTENSION_RESPONSE, from)), "top_message");
+
+    for (const char* bad : {"06_bad", "07_both"}) EXPECT_EQ(game->pushNamed(bad).rfind("error: ", 0), 0u) << bad;
 }

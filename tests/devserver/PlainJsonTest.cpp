@@ -65,6 +65,8 @@ TEST(DevPlainJson, TokensAreFilledForThePlayerAndUnknownOnesStayAndAreNoted) {
     t.userId = 7;
     t.roleId = 10001;
     t.roleName = "益州牧";
+    t.countryId = 6;
+    t.armyGroupId = 12;
     t.unknown = &unknown;
     const struct {
         const char* in;
@@ -77,6 +79,8 @@ TEST(DevPlainJson, TokensAreFilledForThePlayerAndUnknownOnesStayAndAreNoted) {
         {"{user_id}", "7"},
         {"{role_id+1}", "10002"},
         {"2001,{role_name},{role_id}!", "2001,益州牧,10001!"},
+        {"Country{country_id}", "Country6"},
+        {"Army{army_group_id}", "Army12"},
         {"{role_name+1}", "{role_name+1}"}, // a text takes no offset
         {"{nope}", "{nope}"},
         {"{now+x}", "{now+x}"},

@@ -158,3 +158,30 @@ TEST(NodeTest, DriverFindsByNamePathAndTag) {
 }
 
 } // namespace
+
+TEST(NodeTest, DeferredZOrderTakesEffectAtTheNextResort) {
+    TestDriver driver;
+    auto* p = Node::create();
+    auto* a = Node::create();
+    auto* b = Node::create();
+    auto* c = Node::create();
+    p->addChild(a, 1);
+    p->addChild(b, 2);
+    p->addChild(c, 3);
+    a->setLocalZOrderDeferred(5);
+    EXPECT_EQ(a->getLocalZOrder(), 5);
+    EXPECT_EQ(p->getChildren(), (std::vector<Node*>{a, b, c})); // stored, not yet sorted
+    p->sortAllChildren();
+    EXPECT_EQ(p->getChildren(), (std::vector<Node*>{b, c, a}));
+    // A change of the children sorts first, so the new child lands in the right place.
+    b->setLocalZOrderDeferred(9);
+    auto* d = Node::create();
+    p->addChild(d, 4);
+    EXPECT_EQ(p->getChildren(), (std::vector<Node*>{c, d, a, b}));
+    // A frame's visit sorts too.
+    c->setLocalZOrderDeferred(10);
+    Scene* scene = Scene::create();
+    scene->addChild(p);
+    driver.runScene(scene);
+    EXPECT_EQ(p->getChildren(), (std::vector<Node*>{d, a, b, c}));
+}

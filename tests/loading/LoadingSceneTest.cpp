@@ -192,6 +192,10 @@ TEST_F(LoadingSceneTest, SetUpFillsTheProcessTables) {
           "<list><s><id>5</id><name>Guan</name><trend></trend><kungfu>88</kungfu></s>"
           "<s><id>6</id><trend>3</trend></s></list>");
     UserInfo::getInstance()->client_params = "0,1,2,3,4,5,101|102|103|104|105|106|107|108|109|110";
+    // A hit sheet without frames in place of the shipped one.
+    write("new/battle/skill/bebeated.plist",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict/>"
+          "</dict></plist>");
     LoadingScene* layer = open();
     ASSERT_TRUE(layer);
     // Caption over the bar at the bottom of the window.
@@ -252,7 +256,7 @@ TEST_F(LoadingSceneTest, SetUpFillsTheProcessTables) {
     }
     EXPECT_FLOAT_EQ(animations->getAnimation("cityfire")->getDelayPerUnit(), 1.0f / 6.0f);
     EXPECT_FLOAT_EQ(animations->getAnimation("selected")->getDelayPerUnit(), 0.1f);
-    EXPECT_FALSE(animations->getAnimation("bebeated"));  // no sheet, no frames
+    EXPECT_FALSE(animations->getAnimation("bebeated"));  // a sheet without frames gives none
 }
 
 TEST_F(LoadingSceneTest, CachedFrameAnimationsShareTheirRoundAmongTheFramesFound) {

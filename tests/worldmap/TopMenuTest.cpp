@@ -176,7 +176,7 @@ TEST_F(TopMenuTest, CampaignAndCompetitionReplaceTheScene) {
         if (auto* b = dynamic_cast<PvpBattle*>(n)) battle = b;
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(battle->warType, 30);
-    EXPECT_FALSE(battle->hasReply);
+    EXPECT_EQ(battle->reply, nullptr);
     EXPECT_NE(scene()->getChildByTag(kTopLayerTag), nullptr);
     EXPECT_EQ(scene()->getChildByTag(kTopMenuTag), nullptr);
 }

@@ -20,6 +20,11 @@ using namespace sfs::testserver;
 
 namespace {
 
+// The command of a push that is a chat line of another player.
+const char* const kSayCmd = "$say";
+// Army<id> rooms have ids from here on.
+constexpr int kArmyRoomBase = 1000;
+
 const char* actionName(int a) {
     switch (a) {
     case action::HANDSHAKE: return "handshake";
@@ -115,10 +120,25 @@ template <class Outgoing>
 bool parseMessage(const cJSON* m, Outgoing* out, std::string* error) {
     if (!cJSON_IsObject(m)) return *error = "a push is not an object", false;
     const cJSON* cmd = cJSON_GetObjectItemCaseSensitive(m, "cmd");
-    if (!cJSON_IsString(cmd) || !cmd->valuestring || !*cmd->valuestring)
+    const cJSON* say = cJSON_GetObjectItemCaseSensitive(m, "say");
+    if (say && cmd) return *error = "a push has either \"cmd\" or \"say\"", false;
+    if (say) {
+        // A chat line of one of the other players: {"from", "text"} and "room" unless private.
+        auto text = [&](const char* key) {
+            const cJSON* v = cJSON_GetObjectItemCaseSensitive(say, key);
+            return cJSON_IsString(v) && v->valuestring && *v->valuestring;
+        };
+        if (!cJSON_IsObject(say) || !text("from") || !text("text") ||
+            (cJSON_GetObjectItemCaseSensitive(say, "room") && !text("room")))
+            return *error = "\"say\" is not {\"from\": text, \"text\": text} with an optional \"room\" text", false;
+        out->cmd = kSayCmd;
+        out->params = share(say);
+    } else if (!cJSON_IsString(cmd) || !cmd->valuestring || !*cmd->valuestring) {
         return *error = "a push has no \"cmd\" text", false;
-    out->cmd = cmd->valuestring;
-    const cJSON* params = cJSON_GetObjectItemCaseSensitive(m, "params");
+    } else {
+        out->cmd = cmd->valuestring;
+    }
+    const cJSON* params = out->cmd == kSayCmd ? nullptr : cJSON_GetObjectItemCaseSensitive(m, "params");
     if (params && !cJSON_IsObject(params)) return *error = "\"params\" of push " + out->cmd + " is not an object", false;
     if (params) out->params = share(params);
     const cJSON* delay = cJSON_GetObjectItemCaseSensitive(m, "delay");
@@ -127,7 +147,8 @@ bool parseMessage(const cJSON* m, Outgoing* out, std::string* error) {
         return *error = "\"delay\" of push " + out->cmd + " is not a number of seconds from 0 to 3600", false;
     out->delay = delay ? delay->valuedouble : 0;
     for (const cJSON* c = m->child; c; c = c->next)
-        if (!c->string || (std::strcmp(c->string, "cmd") && std::strcmp(c->string, "params") && std::strcmp(c->string, "delay")))
+        if (!c->string || (std::strcmp(c->string, "cmd") && std::strcmp(c->string, "params") && std::strcmp(c->string, "delay") &&
+                           std::strcmp(c->string, "say")))
             return *error = std::string("push ") + out->cmd + " has an unknown key \"" + (c->string ? c->string : "") + "\"", false;
     return true;
 }
@@ -247,6 +268,12 @@ bool DevGameServer::start(std::string* error) {
     sc.rooms.push_back(RoomConfig{1, "World", "chat", 5000, false, true});
     for (const auto& c : countries_)
         sc.rooms.push_back(RoomConfig{100 + c.id, "Country" + std::to_string(c.id), "chat", 5000, false, false});
+    // The sample player's army group has its room.
+    if (auto state = objectFromJson(stateText_, now, nullptr); state && hasInt(*state, "army_group_id")) {
+        const int army = state->getInt("army_group_id");
+        if (army > 0)
+            sc.rooms.push_back(RoomConfig{kArmyRoomBase + army, "Army" + std::to_string(army), "chat", 5000, false, false});
+    }
     try {
         server_ = std::make_unique<LoopbackServer>(sc);
     } catch (const std::exception& e) {
@@ -263,6 +290,7 @@ bool DevGameServer::start(std::string* error) {
     };
     server_->onExtension("game_user.create_role", logged([this](const ExtensionCall& c) { return onCreateRole(c); }));
     server_->onAnyExtension(logged([this](const ExtensionCall& c) { return onOther(c); }));
+    addChatPlayers();
     timer_ = std::thread([this] { timerLoop(); });
     print("game server on 127.0.0.1:" + std::to_string(server_->port()) + " zone " + cfg_.zone);
     if (cfg_.controlPort >= 0) {
@@ -288,11 +316,7 @@ LoginResult DevGameServer::onLogin(const LoginAttempt& a) {
     // Other players see the account, never the login name with its passwords.
     r.userName = l.account;
     const Role* role = roleOf(l);
-    auto info = playerInfo(role);
-    r.variables = {SFSUserVariable::newString("nick_name", info->getUtfString("name")),
-                   SFSUserVariable::newString("head", info->getUtfString("image")),
-                   SFSUserVariable::newInt("country_id", info->getInt("country_id")),
-                   SFSUserVariable::newInt("rank", info->getInt("rank")), SFSUserVariable::newInt("bought", 0)};
+    r.variables = chatVariables(*playerInfo(role));
     return r;
 }
 
@@ -311,6 +335,7 @@ void DevGameServer::onLoggedIn(int userId, const LoginAttempt& a) {
     if (hasRoleFor(s.login)) {
         auto info = playerInfo(roleOf(s.login));
         rememberTokens(userId, *info);
+        joinOwnRooms(userId, *info);
         server_->push(userId, "game_user.info", info);
         print("push user=" + std::to_string(userId) + ": join_zone, game_user.info");
     } else {
@@ -420,6 +445,9 @@ SFSObjectPtr DevGameServer::onCreateRole(const ExtensionCall& call) {
     server_->push(call.userId, "game_user.create_role", SFSObject::newInstance());
     auto info = playerInfo(&roles_[login.account]);
     rememberTokens(call.userId, *info);
+    // Other players see the new role in the chat rooms.
+    server_->setUserVariables(call.userId, chatVariables(*info));
+    joinOwnRooms(call.userId, *info);
     server_->push(call.userId, "game_user.info", info);
     print("role created for " + login.account + ": " + nick + " in country " + std::to_string(country) +
           "; push user=" + std::to_string(call.userId) + ": game_user.info");
@@ -522,7 +550,8 @@ bool DevGameServer::parsePushFile(const cJSON* root, std::vector<Outgoing>* out,
 
 void DevGameServer::rememberTokens(int userId, const SFSObject& info) {
     std::lock_guard<std::mutex> lk(tokensMu_);
-    tokens_[userId] = PlayerTokens{info.getInt("id"), info.getUtfString("name")};
+    tokens_[userId] = PlayerTokens{info.getInt("id"), info.getUtfString("name"), info.getInt("country_id"),
+                                   info.getInt("army_group_id")};
 }
 
 SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::string& file) {
@@ -539,6 +568,8 @@ SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::str
             t.userId = userId;
             t.roleId = it->second.roleId;
             t.roleName = it->second.roleName;
+            t.countryId = it->second.countryId;
+            t.armyGroupId = it->second.armyGroupId;
         }
     }
     auto out = objectFromCJson(params, t);
@@ -554,7 +585,7 @@ void DevGameServer::sendMessages(int userId, const std::vector<Outgoing>& messag
     for (const auto& m : messages) {
         due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(m.delay));
         if (due == now) {
-            server_->push(userId, m.cmd, fill(m.params.get(), userId, file));
+            deliver(userId, m, file);
             sent.push_back(m.cmd);
             continue;
         }
@@ -566,6 +597,85 @@ void DevGameServer::sendMessages(int userId, const std::vector<Outgoing>& messag
         std::string names;
         for (const auto& n : sent) names += (names.empty() ? "" : ", ") + n;
         print("push user=" + std::to_string(userId) + ": " + names);
+    }
+}
+
+void DevGameServer::deliver(int userId, const Outgoing& m, const std::string& file) {
+    if (m.cmd != kSayCmd) {
+        server_->push(userId, m.cmd, fill(m.params.get(), userId, file));
+        return;
+    }
+    SFSObjectPtr say = fill(m.params.get(), userId, file);
+    auto from = chatPlayers_.find(say->getUtfString("from"));
+    if (from == chatPlayers_.end()) {
+        eng::log("devgame: %s: no chat player %s", file.c_str(), say->getUtfString("from").c_str());
+        return;
+    }
+    if (!say->containsKey("room")) {
+        server_->sayPrivate(from->second, userId, say->getUtfString("text"));
+        return;
+    }
+    // A room line heard by this player only: each player gets the pushes of a file for themself.
+    const int room = server_->roomIdByName(say->getUtfString("room"));
+    const auto members = server_->usersInRoom(room);
+    if (std::find(members.begin(), members.end(), userId) == members.end()) {
+        eng::log("devgame: %s: user %d is not in room %s", file.c_str(), userId, say->getUtfString("room").c_str());
+        return;
+    }
+    auto p = SFSObject::newInstance();
+    p->putByte("t", message_type::PUBLIC);
+    p->putInt("r", room);
+    p->putInt("u", from->second);
+    p->putUtfString("m", say->getUtfString("text"));
+    server_->sendMessage(userId, controller::SYSTEM, action::GENERIC_MESSAGE, p);
+}
+
+std::vector<UserVariablePtr> DevGameServer::chatVariables(const SFSObject& info) {
+    return {SFSUserVariable::newString("nick_name", info.getUtfString("name")),
+            SFSUserVariable::newString("head", info.getUtfString("image")),
+            SFSUserVariable::newInt("country_id", info.getInt("country_id")),
+            SFSUserVariable::newInt("rank", info.getInt("rank")), SFSUserVariable::newInt("bought", 0)};
+}
+
+void DevGameServer::joinOwnRooms(int userId, const SFSObject& info) {
+    for (const std::string& name : {"Country" + std::to_string(info.getInt("country_id")),
+                                    "Army" + std::to_string(info.getInt("army_group_id"))}) {
+        const int room = server_->roomIdByName(name);
+        if (room >= 0) server_->joinUserToRoom(userId, room);
+    }
+}
+
+void DevGameServer::addChatPlayers() {
+    if (cfg_.chatPlayersFile.empty()) return;
+    std::string text, err;
+    auto doc = readFile(cfg_.chatPlayersFile, text) ? objectFromJson(text, wallSeconds(), &err) : nullptr;
+    auto players = doc ? doc->getSFSArray("players") : nullptr;
+    if (!players) {
+        eng::log("devgame: chat players %s: %s", cfg_.chatPlayersFile.c_str(),
+                 err.empty() ? "no \"players\" list" : err.c_str());
+        return;
+    }
+    for (size_t i = 0; i < players->size(); ++i) {
+        auto p = players->getSFSObject(i);
+        if (!p || p->getType("nick_name") != SFSDataType::UTF_STRING) {
+            eng::log("devgame: chat player %zu has no \"nick_name\" text", i);
+            continue;
+        }
+        const std::string nick = p->getUtfString("nick_name");
+        std::vector<int> rooms;
+        auto names = p->getSFSArray("rooms");
+        for (size_t k = 0; names && k < names->size(); ++k) {
+            const int room =
+                names->getType(k) == SFSDataType::UTF_STRING ? server_->roomIdByName(names->getUtfString(k)) : -1;
+            if (room >= 0) rooms.push_back(room);
+            else eng::log("devgame: chat player %s: room %zu is no room of this server", nick.c_str(), k);
+        }
+        chatPlayers_[nick] = server_->addBot(
+            nick,
+            {SFSUserVariable::newString("nick_name", nick), SFSUserVariable::newString("head", p->getUtfString("head")),
+             SFSUserVariable::newInt("country_id", p->getInt("country_id")),
+             SFSUserVariable::newInt("rank", p->getInt("rank")), SFSUserVariable::newInt("bought", p->getInt("bought"))},
+            rooms);
     }
 }
 
@@ -586,7 +696,7 @@ void DevGameServer::timerLoop() {
         Scheduled s = *first;
         scheduled_.erase(first);
         lk.unlock();
-        server_->push(s.userId, s.message.cmd, fill(s.message.params.get(), s.userId, s.file));
+        deliver(s.userId, s.message, s.file);
         print("delayed push user=" + std::to_string(s.userId) + ": " + s.message.cmd);
         lk.lock();
     }

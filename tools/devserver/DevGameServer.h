@@ -35,6 +35,10 @@ struct GameConfig {
     std::string newRolesFile;
     std::string repliesDir;      // <cmd>.json: the reply of that command (see the README for the forms)
     std::string pushesDir;       // <name>.json: pushes by name (control port), and in name order on the timer
+    // Other players in the chat rooms: {"players": [{"nick_name", "head", "country_id", "rank",
+    // "bought", "rooms": [room names]}]}; empty or missing: none. A push {"say": {"from", "text",
+    // "room"}} is a line of one of them in a room, without "room" a private line to the player.
+    std::string chatPlayersFile;
     // Seconds between timer pushes to every logged-in user; 0 sends none.
     double pushEvery = 0;
     // Every account without a role made in this run counts as new (not only "isNew" guests).
@@ -116,6 +120,8 @@ private:
     struct PlayerTokens {
         int roleId = 0;
         std::string roleName;
+        int countryId = 0;
+        int armyGroupId = 0;
     };
 
     void print(const std::string& line);
@@ -143,6 +149,13 @@ private:
     void sendMessages(int userId, const std::vector<Outgoing>& messages, const std::string& file);
     void timerLoop();
     std::string control(const std::string& line);
+    // One message to one player: a push, or a chat player's line.
+    void deliver(int userId, const Outgoing& m, const std::string& file);
+    // The rooms a player belongs to by its state: its country's and its army group's.
+    void joinOwnRooms(int userId, const sfs::SFSObject& info);
+    // The user variables a chat line of the player carries, from its state.
+    static std::vector<sfs::UserVariablePtr> chatVariables(const sfs::SFSObject& info);
+    void addChatPlayers();
 
     GameConfig cfg_;
     std::unique_ptr<sfs::testserver::LoopbackServer> server_;
@@ -150,6 +163,7 @@ private:
     std::string newRolesText_;
     sfs::SFSObjectPtr countryList_;
     std::vector<Country> countries_;
+    std::map<std::string, int> chatPlayers_;  // nick name -> user id; set at start, read after
 
     // Server-thread state.
     std::map<int, SessionInfo> pendingBySession_;

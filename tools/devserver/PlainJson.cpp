@@ -59,6 +59,10 @@ bool tokenAt(const std::string& s, size_t pos, const Tokens& t, size_t* len, boo
         *number = t.userId + n;
     } else if (t.hasUser && name == "role_id") {
         *number = t.roleId + n;
+    } else if (t.hasUser && name == "country_id") {
+        *number = t.countryId + n;
+    } else if (t.hasUser && name == "army_group_id") {
+        *number = t.armyGroupId + n;
     } else if (t.hasUser && name == "role_name" && offset.empty()) {
         *isText = true;
         *text = t.roleName;

@@ -16,7 +16,8 @@ struct cJSON;
 namespace devserver {
 
 // What the tokens of a data file stand for: "{now}" (server clock, seconds), "{now_ms}"
-// (milliseconds), "{user_id}" (the player's user id on the server), "{role_id}", "{role_name}".
+// (milliseconds), "{user_id}" (the player's user id on the server), "{role_id}", "{role_name}",
+// "{country_id}", "{army_group_id}" (the role's).
 // The numeric ones take an offset in their own unit: "{now+3600}", "{now_ms-500}", "{role_id+1}".
 // Anything else of that shape ("{name}", "{name+N}") is left as it stands and noted in `unknown`.
 struct Tokens {
@@ -25,6 +26,8 @@ struct Tokens {
     int userId = 0;
     int roleId = 0;
     std::string roleName;
+    int countryId = 0;
+    int armyGroupId = 0;
     std::vector<std::string>* unknown = nullptr; // receives each token left unfilled, once
     // The clock alone.
     static Tokens clock(int64_t nowSeconds);

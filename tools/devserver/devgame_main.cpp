@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     cfg.newRolesFile = data + "/new_roles.json";
     cfg.repliesDir = data + "/replies";
     cfg.pushesDir = data + "/pushes";
+    cfg.chatPlayersFile = data + "/chat_players.json";
 
     devserver::DevGameServer server(cfg);
     std::string error;

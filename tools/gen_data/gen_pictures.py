@@ -8,7 +8,8 @@ minimap picture, drawn from the shipped new/plist/city.xml and road.xml; a road 
 the fire frames; the ring and map-icon pictures; the main menu's bars, switches and buttons at
 sizes that fit their places; the glow sheet; the close button of the pop-up screens; the default
 and the sample player's head; the forum's headers, badge and buttons, and the stand-in web
-service's sample forum pictures.
+service's sample forum pictures; the chat window's bubbles, menu buttons, heads, big flags and
+title, and the tab buttons of the tab windows.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -281,6 +282,49 @@ def head_picture(name):
     return img
 
 
+# ---- the chat window ----
+
+CHAT_HEADS = ("male1", "male5", "female1")
+
+
+def bubble(fill):
+    """A speech bubble small enough to be nine-sliced up to any line."""
+    img = Image.new("RGBA", (60, 50), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((1, 1, 58, 48), radius=12, fill=fill + (255,), outline=(90, 80, 60, 255), width=2)
+    return img
+
+
+def big_flag(country):
+    img = Image.new("RGBA", (100, 120), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.line((10, 118, 10, 4), fill=(60, 40, 20, 255), width=6)
+    d.rectangle((13, 8, 96, 70), fill=TONE[country] + (255,), outline=(30, 30, 30, 255), width=2)
+    caption(d, (13, 8, 96, 70), str(country))
+    return img
+
+
+def chat_pictures():
+    pics = {}
+    pics["new/menu/other/talkBoxMe.png"] = bubble((176, 226, 150))
+    pics["new/menu/other/talkBoxOther.png"] = bubble((250, 248, 236))
+    pics["new/city_in/anniu.png"] = panel((76, 36), (150, 110, 60), alpha=245)
+    pics["new/city_in/anniu2.png"] = panel((76, 36), (100, 72, 40), alpha=245)
+    for name in CHAT_HEADS:
+        pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
+    for country in (0,) + COUNTRIES:
+        pics["new/public/flag_big%d.png" % country] = big_flag(country)
+    title = panel((160, 44), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 160, 44), "Chat")
+    pics["new/menu/title/liaotian.png"] = title
+    pics["new/public/chat_send.png"] = panel((70, 52), (70, 140, 90), alpha=250)
+    pics["new/public/chat_send2.png"] = panel((70, 52), (50, 100, 64), alpha=250)
+    # The tab buttons of the tab windows, which the chat is the first of to show.
+    pics["new/public/button19.png"] = panel((108, 52), (110, 80, 50), alpha=250)
+    pics["new/public/button20.png"] = panel((108, 52), (190, 140, 70), alpha=250)
+    return pics
+
+
 def everything(resources):
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
@@ -339,6 +383,7 @@ def everything(resources):
     for name in HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
+    pics.update(chat_pictures())
     forum_pictures(pics)
     auction_pictures(pics, resources)
     sheet, listing = glow_sheet()
@@ -397,12 +442,10 @@ def forum_pictures(pics):
 # ---- the auction house ----
 
 def auction_pictures(pics, resources):
-    """The house's and the filter's title pictures, the tab buttons, the five small frames, and a
+    """The house's and the filter's title pictures, the five small frames, and a
     picture of every prop and equipment piece the stand-in server's auction listings show."""
     pics["new/city_in/auction_house.png"] = forum_header("Auction house", (140, 90, 40)).resize((240, 44))
     pics["new/city_in/filter.png"] = forum_header("Filter", (90, 90, 130)).resize((200, 44))
-    pics["new/public/button19.png"] = panel((108, 52), (110, 80, 50), alpha=250)
-    pics["new/public/button20.png"] = panel((108, 52), (170, 120, 60), alpha=250)
     frame_colours = {1: (230, 230, 230), 2: (90, 200, 90), 3: (80, 140, 230), 4: (170, 90, 220), 5: (240, 150, 40)}
     for n, colour in frame_colours.items():
         frame = Image.new("RGBA", (100, 100), (0, 0, 0, 0))

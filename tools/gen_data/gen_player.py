@@ -312,7 +312,7 @@ def add_auction(p, cat):
     """Six pages of ten auction listings, props (a skill book among them) and equipment pieces of
     every strengthen mark, ending from 10 minutes to 2 hours on so both countdown colours show;
     the fixed-price pages too, and two friends whose own listings fill two pages and one page."""
-    skills = cat.props_of_type(25)[:1]
+    skills = cat.props_of_type(25)[-1:]  # the battle pictures draw the first ones
     props = skills + [pid for pid in sorted(cat.props) if cat.props[pid]["type"] != "25"][:9]
     pieces = [cat.equipment_of(kind, level) for kind in (10, 15, 20, 30) for level in (1, 10, 30)]
     names = {"张飞燕": 801, "关云岚": 802}

@@ -629,6 +629,21 @@ void LoopbackServer::addRoom(const RoomConfig& room) {
     runSync([&] { rooms_[room.id] = Room{room, {}}; });
 }
 
+bool LoopbackServer::joinUserToRoom(int userId, int roomId) {
+    bool ok = false;
+    runSync([&] { ok = joinRoom(userId, roomId, true); });
+    return ok;
+}
+
+int LoopbackServer::roomIdByName(const std::string& name) const {
+    int id = -1;
+    runSync([&] {
+        for (const auto& kv : rooms_)
+            if (kv.second.cfg.name == name) id = kv.first;
+    });
+    return id;
+}
+
 std::vector<Received> LoopbackServer::received() const {
     std::lock_guard<std::mutex> lk(logMu_);
     return received_;

@@ -146,6 +146,10 @@ public:
     bool moderatorMessage(int toUserId, const std::string& text);
     // Adds a room at run time (not announced).
     void addRoom(const RoomConfig& room);
+    // Puts a user in a room as the server's own decision (announced; the user gets the room).
+    bool joinUserToRoom(int userId, int roomId);
+    // The room of that name; -1 when there is none.
+    int roomIdByName(const std::string& name) const;
 
     // ---- observation ----
     std::vector<Received> received() const;

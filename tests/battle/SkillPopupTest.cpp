@@ -1,0 +1,69 @@
+// The skill pop-up: its picture 100 wide, the catalogue's texts, and its close.
+#include "BattleTestSupport.h"
+
+#include "core/DataCacheManager.h"
+#include "hero/HeroInfoSkill.h"
+#include "worldmap/MainScene.h"
+#include "worldmap/TopMenu.h"
+
+using namespace battle_test;
+
+namespace {
+
+class SkillPopupTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        auto skill = std::make_shared<Property>();
+        skill->id = 777;
+        skill->name = "Thunder";
+        skill->type = 25;
+        skill->info = std::string(600, 'x');
+        DataCacheManager::getInstance()->propertyMap[777] = skill;
+    }
+};
+
+TEST_F(SkillPopupTest, PictureNameAndDescription) {
+    struct Case {
+        int id;
+        const char* name;
+        size_t infoLength;
+        float shownWidth;  // 0: no picture file
+    } cases[] = {{777, "Thunder", 600, 100}, {701, "", 0, 100}, {999, "", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        driver.runScene(eng::Scene::create());
+        HeroInfoSkill* popup = HeroInfoSkill::create(c.id);
+        ASSERT_NE(popup, nullptr);  // also without a catalogue entry
+        driver.scene()->addChild(popup, 1000);
+        EXPECT_TRUE(popup->isNested);
+        EXPECT_EQ(popup->nameText->getString(), c.name);
+        EXPECT_EQ(popup->infoText->getString().size(), c.infoLength);
+        EXPECT_TRUE(popup->infoList->isBounceEnabled());
+        EXPECT_EQ(popup->infoList->getDirection(), eng::ui::ScrollView::Direction::VERTICAL);
+        EXPECT_EQ(popup->skillPicture->getParent(), popup->frameImage);
+        EXPECT_EQ(popup->skillPicture->getLocalZOrder(), 100);
+        EXPECT_EQ(popup->skillPicture->getPosition(), popup->picturePlace->getPosition());
+        EXPECT_NEAR(popup->skillPicture->getContentSize().width * popup->skillPicture->getScale(), c.shownWidth, 1e-3);
+        EXPECT_NE(popup->closeButton, nullptr);
+    }
+}
+
+TEST_F(SkillPopupTest, ConfirmClosesAndLeavesTheBottomBarAlone) {
+    eng::Scene* scene = eng::Scene::create();
+    TopMenu* menu = TopMenu::create();
+    scene->addChild(menu, kTopMenuTag, kTopMenuTag);
+    driver.runScene(scene);
+    menu->setBottomVisible(false);
+    HeroInfoSkill* popup = HeroInfoSkill::create(777);
+    menu->addChild(popup, 1000);
+    popup->buttonCallBack(popup->confirmButton, eng::ui::TouchEventType::BEGAN);
+    driver.advance(0.5);
+    EXPECT_EQ(popup->getParent(), menu);  // only touch end closes
+    ASSERT_TRUE(driver.tap(popup->confirmButton));
+    driver.advance(0.5);
+    EXPECT_EQ(menu->getChildren().back()->getTypeName() == "HeroInfoSkill", false);
+    EXPECT_FALSE(menu->isBottomVisible());
+}
+
+}  // namespace
