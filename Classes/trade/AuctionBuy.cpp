@@ -53,7 +53,8 @@ bool AuctionBuy::buddyListCallback(eng::VariantMap* reply) {
         friendTable.emplace(eng::vInt(m, "id"), eng::vString(m, "name"));
     }
     AuctionTab* window = auctionWindow();
-    if (friendTable.empty() || !window) {
+    if (!window) return true;
+    if (friendTable.empty()) {
         g_addPopBox(g_getText("no_match_friend"), true);
         return true;
     }
