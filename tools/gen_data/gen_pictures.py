@@ -444,8 +444,10 @@ def forum_pictures(pics):
 def auction_pictures(pics, resources):
     """The house's and the filter's title pictures, the five small frames, and a
     picture of every prop and equipment piece the stand-in server's auction listings show."""
-    pics["new/city_in/auction_house.png"] = forum_header("Auction house", (140, 90, 40)).resize((240, 44))
-    pics["new/city_in/filter.png"] = forum_header("Filter", (90, 90, 130)).resize((200, 44))
+    for name, text, colour in (("auction_house", "Auction house", (140, 90, 40)), ("filter", "Filter", (90, 90, 130))):
+        title = panel((240, 44), colour, alpha=245)
+        caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
+        pics["new/city_in/%s.png" % name] = title
     frame_colours = {1: (230, 230, 230), 2: (90, 200, 90), 3: (80, 140, 230), 4: (170, 90, 220), 5: (240, 150, 40)}
     for n, colour in frame_colours.items():
         frame = Image.new("RGBA", (100, 100), (0, 0, 0, 0))

@@ -319,7 +319,7 @@ def add_auction(p, cat):
 
     def listing(lid, k):
         row = {"id": lid, "price": 100 + lid % 97 * 10, "quantity": 1 + lid % 3, "nickname": "益州商人",
-               "progress": "%d/5" % (1 + lid % 5), "price_time": now(600 + (lid * 37) % 6600),
+               "progress": "%d/5" % (1 + lid % 5), "price_time": now(600 + lid % 10 * 700),
                "highest": 120 + lid % 89 * 10, "end_time": now(86400 + lid * 60)}
         if k % 2 == 0:
             pid = props[(lid // 2) % len(props)]
