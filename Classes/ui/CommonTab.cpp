@@ -10,6 +10,8 @@
 
 namespace {
 constexpr float kTabFontSize = 22;
+// The tab pictures' size: a tab keeps it (and takes taps) even when its picture is missing.
+const eng::Size kTabSize(108, 52);
 const float kTabX[CommonTab::kMaxFixedTabs] = {66, 174, 282, 390};
 constexpr float kTabY = 26;
 } // namespace
@@ -20,6 +22,8 @@ CommonTab::~CommonTab() = default;
 eng::ui::Button* CommonTab::makeTabButton(const std::string& title, int tag) {
     auto* button = eng::ui::Button::create("new/public/button19.png", "new/public/button20.png", "");
     button->setName("tab" + std::to_string(tag));
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(kTabSize);
     button->setTitleText(title);
     button->setTitleFontSize(kTabFontSize);
     button->setTag(tag);

@@ -143,9 +143,16 @@ bool Scheduler::isUpdateScheduled(const Ref* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    for (Timer* t : timers_)
-        if (!t->dead && t->target == target) killTimer(*t);
+    // Mark first, purge once after: a purge inside the loop frees the timers being walked.
+    for (Timer* t : timers_) {
+        if (t->dead || t->target != target) continue;
+        t->dead = true;
+        needsPurge_ = true;
+        auto it = targets_.find(target);
+        if (it != targets_.end()) it->second.timers--;
+    }
     unscheduleUpdate(target);
+    if (!inUpdate_) purge();
 }
 
 void Scheduler::unscheduleAll() {

@@ -126,7 +126,15 @@ void ListView::setContentSize(const Size& size) {
     if (inner_) refreshView();
 }
 
+void ListView::endUpdate() {
+    if (updating_ > 0 && --updating_ == 0 && dirty_) refreshView();
+}
+
 void ListView::refreshView() {
+    if (updating_ > 0) {
+        dirty_ = true;
+        return;
+    }
     if (layingOut_ || !inner_) return;
     layingOut_ = true;
     dirty_ = false;

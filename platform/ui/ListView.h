@@ -45,8 +45,12 @@ public:
     Gravity getGravity() const { return gravity_; }
     void setDirection(Direction d) override;
 
-    // Lays the items out now.
+    // Lays the items out now (at the end of an update, when one is open).
     void refreshView();
+    // Changes between beginUpdate and endUpdate are laid out once, at the last endUpdate: a refill
+    // of many rows costs one layout, not one per row. Updates nest.
+    void beginUpdate() { ++updating_; }
+    void endUpdate();
     void requestRefreshView() { dirty_ = true; }
     void forceDoLayout() { refreshView(); }
     void doLayout() { refreshView(); }
@@ -87,6 +91,7 @@ protected:
     bool dirty_ = false;
     bool inserting_ = false;
     bool layingOut_ = false;
+    int updating_ = 0;
     ssize_t curSelected_ = -1;
     TargetSelector<SEL_ListViewEvent> listSelector_;
     std::function<void(Ref*, ListViewEventType)> listCallback_;

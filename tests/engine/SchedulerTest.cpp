@@ -152,6 +152,26 @@ TEST_F(SchedulerTest, RemovalWithoutCleanupPausesAndReAddResumes) {
     EXPECT_EQ(g_calls.size(), 2u);
 }
 
+TEST_F(SchedulerTest, AllOfATargetsTimersGoAtOnceAndOthersStay) {
+    auto* a = TimerNode::create();
+    a->setName("a");
+    auto* b = TimerNode::create();
+    b->setName("b");
+    scene->addChild(a);
+    scene->addChild(b);
+    // Interleaved, so the target's timers are not the last ones of the list.
+    a->schedule(schedule_selector(TimerNode::tickA), 0.f);
+    b->schedule(schedule_selector(TimerNode::tickA), 0.f);
+    a->schedule(schedule_selector(TimerNode::tickB), 0.5f);
+    a->scheduleOnce(schedule_selector(TimerNode::once), 1.f);
+    b->schedule(schedule_selector(TimerNode::tickB), 0.f);
+    a->unscheduleAllCallbacks();
+    driver.advance(2.0);
+    for (const std::string& call : g_calls) EXPECT_EQ(call.substr(0, 2), "b:") << call;
+    EXPECT_FALSE(g_calls.empty());
+    EXPECT_FALSE(a->isScheduled(schedule_selector(TimerNode::tickA)));
+}
+
 TEST_F(SchedulerTest, TimerMayUnscheduleAndRemoveItsOwnNode) {
     auto* a = TimerNode::create();
     scene->addChild(a);

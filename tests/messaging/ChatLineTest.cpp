@@ -240,9 +240,9 @@ TEST_F(ChatLineTest, DuelReplacesTheSceneWithTheReplay) {
         if (auto* b = dynamic_cast<PvpBattle*>(n)) battle = b;
     ASSERT_TRUE(battle);
     EXPECT_EQ(battle->warType, 80);
-    ASSERT_TRUE(battle->hasReply);
-    EXPECT_EQ(eng::vString(battle->reply, "cmd"), "compete.compare_challenge");
-    EXPECT_EQ(eng::vString(eng::vMap(battle->reply, "params"), "list"), "1,2,3");
+    ASSERT_TRUE(battle->reply);
+    EXPECT_EQ(eng::vString(*battle->reply, "cmd"), "compete.compare_challenge");
+    EXPECT_EQ(eng::vString(eng::vMap(*battle->reply, "params"), "list"), "1,2,3");
     EXPECT_EQ(shownChat(), nullptr);
     // Later lines and replies reach no chat window.
     say(lu, kWorldRoom, "after the duel");

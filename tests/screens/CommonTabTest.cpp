@@ -260,3 +260,18 @@ TEST_F(CommonTabTest, MissingLayoutStillGivesAWorkingWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommonTabTest, TabsKeepTheirSizeAndTakeTapsWhateverTheirPicture) {
+    runPlainScene();
+    picture("new/public/button19.png", 10, 8);
+    SampleTab* t = open({"A", "B", "C", "D", "E"});
+    ASSERT_NE(t->tabList, nullptr);
+    for (int tab = 1; tab <= 5; ++tab) EXPECT_EQ(t->getTabButton(tab)->getContentSize(), eng::Size(108, 52)) << tab;
+    EXPECT_FLOAT_EQ(t->getTabButton(3)->getPositionX() - t->getTabButton(2)->getPositionX(), 108.f);
+    ASSERT_TRUE(driver.tap(t->getTabButton(3)));
+    EXPECT_EQ(t->currentTab, 3);
+}
+
+} // namespace

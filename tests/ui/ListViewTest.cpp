@@ -311,3 +311,25 @@ TEST_F(ListViewTest, ARowThatGrowsLaterMovesTheRowsBelow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListViewTest, AnUpdateLaysTheRowsOutOnceAtItsEnd) {
+    fill(2);
+    list->beginUpdate();
+    list->beginUpdate();
+    for (int i = 0; i < 6; ++i) list->pushBackDefaultItem();
+    EXPECT_EQ(list->getItemsCount(), 8);
+    EXPECT_EQ(list->getInnerContainerSize(), Size(200, 300)) << "nothing is laid out inside the update";
+    list->endUpdate();
+    EXPECT_EQ(list->getInnerContainerSize(), Size(200, 300)) << "the inner update ends nothing";
+    list->endUpdate();
+    EXPECT_EQ(list->getInnerContainerSize(), Size(200, 400));
+    for (int i = 1; i < 8; ++i)
+        EXPECT_FLOAT_EQ(list->getItem(i - 1)->getPositionY() - list->getItem(i)->getPositionY(), 50.f) << i;
+    list->endUpdate();  // an end too many changes nothing
+    list->pushBackDefaultItem();
+    EXPECT_EQ(list->getInnerContainerSize(), Size(200, 450));
+}
+
+} // namespace

@@ -9,7 +9,8 @@ the fire frames; the ring and map-icon pictures; the main menu's bars, switches 
 sizes that fit their places; the glow sheet; the close button of the pop-up screens; the default
 and the sample player's head; the forum's headers, badge and buttons, and the stand-in web
 service's sample forum pictures; the chat window's bubbles, menu buttons, heads, big flags and
-title, and the tab buttons of the tab windows.
+title, and the tab buttons of the tab windows; the country window's title, head frame, level
+badge and name strip.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -325,6 +326,23 @@ def chat_pictures():
     return pics
 
 
+def country_pictures():
+    """The country window's own: its title, the head frame, the level badge and the name strip
+    of its lists (its big flags are the chat's)."""
+    pics = {}
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Country")
+    pics["new/city_in/guojia.png"] = title
+    frame = Image.new("RGBA", (84, 84), (0, 0, 0, 0))
+    ImageDraw.Draw(frame).ellipse((2, 2, 81, 81), outline=(230, 200, 140, 255), width=5)
+    pics["new/public/herobg.png"] = frame
+    badge = Image.new("RGBA", (30, 30), (0, 0, 0, 0))
+    ImageDraw.Draw(badge).ellipse((0, 0, 29, 29), fill=(200, 60, 40, 255), outline=(250, 220, 120, 255), width=2)
+    pics["new/public/lvl.png"] = badge
+    pics["new/public/wenzibeijing3.png"] = panel((120, 28), (20, 20, 20), alpha=160, border=(20, 20, 20))
+    return pics
+
+
 def everything(resources):
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
@@ -385,6 +403,7 @@ def everything(resources):
     pics["new/public/close.png"] = close_button()
     pics.update(chat_pictures())
     forum_pictures(pics)
+    pics.update(country_pictures())
     auction_pictures(pics, resources)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet

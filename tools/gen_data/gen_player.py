@@ -350,10 +350,55 @@ def add_auction(p, cat):
         "$cases": {str(names["张飞燕"]): pages(8000, 2, 2), str(names["关云岚"]): pages(9000, 1, 1)},
         "$default": fixed}
     p.replies["buddy.list4Sall"] = {"buddy_list": [{"id": fid, "name": name} for name, fid in names.items()]}
+def add_country(p, cat):
+    """The player is the country's king (rank 65, so the allotment tab and the notice editing show);
+    the country's information, two pages of people, its office holders, commanders and legions."""
+    p.profile["rank"] = 65
+    names = ["赵云飞", "马孟起", "黄汉升", "魏文长", "姜伯约", "王平", "廖化", "马岱", "张翼", "吴懿",
+             "关兴", "张苞", "李严", "法正", "黄权", "费祎", "董允", "蒋琬", "杨仪", "邓芝"]
+    groups = ["青龙军", "白虎营", "玄武卫", "朱雀营", "飞熊军"]
+    heads = ["male3", "default"]
+    ranks = [60, 50, 40, 30, 27, 23, 20, 20, 10, 5]
+
+    def person(i):
+        entry = {"id": 20001 + i, "name": names[i], "reputation": 5000 - i * 180, "experience": 90000 - i * 4000,
+                 "rank": ranks[i % 10], "head": heads[i % 2], "image": heads[(i + 1) % 2]}
+        if i % 3 != 2:
+            entry["army_group_name"] = groups[i % 3]
+        if i < 9:
+            entry["official_position"] = (i + 1) * 10
+        return entry
+
+    p.replies["country.info"] = {
+        "name": "益", "city_no": len(cat.cities_of(p.country)), "country_size": 3, "king_name": p.profile["name"],
+        "country_pepole_size": 4, "depot": 250000,
+        "inside_anno": "诸君勤练兵马，屯田积粮。", "outside_anno": "益国愿与诸国修好。"}
+    p.replies["country.modify_anno"] = {}
+    p.replies["country.people"] = {
+        "$by": "page_no",
+        "$cases": {"2": {"total_page": 2, "country_people_array": [person(i) for i in range(10, 20)]}},
+        "$default": {"total_page": 2, "country_people_array": [person(i) for i in range(10)]}}
+    p.replies["country.rank_assign"] = {}
+    p.replies["country.position"] = {"total_page": 1, "country_position_array": [
+        dict({"name": names[i], "reputation": 5000 - i * 180, "salary": 900 - i * 80, "position": (i + 1) * 10,
+              "head": heads[i % 2]}, **({"army_group_name": groups[0]} if i % 2 == 0 else {}))
+        for i in range(9)]}
+    commanders = []
+    for i, (grade, index) in enumerate([(20, 0), (15, 0), (15, 1), (10, 0), (10, 1), (10, 2), (10, 3), (10, 4)]):
+        tid = cat.template(grade, index)
+        t = cat.swordmen[tid]
+        commanders.append({"id": 3001 + i, "name": t["name"], "swordman_id": int(tid), "intell": int(t["intell"]),
+                           "kungfu": int(t["kungfu"]), "leadership": int(t["leadership"]), "tough": int(t["tough"]),
+                           "owner": names[i], "level": 30 - i, "image": t["image"]})
+    p.replies["country.swordman"] = {"total_page": 1, "country_swordman_array": commanders}
+    p.replies["country.army"] = {"total_page": 1, "depot": 250000, "country_army_group_array": [
+        {"army_group_id": 501 + i, "army_group_name": g, "commander_name": names[i], "people_no": 30 - i * 4,
+         "reputation": 12000 - i * 1500, "sNum": 60000 - i * 7000, "depot": 8000 - i * 900}
+        for i, g in enumerate(groups)]}
 
 
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
-          add_mails, add_friends, add_auction]
+          add_mails, add_friends, add_country, add_auction]
 
 
 # ---------------------------------------------------------------------------------------------
