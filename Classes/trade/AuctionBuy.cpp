@@ -61,7 +61,7 @@ bool AuctionBuy::buddyListCallback(eng::VariantMap* reply) {
     ChooseBox* chooser = ChooseBox::create();
     chooser->setParams(this, callfuncN_selector(AuctionBuy::chooseBoxCallBack), g_getText("selected_friend"), friendTable,
                        0);
-    window->addChild(chooser, 10000);
+    window->addNestedScreen(chooser, 10000);
     return true;
 }
 
@@ -76,5 +76,5 @@ void AuctionBuy::chooseBoxCallBack(eng::Node* node) {
 void AuctionBuy::openDialog(const auction::Listing& l) {
     AuctionBuySubmit* dialog =
         AuctionBuySubmit::create(auction::dialogKind(l.type), l.quantity, l.price, l.id, l.goodId);
-    if (dialog) auctionWindow()->addChild(dialog);
+    auctionWindow()->addNestedScreen(dialog, 0);
 }

@@ -207,7 +207,7 @@ void AuctionListPage::btnEndTouchEvent(eng::Ref* sender, TouchEventType type) {
     if (node != btnFilter) return;
     AuctionTab* window = auctionWindow();
     if (!window) return;
-    if (AuctionFilter* filter = AuctionFilter::create()) window->addChild(filter);
+    window->addNestedScreen(AuctionFilter::create(), 0);
 }
 
 AuctionTab* AuctionListPage::auctionWindow() const {

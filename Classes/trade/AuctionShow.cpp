@@ -38,5 +38,5 @@ void AuctionShow::showTimeTimer(float) {
 
 void AuctionShow::openDialog(const auction::Listing& l) {
     AuctionQuote* dialog = AuctionQuote::create(auction::dialogKind(l.type), l.quantity, l.highest, l.id, l.goodId);
-    if (dialog) auctionWindow()->addChild(dialog);
+    auctionWindow()->addNestedScreen(dialog, 0);
 }

@@ -24,6 +24,7 @@ TEST_F(AuctionFilterTest, WithNothingStoredConfirmingAtOnceStoresTheDefaults) {
     EXPECT_FALSE(requests("user_trade.pricing_list").back()->containsKey("level"));
     AuctionFilter* filter = openFilter(window);
     ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(filter->isNested) << "closing it leaves the main menu's bottom bar as the window has it";
     EXPECT_TRUE(filter->cbxProp->isSelected());
     EXPECT_TRUE(filter->cbxEquip->isSelected());
     EXPECT_EQ(filter->btnColour->getTitleText(), g_getText("auction_white"));

@@ -215,6 +215,7 @@ TEST_F(AuctionTest, TouchingARowOpensItsDialogOnTheWindow) {
     ASSERT_TRUE(driver.tapWidget(show->listView1->getItem(1)));
     auto* quote = childOf<AuctionQuote>(window);
     ASSERT_NE(quote, nullptr);
+    EXPECT_TRUE(quote->isNested);
     EXPECT_EQ(std::vector<int>({quote->kind, quote->quantity, quote->value, quote->listingId, quote->goodsId}),
               std::vector<int>({20, 2, 102, 101, 9101}));
     quote->removeFromParent();
@@ -255,6 +256,7 @@ TEST_F(AuctionTest, TheFriendChooserNarrowsTheFixedPriceListForItsLaterPages) {
     ChooseBox* chooser = childOf<ChooseBox>(window);
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->getLocalZOrder(), 10000);
+    EXPECT_TRUE(chooser->isNested);
 
     // Confirming without a choice sends nothing.
     const size_t before = requests("user_trade.list").size();
