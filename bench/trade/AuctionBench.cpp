@@ -128,10 +128,14 @@ BENCHMARK(BM_BiddingPageScrollStep)->Unit(benchmark::kMicrosecond);
 static void BM_BiddingPageCountdownTick(benchmark::State& state) {
     AuctionScene s;
     s.fill(49);
+    // The clock steps to and fro so that every row stays counting down.
+    const int start = g_serverTime_sec;
+    int tick = 0;
     for (auto _ : state) {
-        ++g_serverTime_sec;
+        g_serverTime_sec = start + (++tick & 1);
         s.page->showTimeTimer(1.f);
     }
+    g_serverTime_sec = start;
     state.counters["rows"] = static_cast<double>(s.page->listView1->getItemsCount());
 }
 BENCHMARK(BM_BiddingPageCountdownTick)->Unit(benchmark::kMicrosecond);
