@@ -9,6 +9,8 @@
 #include "equipment/ResoveTab.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Director.h"
+#include "platform/ui/Button.h"
+#include "trade/AuctionTab.h"
 #include "worldmap/MainScene.h"
 
 namespace {
@@ -35,7 +37,20 @@ bool InnerCity2::init() {
     blacksmith->setPosition(kBlacksmithAt);
     blacksmith->addTouchEventListener(this, toucheventselector(InnerCity2::buildingTapped));
     addChild(blacksmith, 1, kBlacksmithTag);
+    addAuctionButton();
     return true;
+}
+
+// The ring menu's auction-house button until the ring menu is built.
+void InnerCity2::addAuctionButton() {
+    auto* button = eng::ui::Button::create("new/public/button5.png", "new/public/button6.png", "");
+    button->setName("btnAuction");
+    button->setTag(kAuctionButtonTag);
+    button->setPosition(eng::Vec2(320, 900));  // clear of the blacksmith's ring
+    button->addTouchEventListener([](eng::Ref*, eng::ui::TouchEventType type) {
+        if (type == eng::ui::TOUCH_EVENT_ENDED) g_openAuctionHouse();
+    });
+    addChild(button);
 }
 
 eng::Scene* InnerCity2::scene(int building) {

@@ -18,6 +18,7 @@ public:
     static constexpr int kComposeTag = 1026;
     static constexpr int kStrengthenTag = 1016;
     static constexpr int kResolveTag = 1024;
+    static constexpr int kAuctionButtonTag = 1021;
 
     ENG_CREATE_FUNC(InnerCity2)
     bool init() override;
@@ -38,5 +39,6 @@ public:
 
 private:
     void buildingTapped(eng::Ref* sender, eng::ui::TouchEventType type);
+    void addAuctionButton();
     int building_ = 0;
 };

@@ -522,6 +522,32 @@ TEST_F(DevGame, ARequestParameterChoosesTheCaseEachWithItsOwnSequence) {
     EXPECT_EQ(r->getObject("params")->getInt("n"), 0);
 }
 
+TEST_F(DevGame, ACaseChoosesAgainByAnotherParameter) {
+    writeFile(dir / "replies" / "user_trade.list.json",
+              R"({"$by": "buddy_id",
+                  "$cases": {"7": {"$by": "page_no", "$cases": {"1": {"n": 71}, "2": {"n": 72}}}},
+                  "$default": {"$by": "page_no", "$cases": {"1": {"n": 1}}, "$default": {"n": 0}}})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    const struct {
+        int buddy, page, n;
+    } cases[] = {{7, 1, 71}, {7, 2, 72}, {0, 1, 1}, {0, 5, 0}};
+    for (const auto& k : cases) {
+        auto p = SFSObject::newInstance();
+        if (k.buddy) p->putInt("buddy_id", k.buddy);
+        p->putInt("page_no", k.page);
+        auto r = request(c, "user_trade.list", p);
+        ASSERT_EQ(cmdOf(r), "user_trade.list");
+        EXPECT_EQ(r->getObject("params")->getInt("n"), k.n) << k.buddy << "/" << k.page;
+    }
+    // Friend 7 without a page of its own: no case and no default, an error reply.
+    auto p = SFSObject::newInstance();
+    p->putInt("buddy_id", 7);
+    p->putInt("page_no", 3);
+    EXPECT_TRUE(request(c, "user_trade.list", p)->getObject("params")->containsKey("message"));
+}
+
 TEST_F(DevGame, PushesFollowTheReplyInOrderEachAfterItsDelay) {
     writeFile(dir / "replies" / "city.sw_move.json",
               R"({"$reply": {"ok": 1}, "$pushes": [{"cmd": "city.action", "params": {"step": 1}},

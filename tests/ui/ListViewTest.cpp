@@ -160,6 +160,37 @@ TEST_F(ListViewTest, DragReportsScrollingToBottomAndPullingPastTop) {
     EXPECT_TRUE(list->getInnerContainerPosition().equals(Vec2(0, -200), 0.01f));
 }
 
+// Paged lists rely on both edge events and on the content's top edge during a pull, whatever the
+// number of rows: also with fewer rows than fill the view.
+TEST_F(ListViewTest, EdgeEventsAndThePullAlsoWithContentShorterThanTheView) {
+    struct Case {
+        int rows;
+        float pull;
+    };
+    for (const Case& c : std::vector<Case>{{2, 200}, {6, 200}, {10, 600}}) {
+        SCOPED_TRACE(c.rows);
+        fill(c.rows);
+        list->setBounceEnabled(true);
+        list->jumpToTop();
+        std::vector<ScrollviewEventType> seen;
+        float lowestTop = 1e9f;
+        list->addEventListener([&](Ref*, ScrollviewEventType t) {
+            seen.push_back(t);
+            if (t == ScrollviewEventType::SCROLL_TO_TOP)
+                lowestTop = std::min(lowestTop, std::min(0.f, list->getInnerContainerPosition().y) +
+                                                    list->getInnerContainerSize().height);
+        });
+        EXPECT_GE(list->getInnerContainerSize().height, 300.f);
+        driver.scrollBy(list, Vec2(0, c.pull + 300));
+        EXPECT_NE(std::find(seen.begin(), seen.end(), ScrollviewEventType::SCROLL_TO_BOTTOM), seen.end());
+        seen.clear();
+        driver.scrollBy(list, Vec2(0, -(c.pull + 600)));
+        EXPECT_NE(std::find(seen.begin(), seen.end(), ScrollviewEventType::SCROLL_TO_TOP), seen.end());
+        EXPECT_LT(lowestTop, 300.f) << "pulled down, the content's top edge lies below the list's";
+        list->addEventListener(std::function<void(Ref*, ScrollviewEventType)>());
+    }
+}
+
 TEST_F(ListViewTest, PulledPastTheTopItStaysThereWhileFramesPass) {
     fill(10);
     list->setBounceEnabled(true);

@@ -501,13 +501,14 @@ const cJSON* DevGameServer::chooseCase(const cJSON* root, const SFSObject& param
     if (w && w->integerValue(&n)) value = std::to_string(n);
     else if (w && (w->type() == SFSDataType::UTF_STRING || w->type() == SFSDataType::TEXT)) value = *w->get<std::string>();
     const cJSON* chosen = w ? cJSON_GetObjectItemCaseSensitive(cases, value.c_str()) : nullptr;
+    // A case may choose again by another parameter.
     if (chosen) {
         *counter += "\n" + value;
-        return chosen;
+        return chooseCase(chosen, params, counter, error);
     }
     if (fallback) {
         *counter += "\n$default";
-        return fallback;
+        return chooseCase(fallback, params, counter, error);
     }
     return *error = std::string("no case for ") + by->valuestring + " = \"" + value + "\" and no \"$default\"", nullptr;
 }

@@ -12,7 +12,7 @@ service's sample forum pictures; the chat window's bubbles, menu buttons, heads,
 title, and the tab buttons of the tab windows; the country window's title, head frame, level
 badge and name strip; the manor scene's ground, places, badge, construction frames and buttons,
 and the troop screen's frame, sliders and arrows; the lottery wheel's face, pointer, buttons, bar,
-coins and the pictures of its sample prizes; the workshop's quality frames.
+coins and the pictures of its sample prizes; the workshop's quality frames; the auction house's titles and the pictures of its sample listings.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -21,6 +21,7 @@ differ (pixels, not file bytes, so another zlib does not matter).
 """
 import argparse
 import io
+import json
 import os
 import plistlib
 import sys
@@ -471,6 +472,7 @@ def everything(resources):
     pics.update(country_pictures())
     manor_pictures(pics)
     workshop_pictures(pics)
+    auction_pictures(pics, resources)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -597,6 +599,41 @@ def manor_pictures(pics):
     pics["new/manor/slider_ball.png"] = round_button((40, 40), (220, 200, 150), "", False)
     pics["new/manor/arrow_left.png"] = round_button((40, 60), (120, 100, 70), "<", False)
     pics["new/manor/arrow_right.png"] = round_button((40, 60), (120, 100, 70), ">", False)
+
+
+# ---- the auction house ----
+
+def auction_pictures(pics, resources):
+    """The house's and the filter's title pictures, and a picture of every prop and equipment
+    piece the stand-in server's auction listings show that no other screen drew (the small
+    frames are the workshop's)."""
+    for name, text, colour in (("auction_house", "Auction house", (140, 90, 40)), ("filter", "Filter", (90, 90, 130))):
+        title = panel((240, 44), colour, alpha=245)
+        caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
+        pics["new/city_in/%s.png" % name] = title
+    props = {int(r["id"]): r for r in read_records(os.path.join(resources, "new", "plist", "bm_property.xml"),
+                                                   "property", ("id", "type"))}
+    def listings(node):
+        if isinstance(node, dict):
+            if "type" in node and "good_id" in node:
+                yield node
+            for v in node.values():
+                yield from listings(v)
+        elif isinstance(node, list):
+            for v in node:
+                yield from listings(v)
+
+    for cmd in ("user_trade.pricing_list", "user_trade.list"):
+        with open(os.path.join(resources, "devserver", "replies", cmd + ".json"), encoding="utf-8") as f:
+            replies = json.load(f)
+        for row in listings(replies):
+            if row["type"] == 10:
+                pid = row["good_id"]
+                folder = "skill" if props.get(pid, {}).get("type") == 25 else "prop"
+                pics.setdefault("new/pic/%s/%d.png" % (folder, pid), forum_sample((100, 100), (150, 120, 70), "P%d" % pid))
+            elif row["type"] == 30:
+                eid = int(row["pro3"].split(",")[0])
+                pics.setdefault("new/pic/equipment/%d.png" % eid, forum_sample((100, 100), (90, 110, 140), "E%d" % eid))
 
 
 def pixels(img):

@@ -308,6 +308,48 @@ def add_friends(p, cat):
     ]}
 
 
+def add_auction(p, cat):
+    """Six pages of ten auction listings, props (a skill book among them) and equipment pieces of
+    every strengthen mark, ending from 10 minutes to 2 hours on so both countdown colours show;
+    the fixed-price pages too, and two friends whose own listings fill two pages and one page."""
+    skills = cat.props_of_type(25)[-1:]  # the battle pictures draw the first ones
+    props = skills + [pid for pid in sorted(cat.props) if cat.props[pid]["type"] != "25"][:9]
+    pieces = [cat.equipment_of(kind, level) for kind in (10, 15, 20, 30) for level in (1, 10, 30)]
+    names = {"张飞燕": 801, "关云岚": 802}
+
+    def listing(lid, k):
+        row = {"id": lid, "price": 100 + lid % 97 * 10, "quantity": 1 + lid % 3, "nickname": "益州商人",
+               "progress": "%d/5" % (1 + lid % 5), "price_time": now(600 + lid % 10 * 700),
+               "highest": 120 + lid % 89 * 10, "end_time": now(86400 + lid * 60)}
+        if k % 2 == 0:
+            pid = props[(lid // 2) % len(props)]
+            row.update({"type": 10, "good_id": pid, "name": cat.props[pid]["name"]})
+        else:
+            eid = pieces[(lid // 2) % len(pieces)]
+            rec = cat.equipment[eid]
+            row.update({"type": 30, "good_id": 50000 + lid, "name": rec["name"],
+                        "pro3": "%s,%d" % (rec["image"], lid % 14), "pro2": 1 + lid % 5,
+                        "pro1": "Lv.%s" % rec["level_demand"]})
+        return row
+
+    def pages(base, count, total, rows=10):
+        cases = {}
+        for page in range(1, count + 1):
+            n = rows if page < count else max(1, rows // 2 if count > 1 else rows)
+            listings = [listing(base + page * 100 + k, k) for k in range(n)]
+            cases[str(page)] = {"total_page": total, "tarde_array": listings}
+        return {"$by": "page_no", "$cases": cases, "$default": {"total_page": total, "tarde_array": []}}
+
+    bidding = pages(0, 6, 6)
+    bidding["$cases"]["6"]["tarde_array"] = [listing(600 + k, k) for k in range(10)]
+    p.replies["user_trade.pricing_list"] = bidding
+    fixed = pages(1000, 6, 6)
+    fixed["$cases"]["6"]["tarde_array"] = [listing(1600 + k, k) for k in range(10)]
+    p.replies["user_trade.list"] = {
+        "$by": "buddy_id",
+        "$cases": {str(names["张飞燕"]): pages(8000, 2, 2), str(names["关云岚"]): pages(9000, 1, 1)},
+        "$default": fixed}
+    p.replies["buddy.list4Sall"] = {"buddy_list": [{"id": fid, "name": name} for name, fid in names.items()]}
 def add_country(p, cat):
     """The player is the country's king (rank 65, so the allotment tab and the notice editing show);
     the country's information, two pages of people, its office holders, commanders and legions."""
@@ -386,7 +428,7 @@ def add_help(p, cat):
 
 
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
-          add_mails, add_friends, add_country, add_workshop, add_help]
+          add_mails, add_friends, add_country, add_workshop, add_help, add_auction]
 
 
 # ---------------------------------------------------------------------------------------------
