@@ -338,9 +338,20 @@ def everything(resources):
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
     forum_pictures(pics)
+    march_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
+
+
+# ---- the march dialog ----
+
+def march_pictures(pics):
+    """The march dialog's number boxes and its silver mark."""
+    pics["new/public/button21_normal.png"] = panel((50, 40), (240, 232, 210), alpha=255, border=(120, 100, 70))
+    coin = Image.new("RGBA", (30, 30), (0, 0, 0, 0))
+    ImageDraw.Draw(coin).ellipse((2, 2, 27, 27), fill=(200, 200, 210, 255), outline=(120, 120, 130, 255), width=2)
+    pics["new/public/silver.png"] = coin
 
 
 # ---- the forum ----
