@@ -50,6 +50,14 @@ T* rowChild(eng::Node* row, const char* name) {
     return g_layoutChild<T>(row, name);
 }
 
+HeroToBattleTab::RowWidgets findRowWidgets(eng::Node* r) {
+    using eng::ui::Text;
+    return {rowChild<eng::ui::CheckBox>(r, "checkBox1"), rowChild<Text>(r, "txtName"),  rowChild<Text>(r, "txtUser"),
+            rowChild<Text>(r, "txtSoldier"),           rowChild<Text>(r, "txtForce"),  rowChild<Text>(r, "txtFood"),
+            rowChild<Text>(r, "txtRound"),             rowChild<Text>(r, "txtSpirit"), rowChild<Text>(r, "txtIn"),
+            rowChild<Text>(r, "txtMarch"),             rowChild<Text>(r, "txtPlan"),   rowChild<Text>(r, "txtFact")};
+}
+
 void setTexts(std::initializer_list<eng::ui::Text*> texts, const std::string& text, const eng::Color3B& colour) {
     for (eng::ui::Text* t : texts) {
         t->setString(text);
@@ -87,6 +95,7 @@ bool HeroToBattleTab::init(int hero, int city, bool byMandate) {
     cityId = city;
     pageNo = 1;
     matrix.reset(new double[march::kNodes][march::kNodes]);
+    graph = std::make_unique<CGraph>();
     if (CityPtr selected = g_currentSelectedCity.get()) {
         mandatedCityId = selected->id;
         gSelectedCityId = selected->id;
@@ -252,12 +261,17 @@ void HeroToBattleTab::showHeroList() {
         return;
     }
     if (heroes.empty()) {
+        rows_.clear();
         first->setVisible(false);
     } else {
         first->setVisible(true);
         listView1->setItemModel(first);
         for (size_t i = 1; i < heroes.size(); ++i) listView1->pushBackDefaultItem();
-        for (size_t i = 0; i < heroes.size(); ++i) fillRow(row(i), *heroes[i]);
+        rows_.clear();
+        for (size_t i = 0; i < heroes.size(); ++i) {
+            rows_.push_back(findRowWidgets(row(i)));
+            fillRow(row(i), rows_.back(), *heroes[i]);
+        }
     }
     checkBox2->setSelected(false);
     txtSelectedSoilder->setString("0");
@@ -267,31 +281,28 @@ void HeroToBattleTab::showHeroList() {
     scheduleOnce(schedule_selector(HeroToBattleTab::calcWays), 0.f);
 }
 
-void HeroToBattleTab::fillRow(eng::ui::Widget* r, const Hero& hero) {
-    auto* tick = rowChild<eng::ui::CheckBox>(r, "checkBox1");
-    tick->setSelected(false);
-    tick->addEventListenerCheckBox(this, checkboxselectedeventselector(HeroToBattleTab::selectedEvent));
-    tick->setTag(hero.id + kRowBoxTagBase);
-    auto* name = rowChild<eng::ui::Text>(r, "txtName");
-    name->setString(hero.name);
-    cache()->setHeroColor(hero.swordman_id, name);
+void HeroToBattleTab::fillRow(eng::ui::Widget* r, const RowWidgets& w, const Hero& hero) {
+    w.tick->setSelected(false);
+    w.tick->addEventListenerCheckBox(this, checkboxselectedeventselector(HeroToBattleTab::selectedEvent));
+    w.tick->setTag(hero.id + kRowBoxTagBase);
+    w.name->setString(hero.name);
+    cache()->setHeroColor(hero.swordman_id, w.name);
 
     if (eng::Node* old = r->getChildByName("imgWuj")) old->removeFromParent();
     auto* head = eng::ui::Button::create(gGetHeroHeadPath(hero.image, true));
     head->setName("imgWuj");
     head->setTag(hero.id);
-    head->setPosition(eng::Vec2(name->getPositionX(), name->getPositionY() + 40));
+    head->setPosition(eng::Vec2(w.name->getPositionX(), w.name->getPositionY() + 40));
     head->addTouchEventListener(this, toucheventselector(HeroToBattleTab::btnHeadTouchCallBack));
     r->addChild(head, 1);
 
-    rowChild<eng::ui::Text>(r, "txtUser")->setString(hero.listed ? hero.owner_name : "");
-    rowChild<eng::ui::Text>(r, "txtSoldier")->setString(std::to_string(hero.soilder_num));
-    auto* force = rowChild<eng::ui::Text>(r, "txtForce");
-    force->setString(std::to_string(static_cast<long long>(hero.getKungfuPower())));
-    force->setTag(kUnmarked);
-    rowChild<eng::ui::Text>(r, "txtFood")->setString(std::to_string(hero.food));
-    rowChild<eng::ui::Text>(r, "txtRound")->setString(std::to_string(hero.getHitTimes()));
-    rowChild<eng::ui::Text>(r, "txtSpirit")->setString(std::to_string(hero.physical));
+    w.user->setString(hero.listed ? hero.owner_name : "");
+    w.soldier->setString(std::to_string(hero.soilder_num));
+    w.force->setString(std::to_string(static_cast<long long>(hero.getKungfuPower())));
+    w.force->setTag(kUnmarked);
+    w.food->setString(std::to_string(hero.food));
+    w.round->setString(std::to_string(hero.getHitTimes()));
+    w.spirit->setString(std::to_string(hero.physical));
 }
 
 void HeroToBattleTab::btnHeadTouchCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
@@ -447,7 +458,7 @@ void HeroToBattleTab::selectedEvent(eng::Ref* sender, eng::ui::CheckBoxEventType
         settings()->flush();
     };
     if (tag == kAllTag) {
-        for (size_t i = 0; i < heroes.size(); ++i) rowChild<eng::ui::CheckBox>(row(i), "checkBox1")->setSelected(on);
+        for (const RowWidgets& w : rows_) w.tick->setSelected(on);
     } else if (tag == kCbxSoliderTag || tag == kCbxSkillTag) {
         settings()->setBoolForKey(tag == kCbxSoliderTag ? kCbxSoliderKey : kCbxSkillKey, on);
         settings()->flush();
@@ -477,7 +488,6 @@ void HeroToBattleTab::calcWays(float) {
     const double factor = march::marchFactor(tuning, aim, g_serverTime_sec);
     setGraphArray();
     const int targetNode = getCitySerialByOrder(g_currentSelectedCity.id());
-    auto graph = std::make_unique<CGraph>();
     graph->SetGraph(matrix.get(), static_cast<int>(cityList.size()));
     longestMarch = 0;
     nextDay = false;
@@ -492,9 +502,9 @@ void HeroToBattleTab::calcWays(float) {
     std::map<int, Way> ways;
     std::vector<int> path(march::kNodes);
     const int playerLevel = UserInfo::getInstance()->getLevel();
-    for (size_t i = 0; i < heroes.size(); ++i) {
+    for (size_t i = 0; i < heroes.size() && i < rows_.size(); ++i) {
         const Hero& hero = *heroes[i];
-        eng::ui::Widget* r = row(i);
+        const RowWidgets& w = rows_[i];
         auto found = ways.find(hero.city_id);
         if (found == ways.end()) {
             Way way;
@@ -511,20 +521,15 @@ void HeroToBattleTab::calcWays(float) {
         }
         const Way& way = found->second;
 
-        auto* food = rowChild<eng::ui::Text>(r, "txtFood");
-        food->setColor(hero.food < hero.getConsmue() / 10 ? eng::Color3B::RED : eng::Color3B::WHITE);
-        auto* spirit = rowChild<eng::ui::Text>(r, "txtSpirit");
-        spirit->setColor(hero.physical < march::staminaNeeded(way.best >= 0, way.count) ? eng::Color3B::RED
+        w.food->setColor(hero.food < hero.getConsmue() / 10 ? eng::Color3B::RED : eng::Color3B::WHITE);
+        w.spirit->setColor(hero.physical < march::staminaNeeded(way.best >= 0, way.count) ? eng::Color3B::RED
                                                                                          : eng::Color3B::WHITE);
-        auto* force = rowChild<eng::ui::Text>(r, "txtForce");
+        eng::ui::Text* force = w.force;
         const bool weak = march::isWeak(hero.getKungfuPower(), limits, aim, mandated, playerLevel);
         force->setTag(weak ? kMarked : kUnmarked);
         force->setColor(weak ? eng::Color3B::RED : eng::Color3B::WHITE);
 
-        auto* in = rowChild<eng::ui::Text>(r, "txtIn");
-        auto* marchText = rowChild<eng::ui::Text>(r, "txtMarch");
-        auto* plan = rowChild<eng::ui::Text>(r, "txtPlan");
-        auto* fact = rowChild<eng::ui::Text>(r, "txtFact");
+        eng::ui::Text *in = w.in, *marchText = w.march, *plan = w.plan, *fact = w.fact;
         SoilderPtr soldier = hero.soilder_num > 0 ? hero.getSolider() : nullptr;
         const int seconds = march::marchSeconds(factor, way.best, soldier ? soldier->speed : 0, tuning, aim);
         if (seconds > 0 || (way.best > 0 && soldier && soldier->speed > 0)) {
@@ -547,25 +552,19 @@ void HeroToBattleTab::calcWays(float) {
 
 void HeroToBattleTab::refreshTime(float) {
     const bool fast = checkBox3->isSelected();
-    for (size_t i = 0; i < heroes.size(); ++i) {
-        eng::ui::Widget* r = row(i);
-        if (!rowChild<eng::ui::CheckBox>(r, "checkBox1")->isSelected()) continue;
-        auto* plan = rowChild<eng::ui::Text>(r, "txtPlan");
-        if (plan->getString() == kNoTime) continue;
-        const std::string clock = march::arrivalClock(g_serverTime_sec, plan->getTag(), fast);
-        plan->setString(clock);
-        rowChild<eng::ui::Text>(r, "txtFact")->setString(clock);
+    for (const RowWidgets& w : rows_) {
+        if (!w.tick->isSelected() || w.plan->getString() == kNoTime) continue;
+        const std::string clock = march::arrivalClock(g_serverTime_sec, w.plan->getTag(), fast);
+        w.plan->setString(clock);
+        w.fact->setString(clock);
     }
 }
 
 void HeroToBattleTab::refreshData() {
     std::vector<march::RowState> rows;
     rows.reserve(heroes.size());
-    for (size_t i = 0; i < heroes.size(); ++i) {
-        eng::ui::Widget* r = row(i);
-        rows.push_back({rowChild<eng::ui::CheckBox>(r, "checkBox1")->isSelected(), heroes[i]->soilder_num,
-                        rowChild<eng::ui::Text>(r, "txtPlan")->getTag()});
-    }
+    for (size_t i = 0; i < rows_.size(); ++i)
+        rows.push_back({rows_[i].tick->isSelected(), heroes[i]->soilder_num, rows_[i].plan->getTag()});
     const bool fast = !mandated && checkBox3->isSelected();
     const march::Totals totals = march::selectionTotals(rows, fast);
     longestMarch = totals.longest;
@@ -696,12 +695,8 @@ void HeroToBattleTab::openPicker(const std::string& title, const std::map<int, s
 
 std::vector<int> HeroToBattleTab::marchingIds() const {
     std::vector<int> ids;
-    for (size_t i = 0; i < heroes.size(); ++i) {
-        eng::ui::Widget* r = row(i);
-        auto* tick = rowChild<eng::ui::CheckBox>(r, "checkBox1");
-        if (tick->isSelected() && rowChild<eng::ui::Text>(r, "txtForce")->getTag() > kMarked)
-            ids.push_back(tick->getTag() - kRowBoxTagBase);
-    }
+    for (const RowWidgets& w : rows_)
+        if (w.tick->isSelected() && w.force->getTag() > kMarked) ids.push_back(w.tick->getTag() - kRowBoxTagBase);
     return ids;
 }
 

@@ -86,8 +86,13 @@ public:
     void clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
     bool freshCodeCallback(eng::VariantMap* reply);
 
-    // The rows' check boxes, in row order, and the row of a hero.
+    // The row of the hero at that place in the list.
     eng::ui::Widget* row(size_t index) const;
+    // A row's widgets, found once a list build.
+    struct RowWidgets {
+        eng::ui::CheckBox* tick;
+        eng::ui::Text *name, *user, *soldier, *force, *food, *round, *spirit, *in, *march, *plan, *fact;
+    };
     // The skill ids the skill picker lists.
     static constexpr int kFirstSkill = 701, kLastSkill = 763;
 
@@ -131,6 +136,8 @@ public:
     std::vector<HeroPtr> heroes;
     std::vector<CityPtr> cityList;
     std::unique_ptr<double[][march::kNodes]> matrix;
+    // Made once with the dialog: every computation gives it the matrix afresh.
+    std::unique_ptr<CGraph> graph;
     eng::ui::EditBox* hourBox = nullptr;
     eng::ui::EditBox* minuteBox = nullptr;
     eng::ui::EditBox* secondBox = nullptr;
@@ -155,7 +162,9 @@ public:
     std::string getTypeName() const override { return "HeroToBattleTab"; }
 
 private:
-    void fillRow(eng::ui::Widget* row, const Hero& hero);
+    void fillRow(eng::ui::Widget* row, const RowWidgets& w, const Hero& hero);
+    // One a hero, in row order; valid until the next list build.
+    std::vector<RowWidgets> rows_;
     std::vector<HeroPtr> idleHeroesAwayFromTarget() const;
     void setTarget(const std::string& name);
     void showGuide(int step);

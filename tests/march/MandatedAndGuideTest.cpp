@@ -96,7 +96,9 @@ TEST_F(MandatedTest, PagingWithinTheCountAndTypedPages) {
         const size_t before = asked();
         ASSERT_TRUE(driver.typeInto(tab->pageBox, t.text));
         ASSERT_TRUE(driver.tapWidget(tab->btnGo));
-        if (t.asks) ASSERT_TRUE(roundTrip("city.army_mandated_new", before + 1));
+        if (t.asks) {
+            ASSERT_TRUE(roundTrip("city.army_mandated_new", before + 1));
+        }
         EXPECT_EQ(asked(), before + (t.asks ? 1 : 0));
         EXPECT_EQ(tab->pageNo, t.page);
     }
@@ -203,7 +205,9 @@ TEST_F(MandatedTest, FilterPanelStoresItsSettingsAndFiltersFromPageOne) {
         ASSERT_TRUE(roundTrip("city.army_mandated_new", before + 1));
         auto p = requests("city.army_mandated_new").back();
         EXPECT_EQ(p->containsKey("soilder_id"), n.id > 0);
-        if (n.id > 0) EXPECT_EQ(p->getInt("soilder_id"), n.id);
+        if (n.id > 0) {
+            EXPECT_EQ(p->getInt("soilder_id"), n.id);
+        }
     }
 
     // Reopened, the panel reads what was stored; cancel keeps it.

@@ -177,7 +177,9 @@ TEST_F(MarchDialogTest, PlannedArrivalSendsTheUtc8DayWithItsCarry) {
         ASSERT_TRUE(driver.typeInto(tab->minuteBox, c.minute));
         ASSERT_TRUE(driver.typeInto(tab->secondBox, ""));
         const bool shownNext = tab->btnDay->getTitleText() == g_getText("to_battle_next_day");
-        if (shownNext != c.nextDay) ASSERT_TRUE(driver.tapWidget(tab->btnDay));
+        if (shownNext != c.nextDay) {
+            ASSERT_TRUE(driver.tapWidget(tab->btnDay));
+        }
         ASSERT_TRUE(driver.tapWidget(tab->btnBattle));
         ASSERT_NE(warnBox(), nullptr);
         EXPECT_EQ(warnBox()->label->getString(),
