@@ -53,6 +53,7 @@ public:
     static HeroToBattleTab* create(int heroId, int cityId, bool mandated);
     ~HeroToBattleTab() override;
     virtual bool init(int heroId, int cityId, bool mandated);
+    using BaseLayer::init;
     void editBoxEditingDidBegin(eng::ui::EditBox* box) override;
     void editBoxEditingDidEnd(eng::ui::EditBox* box) override;
     void editBoxTextChanged(eng::ui::EditBox* box, const std::string& text) override;
