@@ -226,14 +226,8 @@ TEST_F(MandatedTest, MandatedMarchNeedsAnotherTargetAndSendsNoAcceleration) {
     answer("user_swordman.to_battle_mandated", [](sfs::SFSObjectPtr& p) { p->putInt("needSilver", 100); });
     HeroToBattleTab* tab = openMandated();
     tick(tab, 0);
-    ASSERT_TRUE(driver.tapWidget(tab->btnBattle));
-    EXPECT_EQ(popupText(), g_getText("select_target_city"));
-    driver.advance(2.1);
-
-    ASSERT_TRUE(driver.tapWidget(tab->btnSelect));
-    driver.advance(0.3);
-    tapCity(kNan);
-    driver.advance(0.3);
+    expectTargetAsked(tab);
+    pickTarget(tab, kNan);
     EXPECT_EQ(tab->txtTarget->getString(), "Nan");
     EXPECT_EQ(rowText(tab, 0, "txtMarch")->getString(), "00:00:30");
     tick(tab, 1);

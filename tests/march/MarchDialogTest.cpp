@@ -237,9 +237,7 @@ TEST_F(MarchDialogTest, OneHeroModePicksItsTargetOnTheMap) {
     // The hero's own city is the target until another is picked.
     EXPECT_EQ(rowText(tab, 0, "txtMarch")->getString(), "----");
     tick(tab, 0);
-    ASSERT_TRUE(driver.tapWidget(tab->btnBattle));
-    EXPECT_EQ(popupText(), g_getText("select_target_city"));
-    driver.advance(2.1);
+    expectTargetAsked(tab);
 
     ASSERT_TRUE(driver.tapWidget(tab->btnSelect));
     driver.advance(0.3);

@@ -136,6 +136,19 @@ protected:
         ASSERT_TRUE(driver.tapWidget(box->confirmButton));
         driver.frame();
     }
+    // The send button refuses while the target is the source; the pop-up then closes itself.
+    void expectTargetAsked(HeroToBattleTab* tab) {
+        ASSERT_TRUE(driver.tapWidget(tab->btnBattle));
+        EXPECT_EQ(popupText(), g_getText("select_target_city"));
+        driver.advance(2.1);
+    }
+    // The target button, then a tap on the city on the uncovered map.
+    void pickTarget(HeroToBattleTab* tab, int cityId) {
+        ASSERT_TRUE(driver.tapWidget(tab->btnSelect));
+        driver.advance(0.3);
+        tapCity(cityId);
+        driver.advance(0.3);
+    }
     // Ticks a row's box as a player does.
     void tick(HeroToBattleTab* tab, size_t i) { ASSERT_TRUE(driver.tapWidget(rowBox(tab, i))); }
     void confirmWarnBox() {
