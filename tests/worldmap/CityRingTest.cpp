@@ -234,6 +234,8 @@ TEST_F(CityRingTest, MarchArmyAndManorButtons) {
     ASSERT_NE(march, nullptr);
     EXPECT_TRUE(march->mandated);
     march->removeFromParent();
+    // The mandated dialog asked for its first page; no server answers here.
+    MyListener::getInstance()->removeWaitingLayer();
 
     tapCity(20001);
     ASSERT_TRUE(driver.tap(ringButton(30)));
@@ -245,10 +247,18 @@ TEST_F(CityRingTest, MarchArmyAndManorButtons) {
 }
 
 TEST_F(CityRingTest, ATapWhileAMarchWaitsForATargetPicksItInsteadOfARing) {
-    auto* march = HeroToBattleTab::create(0, 20020, false);
+    auto hero = std::make_shared<Hero>();
+    hero->id = 5;
+    hero->city_id = 20020;
+    hero->status = HERO_WAITING;
+    DataCacheManager::getInstance()->heroList.push_back(hero);
+    auto* march = HeroToBattleTab::create(5, 0, false);
     scene()->addChild(march, kHeroToBattleTag, kHeroToBattleTag);
-    gIsToBattleSelecting = true;
-    mainMenu()->setTopVisible(false);
+    // The dialog's target button slides it away and hides the head bar.
+    ASSERT_TRUE(driver.tap(march->btnSelect));
+    driver.advance(0.3);
+    EXPECT_TRUE(gIsToBattleSelecting);
+    EXPECT_FALSE(mainMenu()->headBar->isVisible());
     tapCity(21020);
     EXPECT_EQ(map()->getRing(), nullptr);
     EXPECT_EQ(gSelectedCityId, 21020);

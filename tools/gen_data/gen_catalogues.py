@@ -417,6 +417,9 @@ def build_props(rng):
         if n not in used:
             used.add(n)
             skill_names.append(n)
+    # The march filter lists every skill book up to 763; the last three take fixed names so the
+    # seeded draws that follow stay as they were.
+    skill_names += [n for n in ("八卦阵", "七星斩", "长坂吼") if n not in used]
     for i, n in enumerate(skill_names):
         add(701 + i, n, 25, "技能书：%s。武将学会后可在战斗中施放。" % n)
 

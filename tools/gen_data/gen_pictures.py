@@ -12,7 +12,8 @@ service's sample forum pictures; the chat window's bubbles, menu buttons, heads,
 title, and the tab buttons of the tab windows; the country window's title, head frame, level
 badge and name strip; the manor scene's ground, places, badge, construction frames and buttons,
 and the troop screen's frame, sliders and arrows; the lottery wheel's face, pointer, buttons, bar,
-coins and the pictures of its sample prizes; the workshop's quality frames; the auction house's titles and the pictures of its sample listings.
+coins and the pictures of its sample prizes; the workshop's quality frames; the auction house's
+titles and the pictures of its sample listings; the march dialog's number boxes and silver mark.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -473,6 +474,7 @@ def everything(resources):
     manor_pictures(pics)
     workshop_pictures(pics)
     auction_pictures(pics, resources)
+    march_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -496,6 +498,16 @@ def workshop_pictures(pics):
     for quality, colour in QUALITY_FRAMES:
         pics["new/public/smallFrame%d.png" % quality] = quality_frame(colour)
     # The probability pop-up's header is the lottery's.
+
+
+# ---- the march dialog ----
+
+def march_pictures(pics):
+    """The march dialog's number boxes and its silver mark."""
+    pics["new/public/button21_normal.png"] = panel((50, 40), (240, 232, 210), alpha=255, border=(120, 100, 70))
+    coin = Image.new("RGBA", (30, 30), (0, 0, 0, 0))
+    ImageDraw.Draw(coin).ellipse((2, 2, 27, 27), fill=(200, 200, 210, 255), outline=(120, 120, 130, 255), width=2)
+    pics["new/public/silver.png"] = coin
 
 
 # ---- the forum ----

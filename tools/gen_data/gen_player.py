@@ -427,8 +427,30 @@ def add_help(p, cat):
                      "content": "鉴定：蓝色五成，紫色三成，橙色一成。\n合成：结果比四件中最低的品质高一级。"}}
 
 
+def add_march(p, cat):
+    """The march dialog: a hero strong enough for a foreign target beside a weak one in the second
+    manor city, two pages of mandated heroes of other players, and the march replies."""
+    _, second, _, _ = manor_cities(cat, p.country)
+    assert 10 in cat.soldiers, "soldier type 10"
+    p.hero(2010, cat.swordmen[cat.template(20, 1)], 20, second, soldier=10, soldiers=8000, food=40000,
+           experience=60000)
+    owners = ["张飞燕", "关云岚", "赵子玉"]
+    pages = {}
+    for page in (1, 2):
+        heroes = []
+        for i in range(3 if page == 1 else 1):
+            t = cat.swordmen[cat.template(10, 6 + i + (page - 1) * 3)]
+            heroes.append({"id": 3000 + page * 10 + i, "name": t["name"], "image": t["image"], "sNum": 300 + 100 * i,
+                           "sId": (1, 4, 7)[i], "food": 2000, "physical": 800, "swordman_id": int(t["id"]),
+                           "hitTmies": 5 + i, "power": 600 + 900 * i, "user": owners[i]})
+        pages[str(page)] = {"total_page": 2, "sw_array": heroes}
+    p.replies["city.army_mandated_new"] = {"$by": "page_no", "$cases": pages, "$default": pages["1"]}
+    p.replies["user_swordman.to_battle"] = {"needSilver": 100}
+    p.replies["user_swordman.to_battle_mandated"] = {}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
-          add_mails, add_friends, add_country, add_workshop, add_help, add_auction]
+          add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march]
 
 
 # ---------------------------------------------------------------------------------------------
