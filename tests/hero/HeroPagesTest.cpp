@@ -166,8 +166,12 @@ TEST_F(HeroPagesTest, DetailDifferencesAgainstTheWornPieceOfTheKind) {
         for (int i = 0; i < 8; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(d->diffTexts[i]->getString(), c.texts[i]);
-            if (c.colour[i] == 1) EXPECT_EQ(d->diffTexts[i]->getColor(), eng::Color3B(255, 255, 0));
-            if (c.colour[i] == -1) EXPECT_EQ(d->diffTexts[i]->getColor(), eng::Color3B(0, 255, 0));
+            if (c.colour[i] == 1) {
+                EXPECT_EQ(d->diffTexts[i]->getColor(), eng::Color3B(255, 255, 0));
+            }
+            if (c.colour[i] == -1) {
+                EXPECT_EQ(d->diffTexts[i]->getColor(), eng::Color3B(0, 255, 0));
+            }
             // A base value of 0 keeps the layout's text.
             EXPECT_EQ(d->valueTexts[i]->getString(), std::to_string(c.candidate[i]));
         }
@@ -204,7 +208,9 @@ TEST_F(HeroPagesTest, DetailLevelDemandNameAndBindStates) {
         EXPECT_EQ(d->gradeText->getString(), std::to_string(c.demandOverride));
         EXPECT_EQ(d->gradeText->getColor() == eng::Color3B(255, 0, 0), c.red);
         EXPECT_EQ(d->bindButton->isVisible(), c.bindShown);
-        if (c.bindTitle) EXPECT_EQ(d->bindButton->getTitleText(), textOf(c.bindTitle));
+        if (c.bindTitle) {
+            EXPECT_EQ(d->bindButton->getTitleText(), textOf(c.bindTitle));
+        }
         EXPECT_EQ(d->bindText->getString(), piece->getBindStr());
         w->removeFromParent();
     }
@@ -577,7 +583,9 @@ TEST_F(HeroPagesTest, GuideHoleOverTheFirstHerosFirstWornPiece) {
         }
         Vec2 at;
         EXPECT_EQ(HeroInfo1::guideHole(h, 740, &at), c.hole);
-        if (c.hole) EXPECT_EQ(at, c.at + Vec2(50, 0));
+        if (c.hole) {
+            EXPECT_EQ(at, c.at + Vec2(50, 0));
+        }
     }
 }
 

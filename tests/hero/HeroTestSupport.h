@@ -123,10 +123,13 @@ protected:
     }
     // Runs a guide overlay's callback as a tap in its hole does.
     static void tapHole(ClippingGuide* g) {
+        // The callback may remove the overlay: read what it needs first.
+        eng::Ref* target = g->target.get();
+        const eng::ui::SEL_TouchEvent callback = g->touchCallback;
         auto* b = eng::ui::Button::create();
         b->setTag(g->step);
         eng::RefPtr<eng::ui::Button> keep(b);
-        (g->target.get()->*(g->touchCallback))(b, eng::ui::TOUCH_EVENT_ENDED);
+        if (target && callback) (target->*callback)(b, eng::ui::TOUCH_EVENT_ENDED);
     }
     void confirmWarnBox() {
         ASSERT_TRUE(warnBox());

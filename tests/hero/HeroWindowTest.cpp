@@ -75,7 +75,9 @@ TEST_F(HeroWindowTest, ForeignAndOpponentHeroesAreFetchedAndShownInViewMode) {
         ASSERT_NE(w->picker(), nullptr);
         EXPECT_EQ(w->picker()->heroes, c.picker);
         for (eng::ui::Button* b : w->picker()->heroButtons)
-            if (eng::Node* icon = b->getChildByTag(HeroListView::kStatusIconTag)) EXPECT_FALSE(icon->isVisible());
+            if (eng::Node* icon = b->getChildByTag(HeroListView::kStatusIconTag)) {
+                EXPECT_FALSE(icon->isVisible());
+            }
         auto* attributes = page<HeroInfo1>(w);
         ASSERT_NE(attributes, nullptr);
         EXPECT_TRUE(attributes->viewMode);
@@ -154,13 +156,19 @@ TEST_F(HeroWindowTest, HeroSwitchRebuildsPagesOneAndTwoAndHandsTheHeroToThreeAnd
         } else {
             EXPECT_EQ(after, before);
         }
-        if (auto* p1 = dynamic_cast<HeroInfo1*>(after)) EXPECT_EQ(p1->heroId, 2);
-        if (auto* p2 = dynamic_cast<HeroInfo2*>(after)) EXPECT_EQ(p2->heroId, 2);
+        if (auto* p1 = dynamic_cast<HeroInfo1*>(after)) {
+            EXPECT_EQ(p1->heroId, 2);
+        }
+        if (auto* p2 = dynamic_cast<HeroInfo2*>(after)) {
+            EXPECT_EQ(p2->heroId, 2);
+        }
         if (auto* p3 = dynamic_cast<HeroInfo3*>(after)) {
             EXPECT_EQ(p3->heroId, 2);
             EXPECT_EQ(p3->grid.pageView->getPage(0)->getChildrenCount(), 6u);  // boxes kept
         }
-        if (auto* p4 = dynamic_cast<HeroInfo4*>(after)) EXPECT_EQ(p4->hero, cache()->getHeroById(2));
+        if (auto* p4 = dynamic_cast<HeroInfo4*>(after)) {
+            EXPECT_EQ(p4->hero, cache()->getHeroById(2));
+        }
         w->removeFromParent();
     }
 }
