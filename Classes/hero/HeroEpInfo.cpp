@@ -227,12 +227,14 @@ bool HeroEpInfo::putOnServerCallBack(eng::VariantMap* reply) {
     EquipmentProductPtr piece;
     if (!lookUp(&hero, &piece)) return true;
     DataCacheManager* cache = DataCacheManager::getInstance();
-    cache->removeFromEquipmentProducts(productId, false);
     const EquipmentPtr kind = piece->getEquipment();
-    if (EquipmentProductPtr* slot = kind ? slotOfKind(*hero, kind->type) : nullptr) {
+    EquipmentProductPtr* slot = kind ? slotOfKind(*hero, kind->type) : nullptr;
+    if (slot) {
+        cache->removeFromEquipmentProducts(productId, false);
         if (*slot) cache->addToEquipmentProducts(*slot);
         *slot = piece;
     } else {
+        // A piece without a place on the hero stays where it is rather than being lost.
         eng::log("hero equipment: piece %d has no kind a hero wears", productId);
     }
     HeroInfoTab* tab = window();

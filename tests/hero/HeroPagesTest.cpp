@@ -248,6 +248,15 @@ TEST_F(HeroPagesTest, PutOnKeepsTheOwnedListSortedAndTakeOffEndsOnTabOne) {
     EXPECT_EQ(ownedIds(), sorted);
     driver.advance(0.5);
 
+    // A piece of a kind the catalogue lacks has no place on the hero: it stays owned.
+    ownPiece(85, 999);
+    openDetail(w, 85, 1);
+    ASSERT_TRUE(driver.tapWidget(popupOn<HeroEpInfo>(w)->equipButton));
+    ASSERT_TRUE(roundTrip("user_swordman.put_on", 3));
+    EXPECT_NE(cache()->getEquipmentPById(85), nullptr);
+    EXPECT_EQ(hero->weapon->id, 84);
+    driver.advance(0.5);
+
     // Take off from the equipment tab: a worn piece says "put_off", shows no comparison, and the
     // window ends on tab 1.
     HeroEpInfo* d = openDetail(w, 84, 1);
