@@ -116,10 +116,8 @@ void heroInfo(const VariantMap& params) {
     } else if (item == "captured") {
         addMessage4Show(g_formatString(g_getText("hero_captured_tip"), {hero->name}));
         cache->heroCaptured(hero->id);
-        // The hero window may be showing the hero that is gone.
-        if (auto* menu = shownScreen<TopMenu>(kTopMenuTag))
-            if (auto* window = dynamic_cast<HeroInfoTab*>(menu->getChildByTag(kHeroWindowTag)))
-                window->removeFromParent();
+        // Every hero window showing the hero that is gone closes, wherever it was opened.
+        HeroInfoTab::closeWindowsShowing(hero->id);
     }
 }
 

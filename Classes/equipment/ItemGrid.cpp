@@ -60,7 +60,9 @@ eng::Vec2 ItemGrid::cellCorner(int j) const {
 
 void ItemGrid::setUp(eng::Node* root, eng::Ref* target, eng::ui::SEL_PageViewEvent turnHandler) {
     contentLayer = g_layoutChild<eng::ui::Layout>(root, "tempLayer");
-    countLabel = g_layoutChild<eng::ui::Text>(contentLayer, "txtContent");
+    // Only a grid that counts against the capacity has the count label.
+    if (style.capacityCounter || style.volumeLabelKey)
+        countLabel = g_layoutChild<eng::ui::Text>(contentLayer, "txtContent");
     auto* placeholder = g_layoutChild<eng::ui::Widget>(contentLayer, "pagetView1");
 
     pageView = eng::ui::PageView::create();

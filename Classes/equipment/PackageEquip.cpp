@@ -58,7 +58,7 @@ bool PackageEquip::init() {
 
 void PackageEquip::onEnter() { eng::Layer::onEnter(); }
 
-eng::ui::Widget* PackageEquip::getPicWithTwoLine(EquipmentProduct* piece, int x, int y) {
+eng::ui::Widget* PackageEquip::getPicWithTwoLine(const EquipmentProduct* piece, int x, int y) {
     auto* icon = eng::ui::ImageView::create("new/pic/equipment/" + std::to_string(piece->equipment_id) + ".png");
     icon->setName("icon");
     icon->setAnchorPoint(eng::Vec2(0, 0));

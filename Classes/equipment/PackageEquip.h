@@ -22,7 +22,8 @@ public:
 
     // Builds every page from the cache, keeping pageIndex.
     void showEquip();
-    eng::ui::Widget* getPicWithTwoLine(EquipmentProduct* piece, int x, int y);
+    // One piece's icon with its quality frame, bind mark and strengthen level; not added anywhere.
+    static eng::ui::Widget* getPicWithTwoLine(const EquipmentProduct* piece, int x, int y);
 
     void pageViewEvent(eng::Ref* sender, eng::ui::PageViewEventType type);
     void buttonCallBackEvent(eng::Ref* sender, eng::ui::TouchEventType type);

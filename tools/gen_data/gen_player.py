@@ -449,8 +449,16 @@ def add_march(p, cat):
     p.replies["user_swordman.to_battle_mandated"] = {}
 
 
+def add_hero_window(p, cat):
+    """The hero window's equipment page: more identified pieces than one page of twelve holds, of
+    each kind and one better weapon, so a put-on has something to compare."""
+    for kind in (10, 15, 20, 30):
+        p.bag.append(p.piece(cat.equipment_of(kind, 1), quality=2, extra=1))
+    p.bag.append(p.piece(cat.equipment_of(10, 10), quality=4, strengthen=10, extra=2))
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
-          add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march]
+          add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window]
 
 
 # ---------------------------------------------------------------------------------------------
