@@ -386,6 +386,9 @@ TEST_F(DispatcherTest, WarStartInTheSelectedCityAsksOnceThenOpensTheBattle) {
     s->addChild(ManorLayer2::create(), 0, kManorTag);
     s->addChild(CityOutLayer::create(), 0, kCityOutTag);
     run(s);
+    driver->frame();
+    // The city outside asks for its units behind the waiting overlay; this server never answers.
+    MyListener::getInstance()->removeWaitingLayer();
     push("war.start", obj({{"city_id", 3011}}));
     auto boxes = popups();
     ASSERT_EQ(boxes.size(), 1u);
