@@ -268,3 +268,206 @@ TEST_F(CityOutTest, TapSelectsDragScrollsEvenFromAUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CityOutTest, MoveModeSendsOneMoveAndAnyMovePushEndsIt) {
+    open(kForeign, 3, {rec(1, "Me", 26, 7) + "!" + rec(2, "Ann", 160)});
+    CityOutLayer* o = out();
+    Unit* mine = o->getUnitById(1);
+    driver.tapAt(unitCentre(mine));
+    ASSERT_EQ(o->selectedUnit, mine);
+    o->isMoving = true;  // the unit menu's move button
+
+    tapMap(CityBaseLayer::getPointByPos(o->battleField, 26) + Vec2(2, 2));  // its own cell
+    tapMap(Vec2(10, 903));                                                    // outside the grid
+    driver.frame();
+    EXPECT_TRUE(requests("city.sw_move").empty());
+    EXPECT_TRUE(o->isMoving);
+    EXPECT_EQ(o->selectedUnit, mine);
+
+    answer("city.sw_move", nullptr);
+    tapMap(Vec2(311, 903));  // cell 52
+    ASSERT_TRUE(pumpUntil([&] { return requests("city.sw_move").size() == 1; }));
+    auto sent = requests("city.sw_move")[0];
+    EXPECT_EQ(sent->getInt("cs_id"), 1);
+    EXPECT_EQ(sent->getInt("pos"), 52);
+    EXPECT_EQ(o->selectedUnit, nullptr);
+    EXPECT_TRUE(o->isMoving);
+    EXPECT_TRUE(o->selectedMarker->isVisible());
+    tapMap(Vec2(400, 500));
+    driver.advance(0.5);
+    EXPECT_EQ(requests("city.sw_move").size(), 1u);
+
+    // The push of another unit's move ends the mode too.
+    pushAction("move", "2,161");
+    EXPECT_FALSE(o->isMoving);
+    EXPECT_FALSE(o->selectedMarker->isVisible());
+    EXPECT_EQ(o->getUnitById(2)->cell, 161);
+    EXPECT_EQ(o->getUnitById(2)->node->getPosition(), o->getUnitById(2)->getPoint());
+    EXPECT_EQ(idsOn(160), std::vector<int>{});
+    EXPECT_EQ(idsOn(161), std::vector<int>{2});
+    EXPECT_EQ(o->getUnitById(1)->cell, 26);
+}
+
+TEST_F(CityOutTest, RefusedMoveShowsTheMessageAndEndsMoveMode) {
+    open(kForeign, 3, {rec(1, "Me", 26, 7)});
+    CityOutLayer* o = out();
+    driver.tapAt(unitCentre(o->getUnitById(1)));
+    o->isMoving = true;
+    answer("city.sw_move", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "no road"); });
+    tapMap(Vec2(311, 903));
+    ASSERT_TRUE(pumpUntil([&] { return !popupText().empty(); }));
+    EXPECT_EQ(popupText(), "no road");
+    EXPECT_FALSE(o->isMoving);
+    EXPECT_FALSE(o->selectedMarker->isVisible());
+    EXPECT_EQ(o->getUnitById(1)->cell, 26);
+}
+
+TEST_F(CityOutTest, PushesKeepMapSelectionAndCacheInStep) {
+    const struct {
+        const char* what;
+        const char* type;
+        const char* action;
+        bool ownHero;
+        bool cacheCleared;
+    } cases[] = {
+        {"own hero home", "sub", "", true, true},
+        {"own hero to a battle", "sub", "to_battle", true, false},
+        {"another player's unit", "sub", "", false, false},
+        {"changed", "change", "", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataCacheManager::getInstance()->heroList.clear();
+        open(kForeign, 3, {rec(1, c.ownHero ? "Me" : "Ann", 26, c.ownHero ? 7 : 3, 200) + "!" + rec(2, "Bob", 26)});
+        CityOutLayer* o = out();
+        HeroPtr hero = c.ownHero ? ownHero(1) : nullptr;
+        driver.tapAt(unitCentre(o->getUnitById(1)));
+        ASSERT_EQ(o->selectedUnit, o->getUnitById(1));
+        const std::string value = std::string(c.type) == "change" ? rec(1, "Me", 30, 7) : "1";
+        pushAction(c.type, value, c.action);
+        EXPECT_EQ(o->selectedUnit, nullptr);
+        if (std::string(c.type) == "change") {
+            ASSERT_NE(o->getUnitById(1), nullptr);
+            EXPECT_EQ(o->getUnitById(1)->cell, 30);
+            EXPECT_EQ(idsOn(26), std::vector<int>{2});
+            EXPECT_TRUE(o->getUnitById(2)->node->isVisible());
+        } else {
+            EXPECT_EQ(o->getUnitById(1), nullptr);
+            EXPECT_EQ(o->mapNode->getChildByTag(1 * 10 + (c.ownHero ? 7 : 3)), nullptr);
+            EXPECT_TRUE(o->getUnitById(2)->node->isVisible());
+        }
+        if (hero) {
+            EXPECT_EQ(hero->status, c.cacheCleared ? 10 : 3);
+            EXPECT_EQ(hero->soilder_num, c.cacheCleared ? 0 : 300);
+            EXPECT_EQ(hero->soilder_type, c.cacheCleared ? 0 : 2);
+            EXPECT_EQ(hero->city_id, c.cacheCleared ? 0 : kForeign);
+            EXPECT_EQ(hero->mandated, !c.cacheCleared);
+        }
+    }
+}
+
+TEST_F(CityOutTest, AddPushAndPushesAboutUnknownOrShortUnitsChangeNothing) {
+    open(kForeign, 3, {rec(1, "Ann", 26)});
+    CityOutLayer* o = out();
+    pushAction("add", rec(5, "Bob", 40));
+    ASSERT_NE(o->getUnitById(5), nullptr);
+    EXPECT_EQ(o->getUnitById(5)->cell, 40);
+    for (const auto& p : std::vector<std::pair<const char*, std::string>>{
+             {"sub", "77"}, {"move", "77,3"}, {"change", rec(77, "Bob", 3)}, {"move", "1"}, {"move", "1,625"},
+             {"change", "1,short"}, {"add", "9,short"}, {"sub", ""}, {"other", "1"}}) {
+        SCOPED_TRACE(std::string(p.first) + " " + p.second);
+        pushAction(p.first, p.second);
+        ASSERT_NE(o->getUnitById(1), nullptr);
+        EXPECT_EQ(o->getUnitById(1)->cell, 26);
+        EXPECT_EQ(o->getUnitById(77), nullptr);
+        EXPECT_EQ(o->getUnitById(9), nullptr);
+    }
+    eng::VariantMap other{{"cmd", "city.sw_list_out"}, {"params", eng::VariantMap{}}};
+    EXPECT_FALSE(o->cityActionServerCallback(&other));
+    EXPECT_FALSE(o->moveActionServerCallback(&other));
+}
+
+TEST_F(CityOutTest, GroundMenuOnlyInAnOwnedCity) {
+    for (int owner : {0, 3}) {
+        SCOPED_TRACE(owner);
+        open(kForeign, owner, {});
+        auto* menu = eng::Layer::create();
+        out()->addChild(menu, CityOutLayer::kMenuTag, CityOutLayer::kMenuTag);
+        out()->menuLayer = menu;
+        tapMap(Vec2(400, 500));
+        // Without an owner the open menu stays; the ground menu itself opens nothing yet.
+        if (owner == 0) EXPECT_NE(out()->getChildByTag(CityOutLayer::kMenuTag), nullptr);
+    }
+}
+
+TEST_F(CityOutTest, CornerButtonsLeadWhereTheCityAllowsAndLeavingTellsTheServer) {
+    const struct {
+        const char* what;
+        int cityId;
+        int owner;
+        int tag;
+        int reached;
+    } cases[] = {
+        {"own country to the inner city", kHome, 7, CityOutLayer::kToCityTag, kInnerCityTag},
+        {"city 20020 to the inner city", 20020, 3, CityOutLayer::kToCityTag, kInnerCityTag},
+        {"a foreign city to the world map", kForeign, 3, CityOutLayer::kToCityTag, kWorldMapTag},
+        {"the world map button", kHome, 7, CityOutLayer::kToWorldTag, kWorldMapTag},
+    };
+    size_t quits = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.cityId, c.owner, {});
+        // A scene change elsewhere selects another city just before the scene goes.
+        eng::Node* button = out()->getChildByTag(c.tag);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(driver.tap(button));
+        g_currentSelectedCity.setId(kForeign == c.cityId ? kHome : kForeign);
+        driver.frame();
+        driver.frame();
+        ASSERT_NE(scene()->getChildByTag(c.reached), nullptr);
+        EXPECT_EQ(scene()->getChildByTag(kCityOutTag), nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return requests("city.quit_city").size() == quits + 1; }));
+        EXPECT_EQ(requests("city.quit_city").back()->getInt("city_id"), c.cityId);
+        ++quits;
+    }
+}
+
+TEST_F(CityOutTest, MusicBackKeyAndTheGuideStep) {
+    auto* audio = eng::SimpleAudioEngine::getInstance();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        audio->resetState();
+        gIsMusicOn = on;
+        open(kForeign, 3, {});
+        EXPECT_EQ(audio->getCurrentMusic() == "new/music/cityout.mp3", on);
+        if (on) EXPECT_TRUE(audio->isMusicLooping());
+    }
+
+    driver.pressBack();
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), g_getText("quit_game_ask"));
+    warnBox()->removeFromParent();
+
+    UserInfo::getInstance()->fresh_code = "BDBG";
+    open(kForeign, 3, {});
+    auto* guide = dynamic_cast<ClippingGuide*>(out()->getChildByTag(CityOutLayer::kGuideTag));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->step, 112);
+    EXPECT_EQ(guide->getLocalZOrder(), 500);
+    auto* b112 = eng::Node::create();
+    b112->setTag(112);
+    out()->clipCallBack(b112, eng::ui::TOUCH_EVENT_ENDED);
+    guide = dynamic_cast<ClippingGuide*>(out()->getChildByTag(CityOutLayer::kGuideTag));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->step, 110);
+    EXPECT_EQ(out()->touchPoint, Vec2(331, 303));
+    auto* b110 = eng::Node::create();
+    b110->setTag(110);
+    out()->clipCallBack(b110, eng::ui::TOUCH_EVENT_ENDED);
+    EXPECT_EQ(out()->getChildByTag(CityOutLayer::kGuideTag), nullptr);
+    EXPECT_NE(out(), nullptr);
+}
+
+}  // namespace
