@@ -1,11 +1,13 @@
 #pragma once
-// The inner city layer (tag 102) of the selected city. For now only its scene factory.
+// The inner city layer (tag 102) of the selected city. For now only its scene factory and the
+// gate button (1004) out to the city outside.
 #include <string>
 
 #include "platform/engine/Scene.h"
 
 class InnerCity2 : public eng::Layer {
 public:
+    static constexpr int kGateButtonTag = 1004;
     ENG_CREATE_FUNC(InnerCity2)
     bool init() override;
     // building: the ring menu that opens at once (0 none, 1 recruit hall, 4 military office,

@@ -470,4 +470,19 @@ TEST_F(CityOutTest, MusicBackKeyAndTheGuideStep) {
     EXPECT_NE(out(), nullptr);
 }
 
+TEST_F(CityOutTest, InnerCityGateOpensTheCityOutside) {
+    picture("new/city_in/anniu.png", 120, 60);
+    connect();
+    city(kHome)->owner_country = 7;
+    g_currentSelectedCity.setId(kHome);
+    driver.runScene(InnerCity2::scene(0));
+    driver.frame();
+    eng::Node* gate = scene()->getChildByTag(kInnerCityTag)->getChildByTag(InnerCity2::kGateButtonTag);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(driver.tap(gate));
+    driver.frame();
+    ASSERT_NE(out(), nullptr);
+    EXPECT_EQ(out()->cityId, kHome);
+}
+
 }  // namespace
