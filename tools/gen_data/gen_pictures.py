@@ -342,6 +342,26 @@ def country_pictures():
     return pics
 
 
+def city_out_pictures():
+    """The map outside a city: six ground tiles of 1000 x 900 (lower row 1-3, upper row 4-6) with
+    the 25 x 25 grid's lines drawn across them, and its two corner buttons."""
+    pics = {}
+    whole = Image.new("RGBA", (3000, 1800), (118, 140, 86, 255))
+    d = ImageDraw.Draw(whole)
+    # Grid lines in the picture's top-left coordinates; the engine's y runs upwards.
+    for k in range(26):
+        for a, b in (((60 * k, 946 + 34 * k), (60 * k + 1500, 946 + 34 * k - 850)),
+                     ((60 * k, 946 - 34 * k), (60 * k + 1500, 946 - 34 * k + 850))):
+            d.line(((a[0], 1800 - a[1]), (b[0], 1800 - b[1])), fill=(92, 112, 66, 255), width=2)
+    for i in range(6):
+        x, y = (i % 3) * 1000, (i // 3) * 900
+        pics["new/city_out/map/chengwai_%d.png" % (i + 1)] = whole.crop((x, 900 - y, x + 1000, 1800 - y))
+    for stem, text, colour in (("to_city", "City", (70, 140, 200)), ("to_world", "World", (90, 170, 90))):
+        pics["new/city_in/%s.png" % stem] = round_button((100, 100), colour, text, False)
+        pics["new/city_in/%s2.png" % stem] = round_button((100, 100), colour, text, True)
+    return pics
+
+
 def everything(resources):
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
@@ -403,6 +423,7 @@ def everything(resources):
     pics.update(chat_pictures())
     forum_pictures(pics)
     pics.update(country_pictures())
+    pics.update(city_out_pictures())
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
