@@ -241,7 +241,6 @@ void CityOutLayer::removeUnit(Unit* unit) {
 
 bool CityOutLayer::cityActionServerCallback(eng::VariantMap* reply) {
     if (!reply || eng::vString(*reply, "cmd") != "city.action") return false;
-    actionPushes.push_back(*reply);
     const eng::VariantMap& params = eng::vMap(*reply, "params");
     const std::string type = eng::vString(params, "type");
     const std::vector<std::string> value = g_splitString(eng::vString(params, "value"), ',');

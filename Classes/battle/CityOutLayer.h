@@ -67,9 +67,6 @@ public:
     eng::Vec2 touchedCell;
     int cityId = 0;  // the city this layer was opened for; the one "city.quit_city" names
 
-    // Every "city.action" push as it came (the dispatcher's routing is checked through it).
-    std::vector<eng::VariantMap> actionPushes;
-
     std::string getTypeName() const override { return "CityOutLayer"; }
 
 private:
