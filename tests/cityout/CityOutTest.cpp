@@ -450,6 +450,8 @@ TEST_F(CityOutTest, MusicBackKeyAndTheGuideStep) {
     EXPECT_EQ(warnBox()->label->getString(), g_getText("quit_game_ask"));
     warnBox()->removeFromParent();
 
+    // The overlays' texts are shipped (a missing key would show as itself).
+    for (const char* key : {"guide_to_bdbg1", "guide_to_bdbg2"}) EXPECT_NE(g_getText(key), key);
     UserInfo::getInstance()->fresh_code = "BDBG";
     open(kForeign, 3, {});
     auto* guide = dynamic_cast<ClippingGuide*>(out()->getChildByTag(CityOutLayer::kGuideTag));
