@@ -1,12 +1,395 @@
 #include "battle/CityOutLayer.h"
 
-#include "worldmap/MainScene.h"
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
-bool CityOutLayer::init() { return eng::Layer::init(); }
+#include "city/InnerCity2.h"
+#include "core/DataCacheManager.h"
+#include "core/MyListener.h"
+#include "core/PluginChannel.h"
+#include "core/SafeFormat.h"
+#include "core/TextTable.h"
+#include "core/UserInfo.h"
+#include "login/LoginLayer2.h"
+#include "platform/base/Log.h"
+#include "platform/engine/Actions.h"
+#include "platform/engine/Animation.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Platform.h"
+#include "platform/ui/Button.h"
+#include "ui/ClippingGuide.h"
+#include "ui/PopupFunctions.h"
+#include "worldmap/MainScene.h"
+#include "worldmap/WorldMap2.h"
+
+namespace {
+
+constexpr int kGridSize = 25;
+constexpr int kCells = kGridSize * kGridSize;
+constexpr int kRecordFields = 9;
+const eng::Vec2 kUnitOffset(-56, -90);
+
+// A whole decimal number filling the text, or false.
+bool parseInt(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool parseInt(const std::string& text, int& out) {
+    long long v = 0;
+    if (!parseInt(text, v) || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+eng::Scene* runningScene() { return eng::Director::getInstance()->getRunningScene(); }
+
+}  // namespace
+
+eng::Vec2 g_cityOutCellAt(const TagBattleField& field, const eng::Vec2& p) {
+    const float a = p.x / field.tileWidth - (p.y - field.offsetY) / field.tileHeight;
+    const int column = static_cast<int>(std::round(a)) + 12;
+    const int row = static_cast<int>(p.x / field.tileWidth + (p.y - field.offsetY) / field.tileHeight - 0.5f) - 12;
+    return {static_cast<float>(column), static_cast<float>(row)};
+}
+
+CityOutLayer::~CityOutLayer() {
+    selectedUnit = nullptr;
+    clearUnitArrays();
+    unschedule(schedule_selector(CityOutLayer::initTimerOnce));
+    eng::VariantMap p;
+    p["city_id"] = cityId;
+    MyListener::getInstance()->sendExtensionMessage("city.quit_city", &p, nullptr, nullptr, false);
+}
+
+bool CityOutLayer::init() {
+    if (!eng::Layer::init()) return false;
+    cityId = g_currentSelectedCity.id();
+
+    battleField.cols = kGridSize;
+    battleField.rows = kGridSize;
+    battleField.offsetY = 46;
+    battleField.auxOffset = 46;
+    battleField.mapWidth = 3000;
+    battleField.mapHeight = 1800;
+    battleField.auxValue = 39;
+    battleField.tileHeight = 68;
+    battleField.tileWidth = 120;
+
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    mapNode = eng::Sprite::create();
+    mapNode->setName("cityOutMap");
+    mapNode->setAnchorPoint(eng::Vec2(0, 0));
+    for (int i = 0; i < 6; ++i) {
+        eng::Sprite* tile = eng::Sprite::create(g_formatString("new/city_out/map/chengwai_%d.png", {i + 1}));
+        if (!tile) continue;  // logged by the engine; the map still works without its picture
+        tile->setPosition((i % 3) * 1000 + 500, (i / 3) * 900 + 450);
+        mapNode->addChild(tile);
+    }
+
+    auto* container = eng::Layer::create();
+    container->setContentSize(eng::Size(3000, 1800));
+    scrollView = eng::ext::ScrollView::create(win, container);
+    scrollView->setName("cityOutScroll");
+    scrollView->setDirection(eng::ext::ScrollView::Direction::BOTH);
+    scrollView->setContentSize(eng::Size(3000, 1800));
+    scrollView->setSwallowTouches(false);
+    container->addChild(mapNode);
+
+    // Above the map node, so it sees each touch before the unit buttons; it takes none.
+    auto* touchLayer = eng::Layer::create();
+    touchLayer->setName("cityOutTouch");
+    touchLayer->setContentSize(container->getContentSize());
+    container->addChild(touchLayer);
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touchLayer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
+    addChild(scrollView);
+
+    setKeyboardEnabled(true);
+
+    struct Corner {
+        int tag;
+        const char* normal;
+        const char* pressed;
+        int drop;
+        const char* name;
+    };
+    for (const Corner& c : {Corner{kToCityTag, "new/city_in/to_city.png", "new/city_in/to_city2.png", 318, "toCity"},
+                            Corner{kToWorldTag, "new/city_in/to_world.png", "new/city_in/to_world2.png", 436,
+                                   "toWorld"}}) {
+        auto* button = eng::ui::Button::create(c.normal, c.pressed);
+        if (!button) continue;
+        button->setName(c.name);
+        button->setPressedActionEnabled(true);
+        button->setAnchorPoint(eng::Vec2(1, 1));
+        button->setPosition(eng::Vec2(win.width, win.height - (gTopRightMenuOffset + c.drop)));
+        button->addTouchEventListener(this, toucheventselector(CityOutLayer::btnCallBack));
+        addChild(button, c.tag, c.tag);
+    }
+    return true;
+}
 
 eng::Scene* CityOutLayer::createScene() { return g_makeMainScene(CityOutLayer::create(), kCityOutTag); }
 
-bool CityOutLayer::cityActionServerCallback(eng::VariantMap* reply) {
-    if (reply) actionPushes.push_back(*reply);
+void CityOutLayer::onEnter() {
+    eng::Layer::onEnter();
+    if (gIsMusicOn) eng::SimpleAudioEngine::getInstance()->playBackgroundMusic("new/music/cityout.mp3", true);
+    scheduleOnce(schedule_selector(CityOutLayer::initTimerOnce), 0);
+    if (GuideStep::isAt("BDBG"))
+        GuideStep::show(this, kGuideTag, 112, this, toucheventselector(CityOutLayer::clipCallBack), eng::Vec2(200, 400),
+                        "guide_to_bdbg1");
+}
+
+void CityOutLayer::initTimerOnce(float) {
+    eng::VariantMap p;
+    p["city_id"] = cityId;
+    MyListener::getInstance()->sendExtensionMessage(
+        "city.sw_list_out", &p, this, reply_selector(CityOutLayer::heroListServerCallback), true);
+    showAllGate(mapNode, battleField);
+    selectedMarker = getSelectedAnimation();
+    if (!selectedMarker) return;
+    mapNode->addChild(selectedMarker);
+    selectedMarker->setVisible(false);
+}
+
+eng::Sprite* CityOutLayer::getSelectedAnimation() {
+    eng::Sprite* marker = eng::Sprite::create();
+    if (!marker) return nullptr;
+    marker->setName("selected");
+    marker->setAnchorPoint(eng::Vec2(0, 0));
+    marker->setPosition(160, 80);
+    if (eng::Animation* anim = eng::AnimationCache::getInstance()->getAnimation("selected"))
+        marker->runAction(eng::RepeatForever::create(eng::Animate::create(anim)));
+    else
+        eng::log("city outside: no \"selected\" animation, the marker stands still");
+    return marker;
+}
+
+bool CityOutLayer::heroListServerCallback(eng::VariantMap* reply) {
+    if (!reply || eng::vString(*reply, "cmd") != "city.sw_list_out") return false;
+    const eng::VariantMap& params = eng::vMap(*reply, "params");
+    const std::string message = eng::vString(params, "message");
+    if (!message.empty()) {
+        g_addPopBox(message, true);
+        return true;
+    }
+    const int lines = eng::vInt(params, "lines");
+    for (int i = 0; i < lines; ++i) {
+        const std::string text = eng::vString(params, g_formatString("list%d", {i}));
+        if (text.empty()) continue;
+        for (const std::string& record : g_splitString(text, '!')) {
+            if (record.empty()) continue;
+            addUnit(g_splitString(record, ','));
+        }
+    }
     return true;
+}
+
+bool CityOutLayer::addUnit(const std::vector<std::string>& f) {
+    int id = 0, country = 0, cell = 0, type = 0, count = 0;
+    long long priority = 0;
+    if (f.size() < kRecordFields || !parseInt(f[0], id) || !parseInt(f[2], country) || !parseInt(f[5], cell) ||
+        !parseInt(f[6], type) || !parseInt(f[7], count) || !parseInt(f[8], priority)) {
+        eng::log("city outside: unusable unit record skipped");
+        return false;
+    }
+    if (cell < 0 || cell >= kCells) {
+        eng::log("%s", g_formatString("city outside: unit %d on cell %d outside the grid skipped", {id, cell}).c_str());
+        return false;
+    }
+    auto* unit = new Unit(&battleField, id, type, cell, f[1], f[4], country, count, priority, mapNode, kUnitOffset,
+                          true);
+    if (auto* button = dynamic_cast<eng::ui::Widget*>(unit->node.get())) {
+        // The map must still scroll when a drag begins on a unit.
+        button->setSwallowTouches(false);
+        button->addTouchEventListener(this, toucheventselector(CityOutLayer::unitSelected));
+    }
+    insertIntoUnitArrays(unit);
+    return true;
+}
+
+Unit* CityOutLayer::getUnitById(int id) {
+    for (auto& entry : unitArrays)
+        for (auto& unit : entry.second)
+            if (unit->id == id) return unit.get();
+    return nullptr;
+}
+
+Unit* CityOutLayer::getTopUnitByPosition(int cell) {
+    UnitStack* stack = stackAt(cell);
+    if (!stack || stack->empty()) return nullptr;
+    return stack->back().get();
+}
+
+void CityOutLayer::clearSelectionIf(const Unit* unit) {
+    if (selectedUnit == unit) selectedUnit = nullptr;
+}
+
+void CityOutLayer::removeUnit(Unit* unit) {
+    clearSelectionIf(unit);
+    if (unit->node) unit->node->removeFromParent();
+    eraseFromUnitArrays(unit, false);
+}
+
+bool CityOutLayer::cityActionServerCallback(eng::VariantMap* reply) {
+    if (!reply || eng::vString(*reply, "cmd") != "city.action") return false;
+    const eng::VariantMap& params = eng::vMap(*reply, "params");
+    const std::string type = eng::vString(params, "type");
+    const std::vector<std::string> value = g_splitString(eng::vString(params, "value"), ',');
+    if (type == "add") {
+        addUnit(value);
+        return true;
+    }
+    if (type != "sub" && type != "move" && type != "change") return true;
+    int id = 0;
+    Unit* unit = !value.empty() && parseInt(value[0], id) ? getUnitById(id) : nullptr;
+    if (!unit) {
+        eng::log("%s", g_formatString("city outside: \"%s\" for a unit not on the map ignored", {type}).c_str());
+        return true;
+    }
+    if (type == "sub") {
+        if (eng::vString(params, "action") != "to_battle") {
+            if (HeroPtr hero = DataCacheManager::getInstance()->getHeroById(id)) {
+                hero->soilder_type = 0;
+                hero->soilder_num = 0;
+                hero->status = 10;
+                hero->city_id = 0;
+                hero->mandated = false;
+            }
+        }
+        removeUnit(unit);
+    } else if (type == "move") {
+        int cell = 0;
+        if (value.size() < 2 || !parseInt(value[1], cell) || cell < 0 || cell >= kCells) {
+            eng::log("city outside: \"move\" without a cell on the grid ignored");
+            return true;
+        }
+        const int from = unit->cell;
+        unit->cell = cell;
+        moveInUnitArrays(unit, from, true);
+        unit->node->setPosition(unit->getPoint());
+        if (selectedMarker) selectedMarker->setVisible(false);
+        isMoving = false;
+    } else {
+        if (value.size() < kRecordFields) {
+            eng::log("city outside: short \"change\" record ignored");
+            return true;
+        }
+        removeUnit(unit);
+        addUnit(value);
+    }
+    return true;
+}
+
+bool CityOutLayer::moveActionServerCallback(eng::VariantMap* reply) {
+    if (!reply || eng::vString(*reply, "cmd") != "city.sw_move") return false;
+    const std::string message = eng::vString(eng::vMap(*reply, "params"), "message");
+    if (!message.empty()) {
+        if (selectedMarker) selectedMarker->setVisible(false);
+        isMoving = false;
+        g_addPopBox(message, true);
+    }
+    return true;
+}
+
+bool CityOutLayer::onTouchBegan(eng::Touch* touch, eng::Event*) {
+    isDragging = false;
+    touchedCell = g_cityOutCellAt(battleField, mapNode->convertToNodeSpace(touch->getLocation()));
+    touchPoint = touch->getLocation();
+    return true;
+}
+
+void CityOutLayer::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    const eng::Vec2 step = touch->getLocation() - touch->getPreviousLocation();
+    if (std::fabs(step.x) > kDragStep || std::fabs(step.y) > kDragStep) isDragging = true;
+}
+
+void CityOutLayer::onTouchEnded(eng::Touch*, eng::Event*) {
+    if (isDragging) {
+        closeMenu();
+        return;
+    }
+    const int column = static_cast<int>(touchedCell.x);
+    const int row = static_cast<int>(touchedCell.y);
+    if (isMoving) {
+        if (column <= -1 || column >= battleField.rows || row <= -1 || row >= battleField.rows) return;
+        const int cell = row * battleField.cols + column;
+        if (!selectedUnit || cell == selectedUnit->cell) return;
+        eng::VariantMap p;
+        p["cs_id"] = selectedUnit->id;
+        p["pos"] = cell;
+        MyListener::getInstance()->sendExtensionMessage(
+            "city.sw_move", &p, this, reply_selector(CityOutLayer::moveActionServerCallback), false);
+        selectedUnit = nullptr;
+        return;
+    }
+    if (selectedMarker) selectedMarker->setVisible(false);
+    selectedUnit = nullptr;
+    CityPtr city = g_currentSelectedCity.get();
+    if (city && city->owner_country != 0) popupMenu(false);
+}
+
+void CityOutLayer::closeMenu() {
+    if (menuLayer) menuLayer->removeFromParent();
+    menuLayer = nullptr;
+}
+
+void CityOutLayer::popupMenu(bool) {}
+
+void CityOutLayer::unitSelected(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TOUCH_EVENT_ENDED || isDragging || isMoving) return;
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return;
+    // The picture's tag is id * 10 + country.
+    Unit* unit = getUnitById(node->getTag() / 10);
+    if (!unit || unit->node.get() != node) return;
+    selectedUnit = unit;
+    if (selectedMarker) {
+        selectedMarker->setPosition(unit->node->getPosition());
+        selectedMarker->setVisible(true);
+    }
+}
+
+void CityOutLayer::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return;
+    const int tag = node->getTag();
+    eng::log("%s", g_formatString("button click %d", {tag}).c_str());
+    auto* director = eng::Director::getInstance();
+    if (tag == kToCityTag) {
+        CityPtr city = g_currentSelectedCity.get();
+        const bool ours = city && (city->owner_country == UserInfo::getInstance()->country_id || city->id == 20020);
+        director->replaceScene(ours ? InnerCity2::scene(0) : WorldMap2::createScene(0));
+    } else if (tag == kToWorldTag) {
+        node->setVisible(false);
+        director->replaceScene(WorldMap2::createScene(0));
+    }
+}
+
+void CityOutLayer::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return;
+    GuideStep::dismiss(this, kGuideTag);
+    if (node->getTag() == 112) {
+        touchPoint = eng::Vec2(331, 303);
+        popupMenu(false);
+        const float winHeight = eng::Director::getInstance()->getWinSize().height;
+        GuideStep::show(this, kGuideTag, 110, this, toucheventselector(CityOutLayer::clipCallBack),
+                        eng::Vec2(410, 255 - (winHeight - 1136) / 2), "guide_to_bdbg2");
+    } else if (node->getTag() == 110) {
+        btnCallBack(sender, type);
+    }
+}
+
+void CityOutLayer::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    if (key == eng::EventKeyboard::KeyCode::KEY_BACK) PluginChannel::getInstance()->Exit();
 }

@@ -1,5 +1,6 @@
 #include "city/InnerCity2.h"
 
+#include "battle/CityOutLayer.h"
 #include "core/TextTable.h"
 #include "core/WidgetHelpers.h"
 #include "equipment/EQCompose.h"
@@ -38,6 +39,7 @@ bool InnerCity2::init() {
     blacksmith->addTouchEventListener(this, toucheventselector(InnerCity2::buildingTapped));
     addChild(blacksmith, 1, kBlacksmithTag);
     addAuctionButton();
+    addGateButton();
     return true;
 }
 
@@ -51,6 +53,18 @@ void InnerCity2::addAuctionButton() {
         if (type == eng::ui::TOUCH_EVENT_ENDED) g_openAuctionHouse();
     });
     addChild(button);
+}
+
+// The city ring's gate (1004), out to the map outside the city, until the ring is built.
+void InnerCity2::addGateButton() {
+    auto* gate = eng::ui::Button::create("new/city_in/anniu.png", "new/city_in/anniu2.png");
+    gate->setName("gateButton");
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    gate->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+    gate->addTouchEventListener([](eng::Ref*, eng::ui::TouchEventType type) {
+        if (type == eng::ui::TOUCH_EVENT_ENDED) eng::Director::getInstance()->replaceScene(CityOutLayer::createScene());
+    });
+    addChild(gate, kGateButtonTag, kGateButtonTag);
 }
 
 eng::Scene* InnerCity2::scene(int building) {

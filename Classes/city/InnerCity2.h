@@ -1,6 +1,7 @@
 #pragma once
 // The inner city layer (tag 102) of the selected city. For now its scene factory, the blacksmith
-// with its ring of workshop buttons, and the guide hook the workshop calls when it hands back.
+// with its ring of workshop buttons, the auction-house button, the gate button (1004) out to the
+// city outside, and the guide hook the workshop calls when it hands back.
 #include <string>
 
 #include "platform/engine/Scene.h"
@@ -20,6 +21,7 @@ public:
     static constexpr int kResolveTag = 1024;
     static constexpr int kAuctionButtonTag = 1021;
 
+    static constexpr int kGateButtonTag = 1004;
     ENG_CREATE_FUNC(InnerCity2)
     bool init() override;
     // building: the ring menu that opens at once (0 none, 1 recruit hall, 4 military office,
@@ -40,5 +42,6 @@ public:
 private:
     void buildingTapped(eng::Ref* sender, eng::ui::TouchEventType type);
     void addAuctionButton();
+    void addGateButton();
     int building_ = 0;
 };

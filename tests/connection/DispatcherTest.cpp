@@ -316,11 +316,11 @@ TEST_F(DispatcherTest, EveryInPlaceCommandHasItsEffectAndNeverReachesThePendingH
              EXPECT_EQ(eng::vString(q.back(), "message"), "c-line");
          }},
         {"city.action", [self](DispatcherTest& t) { self(t).run(CityOutLayer::scene()); },
-         [] { return obj({{"swordman_id", 100}, {"action", 1}}); },
+         [] { return obj({{"type", "add"}, {"value", "100,Hero,3,0,Ann,10,1,500,1"}}); },
          [self](DispatcherTest& t) {
              auto* out = dynamic_cast<CityOutLayer*>(self(t).scene()->getChildByTag(kCityOutTag));
-             ASSERT_EQ(out->actionPushes.size(), 1u);
-             EXPECT_EQ(eng::vInt(eng::vMap(out->actionPushes[0], "params"), "action"), 1);
+             ASSERT_NE(out->getUnitById(100), nullptr);
+             EXPECT_EQ(out->getUnitById(100)->cell, 10);
          }},
     };
     login();
@@ -390,6 +390,9 @@ TEST_F(DispatcherTest, WarStartInTheSelectedCityAsksOnceThenOpensTheBattle) {
     s->addChild(ManorLayer2::create(0, false), 0, kManorTag);
     s->addChild(CityOutLayer::create(), 0, kCityOutTag);
     run(s);
+    driver->frame();
+    // The city outside asks for its units behind the waiting overlay; this server never answers.
+    MyListener::getInstance()->removeWaitingLayer();
     push("war.start", obj({{"city_id", 3011}}));
     auto boxes = popups();
     ASSERT_EQ(boxes.size(), 1u);

@@ -13,7 +13,8 @@ title, and the tab buttons of the tab windows; the country window's title, head 
 badge and name strip; the manor scene's ground, places, badge, construction frames and buttons,
 and the troop screen's frame, sliders and arrows; the lottery wheel's face, pointer, buttons, bar,
 coins and the pictures of its sample prizes; the workshop's quality frames; the auction house's
-titles and the pictures of its sample listings; the march dialog's number boxes and silver mark.
+titles and the pictures of its sample listings; the march dialog's number boxes and silver mark;
+the ground tiles of the map outside a city.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -409,6 +410,24 @@ def country_pictures():
     return pics
 
 
+def city_out_pictures():
+    """The map outside a city: six ground tiles of 1000 x 900 (lower row 1-3, upper row 4-6) with
+    the 25 x 25 grid's lines drawn across them."""
+    pics = {}
+    whole = Image.new("RGBA", (3000, 1800), (118, 140, 86, 255))
+    d = ImageDraw.Draw(whole)
+    # Grid lines in the picture's top-left coordinates; the engine's y runs upwards.
+    for k in range(26):
+        for a, b in (((60 * k, 946 + 34 * k), (60 * k + 1500, 946 + 34 * k - 850)),
+                     ((60 * k, 946 - 34 * k), (60 * k + 1500, 946 - 34 * k + 850))):
+            d.line(((a[0], 1800 - a[1]), (b[0], 1800 - b[1])), fill=(92, 112, 66, 255), width=2)
+    for i in range(6):
+        x, y = (i % 3) * 1000, (i // 3) * 900
+        pics["new/city_out/map/chengwai_%d.png" % (i + 1)] = whole.crop((x, 900 - y, x + 1000, 1800 - y))
+    # Its corner buttons to the inner city and the world map are the manor's.
+    return pics
+
+
 def everything(resources):
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
@@ -475,6 +494,7 @@ def everything(resources):
     workshop_pictures(pics)
     auction_pictures(pics, resources)
     march_pictures(pics)
+    pics.update(city_out_pictures())
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}

@@ -1,0 +1,490 @@
+// The map outside a city, driven as a player does against the loopback game server: the unit list,
+// taps against drags, the move mode, the "city.action" pushes, the corner buttons and the guide.
+#include "tests/worldmap/WorldMapTestSupport.h"
+
+#include "battle/CityOutLayer.h"
+#include "city/InnerCity2.h"
+#include "core/Hero.h"
+#include "login/LoginLayer2.h"
+#include "platform/engine/Platform.h"
+#include "ui/ClippingGuide.h"
+
+namespace {
+
+using namespace worldmap_test;
+
+constexpr int kForeign = 21020;  // Ye
+constexpr int kHome = 20001;     // Jian
+
+// id,name,country,-,owner,cell,type,count,priority
+std::string rec(int id, const std::string& owner, int cell, int country = 3, int prio = 100) {
+    return std::to_string(id) + ",H" + std::to_string(id) + "," + std::to_string(country) + ",0," + owner + "," +
+           std::to_string(cell) + ",1,500," + std::to_string(prio);
+}
+
+TagBattleField cityOutField() {
+    TagBattleField f;
+    f.cols = f.rows = 25;
+    f.offsetY = f.auxOffset = 46;
+    f.mapWidth = 3000;
+    f.mapHeight = 1800;
+    f.auxValue = 39;
+    f.tileHeight = 68;
+    f.tileWidth = 120;
+    return f;
+}
+
+TEST(CityOutTapInversion, EveryCellPointFallsBackIntoItsCell) {
+    const TagBattleField f = cityOutField();
+    for (int cell = 0; cell < 625; ++cell) {
+        const Vec2 c = g_cityOutCellAt(f, CityBaseLayer::getPointByPos(f, cell));
+        EXPECT_EQ(static_cast<int>(c.y) * 25 + static_cast<int>(c.x), cell) << cell;
+    }
+    const struct {
+        Vec2 point;
+        int column, row;
+    } cases[] = {{{311, 903}, 2, 2}, {{71, 903}, 0, 0}, {{10, 903}, -1, 0}};
+    for (const auto& c : cases) {
+        const Vec2 got = g_cityOutCellAt(f, c.point);
+        EXPECT_EQ(static_cast<int>(got.x), c.column) << c.point.x;
+        EXPECT_EQ(static_cast<int>(got.y), c.row) << c.point.x;
+    }
+}
+
+class CityOutTest : public WorldMapTest {
+protected:
+    void SetUp() override {
+        WorldMapTest::SetUp();
+        for (int i = 1; i <= 6; ++i) picture("new/city_out/map/chengwai_" + std::to_string(i) + ".png", 1000, 900);
+        for (int i = 1; i <= 9; ++i) picture("new/city_in/soilder" + std::to_string(i) + ".png", 112, 120);
+        for (int c : {0, 1, 3, 5, 6, 7, 8}) picture("new/city_out/info" + std::to_string(c) + ".png", 30, 30);
+        picture("new/city_out/myself.png", 30, 30);
+        picture("new/city_out/gate1.png", 120, 100);
+        for (const char* p : {"to_city", "to_city2", "to_world", "to_world2"})
+            picture(std::string("new/city_in/") + p + ".png", 100, 100);
+        UserInfo::getInstance()->name = "Me";
+        UserInfo::getInstance()->country_id = 7;
+    }
+
+    void TearDown() override {
+        gIsMusicOn = true;
+        WorldMapTest::TearDown();
+    }
+
+    // Opens the city outside of cityId (owned by owner) with the given unit list reply.
+    void open(int cityId, int owner, const std::vector<std::string>& lists) {
+        if (!server) connect();
+        city(cityId)->owner_country = owner;
+        g_currentSelectedCity.setId(cityId);
+        answer("city.sw_list_out", [lists](sfs::SFSObjectPtr& p) {
+            p->putInt("lines", static_cast<int>(lists.size()));
+            for (size_t i = 0; i < lists.size(); ++i) p->putUtfString("list" + std::to_string(i), lists[i]);
+        });
+        const size_t before = requests("city.sw_list_out").size();
+        driver.runScene(CityOutLayer::createScene());
+        driver.frame();
+        ASSERT_TRUE(roundTrip("city.sw_list_out", before + 1));
+        ASSERT_NE(out(), nullptr);
+    }
+
+    CityOutLayer* out() const { return dynamic_cast<CityOutLayer*>(scene()->getChildByTag(kCityOutTag)); }
+    // The window point of a map point at the current scroll.
+    Vec2 onMap(const Vec2& p) const { return out()->mapNode->convertToWorldSpace(p); }
+    Vec2 cellPoint(int cell) const {
+        return onMap(CityBaseLayer::getPointByPos(out()->battleField, cell) + Vec2(2, 2));
+    }
+    void tapMap(const Vec2& mapPoint) { driver.tapAt(onMap(mapPoint)); }
+    // A touch at p moving by step `steps` times, then released.
+    void moveTouch(const Vec2& p, const Vec2& step, int steps) {
+        driver.touchDown(p);
+        Vec2 at = p;
+        for (int i = 0; i < steps; ++i) driver.touchMove(at += step);
+        driver.touchUp(at);
+    }
+    // A unit's own button centre in the window.
+    Vec2 unitCentre(Unit* u) const {
+        const eng::Size s = u->node->getContentSize();
+        return u->node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+    }
+    void pushAction(const std::string& type, const std::string& value, const std::string& action = "") {
+        auto p = sfs::SFSObject::newInstance();
+        p->putUtfString("type", type);
+        p->putUtfString("value", value);
+        if (!action.empty()) p->putUtfString("action", action);
+        push("city.action", p);
+    }
+    std::vector<int> idsOn(int cell) {
+        std::vector<int> ids;
+        if (auto* stack = out()->stackAt(cell))
+            for (auto& u : *stack) ids.push_back(u->id);
+        return ids;
+    }
+    HeroPtr ownHero(int id) {
+        auto hero = std::make_shared<Hero>();
+        hero->id = id;
+        hero->soilder_type = 2;
+        hero->soilder_num = 300;
+        hero->status = 3;
+        hero->city_id = kForeign;
+        hero->mandated = true;
+        DataCacheManager::getInstance()->heroList.push_back(hero);
+        return hero;
+    }
+};
+
+TEST_F(CityOutTest, SetUpAsksForTheListOnceAndShowsGatesMarkerAndCorners) {
+    open(kForeign, 3, {});
+    const auto asked = requests("city.sw_list_out");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]->getInt("city_id"), kForeign);
+    driver.advance(2);
+    EXPECT_EQ(requests("city.sw_list_out").size(), 1u);
+    CityOutLayer* o = out();
+    ASSERT_NE(o->selectedMarker, nullptr);
+    EXPECT_FALSE(o->selectedMarker->isVisible());
+    EXPECT_EQ(o->selectedMarker->getParent(), o->mapNode);
+    EXPECT_NE(o->getChildByTag(CityOutLayer::kToCityTag), nullptr);
+    EXPECT_NE(o->getChildByTag(CityOutLayer::kToWorldTag), nullptr);
+    EXPECT_EQ(o->scrollView->getContainer()->getContentSize(), eng::Size(3000, 1800));
+    EXPECT_NE(scene()->getChildByTag(kTopMenuTag), nullptr);
+    EXPECT_NE(scene()->getChildByTag(kTopLayerTag), nullptr);
+}
+
+TEST_F(CityOutTest, UnitListAddsUsableRecordsOwnOnTopOfTheirCell) {
+    const struct {
+        const char* what;
+        std::vector<std::string> lists;
+        std::vector<int> ids;
+    } cases[] = {
+        {"no lines", {}, {}},
+        {"empty lists skipped", {"", rec(1, "Ann", 10), ""}, {1}},
+        {"unusable records skipped",
+         {rec(2, "Ann", 10) + "!2,short,3!x3,H,3,0,Ann,10,1,5,1!4,H,3,0,Ann,625,1,5,1!5,H,3,0,Ann,-1,1,5,1!" +
+          rec(6, "Bob", 11)},
+         {2, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(kForeign, 3, c.lists);
+        std::vector<int> ids;
+        for (auto& e : out()->unitArrays)
+            for (auto& u : e.second) ids.push_back(u->id);
+        EXPECT_EQ(ids, c.ids);
+    }
+
+    // Three on one cell: the own unit shows whatever the times say.
+    open(kForeign, 3, {rec(7, "Ann", 52, 3, 900) + "!" + rec(8, "Me", 52, 7, 100) + "!" + rec(9, "Bob", 52, 3, 500)});
+    EXPECT_EQ(idsOn(52), (std::vector<int>{9, 7, 8}));
+    Unit* top = out()->getTopUnitByPosition(52);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->id, 8);
+    EXPECT_TRUE(top->node->isVisible());
+    EXPECT_FALSE(out()->getUnitById(7)->node->isVisible());
+    EXPECT_EQ(top->node->getTag(), 87);
+    EXPECT_EQ(out()->getTopUnitByPosition(53), nullptr);
+    EXPECT_EQ(out()->getUnitById(99), nullptr);
+
+    // A second list only adds.
+    eng::VariantMap reply{{"cmd", "city.sw_list_out"},
+                          {"params", eng::VariantMap{{"lines", 1}, {"list0", rec(10, "Ann", 60)}}}};
+    EXPECT_TRUE(out()->heroListServerCallback(&reply));
+    EXPECT_NE(out()->getUnitById(7), nullptr);
+    EXPECT_NE(out()->getUnitById(10), nullptr);
+    eng::VariantMap other{{"cmd", "city.sw_move"}, {"params", eng::VariantMap{}}};
+    EXPECT_FALSE(out()->heroListServerCallback(&other));
+}
+
+TEST_F(CityOutTest, ListWithAMessageShowsItAndAddsNothing) {
+    if (!server) connect();
+    answer("city.sw_list_out", [](sfs::SFSObjectPtr& p) {
+        p->putUtfString("message", "busy");
+        p->putInt("lines", 1);
+        p->putUtfString("list0", rec(1, "Ann", 10));
+    });
+    city(kForeign)->owner_country = 3;
+    g_currentSelectedCity.setId(kForeign);
+    driver.runScene(CityOutLayer::createScene());
+    driver.frame();
+    ASSERT_TRUE(roundTrip("city.sw_list_out"));
+    EXPECT_EQ(popupText(), "busy");
+    EXPECT_TRUE(out()->unitArrays.empty());
+}
+
+TEST_F(CityOutTest, TapSelectsDragScrollsEvenFromAUnit) {
+    open(kForeign, 3, {rec(1, "Ann", 26)});
+    CityOutLayer* o = out();
+    Unit* unit = o->getUnitById(1);
+
+    // A tap on the ground: the touched cell, nothing selected.
+    tapMap(Vec2(311, 903));
+    EXPECT_EQ(o->touchedCell, Vec2(2, 2));
+    EXPECT_EQ(o->selectedUnit, nullptr);
+
+    // A tap on the unit selects it and shows the marker.
+    driver.tapAt(unitCentre(unit));
+    EXPECT_EQ(o->selectedUnit, unit);
+    EXPECT_TRUE(o->selectedMarker->isVisible());
+
+    // The ground again: the selection goes.
+    tapMap(Vec2(400, 500));
+    EXPECT_EQ(o->selectedUnit, nullptr);
+    EXPECT_FALSE(o->selectedMarker->isVisible());
+
+    const struct {
+        const char* what;
+        float step;
+        bool onUnit;
+        bool drag;
+    } cases[] = {
+        {"5 points a step on the ground is a tap", 5, false, false},
+        {"6 points a step on the ground is a drag", 6, false, true},
+        {"5 points a step on a unit is a tap", 5, true, false},
+        {"6 points a step on a unit drags the map", 6, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        o->selectedUnit = nullptr;
+        auto* menu = eng::Layer::create();
+        o->addChild(menu, CityOutLayer::kMenuTag, CityOutLayer::kMenuTag);
+        o->menuLayer = menu;
+        const Vec2 before = o->scrollView->getContentOffset();
+        moveTouch(c.onUnit ? unitCentre(unit) : onMap(Vec2(400, 500)), Vec2(-c.step, -c.step), 1);
+        EXPECT_EQ(o->isDragging, c.drag);
+        EXPECT_EQ(o->getChildByTag(CityOutLayer::kMenuTag) == nullptr, c.drag);
+        EXPECT_EQ(o->selectedUnit == unit, c.onUnit && !c.drag);
+        if (c.drag) EXPECT_NE(o->scrollView->getContentOffset(), before);
+        if (!c.drag && o->menuLayer) {
+            o->menuLayer->removeFromParent();
+            o->menuLayer = nullptr;
+        }
+        driver.advance(2);
+    }
+    // A longer drag from the unit scrolls the map by about as much.
+    const Vec2 before = o->scrollView->getContentOffset();
+    moveTouch(unitCentre(unit), Vec2(-20, -10), 5);
+    driver.advance(2);
+    EXPECT_LT(o->scrollView->getContentOffset().x, before.x - 50);
+    EXPECT_EQ(o->selectedUnit, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CityOutTest, MoveModeSendsOneMoveAndAnyMovePushEndsIt) {
+    open(kForeign, 3, {rec(1, "Me", 26, 7) + "!" + rec(2, "Ann", 160)});
+    CityOutLayer* o = out();
+    Unit* mine = o->getUnitById(1);
+    driver.tapAt(unitCentre(mine));
+    ASSERT_EQ(o->selectedUnit, mine);
+    o->isMoving = true;  // the unit menu's move button
+
+    tapMap(CityBaseLayer::getPointByPos(o->battleField, 26) + Vec2(2, 2));  // its own cell
+    tapMap(Vec2(10, 903));                                                    // outside the grid
+    driver.frame();
+    EXPECT_TRUE(requests("city.sw_move").empty());
+    EXPECT_TRUE(o->isMoving);
+    EXPECT_EQ(o->selectedUnit, mine);
+
+    answer("city.sw_move", nullptr);
+    tapMap(Vec2(311, 903));  // cell 52
+    ASSERT_TRUE(pumpUntil([&] { return requests("city.sw_move").size() == 1; }));
+    auto sent = requests("city.sw_move")[0];
+    EXPECT_EQ(sent->getInt("cs_id"), 1);
+    EXPECT_EQ(sent->getInt("pos"), 52);
+    EXPECT_EQ(o->selectedUnit, nullptr);
+    EXPECT_TRUE(o->isMoving);
+    EXPECT_TRUE(o->selectedMarker->isVisible());
+    tapMap(Vec2(400, 500));
+    driver.advance(0.5);
+    EXPECT_EQ(requests("city.sw_move").size(), 1u);
+
+    // The push of another unit's move ends the mode too.
+    pushAction("move", "2,161");
+    EXPECT_FALSE(o->isMoving);
+    EXPECT_FALSE(o->selectedMarker->isVisible());
+    EXPECT_EQ(o->getUnitById(2)->cell, 161);
+    EXPECT_EQ(o->getUnitById(2)->node->getPosition(), o->getUnitById(2)->getPoint());
+    EXPECT_EQ(idsOn(160), std::vector<int>{});
+    EXPECT_EQ(idsOn(161), std::vector<int>{2});
+    EXPECT_EQ(o->getUnitById(1)->cell, 26);
+}
+
+TEST_F(CityOutTest, RefusedMoveShowsTheMessageAndEndsMoveMode) {
+    open(kForeign, 3, {rec(1, "Me", 26, 7)});
+    CityOutLayer* o = out();
+    driver.tapAt(unitCentre(o->getUnitById(1)));
+    o->isMoving = true;
+    answer("city.sw_move", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "no road"); });
+    tapMap(Vec2(311, 903));
+    ASSERT_TRUE(pumpUntil([&] { return !popupText().empty(); }));
+    EXPECT_EQ(popupText(), "no road");
+    EXPECT_FALSE(o->isMoving);
+    EXPECT_FALSE(o->selectedMarker->isVisible());
+    EXPECT_EQ(o->getUnitById(1)->cell, 26);
+}
+
+TEST_F(CityOutTest, PushesKeepMapSelectionAndCacheInStep) {
+    const struct {
+        const char* what;
+        const char* type;
+        const char* action;
+        bool ownHero;
+        bool cacheCleared;
+    } cases[] = {
+        {"own hero home", "sub", "", true, true},
+        {"own hero to a battle", "sub", "to_battle", true, false},
+        {"another player's unit", "sub", "", false, false},
+        {"changed", "change", "", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataCacheManager::getInstance()->heroList.clear();
+        open(kForeign, 3, {rec(1, c.ownHero ? "Me" : "Ann", 26, c.ownHero ? 7 : 3, 200) + "!" + rec(2, "Bob", 26)});
+        CityOutLayer* o = out();
+        HeroPtr hero = c.ownHero ? ownHero(1) : nullptr;
+        driver.tapAt(unitCentre(o->getUnitById(1)));
+        ASSERT_EQ(o->selectedUnit, o->getUnitById(1));
+        const std::string value = std::string(c.type) == "change" ? rec(1, "Me", 30, 7) : "1";
+        pushAction(c.type, value, c.action);
+        EXPECT_EQ(o->selectedUnit, nullptr);
+        if (std::string(c.type) == "change") {
+            ASSERT_NE(o->getUnitById(1), nullptr);
+            EXPECT_EQ(o->getUnitById(1)->cell, 30);
+            EXPECT_EQ(idsOn(26), std::vector<int>{2});
+            EXPECT_TRUE(o->getUnitById(2)->node->isVisible());
+        } else {
+            EXPECT_EQ(o->getUnitById(1), nullptr);
+            EXPECT_EQ(o->mapNode->getChildByTag(1 * 10 + (c.ownHero ? 7 : 3)), nullptr);
+            EXPECT_TRUE(o->getUnitById(2)->node->isVisible());
+        }
+        if (hero) {
+            EXPECT_EQ(hero->status, c.cacheCleared ? 10 : 3);
+            EXPECT_EQ(hero->soilder_num, c.cacheCleared ? 0 : 300);
+            EXPECT_EQ(hero->soilder_type, c.cacheCleared ? 0 : 2);
+            EXPECT_EQ(hero->city_id, c.cacheCleared ? 0 : kForeign);
+            EXPECT_EQ(hero->mandated, !c.cacheCleared);
+        }
+    }
+}
+
+TEST_F(CityOutTest, AddPushAndPushesAboutUnknownOrShortUnitsChangeNothing) {
+    open(kForeign, 3, {rec(1, "Ann", 26)});
+    CityOutLayer* o = out();
+    pushAction("add", rec(5, "Bob", 40));
+    ASSERT_NE(o->getUnitById(5), nullptr);
+    EXPECT_EQ(o->getUnitById(5)->cell, 40);
+    for (const auto& p : std::vector<std::pair<const char*, std::string>>{
+             {"sub", "77"}, {"move", "77,3"}, {"change", rec(77, "Bob", 3)}, {"move", "1"}, {"move", "1,625"},
+             {"change", "1,short"}, {"add", "9,short"}, {"sub", ""}, {"other", "1"}}) {
+        SCOPED_TRACE(std::string(p.first) + " " + p.second);
+        pushAction(p.first, p.second);
+        ASSERT_NE(o->getUnitById(1), nullptr);
+        EXPECT_EQ(o->getUnitById(1)->cell, 26);
+        EXPECT_EQ(o->getUnitById(77), nullptr);
+        EXPECT_EQ(o->getUnitById(9), nullptr);
+    }
+    eng::VariantMap other{{"cmd", "city.sw_list_out"}, {"params", eng::VariantMap{}}};
+    EXPECT_FALSE(o->cityActionServerCallback(&other));
+    EXPECT_FALSE(o->moveActionServerCallback(&other));
+}
+
+TEST_F(CityOutTest, GroundMenuOnlyInAnOwnedCity) {
+    for (int owner : {0, 3}) {
+        SCOPED_TRACE(owner);
+        open(kForeign, owner, {});
+        auto* menu = eng::Layer::create();
+        out()->addChild(menu, CityOutLayer::kMenuTag, CityOutLayer::kMenuTag);
+        out()->menuLayer = menu;
+        tapMap(Vec2(400, 500));
+        // Without an owner the open menu stays; the ground menu itself opens nothing yet.
+        if (owner == 0) EXPECT_NE(out()->getChildByTag(CityOutLayer::kMenuTag), nullptr);
+    }
+}
+
+TEST_F(CityOutTest, CornerButtonsLeadWhereTheCityAllowsAndLeavingTellsTheServer) {
+    const struct {
+        const char* what;
+        int cityId;
+        int owner;
+        int tag;
+        int reached;
+    } cases[] = {
+        {"own country to the inner city", kHome, 7, CityOutLayer::kToCityTag, kInnerCityTag},
+        {"city 20020 to the inner city", 20020, 3, CityOutLayer::kToCityTag, kInnerCityTag},
+        {"a foreign city to the world map", kForeign, 3, CityOutLayer::kToCityTag, kWorldMapTag},
+        {"the world map button", kHome, 7, CityOutLayer::kToWorldTag, kWorldMapTag},
+    };
+    size_t quits = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.cityId, c.owner, {});
+        // A scene change elsewhere selects another city just before the scene goes.
+        eng::Node* button = out()->getChildByTag(c.tag);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(driver.tap(button));
+        g_currentSelectedCity.setId(kForeign == c.cityId ? kHome : kForeign);
+        driver.frame();
+        driver.frame();
+        ASSERT_NE(scene()->getChildByTag(c.reached), nullptr);
+        EXPECT_EQ(scene()->getChildByTag(kCityOutTag), nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return requests("city.quit_city").size() == quits + 1; }));
+        EXPECT_EQ(requests("city.quit_city").back()->getInt("city_id"), c.cityId);
+        ++quits;
+    }
+}
+
+TEST_F(CityOutTest, MusicBackKeyAndTheGuideStep) {
+    auto* audio = eng::SimpleAudioEngine::getInstance();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        audio->resetState();
+        gIsMusicOn = on;
+        open(kForeign, 3, {});
+        EXPECT_EQ(audio->getCurrentMusic() == "new/music/cityout.mp3", on);
+        if (on) EXPECT_TRUE(audio->isMusicLooping());
+    }
+
+    driver.pressBack();
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), g_getText("quit_game_ask"));
+    warnBox()->removeFromParent();
+
+    // The overlays' texts are shipped (a missing key would show as itself).
+    for (const char* key : {"guide_to_bdbg1", "guide_to_bdbg2"}) EXPECT_NE(g_getText(key), key);
+    UserInfo::getInstance()->fresh_code = "BDBG";
+    open(kForeign, 3, {});
+    auto* guide = dynamic_cast<ClippingGuide*>(out()->getChildByTag(CityOutLayer::kGuideTag));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->step, 112);
+    EXPECT_EQ(guide->getLocalZOrder(), 500);
+    auto* b112 = eng::Node::create();
+    b112->setTag(112);
+    out()->clipCallBack(b112, eng::ui::TOUCH_EVENT_ENDED);
+    guide = dynamic_cast<ClippingGuide*>(out()->getChildByTag(CityOutLayer::kGuideTag));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->step, 110);
+    EXPECT_EQ(out()->touchPoint, Vec2(331, 303));
+    auto* b110 = eng::Node::create();
+    b110->setTag(110);
+    out()->clipCallBack(b110, eng::ui::TOUCH_EVENT_ENDED);
+    EXPECT_EQ(out()->getChildByTag(CityOutLayer::kGuideTag), nullptr);
+    EXPECT_NE(out(), nullptr);
+}
+
+TEST_F(CityOutTest, InnerCityGateOpensTheCityOutside) {
+    picture("new/city_in/anniu.png", 120, 60);
+    connect();
+    city(kHome)->owner_country = 7;
+    g_currentSelectedCity.setId(kHome);
+    driver.runScene(InnerCity2::scene(0));
+    driver.frame();
+    eng::Node* gate = scene()->getChildByTag(kInnerCityTag)->getChildByTag(InnerCity2::kGateButtonTag);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(driver.tap(gate));
+    driver.frame();
+    ASSERT_NE(out(), nullptr);
+    EXPECT_EQ(out()->cityId, kHome);
+}
+
+}  // namespace
