@@ -4,6 +4,7 @@
 // with this client's player "Zhao" of 魏, rank 60, and the pictures the profile measures.
 #include "tests/country/CountryTestSupport.h"
 
+#include "core/SafeFormat.h"
 #include "player/PersonInfo.h"
 #include "player/UserTab.h"
 #include "ui/ClippingGuide.h"
@@ -67,6 +68,7 @@ protected:
         driver.frame();
         return profileOf(window);
     }
+    void closePopups() { scene()->removeChildByTag(kPopBoxTag); }
     static eng::Node* buttonTagged(PersonInfo* page, int tag) { return page->tempLayer->getChildByTag(tag); }
 
     UserTab* window = nullptr;

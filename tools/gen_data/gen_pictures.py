@@ -363,6 +363,14 @@ def player_pictures():
     rank = panel((100, 36), (60, 90, 150), alpha=250)
     caption(ImageDraw.Draw(rank), (0, 0, 100, 36), "Rank")
     pics["new/public/lowerLine5.png"] = rank
+    friends = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(friends), (0, 0, 200, 50), "Friends")
+    pics["new/city_in/haoyou.png"] = friends
+    for name, colour, label in (("chat", (70, 140, 90), "Chat"), ("mail", (70, 100, 160), "Mail"),
+                                ("duel", (170, 90, 40), "Duel"), ("delete", (150, 40, 40), "Del")):
+        button = panel((60, 50), colour, alpha=250)
+        caption(ImageDraw.Draw(button), (0, 0, 60, 50), label)
+        pics["new/public/friend_%s.png" % name] = button
     return pics
 
 
