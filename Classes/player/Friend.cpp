@@ -1,6 +1,5 @@
 #include "player/Friend.h"
 
-#include "battle/PvpBattle.h"
 #include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Text.h"
 #include "player/FriendTab.h"
+#include "player/PersonInfo.h"
 #include "player/UserTab.h"
 #include "ui/BaseLayer.h"
 #include "ui/PopupFunctions.h"
@@ -196,13 +196,4 @@ bool Friend::buddyDelCallback(eng::VariantMap* reply) {
     return true;
 }
 
-bool Friend::challengeServerCallBack(eng::VariantMap* reply) {
-    const eng::VariantMap* params = BaseLayer::replyParams(reply, "compete.compare_challenge");
-    if (!params) return false;
-    if (BaseLayer::showReplyMessage(*params)) return true;
-    if (eng::vfind(*params, "list"))
-        eng::Director::getInstance()->replaceScene(PvpBattle::createScene(kDuelWarType, reply));
-    else
-        g_addPopBox(g_getText("server_err"), true);
-    return true;
-}
+bool Friend::challengeServerCallBack(eng::VariantMap* reply) { return PersonInfo::duelReply(reply); }

@@ -16,7 +16,6 @@ public:
     enum ButtonTag { kDeleteTag = 1, kAddTag = 2, kMailTag = 3, kDuelTag = 4, kChatTag = 5 };
     static constexpr int kMaxName = 20;
     static constexpr int kDialogZOrder = 1000;
-    static constexpr int kDuelWarType = 80;
 
     ENG_CREATE_FUNC(Friend)
     bool init() override;

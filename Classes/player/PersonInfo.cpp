@@ -326,7 +326,9 @@ bool PersonInfo::buddyAddCallback(eng::VariantMap* reply) {
     return true;
 }
 
-bool PersonInfo::challengeServerCallBack(eng::VariantMap* reply) {
+bool PersonInfo::challengeServerCallBack(eng::VariantMap* reply) { return duelReply(reply); }
+
+bool PersonInfo::duelReply(eng::VariantMap* reply) {
     const eng::VariantMap* params = BaseLayer::replyParams(reply, "compete.compare_challenge");
     if (!params) return false;
     if (BaseLayer::showReplyMessage(*params)) return true;

@@ -66,6 +66,8 @@ public:
     bool buddyAddCallback(eng::VariantMap* reply);
     bool challengeServerCallBack(eng::VariantMap* reply);
     bool rankAssignCallBack(eng::VariantMap* reply);
+    // The duel's reply, as every list of players takes it: the replay when the duel was fought.
+    static bool duelReply(eng::VariantMap* reply);
 
     void sureSaveSign(eng::Node* sender);
     void volumeSetCallBack(eng::Node* sender);
