@@ -1,29 +1,102 @@
 #pragma once
-// The manor layer (tag 103). For now only its scene factory, the manor it shows, the
-// automatic-build push and the hook by which other screens hand it the newbie guide.
+// The manor scene's layer (tag 103): twenty building places over a scrolling picture, each drawn
+// with its picture, level badge, construction animation and countdown. It asks "manor.info" once,
+// then keeps the places, the building kinds and the manor's free soldiers while it is shown, runs
+// the building countdowns every second and applies the replies of every building command the place
+// ring sends, and the "system.auto_build" push. Its buttons lead to the inner city, the world map,
+// the manor information and, from the ring of place 6, to recruiting and troop organisation. It
+// leaves when another main scene replaces it.
+#include <map>
 #include <string>
 #include <vector>
 
+#include "manor/BuildingType.h"
 #include "platform/base/Variant.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+
+class SmallManorPopLayer;
+
+// A black panel at opacity 165 holding a centred text of size 18, added to node under panelTag (its
+// z-order too); the text takes textTag. The countdowns and the soldier labels use it.
+void g_addBlackPanel(eng::Node* node, int panelTag, const eng::Size& size, const eng::Vec2& at,
+                     const std::string& text, int textTag);
 
 class ManorLayer2 : public eng::Layer {
 public:
-    ENG_CREATE_FUNC(ManorLayer2)
-    bool init() override;
+    // Tags inside the layer.
+    static constexpr int kPlaceTagBase = 1000;
+    static constexpr int kBadgeTag = 2000;
+    static constexpr int kBadgeTextTag = 2001;
+    static constexpr int kBuildAnimTag = 2002;
+    static constexpr int kCountdownTag = 2003;
+    static constexpr int kCountdownTextTag = 10;
+    static constexpr int kFinishEffectTag = 2007;
+    static constexpr int kGuideTag = 2008;
+    static constexpr int kToCityTag = 57;
+    static constexpr int kToWorldTag = 58;
+    static constexpr int kInfoTag = 59;
+    static constexpr int kRecruitTag = 2004;
+    static constexpr int kOrganiseTag = 2005;
+    static constexpr int kUpgradeAllTag = 2006;
+    static constexpr int kPopupZ = 107;
+
+    // The layer (z-order 0, tag 103), the main menu (106) and the top overlay (120).
     static eng::Scene* scene(int manorId, bool guideMode);
+    static ManorLayer2* create(int manorId, bool guideMode);
+    virtual bool init(int manorId, bool guideMode);
+    ~ManorLayer2() override;
+    void onEnter() override;
+    void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
 
-    // The "system.auto_build" push for the shown manor.
+    bool manorInfoCallback(eng::VariantMap* reply);
+    // Every building command's reply and the "system.auto_build" push.
     bool manorBuildServerCallback(eng::VariantMap* reply);
+    void buildingTimer(float dt);
+    void createBuildingNode(const ManorBuilding* place);
+    void changeBuildingStatus(int placeTag, bool busy, int level);
+    eng::Sprite* getBuildingAnimation();
+    void removeEffect(int tag);
+    void btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
+    // Changes the free soldiers of a type; false (nothing changes) when the count would go below 0.
+    bool maintainMs(int soldierType, int delta);
+    // The guide's building-queue prop state: 10 prop 20 held, 30 first manor at the middle limit, else 20.
+    static int isUseAndBuyLuBan();
 
-    // Places the guide overlay of the current guide step on a short one-shot timer.
+    // Guide operations; the manor's guide steps are not built yet.
     void freshClipGuide();
-    // How often the overlay was placed (the screen's guide steps are not built yet).
+    void initTimerOnce(float) {}
+    void execTimerOnce(float) {}
+    void clipCallBack(eng::Ref*, eng::ui::TouchEventType) {}
+    bool freshCodeCallback(eng::VariantMap*) { return false; }
+    // How often the overlay was placed.
     int clipGuidePlacements = 0;
 
+    // The place of that number, or nullptr (before "manor.info", or outside 1..20).
+    ManorBuilding* place(int pos);
+    eng::ui::Button* placeButton(int pos) const;
+    SmallManorPopLayer* getOpenRing() const;
+    void forgetRing(int lastAction);
+    void closeRing();
+    // The level of the building on place 6, which shortens building times.
+    int timeReduction() const;
+
+    eng::ui::ScrollView* scrollView = nullptr;
+    eng::ui::Widget* placeImage = nullptr;  // "Image_104"
+    eng::ui::Widget* root = nullptr;
+    std::map<int, ManorBuilding> places;
+    std::map<int, int> soldiers;
+    BuildingKinds kinds;
     int manorId = 0;
+    int lastRingAction = 0;
+    int selectedPlace = 0;
     bool guideMode = false;
-    std::vector<eng::VariantMap> autoBuildPushes;
+    bool placesLoaded = false;
 
     std::string getTypeName() const override { return "ManorLayer2"; }
+
+private:
+    eng::WeakRef<SmallManorPopLayer> ring_;
 };

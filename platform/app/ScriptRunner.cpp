@@ -138,7 +138,7 @@ bool plainFileName(const std::string& name) {
 
 constexpr int kMaxIncludeDepth = 4;
 
-const char* const kVerbs[] = {"include", "tap",  "tapat", "drag",  "slider", "page",       "expect", "push",  "type",
+const char* const kVerbs[] = {"include", "tap",  "tapat", "drag",  "slider", "hold", "page",       "expect", "push",  "type",
                               "do",   "wait",  "waitfor", "waitgone", "if", "else",   "end",  "screenshot",
                               "back", "print", "fail"};
 
@@ -275,6 +275,9 @@ bool ScriptRunner::parse(const std::string& text, const std::string& name, int d
             auto w = words(args);
             if (w.size() != 2 || !parseWhole(w[1], 0, 100, &whole))
                 return fail(number, "slider needs a path and a percent from 0 to 100");
+        } else if (verb == "hold") {
+            auto w = words(args);
+            if (w.size() != 2 || !parseSeconds(w[1], &seconds)) return fail(number, "hold needs a path and a number of seconds");
         } else if (verb == "page") {
             auto w = words(args);
             if (w.size() != 2 || (w[1] != "next" && w[1] != "previous"))
@@ -454,6 +457,33 @@ bool ScriptRunner::runLine(size_t& pc, ScriptResult& result) {
         if (slider->getPercent() != std::min(percent, max))
             return failWith("slider: " + w[0] + " is at " + std::to_string(slider->getPercent()) + ", not " + w[1] +
                             " (covered or disabled)");
+        return true;
+    }
+    if (verb == "hold") {
+        // A finger that goes down on the widget, stays while the game runs and lifts there.
+        auto w = words(args);
+        double seconds = 0;
+        parseSeconds(w[1], &seconds);
+        Node* node = nullptr;
+        std::string error;
+        if (!waitForTarget(w[0], &node, &error)) return failWith("hold: " + error);
+        RefPtr<Node> keep(node);
+        const Size& cs = node->getContentSize();
+        const Vec2 at = node->convertToWorldSpace(Vec2(cs.width / 2.f, cs.height / 2.f));
+        auto* widget = dynamic_cast<ui::Widget*>(node);
+        if (widget && !widget->canTakeTouchAt(at)) return failWith("hold: " + w[0] + " does not take touches (covered or disabled)");
+        host_.say("hold: " + w[0] + " for " + w[1] + " s");
+        driver.touchDown(at);
+        const double start = host_.now();
+        while (host_.now() - start < seconds) {
+            if (host_.stopRequested()) {
+                driver.touchCancel(at);
+                return true; // run() reports the stop
+            }
+            host_.frame();
+        }
+        driver.touchUp(at);
+        host_.frame();
         return true;
     }
     if (verb == "page") {

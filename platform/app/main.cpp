@@ -36,7 +36,7 @@ void usage(FILE* to) {
                  "  --tree            print the scene tree at the end\n"
                  "SIGINT and SIGTERM end the run cleanly.\n"
                  "Script commands: include NAME | tap PATH | tapat PATH X Y | drag PATH X Y DX DY [STEPS] |\n"
-                 "  slider PATH PERCENT | page PATH next|previous | expect PATH TEXT | push NAME |\n"
+                 "  slider PATH PERCENT | hold PATH SECONDS | page PATH next|previous | expect PATH TEXT | push NAME |\n"
                  "  type PATH TEXT | do VERB PATH [ARG] | wait SECONDS |\n"
                  "  waitfor PATH[|PATH...] [SECONDS] | waitgone PATH [SECONDS] | if PATH[|PATH...] / else / end |\n"
                  "  screenshot NAME | back | print TEXT | fail TEXT\n"

@@ -291,11 +291,15 @@ TEST_F(DispatcherTest, EveryInPlaceCommandHasItsEffectAndNeverReachesThePendingH
              EXPECT_EQ(self(t).lastSystemText(), g_formatString(g_getText("sys_army_accept"), {"Wolves"}));
          }},
         {"system.info", nullptr, [] { return obj({{"info", "UNKNOWN_KIND"}}); }, nullptr},
-        {"system.auto_build", [self](DispatcherTest& t) { self(t).run(ManorLayer2::scene(500, false)); },
-         [] { return obj({{"manor_id", 500}, {"count", 2}}); },
+        {"system.auto_build",
          [self](DispatcherTest& t) {
-             auto* manor = dynamic_cast<ManorLayer2*>(self(t).scene()->getChildByTag(kManorTag));
-             ASSERT_EQ(manor->autoBuildPushes.size(), 1u);
+             UserInfo::getInstance()->experience = 0;
+             self(t).run(ManorLayer2::scene(500, false));
+         },
+         [] { return obj({{"manor_id", 500}, {"count", 2}, {"experi", 7}}); },
+         [](DispatcherTest&) {
+             // The shown manor applies the push itself (its experience); the cached count stays.
+             EXPECT_EQ(UserInfo::getInstance()->experience, 7);
              EXPECT_EQ(DataCacheManager::getInstance()->getManorById(500)->queue, 0);
          }},
         {"top_message", nullptr, [] { return obj({{"pop_mes", 1}, {"message", "notice!"}}); },
@@ -383,7 +387,7 @@ TEST_F(DispatcherTest, WarStartInTheSelectedCityAsksOnceThenOpensTheBattle) {
     login();
     g_currentSelectedCity.setId(3011);
     eng::Scene* s = InnerCity2::scene(0);
-    s->addChild(ManorLayer2::create(), 0, kManorTag);
+    s->addChild(ManorLayer2::create(0, false), 0, kManorTag);
     s->addChild(CityOutLayer::create(), 0, kCityOutTag);
     run(s);
     push("war.start", obj({{"city_id", 3011}}));

@@ -554,6 +554,28 @@ TEST_F(DevGame, PushesFollowTheReplyInOrderEachAfterItsDelay) {
     EXPECT_FALSE(sawCommand(c, "quiet", from));
 }
 
+// Pushes scheduled while the timer waits for an earlier, later one grow its list under it.
+TEST_F(DevGame, DelayedPushesScheduledWhileTheTimerWaitsAllArrive) {
+    writeFile(dir / "replies" / "slow.json", R"({"$reply": {}, "$pushes": [{"cmd": "slow.done", "delay": 0.6}]})");
+    writeFile(dir / "replies" / "quick.json", R"({"$reply": {}, "$pushes": [{"cmd": "quick.done", "delay": 0.1}]})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+
+    const size_t from = c.events.size();
+    c.sfs->send(boost::make_shared<ExtensionRequest>("slow", SFSObject::newInstance()));
+    ASSERT_EQ(responses(c, 1, from).size(), 1u);
+    constexpr int kQuick = 8;
+    for (int i = 0; i < kQuick; ++i)
+        c.sfs->send(boost::make_shared<ExtensionRequest>("quick", SFSObject::newInstance()));
+    auto got = responses(c, 2 + 2 * kQuick, from);
+    ASSERT_EQ(got.size(), 2u + 2 * kQuick);
+    int quickDone = 0;
+    for (const auto& r : got) quickDone += cmdOf(r) == "quick.done";
+    EXPECT_EQ(quickDone, kQuick);
+    EXPECT_EQ(cmdOf(got.back()), "slow.done");
+}
+
 TEST_F(DevGame, AReplyCanComeUnderAnotherCommandName) {
     writeFile(dir / "replies" / "buddy.price.json", R"({"$as": "buddy.isPrice", "$reply": {"price": 50}})");
     startServer();

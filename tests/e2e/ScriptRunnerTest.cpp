@@ -118,6 +118,9 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedWithTheirLine) {
         {"drag pad 1 2 -3 -4.5 8\n", ""},
         {"slider vol 101\n", "t.txt:1: slider needs a path and a percent from 0 to 100"},
         {"slider vol\n", "t.txt:1: slider needs a path and a percent from 0 to 100"},
+        {"hold pad\n", "t.txt:1: hold needs a path and a number of seconds"},
+        {"hold pad soon\n", "t.txt:1: hold needs a path and a number of seconds"},
+        {"hold pad 1 2\n", "t.txt:1: hold needs a path and a number of seconds"},
         {"page pages 2\n", "t.txt:1: page needs a path and \"next\" or \"previous\""},
         {"expect\n", "t.txt:1: expect needs a path and a text"},
         {"expect title\n", ""}, // an empty text is a text
@@ -289,6 +292,33 @@ TEST_F(ScriptVerbsTest, PointTapsDragsSlidersPagesAndExpectsActAsAFingerWould) {
     ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
     EXPECT_EQ(slider->getPercent(), 0);
     EXPECT_EQ(pages->getCurrentPageIndex(), 0);
+}
+
+TEST_F(ScriptVerbsTest, AHoldStaysDownOnTheWidgetWhileTheClockRunsAndEndsThere) {
+    std::vector<double> times;
+    pad->addTouchEventListener([&](Ref*, TouchEventType t) {
+        if (t == TouchEventType::BEGAN || t == TouchEventType::ENDED || t == TouchEventType::CANCELED)
+            times.push_back(driver.now());
+        if (t == TouchEventType::BEGAN) began.push_back(pad->getTouchBeganPosition());
+        if (t == TouchEventType::ENDED) ended.push_back(pad->getTouchEndPosition());
+    });
+    ASSERT_TRUE(load("hold pad 1.5\n"));
+    ScriptResult r = runner.run();
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+    ASSERT_EQ(began.size(), 1u);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(began[0], Vec2(150, 950));
+    EXPECT_EQ(ended[0], Vec2(150, 950));
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_GE(times[1] - times[0], 1.5 - 1e-6);
+    EXPECT_LT(times[1] - times[0], 1.6);
+
+    // A covered or disabled widget takes no hold, and the line says so.
+    pad->setEnabled(false);
+    ASSERT_TRUE(load("hold pad 0.5\n"));
+    r = runner.run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("hold: pad does not take touches"), std::string::npos) << r.message;
 }
 
 TEST_F(ScriptVerbsTest, ExpectWaitsForTheTextAndOtherwiseFailsNamingBoth) {

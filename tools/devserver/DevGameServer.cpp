@@ -689,7 +689,9 @@ void DevGameServer::timerLoop() {
             return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
         if (first->due > std::chrono::steady_clock::now()) {
-            timerCv_.wait_until(lk, first->due);
+            // A copy: the wait reads its deadline after a push may have moved the list's entries.
+            const auto due = first->due;
+            timerCv_.wait_until(lk, due);
             continue;
         }
         Scheduled s = *first;

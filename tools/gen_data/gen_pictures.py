@@ -10,7 +10,9 @@ sizes that fit their places; the glow sheet; the close button of the pop-up scre
 and the sample player's head; the forum's headers, badge and buttons, and the stand-in web
 service's sample forum pictures; the chat window's bubbles, menu buttons, heads, big flags and
 title, and the tab buttons of the tab windows; the country window's title, head frame, level
-badge and name strip.
+badge and name strip; the manor scene's ground, places, badge, construction frames and buttons,
+and the troop screen's frame, sliders and arrows; the lottery wheel's face, pointer, buttons, bar,
+coins and the pictures of its sample prizes.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -308,8 +310,7 @@ def chat_pictures():
     pics = {}
     pics["new/menu/other/talkBoxMe.png"] = bubble((176, 226, 150))
     pics["new/menu/other/talkBoxOther.png"] = bubble((250, 248, 236))
-    pics["new/city_in/anniu.png"] = panel((76, 36), (150, 110, 60), alpha=245)
-    pics["new/city_in/anniu2.png"] = panel((76, 36), (100, 72, 40), alpha=245)
+    # anniu.png / anniu2.png, the menu's buttons, are the manor's round buttons.
     for name in CHAT_HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     for country in (0,) + COUNTRIES:
@@ -322,6 +323,70 @@ def chat_pictures():
     # The tab buttons of the tab windows, which the chat is the first of to show.
     pics["new/public/button19.png"] = panel((108, 52), (110, 80, 50), alpha=250)
     pics["new/public/button20.png"] = panel((108, 52), (190, 140, 70), alpha=250)
+    return pics
+
+
+# ---- the lottery wheel ----
+
+# The props and equipment pictures the stand-in server's prize list names.
+LOTTERY_PROPS = (10, 20, 30, 40, 50, 60, 70, 80, 90, 410, 411, 415, 420, 430, 510)
+LOTTERY_EQUIPMENT = (1, 2, 3)
+
+
+def wheel_face():
+    """Twelve sectors around the centre, slot 1 at the top, 30 degrees apart."""
+    img = Image.new("RGBA", (460, 450), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    box = (230 - 218, 225 - 218, 230 + 218, 225 + 218)
+    for i in range(12):
+        start = -90 - 15 + 30 * (i - 1)
+        tone = (150, 60, 50) if i % 2 else (200, 150, 70)
+        d.pieslice(box, start, start + 30, fill=tone + (255,), outline=(60, 30, 20, 255), width=2)
+    d.ellipse((230 - 60, 225 - 60, 230 + 60, 225 + 60), fill=(70, 40, 30, 255))
+    return img
+
+
+def wheel_pointer():
+    """Points to the top at rotation 0: the tip above the centre, nothing below it."""
+    img = Image.new("RGBA", (40, 260), (0, 0, 0, 0))
+    ImageDraw.Draw(img).polygon([(20, 4), (36, 130), (4, 130)], fill=(240, 230, 200, 255), outline=(60, 30, 20, 255))
+    return img
+
+
+def coin(colour, text):
+    img = Image.new("RGBA", (48, 48), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse((2, 2, 45, 45), fill=colour + (255,), outline=shade(colour, 0.5) + (255,), width=3)
+    caption(d, (0, 0, 48, 48), text)
+    return img
+
+
+def lottery_pictures():
+    pics = {}
+    pics["new/menu/lotteryturn/lottery_bg.png"] = wheel_face()
+    pics["new/menu/lotteryturn/lottery_turn1.png"] = wheel_pointer()
+    pics["new/menu/lotteryturn/lottery_start.png"] = round_button((110, 110), (200, 60, 40), "GO", False)
+    pics["new/menu/lotteryturn/lotterySlider.png"] = panel((400, 28), (40, 30, 26), alpha=250)
+    pics["new/menu/lotteryturn/lotteryProgress.png"] = panel((400, 28), (230, 170, 40), alpha=250)
+    pics["new/menu/lotteryturn/bean.png"] = coin((120, 180, 80), "B")
+    title = panel((240, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Lucky Wheel")
+    pics["new/menu/other/lotteryturn.png"] = title
+    pics["new/public/goldnull.png"] = coin((230, 190, 40), "G")
+    pics["new/public/silvernull.png"] = coin((200, 200, 210), "S")
+    chances = panel((500, 80), (90, 60, 40), alpha=245)
+    caption(ImageDraw.Draw(chances), (0, 0, 500, 80), "Chances")
+    pics["new/public/probablity.png"] = chances
+    # The custom button style most screens ask for.
+    pics["new/public/button12.png"] = panel((160, 52), (150, 100, 50), alpha=250)
+    pics["new/public/button13.png"] = panel((160, 52), (110, 70, 36), alpha=250)
+    pics["new/public/button14.png"] = panel((160, 52), (90, 90, 90), alpha=250)
+    for pid in LOTTERY_PROPS:
+        pics["new/pic/prop/%d.png" % pid] = round_button((64, 64), (90, 120, 160), str(pid), False)
+    for image in LOTTERY_EQUIPMENT:
+        piece = panel((64, 64), (110, 80, 130), alpha=250)
+        caption(ImageDraw.Draw(piece), (0, 0, 64, 64), "E%d" % image)
+        pics["new/pic/equipment/%d.png" % image] = piece
     return pics
 
 
@@ -433,9 +498,11 @@ def everything(resources):
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
     pics.update(chat_pictures())
+    pics.update(lottery_pictures())
     forum_pictures(pics)
     pics.update(country_pictures())
     pics.update(player_pictures())
+    manor_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -487,6 +554,61 @@ def forum_pictures(pics):
         label = name[:-4]
         pics["devserver/forum_pictures/" + name] = forum_sample((240, 160), colour, label)
         pics["devserver/forum_pictures/B" + name] = forum_sample((1280, 720), colour, label + " full size")
+
+
+# ---- the manor ----
+
+# Place pictures by what stands on them: waste land, empty land and the six building kinds.
+PLACE_LOOKS = {0: ("Waste", (120, 104, 80)), 8: ("Empty", (150, 170, 100)), 10: ("Mine", (130, 130, 140)),
+               20: ("Wood", (70, 130, 60)), 30: ("Farm", (200, 180, 80)), 40: ("Homes", (190, 120, 90)),
+               50: ("Camp", (170, 70, 60)), 60: ("Works", (110, 90, 160))}
+
+
+def place_picture(kind, pressed):
+    label, colour = PLACE_LOOKS[kind]
+    img = Image.new("RGBA", (140, 120), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    body = shade(colour, 0.75 if pressed else 1.0)
+    d.polygon([(70, 8), (136, 60), (70, 112), (4, 60)], fill=body + (240,), outline=(50, 40, 30, 255))
+    if kind not in (0, 8):
+        d.rectangle((46, 30, 94, 70), fill=shade(colour, 0.6) + (255,), outline=(40, 30, 20, 255), width=2)
+        d.polygon([(40, 32), (70, 12), (100, 32)], fill=shade(colour, 0.45) + (255,))
+    caption(d, (0, 72, 140, 100), label)
+    return img
+
+
+def manor_pictures(pics):
+    """The manor scene's ground, places, badge, construction frames, ring buttons and corner
+    buttons, and the troop screen's frame, sliders and arrows."""
+    ground = Image.new("RGBA", (1136, 1136), (96, 128, 72, 255))
+    d = ImageDraw.Draw(ground)
+    for i in range(0, 1136, 71):
+        d.line((0, i, 1136, i), fill=(88, 118, 66, 255))
+        d.line((i, 0, i, 1136), fill=(88, 118, 66, 255))
+    pics["new/city_in/manor_bg.png"] = ground
+    for kind in PLACE_LOOKS:
+        pics["new/city_in/place%d.png" % kind] = place_picture(kind, False)
+        pics["new/city_in/place%d_2.png" % kind] = place_picture(kind, True)
+    badge = Image.new("RGBA", (40, 40), (0, 0, 0, 0))
+    ImageDraw.Draw(badge).ellipse((1, 1, 38, 38), fill=(60, 40, 120, 255), outline=(230, 200, 120, 255), width=3)
+    pics["new/city_in/lvl.png"] = badge
+    for i in range(3):
+        frame = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
+        fd = ImageDraw.Draw(frame)
+        fd.line((10, 50, 50, 10 + 10 * i), fill=(120, 80, 40, 255), width=6)
+        fd.rectangle((36 + 3 * i, 4 + 10 * i, 56, 20 + 10 * i), fill=(160, 160, 170, 255))
+        pics["new/city_in/cuizi%d.png" % i] = frame
+    pics["new/city_in/anniu.png"] = round_button((70, 70), (160, 120, 60), "", False)
+    pics["new/city_in/anniu2.png"] = round_button((70, 70), (160, 120, 60), "", True)
+    for name, text in (("to_city", "City"), ("to_world", "World")):
+        pics["new/city_in/%s.png" % name] = round_button((96, 96), (80, 120, 170), text, False)
+        pics["new/city_in/%s2.png" % name] = round_button((96, 96), (80, 120, 170), text, True)
+    pics["new/manor/organ_bg.png"] = panel((560, 800), (44, 36, 30), alpha=240)
+    pics["new/manor/slider_bar.png"] = panel((260, 30), (60, 50, 40), alpha=255)
+    pics["new/manor/slider_fill.png"] = panel((260, 30), (170, 130, 60), alpha=255)
+    pics["new/manor/slider_ball.png"] = round_button((40, 40), (220, 200, 150), "", False)
+    pics["new/manor/arrow_left.png"] = round_button((40, 60), (120, 100, 70), "<", False)
+    pics["new/manor/arrow_right.png"] = round_button((40, 60), (120, 100, 70), ">", False)
 
 
 def pixels(img):

@@ -1,0 +1,349 @@
+// Troop organisation as a player uses it over the manor scene: the hero strip's first hero, the
+// soldier-type buttons and their free counts, the soldier and food caps of sliders and boxes, the
+// fights, saving and dismissing with their cache updates, and a city without heroes. The edited
+// troop's own rules are checked on the model as well.
+#include "ManorTestSupport.h"
+
+#include "core/TextTable.h"
+#include "login/CodeMaps.h"
+#include "manor/OrganSoilderLayer.h"
+#include "ui/AmountEntry.h"
+#include "ui/HeroListView.h"
+
+using namespace manor_test;
+
+namespace {
+
+class TroopOrganisationTest : public ManorTest {
+public:
+    void SetUp() override {
+        ManorTest::SetUp();
+        soldierType(4, 10, 2);
+        soldierType(7, 5, 1);
+        soldierType(2, 0, 0);
+        UserInfo* u = UserInfo::getInstance();
+        u->food = 3000;
+        u->transportS = 4;
+        idle = hero(11, 10, 50);         // troop limit 1000
+        stationed = hero(12, 20, 50);    // 100 of type 4 in the manor's city
+        stationed->city_id = kCity;
+        stationed->soilder_type = 4;
+        stationed->soilder_num = 100;
+        stationed->food = 300;
+        stationed->strategy = 20;
+        hero(13, 30, 50)->city_id = kCity;  // marching: not offered
+        stock = {{4, 300}, {7, 1}, {2, 2000}};
+    }
+    void soldierType(int id, int loadage, int consume) {
+        auto s = std::make_shared<Soilder>();
+        s->id = s->type = id;
+        s->loadage = loadage;
+        s->consume = consume;
+        cache()->soilderMap[id] = s;
+    }
+    HeroPtr hero(int id, int status, int leadership) {
+        auto h = std::make_shared<Hero>();
+        h->id = id;
+        h->name = "H" + std::to_string(id);
+        h->image = "h1";
+        h->status = status;
+        h->leadership = leadership;
+        cache()->heroList.push_back(h);
+        return h;
+    }
+    // The manor scene with its stock, then the organise button of place 6's ring.
+    OrganSoilderLayer* openTroops() {
+        answerInfo({{6, 60, 2}}, stock);
+        openManor();
+        ringButton(ManorLayer2::kOrganiseTag);
+        EXPECT_TRUE(driver.tapWidget(ringButton(ManorLayer2::kOrganiseTag)));
+        driver.frame();
+        return screen();
+    }
+    OrganSoilderLayer* screen() const {
+        for (eng::Node* n : scene()->getChildren())
+            if (auto* s = dynamic_cast<OrganSoilderLayer*>(n)) return s;
+        return nullptr;
+    }
+    std::string typeLabel(int type) const {
+        return OrganSoilderLayer::labelOf(screen()->typeButton(type));
+    }
+    std::string chosenLabel() const {
+        return OrganSoilderLayer::labelOf(screen()->frame->getChildByTag(OrganSoilderLayer::kChosenTag));
+    }
+    void tapType(int type) { ASSERT_TRUE(driver.tapWidget(screen()->typeButton(type))) << type; }
+    void selectHero(int id) {
+        eng::Node* b = screen()->heroStrip->getChildByTag(id);
+        ASSERT_NE(b, nullptr);
+        screen()->btnHeadCallBack(b, eng::ui::TOUCH_EVENT_ENDED);
+    }
+    void slide(eng::ui::Slider* s, int percent) {
+        s->setPercent(percent);
+        screen()->sliderPercentChanged(s, eng::ui::SLIDER_PERCENTCHANGED);
+    }
+    void type(eng::ui::EditBox* box, const std::string& text) { ASSERT_TRUE(driver.typeInto(box, text)); }
+    void tapButton(eng::ui::Button* b) { ASSERT_TRUE(driver.tapWidget(b)); }
+
+    HeroPtr idle, stationed;
+    std::vector<std::pair<int, int>> stock;
+};
+
+TEST_F(TroopOrganisationTest, OpensOnTheFirstHeroWithTheManorsStock) {
+    OrganSoilderLayer* s = openTroops();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getLocalZOrder(), 107);
+    EXPECT_EQ(s->manorName->getString(), "Pine Hill");
+    EXPECT_EQ(s->heroStrip->heroes, (std::vector<int>{11, 12}));
+    EXPECT_EQ(s->troop.heroId, 11);
+    EXPECT_EQ(s->soldierText->getString(), "0/1000");
+    EXPECT_EQ(s->soldierBox->getText(), "0");
+    EXPECT_EQ(s->foodBox->getText(), "0");
+    EXPECT_FALSE(s->dismissButton->isVisible());
+    EXPECT_EQ(s->goalText->getString(), g_swordmanStrategyMap.at(10));
+    EXPECT_EQ(typeLabel(4), "300");
+    EXPECT_EQ(typeLabel(7), "1");
+    EXPECT_EQ(typeLabel(2), "2000");
+    EXPECT_FLOAT_EQ(s->troop.loadFactor, 1.2f);
+
+    selectHero(12);
+    EXPECT_EQ(s->soldierText->getString(), "100/1000");
+    EXPECT_EQ(s->soldierBox->getText(), "100");
+    EXPECT_EQ(s->foodBox->getText(), "300");
+    EXPECT_EQ(chosenLabel(), "100");
+    EXPECT_EQ(s->soldierSlider->getPercent(), 10);
+    EXPECT_EQ(s->foodSlider->getPercent(), 25);  // 300 of 100 x 10 x 1.2
+    EXPECT_TRUE(s->dismissButton->isVisible());
+    EXPECT_EQ(s->goalText->getString(), g_swordmanStrategyMap.at(20));
+}
+
+TEST_F(TroopOrganisationTest, ChoosingTypesMovesSoldiersBetweenTheButtons) {
+    stock = {{4, 10}, {7, 1}};
+    OrganSoilderLayer* s = openTroops();
+    tapType(4);
+    EXPECT_EQ(chosenLabel(), "1");
+    EXPECT_EQ(typeLabel(4), "9");
+    EXPECT_EQ(s->soldierBox->getText(), "1");
+    EXPECT_EQ(s->soldierSlider->getPercent(), 0) << "100 / 1000 in integers";
+    tapType(7);
+    EXPECT_EQ(s->typeButton(7), nullptr) << "the last free soldier leaves its button";
+    EXPECT_EQ(typeLabel(4), "10");
+    tapType(4);
+    EXPECT_EQ(typeLabel(7), "1") << "the button comes back";
+    // Moving the count to all ten removes the button; moving it down makes it again.
+    type(s->soldierBox, "10");
+    EXPECT_EQ(s->typeButton(4), nullptr);
+    type(s->soldierBox, "4");
+    EXPECT_EQ(typeLabel(4), "6");
+    EXPECT_EQ(s->troop.count, 4);
+}
+
+TEST_F(TroopOrganisationTest, SoldierCountsKeepWithinStockAndLimit) {
+    struct Case {
+        int type;
+        const char* typed;
+        int expect;
+    };
+    const Case cases[] = {
+        {4, "5000", 300},  // 300 available, limit 1000
+        {2, "5000", 1000}, // 2000 available, limit 1000
+        {4, "0", 1},
+        {4, "-20", 1},
+        {4, "abc", 1},
+    };
+    OrganSoilderLayer* s = openTroops();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        selectHero(11);
+        tapType(c.type);
+        type(s->soldierBox, c.typed);
+        EXPECT_EQ(s->troop.count, c.expect);
+        EXPECT_EQ(s->soldierBox->getText(), std::to_string(c.expect));
+        EXPECT_EQ(s->soldierSlider->getPercent(), c.expect * 100 / 1000);
+    }
+    selectHero(11);
+    tapType(4);
+    slide(s->soldierSlider, 0);
+    EXPECT_EQ(s->troop.count, 1) << "the slider at 0 still gives one soldier";
+    slide(s->soldierSlider, 50);
+    EXPECT_EQ(s->troop.count, 300) << "half of the limit is more than the stock";
+    EXPECT_EQ(s->typeButton(4), nullptr);
+}
+
+TEST_F(TroopOrganisationTest, FoodIsCappedByLoadAndByFoodInHand) {
+    OrganSoilderLayer* s = openTroops();
+    tapType(4);
+    type(s->soldierBox, "100");
+    EXPECT_EQ(s->troop.capacity(), 1200);
+    type(s->foodBox, "5000");
+    EXPECT_EQ(s->foodBox->getText(), "1200");
+    EXPECT_EQ(s->foodSlider->getPercent(), 100);
+
+    // Fewer soldiers carry less: the food follows the new capacity.
+    type(s->soldierBox, "50");
+    EXPECT_EQ(s->troop.food, 600);
+    EXPECT_EQ(s->foodBox->getText(), "600");
+    EXPECT_EQ(s->foodSlider->getPercent(), 100);
+
+    UserInfo::getInstance()->food = 800;
+    selectHero(12);  // carries 300 with 100 soldiers of type 4
+    stationed->food = 100;
+    type(s->foodBox, "5000");
+    EXPECT_EQ(s->foodBox->getText(), "900");
+    slide(s->foodSlider, 100);
+    EXPECT_EQ(s->troop.food, 900);
+}
+
+TEST_F(TroopOrganisationTest, FightsTheFoodLasts) {
+    struct Case {
+        int type, count, food, politic, expect;
+    };
+    const Case cases[] = {
+        {4, 100, 450, 0, 2},   // 450 / 200 = 2.25
+        {4, 100, 1000, 4, 6},  // 1000 / (200 x 0.8) = 6.25
+        {2, 100, 450, 0, 0},   // no consumption: no finite figure, shown as 0
+        {4, 0, 450, 0, 0},     // no soldiers
+        {4, 100, 450, 30, 3},  // trends stop at 7: 450 / (200 x 0.65)
+    };
+    for (const Case& c : cases) {
+        Hero h;
+        h.politic_trend = c.politic;
+        EXPECT_EQ(TroopOrganisation::hitTimes(h, c.type, c.count, c.food), c.expect) << c.type << " " << c.count;
+    }
+    OrganSoilderLayer* s = openTroops();
+    tapType(4);
+    type(s->soldierBox, "100");
+    type(s->foodBox, "450");
+    EXPECT_EQ(s->roundText->getString(), "2");
+}
+
+TEST_F(TroopOrganisationTest, SharesStayWithinTheSlider) {
+    struct Case {
+        double value, whole;
+        int expect;
+    };
+    const Case cases[] = {{300, -1, 0}, {300, 0, 0}, {300, 1200, 25}, {5000, 1200, 100}, {-5, 100, 0}};
+    for (const Case& c : cases) EXPECT_EQ(amount_entry::percentOf(c.value, c.whole), c.expect) << c.whole;
+    EXPECT_EQ(amount_entry::shareOf(150, 1000), 1000);
+    EXPECT_EQ(amount_entry::shareOf(33, 1000), 330);
+}
+
+TEST_F(TroopOrganisationTest, SavingSendsOnlyWhatChanged) {
+    OrganSoilderLayer* s = openTroops();
+    selectHero(12);
+    tapButton(s->saveButton);
+    driver.frame();
+    EXPECT_TRUE(requests("manor.organize").empty()) << "unchanged";
+    s->troop.strategy = 40;
+    answer("manor.organize", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "later"); });
+    tapButton(s->saveButton);
+    ASSERT_TRUE(roundTrip("manor.organize"));
+    auto sent = requests("manor.organize").back();
+    EXPECT_EQ(sent->getInt("manor_id"), kManor);
+    EXPECT_EQ(sent->getInt("cSwordman_id"), 12);
+    EXPECT_EQ(sent->getInt("food"), 300);
+    EXPECT_EQ(sent->getInt("strategy"), 40);
+    EXPECT_EQ(sent->getInt("solider_num"), 100);
+    EXPECT_EQ(sent->getInt("solider_id"), 4);
+    // The refusal changes nothing.
+    EXPECT_EQ(popupText(), "later");
+    EXPECT_EQ(stationed->strategy, 20);
+    EXPECT_EQ(layer()->soldiers.at(4), 300);
+
+    selectHero(11);
+    driver.advance(3.0);
+    tapButton(s->saveButton);
+    EXPECT_EQ(popupText(), g_getText("set_soilder_first"));
+}
+
+TEST_F(TroopOrganisationTest, OrganisingUpdatesHeroManorFoodAndStock) {
+    OrganSoilderLayer* s = openTroops();
+    answer("manor.organize", nullptr);
+    // First organisation of the idle hero.
+    tapType(4);
+    type(s->soldierBox, "100");
+    type(s->foodBox, "200");
+    tapButton(s->saveButton);
+    ASSERT_TRUE(roundTrip("manor.organize"));
+    EXPECT_EQ(idle->status, 20);
+    EXPECT_EQ(idle->city_id, kCity);
+    EXPECT_EQ(idle->soilder_type, 4);
+    EXPECT_EQ(idle->soilder_num, 100);
+    EXPECT_EQ(idle->food, 200);
+    EXPECT_EQ(idle->strategy, 10);
+    EXPECT_EQ(manor()->troops, 400);
+    EXPECT_EQ(UserInfo::getInstance()->food, 2800);
+    EXPECT_EQ(layer()->soldiers.at(4), 200);
+    EXPECT_EQ(popupText(), g_getText("soilder_organ_succ"));
+    EXPECT_TRUE(s->dismissButton->isVisible());
+
+    // Re-organising the stationed hero from type 4 (100) to type 7 (the one free soldier).
+    driver.advance(3.0);
+    selectHero(12);
+    tapType(7);
+    type(s->foodBox, "5");
+    tapButton(s->saveButton);
+    ASSERT_TRUE(roundTrip("manor.organize", 2));
+    EXPECT_EQ(layer()->soldiers.at(4), 300);
+    EXPECT_EQ(layer()->soldiers.count(7), 0u);
+    EXPECT_EQ(manor()->troops, 499);
+    EXPECT_EQ(stationed->soilder_type, 7);
+    EXPECT_EQ(stationed->soilder_num, 1);
+    EXPECT_EQ(UserInfo::getInstance()->food, 2800 + 300 - 5);
+    EXPECT_EQ(stationed->food, 5);
+}
+
+TEST_F(TroopOrganisationTest, DismissingReturnsSoldiersAndFood) {
+    OrganSoilderLayer* s = openTroops();
+    answer("manor.dismiss", nullptr);
+    selectHero(12);
+    tapButton(s->dismissButton);
+    ASSERT_TRUE(roundTrip("manor.dismiss"));
+    EXPECT_EQ(requests("manor.dismiss").back()->getInt("csId"), 12);
+    EXPECT_EQ(layer()->soldiers.at(4), 400);
+    EXPECT_EQ(manor()->troops, 600);
+    EXPECT_EQ(UserInfo::getInstance()->food, 3300);
+    EXPECT_EQ(stationed->status, 10);
+    EXPECT_EQ(stationed->soilder_num, 0);
+    EXPECT_EQ(stationed->soilder_type, 0);
+    EXPECT_EQ(stationed->food, 0);
+    EXPECT_EQ(stationed->city_id, 0);
+    // The screen shows the idle hero and the restored stock.
+    EXPECT_EQ(s->troop.heroId, 12);
+    EXPECT_FALSE(s->dismissButton->isVisible());
+    EXPECT_EQ(typeLabel(4), "400");
+    EXPECT_EQ(popupText(), g_getText("soilder_dismiss_succ"));
+}
+
+TEST_F(TroopOrganisationTest, ACityWithoutHeroesNeedsAHeroForEveryButton) {
+    cache()->heroList.clear();
+    OrganSoilderLayer* s = openTroops();
+    EXPECT_EQ(s->troop.heroId, 0);
+    for (eng::ui::Button* b : {s->saveButton, s->goalButton}) {
+        driver.advance(3.0);
+        tapButton(b);
+        EXPECT_EQ(popupText(), g_getText("soilder_organ_hero"));
+    }
+    driver.advance(3.0);
+    tapType(4);
+    EXPECT_EQ(popupText(), g_getText("soilder_organ_hero"));
+    slide(s->soldierSlider, 40);
+    EXPECT_EQ(s->soldierSlider->getPercent(), 0);
+    EXPECT_EQ(s->soldierBox->getText(), "0");
+    driver.advance(3.0);
+    type(s->foodBox, "50");
+    EXPECT_EQ(s->foodBox->getText(), "0");
+    EXPECT_TRUE(requests("manor.organize").empty());
+}
+
+TEST_F(TroopOrganisationTest, TheStockIsChangedOnlyOnTheManorLayer) {
+    // A tag-103 child that is not the manor layer is left alone.
+    eng::Node* main = runMainScene()->getParent();
+    OrganSoilderLayer* s = OrganSoilderLayer::create(kManor);
+    main->addChild(eng::Layer::create(), 0, kManorTag);
+    main->addChild(s, 107);
+    driver.frame();
+    EXPECT_EQ(s->manorLayer(), nullptr);
+    EXPECT_EQ(s->typeButton(4), nullptr);
+}
+
+}  // namespace
