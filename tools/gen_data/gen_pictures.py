@@ -423,8 +423,8 @@ def player_pictures():
         pics["new/public/honour%d.png" % i] = star
     pics["new/public/progress.png"] = panel((240, 24), (80, 170, 70), alpha=255)
     pics["new/public/supply.png"] = panel((80, 80), (150, 120, 60), alpha=255)
-    pics["new/public/button30.png"] = panel((150, 60), (150, 100, 50), alpha=250)
-    pics["new/public/button31.png"] = panel((150, 60), (110, 70, 36), alpha=250)
+    pics["new/public/button30.png"] = panel((110, 56), (150, 100, 50), alpha=250)
+    pics["new/public/button31.png"] = panel((110, 56), (110, 70, 36), alpha=250)
     rank = panel((100, 36), (60, 90, 150), alpha=250)
     caption(ImageDraw.Draw(rank), (0, 0, 100, 36), "Rank")
     pics["new/public/lowerLine5.png"] = rank
