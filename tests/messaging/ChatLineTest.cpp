@@ -274,8 +274,17 @@ TEST_F(ChatLineTest, DuelRepliesWithoutABattle) {
 }
 
 TEST_F(ChatLineTest, ThePlayerCardStacksAboveTheChat) {
+    // The card fetches the player; its answer takes the waiting overlay away.
+    bool fetched = false;
+    server->onExtension("game_user.get_info_by_name", [&](const ts::ExtensionCall&) {
+        fetched = true;
+        auto p = sfs::SFSObject::newInstance();
+        p->putUtfString("name", "Lu");
+        return p;
+    });
     eng::Node* row = luRowWithMenu();
     tapAction(row, chatline::kActionCard);
+    ASSERT_TRUE(testsupport::pumpGameEvents([&] { return fetched && MyListener::getInstance()->getReplyHandler().empty(); }));
     UserTab* card = nullptr;
     for (eng::Node* n : driver.scene()->getChildren())
         if (auto* t = dynamic_cast<UserTab*>(n)) card = t;

@@ -428,6 +428,38 @@ def city_out_pictures():
     return pics
 
 
+def player_pictures():
+    """The player window's own: its title, the large heads of the sample player and its friends,
+    the honour pictures (1, 5, 25 and 125), the profile's bar, supply box and buttons."""
+    pics = {}
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Player")
+    pics["new/menu/title/geren.png"] = title
+    for name in ("male3", "male5", "female1"):
+        pics["new/pic/hero_head/%s.png" % name] = head_picture(name).resize((200, 200))
+    pics["new/public/honour.png"] = Image.new("RGBA", (40, 40), (0, 0, 0, 0))
+    for i, colour in enumerate(((170, 120, 60), (190, 190, 200), (230, 190, 60), (200, 60, 60)), start=1):
+        star = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
+        ImageDraw.Draw(star).regular_polygon((18, 18, 16), 5, fill=colour + (255,), outline=(60, 40, 20, 255))
+        pics["new/public/honour%d.png" % i] = star
+    pics["new/public/progress.png"] = panel((240, 24), (80, 170, 70), alpha=255)
+    pics["new/public/supply.png"] = panel((80, 80), (150, 120, 60), alpha=255)
+    pics["new/public/button30.png"] = panel((110, 56), (150, 100, 50), alpha=250)
+    pics["new/public/button31.png"] = panel((110, 56), (110, 70, 36), alpha=250)
+    rank = panel((100, 36), (60, 90, 150), alpha=250)
+    caption(ImageDraw.Draw(rank), (0, 0, 100, 36), "Rank")
+    pics["new/public/lowerLine5.png"] = rank
+    friends = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(friends), (0, 0, 200, 50), "Friends")
+    pics["new/city_in/haoyou.png"] = friends
+    for name, colour, label in (("chat", (70, 140, 90), "Chat"), ("mail", (70, 100, 160), "Mail"),
+                                ("duel", (170, 90, 40), "Duel"), ("delete", (150, 40, 40), "Del")):
+        button = panel((60, 50), colour, alpha=250)
+        caption(ImageDraw.Draw(button), (0, 0, 60, 50), label)
+        pics["new/public/friend_%s.png" % name] = button
+    return pics
+
+
 def everything(resources):
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
@@ -490,6 +522,7 @@ def everything(resources):
     pics.update(lottery_pictures())
     forum_pictures(pics)
     pics.update(country_pictures())
+    pics.update(player_pictures())
     manor_pictures(pics)
     workshop_pictures(pics)
     auction_pictures(pics, resources)

@@ -457,8 +457,28 @@ def add_hero_window(p, cat):
     p.bag.append(p.piece(cat.equipment_of(10, 10), quality=4, strengthen=10, extra=2))
 
 
+def add_player_card(p, cat):
+    """The player window, the friends and writing a mail: another player of the own country with a
+    lower rank for the card, a supply box and a signature, a friend list that grows by one after an
+    add and shrinks back after a delete, and every request of these screens answered."""
+    p.profile["supply"] = max(p.profile.get("supply", 0), 1)
+    p.profile["honour"] = max(p.profile.get("honour", 0), 1)
+    friends = p.replies["buddy.list"]["buddy_list"]
+    added = friends + [{"id": 804, "name": "马孟起", "experience": 3000, "chat_user_id": 11}]
+    p.replies["buddy.list"] = {"$sequence": [{"buddy_list": friends}, {"buddy_list": added}, {"buddy_list": friends}]}
+    p.replies["buddy.delete"] = {}
+    p.replies["game_user.get_info_by_name"] = {
+        "image": "female1", "experi": 12000, "name": friends[0]["name"], "country": p.profile["country"],
+        "honour": 37, "army_group_name": "虎豹骑", "offical_position": 0, "rank": 20, "id": 9801,
+        "reputation": 640, "genius": 8, "resume": "同心协力。"}
+    p.replies["game_user.modify_desc"] = {}
+    p.replies["game_user.supply"] = {}
+    p.replies["send_mail"] = {}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
-          add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window]
+          add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
+          add_player_card]
 
 
 # ---------------------------------------------------------------------------------------------
