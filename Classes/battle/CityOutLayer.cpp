@@ -66,19 +66,25 @@ CityOutLayer::~CityOutLayer() {
     MyListener::getInstance()->sendExtensionMessage("city.quit_city", &p, nullptr, nullptr, false);
 }
 
+TagBattleField CityOutLayer::outsideGrid() {
+    TagBattleField f;
+    f.cols = kGridSize;
+    f.rows = kGridSize;
+    f.offsetY = 46;
+    f.auxOffset = 46;
+    f.mapWidth = 3000;
+    f.mapHeight = 1800;
+    f.auxValue = 39;
+    f.tileHeight = 68;
+    f.tileWidth = 120;
+    return f;
+}
+
 bool CityOutLayer::init() {
     if (!eng::Layer::init()) return false;
     cityId = g_currentSelectedCity.id();
 
-    battleField.cols = kGridSize;
-    battleField.rows = kGridSize;
-    battleField.offsetY = 46;
-    battleField.auxOffset = 46;
-    battleField.mapWidth = 3000;
-    battleField.mapHeight = 1800;
-    battleField.auxValue = 39;
-    battleField.tileHeight = 68;
-    battleField.tileWidth = 120;
+    battleField = outsideGrid();
 
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     mapNode = eng::Sprite::create();

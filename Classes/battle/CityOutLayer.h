@@ -32,6 +32,8 @@ public:
     // The scene of the city outside g_currentSelectedCity: this layer (tag 104), the top overlay
     // (120) and the main menu (106).
     static eng::Scene* createScene();
+    // The 25 x 25 grid of the map outside a city.
+    static TagBattleField outsideGrid();
     static eng::Scene* scene() { return createScene(); }
 
     void initTimerOnce(float dt);

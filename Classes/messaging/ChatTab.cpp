@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "battle/PvpBattle.h"
 #include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/TextTable.h"
@@ -11,6 +10,7 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/UserDefault.h"
+#include "player/PersonInfo.h"
 #include "player/UserTab.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
@@ -265,13 +265,4 @@ bool ChatTab::buddyAddCallback(eng::VariantMap* reply) {
     return true;
 }
 
-bool ChatTab::challengeServerCallBack(eng::VariantMap* reply) {
-    const eng::VariantMap* params = replyParams(reply, "compete.compare_challenge");
-    if (!params) return false;
-    if (showReplyMessage(*params)) return true;
-    if (eng::vfind(*params, "list"))
-        eng::Director::getInstance()->replaceScene(PvpBattle::createScene(kDuelWarType, reply));
-    else
-        g_addPopBox(g_getText("server_err"), true);
-    return true;
-}
+bool ChatTab::challengeServerCallBack(eng::VariantMap* reply) { return PersonInfo::duelReply(reply); }

@@ -24,7 +24,6 @@ public:
     static constexpr int kMaxInputGM = 1000;
     static constexpr float kScrollSeconds = 0.2f;
     static constexpr int kCardZOrder = 110;
-    static constexpr int kDuelWarType = 80;
 
     // partnerName "" and partnerId -1 for none (the private tab then waits for a name touch).
     static ChatTab* create(const std::string& partnerName, int partnerId);

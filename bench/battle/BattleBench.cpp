@@ -15,6 +15,7 @@
 
 #include "battle/BattleBaseLayer.h"
 #include "battle/BattleRecords.h"
+#include "battle/CityOutLayer.h"
 #include "core/TextTable.h"
 #include "platform/base/FileUtils.h"
 #include "platform/engine/Director.h"
@@ -28,15 +29,7 @@ public:
     ENG_CREATE_FUNC(BenchBattle)
     bool init() override {
         if (!BattleBaseLayer::init()) return false;
-        battleField.cols = 25;
-        battleField.rows = 25;
-        battleField.offsetY = 46;
-        battleField.auxOffset = 46;
-        battleField.mapWidth = 3000;
-        battleField.mapHeight = 1800;
-        battleField.auxValue = 39;
-        battleField.tileHeight = 68;
-        battleField.tileWidth = 120;
+        battleField = CityOutLayer::outsideGrid();
         setUpScene({}, "new/battle/fight_info2.png");
         return true;
     }
