@@ -4,6 +4,7 @@
 
 #include "core/MyListener.h"
 #include "core/UserInfo.h"
+#include "core/WidgetHelpers.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Sprite.h"
 #include "ui/ChineseText.h"
@@ -119,6 +120,8 @@ bool Activity::activityDetail(eng::VariantMap* reply) {
         ChineseText* text = ChineseText::create(eng::vString(*params, kTextKeys[i]), width, kCharsPerLine,
                                                 kDetailFontSize);
         text->setName(std::string("txt_") + kTextKeys[i]);
+        // Measured at the over-sampled size: drawn sharp and scaled back to the list's width.
+        gMakeMoreClear(text);
         detailList->insertCustomItem(text, kTextRows[i]);
     }
     detailList->refreshView();
