@@ -204,7 +204,7 @@ bool MailContent::freshCodeCallback(eng::VariantMap* reply) {
     return true;
 }
 
-void MailContent::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+void MailContent::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType) {
     GuideStep::dismiss(this, kGuideTag);
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (!node || node->getTag() != kGuideStep) return;
@@ -213,5 +213,5 @@ void MailContent::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
         city->freshClipGuide();
     else if (auto* map = scene ? dynamic_cast<WorldMap2*>(scene->getChildByTag(kWorldMapTag)) : nullptr)
         map->freshClipGuide();
-    btnCloseCallBack(closeButton, type);
+    btnCloseCallBack(closeButton, eng::ui::TOUCH_EVENT_ENDED);
 }
