@@ -29,11 +29,7 @@ bool AuctionBuySubmit::init(int kind, int quantity, int value, int listingId, in
     imageBg->addChild(priceText);
     txtMoney->setString(std::to_string(value));
     txtMoney->setFontSize(20);
-    for (float y : {220.f, 170.f}) {
-        eng::Sprite* gold = eng::Sprite::create("new/public/goldnull.png");
-        gold->setPosition(eng::Vec2(350, y));
-        imageBg->addChild(gold);
-    }
+    addCurrencyPictures("new/public/goldnull.png", "new/public/goldnull.png");
     if (kind == 10) showProp(goodsId);
     else askForPiece(goodsId);
     return true;

@@ -115,10 +115,16 @@ AuctionTab* AuctionDialog::auctionWindow() const {
 void AuctionDialog::endAccepted(int resource, int fee, const std::string& popText, bool popClosesItself) {
     UserInfo::getInstance()->resGetOrConsume(resource, -fee);
     g_addPopBox(popText, popClosesItself);
-    // Keep the dialog alive until it has taken itself off: the tab switch does not touch it.
-    eng::RefPtr<AuctionDialog> self(this);
     if (AuctionTab* window = auctionWindow()) window->tabEndTouchEvent(window->tabButton1, eng::ui::TOUCH_EVENT_ENDED);
     removeFromParent();
+}
+
+void AuctionDialog::addCurrencyPictures(const char* upper, const char* lower) {
+    for (const auto& [file, y] : {std::pair{upper, 220.f}, std::pair{lower, 170.f}}) {
+        eng::Sprite* coin = eng::Sprite::create(file);
+        coin->setPosition(eng::Vec2(350, y));
+        imageBg->addChild(coin);
+    }
 }
 
 int AuctionDialog::numberIn(const std::string& text) { return g_strToInt(text); }

@@ -55,6 +55,8 @@ protected:
     void showProp(int propId);
     // Asks for the piece's record; the reply fills the panel.
     void askForPiece(int pieceId);
+    // The currency pictures beside the price lines, at (350, 220) and (350, 170) on the frame.
+    void addCurrencyPictures(const char* upper, const char* lower);
     // The end of an accepted request.
     void endAccepted(int resource, int fee, const std::string& popText, bool popClosesItself);
     // The integer a text reads as (0 for none).

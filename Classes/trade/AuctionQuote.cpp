@@ -20,11 +20,7 @@ bool AuctionQuote::init(int kind, int quantity, int value, int listingId, int go
     txtPrice = g_layoutChild<eng::ui::Text>(imageBg, "txtPrice");
     txtNum->setString(std::to_string(quantity));
     txtPrice->setString(std::to_string(value));
-    for (float y : {220.f, 170.f}) {
-        eng::Sprite* gold = eng::Sprite::create("new/public/goldnull.png");
-        gold->setPosition(eng::Vec2(350, y));
-        imageBg->addChild(gold);
-    }
+    addCurrencyPictures("new/public/goldnull.png", "new/public/goldnull.png");
     if (kind == 10) showProp(goodsId);
     else askForPiece(goodsId);
 

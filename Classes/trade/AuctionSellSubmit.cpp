@@ -48,11 +48,7 @@ bool AuctionSellSubmit::init(int kind, int id, int price, int quantity, int list
     quantityBox = makeBox("quantityBox", 265, quantity);
     quantityBox->setTag(kQuantityBoxTag);
     priceBox = makeBox("priceBox", 220, price);
-    for (const auto& [file, y] : {std::pair{"new/public/goldnull.png", 220.f}, std::pair{"new/public/silvernull.png", 170.f}}) {
-        eng::Sprite* coin = eng::Sprite::create(file);
-        coin->setPosition(eng::Vec2(350, y));
-        imageBg->addChild(coin);
-    }
+    addCurrencyPictures("new/public/goldnull.png", "new/public/silvernull.png");
 
     DataCacheManager* cache = DataCacheManager::getInstance();
     if (kind == 10) {

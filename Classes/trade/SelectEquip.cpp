@@ -19,11 +19,7 @@ void SelectEquip::showEquipmentInfo() {
     const std::vector<EquipmentProductPtr> pieces = DataCacheManager::getInstance()->getIdentifiedEquipmentProducts();
     grid.build(
         static_cast<int>(pieces.size()),
-        [&](int place, const eng::Vec2& at) {
-            const EquipmentProduct* piece = pieces[static_cast<size_t>(place)].get();
-            return ItemGrid::Cell{piece->id, getPicWithTwoLine(piece, static_cast<int>(at.x), static_cast<int>(at.y)),
-                                  piece->getName(), 0};
-        },
+        [&](int place, const eng::Vec2& at) { return PackageEquip::cellOf(*pieces[static_cast<size_t>(place)], at); },
         this, toucheventselector(SelectEquip::btnShowContentTouchEvent));
 }
 

@@ -19,13 +19,7 @@ void SelectProp::showProp() {
     const std::vector<UserProPtr> stacks = DataCacheManager::getInstance()->userPropertyList;
     grid.build(
         static_cast<int>(stacks.size()),
-        [&](int place, const eng::Vec2& at) {
-            UserPro* stack = stacks[static_cast<size_t>(place)].get();
-            PropertyPtr prop = stack->getProperty();
-            return ItemGrid::Cell{stack->prop_id,
-                                  getPicWithTwoLine(stack, static_cast<int>(at.x), static_cast<int>(at.y)),
-                                  prop ? prop->name : "", stack->count};
-        },
+        [&](int place, const eng::Vec2& at) { return PackageProp::cellOf(stacks[static_cast<size_t>(place)].get(), at); },
         this, toucheventselector(SelectProp::btnShowContentTouchEvent));
 }
 
