@@ -568,6 +568,7 @@ def everything(resources):
     manor_pictures(pics)
     workshop_pictures(pics)
     auction_pictures(pics, resources)
+    auction_dialog_pictures(pics)
     march_pictures(pics)
     pics.update(city_out_pictures())
     sheet, listing = glow_sheet()
@@ -741,6 +742,15 @@ def auction_pictures(pics, resources):
             elif row["type"] == 30:
                 eid = int(row["pro3"].split(",")[0])
                 pics.setdefault("new/pic/equipment/%d.png" % eid, forum_sample((100, 100), (90, 110, 140), "E%d" % eid))
+
+
+def auction_dialog_pictures(pics):
+    """The title pictures of the bid, purchase and selling dialogs and of the item chooser."""
+    for name, text, colour in (("jingpai", "Bid", (150, 80, 40)), ("goumai", "Buy", (60, 120, 70)),
+                               ("auction_select", "Put up", (110, 80, 140))):
+        title = panel((240, 44), colour, alpha=245)
+        caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
+        pics["new/city_in/%s.png" % name] = title
 
 
 def pixels(img):

@@ -526,9 +526,32 @@ def add_activities(p, cat):
                                                          {"id": 960, "quantity": 100, "type": 30}]}
 
 
+def add_auction_trade(p, cat):
+    """The auction dialogs: the record of a sample piece for every piece asked after, bids and
+    purchases accepted, two own listings (a prop and a piece) at fee rate 2, take-backs, price
+    suggestions and sales accepted."""
+    eid = cat.equipment_of(10, 30)
+    record = [50001, eid, 4, 9, 8, 7, 6, 3, 0, 0, 2, 5, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0]
+    p.replies["user_swordman.ep_info"] = {"ep_str": "$".join(str(f) for f in record)}
+    p.replies["user_trade.quote"] = {"fee": 300}
+    p.replies["user_trade.buy"] = {"fee": 150}
+    prop = sorted(pid for pid in cat.props if cat.props[pid]["type"] != "25")[0]
+    rec = cat.equipment[eid]
+    p.replies["user_trade.my_list"] = {"cost": 2, "tarde_array": [
+        {"id": 7001, "good_id": prop, "type": 10, "name": cat.props[prop]["name"], "end_time": now(86400),
+         "price": 500, "quantity": 2},
+        {"id": 7002, "good_id": 50001, "type": 30, "name": rec["name"], "end_time": now(90000), "price": 800,
+         "quantity": 1, "pro3": "%s,5" % rec["image"], "pro2": 4, "pro1": "Lv.%s" % rec["level_demand"]}]}
+    p.replies["user_trade.get_back"] = {}
+    p.replies["buddy.get_isPrice"] = {"$as": "buddy.isPrice", "$reply": {"price": 120}}
+    p.replies["user_trade.add_pro"] = {"fee": 24}
+    p.replies["user_trade.add_equip"] = {"fee": 40}
+    p.replies["user_trade.resale"] = {"fee": 30}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
-          add_player_card, add_activities]
+          add_player_card, add_activities, add_auction_trade]
 
 
 # ---------------------------------------------------------------------------------------------
