@@ -1,0 +1,1 @@
+#include "FightTestSupport.h"
