@@ -460,6 +460,17 @@ protected:
     size_t opened = 0;
 };
 
+TEST_F(FightWorldTest, TheMilitaryOfficeOpensTheFightWorld) {
+    driver.runScene(InnerCity2::scene(InnerCity2::kMilitaryOffice));
+    ASSERT_TRUE(driver.tap("ring1008"));
+    driver.advanceFrames(2);
+    PvpBattle* battle = childOf<PvpBattle>(scene());
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->warType, 60);
+    EXPECT_NE(dynamic_cast<FightWorldLayer*>(battle->getChildByTag(PvpBattle::kConsoleTag)), nullptr);
+    EXPECT_TRUE(roundTrip("fightworld.status"));
+}
+
 TEST_F(FightWorldTest, StatusFillsTheConsole) {
     FightWorldLayer* console = openWorld();
     ASSERT_NE(console, nullptr);
