@@ -188,7 +188,11 @@ TEST_F(ExchangeSoilderTest, TheExchangeSendsThePlanAndTheCacheTakesTheAnswer) {
 TEST_F(ExchangeSoilderTest, NoWaitingHeroClosesTheDialog) {
     HeroPtr a = hero(1, 1, 300, 400, 100);
     a->status = 10;
-    ExchangeSoilder* d = openDialog();
+    ExchangeSoilder* d = ExchangeSoilder::create();
+    eng::RefPtr<eng::Node> keep(d);
+    answer("city.swordman_list", nullptr);
+    mainMenu()->addChild(d, 1000);
+    ASSERT_TRUE(roundTrip("city.swordman_list"));
     EXPECT_EQ(popupText(), g_getText("soilder_exchange_err"));
     driver.advance(1);
     EXPECT_FALSE(onStage(d));
