@@ -131,6 +131,7 @@ void FightSupply::showHeroList() {
         r.box->setPosition(eng::Vec2(285, 135));
         r.box->setMaxLength(10);
         r.box->setFontSize(18);
+        r.box->setFontColor(eng::Color3B::BLACK);
         r.box->setDelegate(this);
         r.box->setText(std::to_string(hero->food));
         part->addChild(r.box, 10, kBoxTag);

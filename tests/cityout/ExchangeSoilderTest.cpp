@@ -1,38 +1,19 @@
 // The soldier and food exchange between two heroes waiting in a city, driven through its strips,
 // sliders and button against the loopback game server.
-#include "tests/cityout/CityOutTestSupport.h"
+#include "tests/march/SupplyTestSupport.h"
 
 #include "battle/ExchangeSoilder.h"
 
 namespace {
 
-using namespace cityout_test;
+using namespace supply_test;
 
-class ExchangeSoilderTest : public CityOutTest {
+class ExchangeSoilderTest : public SupplyTest {
 protected:
-    void SetUp() override {
-        CityOutTest::SetUp();
-        auto* cache = DataCacheManager::getInstance();
-        for (auto [type, loadage] : {std::pair<int, int>{1, 2}, {2, 3}}) {
-            auto s = std::make_shared<Soilder>();
-            s->id = type;
-            s->loadage = loadage;
-            s->consume = 1;
-            cache->soilderMap[type] = s;
-        }
-        for (const char* p : {"slider_bar", "slider_fill", "slider_ball"}) picture(std::string("new/manor/") + p + ".png", 40, 30);
-        connect();
-        g_currentSelectedCity.setId(kForeign);
-        runMainScene();
-    }
     // A hero waiting in the city: troop limit = leadership x 20.
     HeroPtr hero(int id, int type, int soldiers, int limit, int food) {
-        HeroPtr h = ownHero(id);
-        h->status = 20;
-        h->soilder_type = type;
-        h->soilder_num = soldiers;
+        HeroPtr h = SupplyTest::hero(id, type, soldiers, food);
         h->leadership = limit / 20;
-        h->food = food;
         return h;
     }
     ExchangeSoilder* openDialog(const VariantList& listed = {}) {
@@ -49,21 +30,13 @@ protected:
         ExchangeSoilder* d = ExchangeSoilder::create();
         mainMenu()->addChild(d, 1000);
         EXPECT_TRUE(roundTrip("city.swordman_list", before + 1));
-        EXPECT_EQ(requests("city.swordman_list").back()->getInt("city_id"), kForeign);
+        EXPECT_EQ(requests("city.swordman_list").back()->getInt("city_id"), kCity);
         return d;
     }
     void pick(ExchangeSoilder* d, int half, int heroId) {
         for (eng::ui::Button* b : d->half[half].list->heroButtons)
             if (b->getTag() == heroId) ASSERT_TRUE(driver.tap(b));
         ASSERT_EQ(d->half[half].heroId, heroId);
-    }
-    // Touches the bar where it sets that percent, as a player's finger does.
-    void slide(eng::ui::Slider* s, int pct) {
-        const eng::Size cs = s->getContentSize();
-        const Vec2 at = s->convertToWorldSpace(Vec2(std::min(cs.width, (pct + 0.5f) / 100.f * cs.width), cs.height / 2));
-        driver.touchDown(at);
-        driver.touchUp(at);
-        ASSERT_EQ(s->getPercent(), pct);
     }
     static int num(const eng::ui::Text* t) { return std::stoi(t->getString()); }
     // Soldiers and food of both halves' plans.
