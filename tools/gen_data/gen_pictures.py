@@ -428,6 +428,13 @@ def city_out_pictures():
     return pics
 
 
+def city_out_dialog_pictures(pics):
+    """The army camp window's title (its pages use the public frames and the country's arrows)."""
+    title = panel((220, 50), (70, 60, 40), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 220, 50), "Army Camp")
+    pics["new/city_out/juntuanyingdi.png"] = title
+
+
 def player_pictures():
     """The player window's own: its title, the large heads of the sample player and its friends,
     the honour pictures (1, 5, 25 and 125), the profile's bar, supply box and buttons."""
@@ -572,6 +579,7 @@ def everything(resources):
     march_pictures(pics)
     pics.update(city_out_pictures())
     fight_console_pictures(pics)
+    city_out_dialog_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
