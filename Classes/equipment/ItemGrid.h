@@ -43,6 +43,7 @@ struct ItemGridStyle {
     bool autoScrollStop;          // auto-scroll stop threshold 0.5
     bool keepSelectionOnTurn;
     eng::Vec2 pageViewShift;      // from the placeholder's position
+    int cellsPerPage = 12;        // a multiple of the four columns
 };
 
 enum ItemGridMember { kGridPackageEquip, kGridPackageProp, kGridResoveEquip, kGridEquipGive, kGridPropGive,
@@ -86,6 +87,7 @@ public:
     // Bottom-left corner of cell j on its page.
     eng::Vec2 cellCorner(int j) const;
     int pageCount() const { return pages_; }
+    int cellsPerPage() const { return style.cellsPerPage > 0 ? style.cellsPerPage : kCellsPerPage; }
     eng::ui::Text* pageLabel() const;
     // The first cell of the first page, nullptr when there is none.
     eng::ui::Button* firstCell() const;

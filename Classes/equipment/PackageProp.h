@@ -30,7 +30,8 @@ public:
     void showProp();
     // Remembers the page on view and builds again.
     void rebuild();
-    eng::ui::Widget* getPicWithTwoLine(UserPro* stack, int x, int y);
+    // A stack's picture, 80 points wide, its corner at (x, y).
+    static eng::ui::Widget* getPicWithTwoLine(const UserPro* stack, int x, int y);
 
     void pageViewEvent(eng::Ref* sender, eng::ui::PageViewEventType type);
     void propSelectCallBackEvent(eng::Ref* sender, eng::ui::TouchEventType type);
