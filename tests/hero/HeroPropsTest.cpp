@@ -98,7 +98,9 @@ TEST_F(HeroPropsTest, BoxesEightToAPageWithTheirPropIdsAndTheCounter) {
             EXPECT_EQ(last[0]->getPosition(), Vec2(7, 164));
             EXPECT_EQ(last[0]->getTag(), 300 + 8 * (static_cast<int>(c.pages) - 1));
         }
-        if (c.stacks == 8) EXPECT_EQ(boxes(p, 0)[7]->getPosition(), Vec2(3 * 110 + 7, 9));
+        if (c.stacks == 8) {
+            EXPECT_EQ(boxes(p, 0)[7]->getPosition(), Vec2(3 * 110 + 7, 9));
+        }
         // Nothing picked: the use button asks for a pick.
         ASSERT_TRUE(driver.tapWidget(p->useButton));
         EXPECT_EQ(popupText(), textOf("public_pls_select_pro"));
@@ -153,9 +155,14 @@ TEST_F(HeroPropsTest, EachPropSendsItsCommand) {
         ASSERT_TRUE(roundTrip(c.cmd, requests(c.cmd).size()));
         auto sent = requests(c.cmd).back();
         EXPECT_EQ(sent->getInt("sw_id"), 1);
-        if (std::string(c.cmd) == "user_pro.use_sw_batch") EXPECT_EQ(sent->getUtfString("pro_ids"), std::to_string(c.prop));
-        else if (c.prop != 150) EXPECT_EQ(sent->getInt("pro_id"), c.prop);
-        if (c.prop == 210) EXPECT_EQ(sent->getInt("character"), 0);
+        if (std::string(c.cmd) == "user_pro.use_sw_batch") {
+            EXPECT_EQ(sent->getUtfString("pro_ids"), std::to_string(c.prop));
+        } else if (c.prop != 150) {
+            EXPECT_EQ(sent->getInt("pro_id"), c.prop);
+        }
+        if (c.prop == 210) {
+            EXPECT_EQ(sent->getInt("character"), 0);
+        }
         driver.advance(3);
     }
 }
@@ -264,7 +271,9 @@ TEST_F(HeroPropsTest, EffectOfEachPropOnTheHero) {
         if (c.before) c.before(*h);
         HeroInfo4::applyPropToHero(*h, c.prop, 0);
         c.check(*h);
-        if (c.prop == 210) EXPECT_EQ(h->attribute_points, h->lives + h->getLevel() - 1);
+        if (c.prop == 210) {
+            EXPECT_EQ(h->attribute_points, h->lives + h->getLevel() - 1);
+        }
     }
     // A pill used here takes no unit from the stack by itself.
     EXPECT_EQ(owned(120), 0);

@@ -355,9 +355,13 @@ TEST_F(HeroTroopsTest, DismissalReturnsFoodAndTroopsToTheManorAndItsOpenScreen) 
         EXPECT_FALSE(h->mandated);
         EXPECT_EQ(p->soldierNumText1->getString(), "0/" + std::to_string(h->getMaxSolidersNum()));
         EXPECT_EQ(p->content->getChildByTag(HeroInfo2::kSoldierPictureTag), nullptr);
-        if (manor) EXPECT_EQ(manor->troops, c.manorTroops);
-        if (screen) EXPECT_EQ(screen->soldiers[1], c.screenStock);
-        if (screen) screen->removeFromParent();
+        if (manor) {
+            EXPECT_EQ(manor->troops, c.manorTroops);
+        }
+        if (screen) {
+            EXPECT_EQ(screen->soldiers[1], c.screenStock);
+            screen->removeFromParent();
+        }
     }
 }
 
