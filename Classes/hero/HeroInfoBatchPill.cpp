@@ -1,5 +1,7 @@
 #include "hero/HeroInfoBatchPill.h"
 
+#include <cstdlib>
+
 #include "core/DataCacheManager.h"
 #include "core/TextTable.h"
 #include "hero/HeroInfoTab.h"

@@ -1,5 +1,7 @@
 #include "hero/HeroInfoMandateTip.h"
 
+#include <algorithm>
+
 #include "core/DataCacheManager.h"
 #include "core/Formulas.h"
 #include "core/TextTable.h"

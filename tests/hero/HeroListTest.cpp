@@ -186,7 +186,8 @@ TEST_F(HeroListTest, WithdrawAtTheGuideStepReportsAndTheReportReplyReachesTheLis
     eng::Scene* mapScene = scene();
     eng::RefPtr<eng::Scene> keep(mapScene);
     ASSERT_TRUE(roundTrip("user_swordman.cancel_battle"));
-    ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
+    // The report leaves inside the withdrawal's reply; its own reply comes after.
+    ASSERT_TRUE(pumpUntil([] { return UserInfo::getInstance()->fresh_code != "BDCZ"; }));
     EXPECT_EQ(requests("game_user.submit_fresh_code")[0]->getUtfString("fresh_code"), "BDCZ");
     driver.frame();
     // The report's reply found its handler in the slot: the code moved on and the map opened anew.

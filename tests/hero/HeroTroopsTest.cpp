@@ -468,7 +468,7 @@ TEST_F(HeroTroopsTest, GuideReportAfterTheMandateReachesTheWindowAfterThePopupHa
     driver.frame();
     // The reply arrives while or after the pop-up slides out.
     driver.advance(1);
-    ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
+    ASSERT_TRUE(pumpUntil([] { return UserInfo::getInstance()->fresh_code != "BDWT"; }));
     EXPECT_EQ(requests("game_user.submit_fresh_code")[0]->getUtfString("fresh_code"), "BDWT");
     driver.frame();
     EXPECT_EQ(UserInfo::getInstance()->fresh_code, "BDCZ");

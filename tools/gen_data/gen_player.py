@@ -478,19 +478,21 @@ def add_player_card(p, cat):
 
 def add_hero_list(p, cat):
     """The hero list and the troops and props pages: a hero in battle beside the others of every
-    status, the pills of every kind and grade the first pills lack, the props used on heroes the
-    other blocks leave out, and the replies of withdrawing, reviving, mandating and using props,
-    with the pills in the mall."""
+    status, a second grade of two pills and a morale pill, the props used on heroes the other
+    blocks leave out, and the replies of withdrawing, reviving, mandating and using props, with
+    every pill in the mall."""
     capital, _, _, _ = manor_cities(cat, p.country)
     p.hero(2011, cat.swordmen[cat.template(10, 6)], 40, capital, soldier=1, soldiers=200, food=400,
            experience=900)
     pills = [base + grade for base in (100, 110, 120, 130, 140) for grade in range(3)]
-    for pid in pills + [220] + cat.props_of_type(25)[1:3]:
+    # A few more stacks only: the bag's pages (twelve stacks each) stay as its script knows them.
+    extra = [101, 111, 140, 220, cat.props_of_type(25)[1]]
+    for pid in pills + extra:
         assert pid in cat.props, "prop %d" % pid
     have = {r[2] for r in p.props}
-    for i, pid in enumerate(pills + [220] + cat.props_of_type(25)[1:3]):
-        if pid not in have and pid != 142:
-            p.add_prop(pid, 1 + i % 4)
+    for i, pid in enumerate(extra):
+        if pid not in have:
+            p.add_prop(pid, 2 + i % 3)
     p.replies["user_swordman.cancel_battle"] = {}
     p.replies["user_swordman.relive_hero_inquiry"] = {"hint": "复活该武将需要花费20黄金，确定复活吗？"}
     p.replies["user_swordman.revive"] = {"need_name": "goldCoin", "need_num": 20}
