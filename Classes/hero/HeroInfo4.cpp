@@ -21,7 +21,7 @@
 const ItemGridStyle HeroInfo4::kGridStyle = {
     "HeroInfo4", CellTagRule::PropId, "new/package/propBox1.png", "new/package/propBox2.png",
     eng::Vec2(7, 164), eng::Size(110, 155), eng::Vec2(16, 36), -1, 1, 285, 0, true, -1, 2,
-    false, nullptr, 0, true, false, eng::Vec2(0, 0), 8};
+    false, nullptr, 0, true, false, eng::Vec2(0, 0), "", 8};
 // clang-format on
 
 namespace {
@@ -73,13 +73,7 @@ void HeroInfo4::showHeroInfo() {
     const std::vector<UserProPtr> stacks = cache->getHeroPropertys();
     grid.build(
         static_cast<int>(stacks.size()),
-        [&](int place, const eng::Vec2& at) {
-            const UserPro* stack = stacks[static_cast<size_t>(place)].get();
-            PropertyPtr prop = stack->getProperty();
-            return ItemGrid::Cell{stack->prop_id,
-                                  getPicWithTwoLine(stack, static_cast<int>(at.x), static_cast<int>(at.y)),
-                                  prop ? prop->name : "", stack->count};
-        },
+        [&](int place, const eng::Vec2& at) { return PackageProp::cellOf(stacks[static_cast<size_t>(place)].get(), at); },
         this, toucheventselector(HeroInfo4::btnEndTouchEvent));
 }
 
