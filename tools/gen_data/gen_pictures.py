@@ -577,6 +577,7 @@ def everything(resources):
     auction_pictures(pics, resources)
     auction_dialog_pictures(pics)
     march_pictures(pics)
+    hero_pictures(pics)
     pics.update(city_out_pictures())
     fight_console_pictures(pics)
     city_out_dialog_pictures(pics)
@@ -776,6 +777,43 @@ def auction_dialog_pictures(pics):
         title = panel((240, 44), colour, alpha=245)
         caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
         pics["new/city_in/%s.png" % name] = title
+
+
+# ---- the hero list and the troops and props pages ----
+
+HERO_STATUS_COLOURS = ((10, (150, 150, 150)), (20, (70, 150, 80)), (30, (70, 110, 200)), (40, (200, 70, 50)),
+                       (50, (60, 50, 50)))
+# The troops page's five pill kinds (1 morale, 2 life, 3 defence, 4 attack, 5 experience).
+HERO_PILL_KINDS = ((1, "Mor", (200, 120, 40)), (2, "Life", (200, 60, 80)), (3, "Def", (80, 120, 170)),
+                   (4, "Atk", (190, 60, 40)), (5, "Exp", (120, 90, 170)))
+HERO_PROPS = tuple(base + g for base in (100, 110, 120, 130, 140) for g in range(3)) + (150, 151, 160, 170, 210,
+                                                                                       220, 250, 305)
+
+
+def hero_pictures(pics):
+    """The hero window's title, the status marks of the list, the troops page's pill and mandate
+    buttons and arrows, the tick of the batch pills, the prop boxes and the hero props' pictures."""
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Heroes")
+    pics["new/menu/wujiangtitle.png"] = title
+    for status, colour in HERO_STATUS_COLOURS:
+        pics["new/public/hero_status_%d.png" % status] = round_button((56, 56), colour, str(status), False)
+    for kind, text, colour in HERO_PILL_KINDS:
+        pics["new/public/hero_pill%d.png" % kind] = round_button((80, 80), colour, text, False)
+        pics["new/public/hero_pill%d_2.png" % kind] = round_button((80, 80), shade(colour, 0.45), text, True)
+    pics["new/public/hero_mandate.png"] = round_button((80, 80), (60, 150, 140), "Mand", False)
+    pics["new/public/hero_mandate_2.png"] = round_button((80, 80), shade((60, 150, 140), 0.45), "Mand", True)
+    for side, points in (("Left", ((30, 4), (4, 24), (30, 44))), ("Right", ((4, 4), (30, 24), (4, 44)))):
+        arrow = Image.new("RGBA", (34, 48), (0, 0, 0, 0))
+        ImageDraw.Draw(arrow).polygon(points, fill=(240, 200, 90, 255), outline=(90, 60, 20, 255))
+        pics["new/public/turnPage%s.png" % side] = arrow
+    tick = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
+    ImageDraw.Draw(tick).line(((5, 18), (14, 29), (31, 6)), fill=(60, 220, 60, 255), width=6)
+    pics["new/public/tick.png"] = tick
+    pics["new/package/propBox1.png"] = panel((104, 148), (90, 70, 50), alpha=240)
+    pics["new/package/propBox2.png"] = panel((104, 148), (160, 120, 50), alpha=250, border=(255, 230, 120))
+    for pid in HERO_PROPS:
+        pics["new/pic/prop/%d.png" % pid] = round_button((64, 64), (110, 140, 90), str(pid), False)
 
 
 def pixels(img):

@@ -586,9 +586,38 @@ def add_city_out_dialogs(p, cat):
     p.replies["city.army_all"] = {"total_page": 1, "sw_array": every}
 
 
+def add_hero_list(p, cat):
+    """The hero list and the troops and props pages: a hero in battle beside the others of every
+    status, a second grade of two pills and a morale pill, the props used on heroes the other
+    blocks leave out, and the replies of withdrawing, reviving, mandating and using props, with
+    every pill in the mall."""
+    capital, _, _, _ = manor_cities(cat, p.country)
+    p.hero(2012, cat.swordmen[cat.template(10, 6)], 40, capital, soldier=1, soldiers=200, food=400,
+           experience=900)
+    pills = [base + grade for base in (100, 110, 120, 130, 140) for grade in range(3)]
+    # A few more stacks only: the bag's pages (twelve stacks each) stay as its script knows them.
+    extra = [101, 111, 140, 220, cat.props_of_type(25)[1]]
+    for pid in pills + extra:
+        assert pid in cat.props, "prop %d" % pid
+    have = {r[2] for r in p.props}
+    for i, pid in enumerate(extra):
+        if pid not in have:
+            p.add_prop(pid, 2 + i % 3)
+    p.replies["user_swordman.cancel_battle"] = {}
+    p.replies["user_swordman.relive_hero_inquiry"] = {"hint": "复活该武将需要花费20黄金，确定复活吗？"}
+    p.replies["user_swordman.revive"] = {"need_name": "goldCoin", "need_num": 20}
+    p.replies["user_swordman.mandated"] = {}
+    p.replies["user_swordman.mandated_batch"] = {}
+    p.replies["user_pro.use_sw_batch"] = {}
+    p.replies["user_pro.use_tly"] = {}
+    cases = p.replies["mall.signle"]["$cases"]
+    for i, pid in enumerate(pills):
+        cases[str(pid)] = {"id": 60 + i, "price": 2 + i % 3, "unit": 1}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
-          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs]
+          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list]
 
 
 # ---------------------------------------------------------------------------------------------
