@@ -310,3 +310,34 @@ TEST_F(SoldierRecruitingTest, ARefusalChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recruiting guide step: the girl, the cavalry, its first type, then the amount screen's own slider.
+TEST_F(SoldierRecruitingTest, TheRecruitingGuideLeadsToTheCavalrysAmountScreen) {
+    UserInfo::getInstance()->fresh_code = "ZMXB";
+    RecruiSoilderLayer* screen = openRecruiting();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(scene()->getChildByTag(RecruiSoilderLayer::kGuideTag), nullptr);
+    auto step = [](int number) {
+        auto* sender = eng::ui::Button::create();
+        sender->setTag(number);
+        return eng::RefPtr<eng::ui::Button>(sender);
+    };
+    screen->clipCallBack(step(202).get(), eng::ui::TOUCH_EVENT_ENDED);
+    EXPECT_EQ(scene()->getChildByTag(RecruiSoilderLayer::kGuideTag), nullptr);
+    ASSERT_NE(screen->getChildByTag(RecruiSoilderLayer::kGuideTag), nullptr);
+    screen->clipCallBack(step(101).get(), eng::ui::TOUCH_EVENT_ENDED);
+    EXPECT_EQ(screen->shownCategory, 101);
+    ASSERT_NE(screen->getChildByTag(RecruiSoilderLayer::kGuideTag), nullptr);
+    screen->clipCallBack(step(4).get(), eng::ui::TOUCH_EVENT_ENDED);
+    driver.frame();
+    RecruiSoilderSubLayer* amount = amountScreen();
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->soldierType, 4);
+    EXPECT_FALSE(amount->slider->isVisible());
+    EXPECT_NE(amount->getChildByTag(RecruiSoilderSubLayer::kGuideTag), nullptr);
+    EXPECT_EQ(screen->getChildByTag(RecruiSoilderLayer::kGuideTag), nullptr);
+}
+
+}  // namespace
