@@ -245,6 +245,9 @@ protected:
 };
 
 TEST_F(ReplayServerTest, NorthFightStatusOpensLobbyRoomOrLeavesForTheInnerCity) {
+    auto north = std::make_shared<City>();
+    north->id = PvpBattle::kNorthFightCity;
+    DataCacheManager::getInstance()->cityMap[north->id] = north;
     for (int inTeam : {0, 1, 2}) {
         SCOPED_TRACE(inTeam);
         server->onExtension("northfight.status", [this, inTeam](const ts::ExtensionCall&) {

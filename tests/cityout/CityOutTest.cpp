@@ -3,6 +3,8 @@
 #include "tests/cityout/CityOutTestSupport.h"
 
 #include "city/InnerCity2.h"
+#include "city/SmallCityPopLayer.h"
+#include "core/Hero.h"
 #include "login/LoginLayer2.h"
 #include "platform/engine/Platform.h"
 #include "ui/ClippingGuide.h"
@@ -377,13 +379,17 @@ TEST_F(CityOutTest, MusicBackKeyAndTheGuideStep) {
 }
 
 TEST_F(CityOutTest, InnerCityGateOpensTheCityOutside) {
-    picture("new/city_in/anniu.png", 120, 60);
+    innerCityPictures();
     connect();
     city(kHome)->owner_country = 7;
     g_currentSelectedCity.setId(kHome);
     driver.runScene(InnerCity2::scene(0));
     driver.frame();
-    eng::Node* gate = scene()->getChildByTag(kInnerCityTag)->getChildByTag(InnerCity2::kGateButtonTag);
+    auto* inner = scene()->getChildByTag<InnerCity2>(kInnerCityTag);
+    ASSERT_NE(inner, nullptr);
+    inner->btnCallBack(inner->building(InnerCity2::kGate), eng::ui::TOUCH_EVENT_ENDED);
+    ASSERT_NE(inner->getRing(), nullptr);
+    eng::Node* gate = inner->getRing()->button(1004);
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(driver.tap(gate));
     driver.frame();

@@ -573,6 +573,7 @@ def everything(resources):
     pics.update(player_pictures())
     pics.update(mail_pictures())
     manor_pictures(pics)
+    inner_city_pictures(pics)
     workshop_pictures(pics)
     auction_pictures(pics, resources)
     auction_dialog_pictures(pics)
@@ -733,6 +734,47 @@ def manor_pictures(pics):
     pics["new/manor/slider_ball.png"] = round_button((40, 40), (220, 200, 150), "", False)
     pics["new/manor/arrow_left.png"] = round_button((40, 60), (120, 100, 70), "<", False)
     pics["new/manor/arrow_right.png"] = round_button((40, 60), (120, 100, 70), ">", False)
+
+
+# ---- the inner city ----
+
+# The seven buildings in building order: picture stem, label, colour, size.
+INNER_CITY_BUILDINGS = (
+    ("chengmen", "Gate", (150, 120, 90), (130, 110)),
+    ("zhaoxianguan", "Recruit", (170, 80, 70), (140, 120)),
+    ("fengdi", "Fief", (90, 150, 80), (130, 110)),
+    ("wanggong", "Palace", (200, 160, 60), (170, 140)),
+    ("junjichu", "Office", (80, 100, 160), (140, 120)),
+    ("tiejiangpu", "Smith", (110, 110, 120), (130, 110)),
+    ("shichang", "Market", (160, 110, 160), (140, 110)),
+)
+
+
+def inner_city_building(colour, size, label, pressed):
+    w, h = size
+    img = Image.new("RGBA", size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    body = shade(colour, 0.75 if pressed else 1.0)
+    d.rectangle((10, h // 3, w - 10, h - 24), fill=body + (255,), outline=(40, 30, 20, 255), width=2)
+    d.polygon([(4, h // 3 + 2), (w // 2, 4), (w - 4, h // 3 + 2)], fill=shade(colour, 0.5) + (255,),
+              outline=(40, 30, 20, 255))
+    d.rectangle((w // 2 - 10, h - 50, w // 2 + 10, h - 24), fill=(50, 36, 24, 255))
+    caption(d, (0, h - 24, w, h), label)
+    return img
+
+
+def inner_city_pictures(pics):
+    """The inner city's ground with its walls and streets and the seven buildings, normal and pressed."""
+    ground = Image.new("RGBA", (1136, 1136), (132, 120, 96, 255))
+    d = ImageDraw.Draw(ground)
+    d.rectangle((40, 40, 1096, 1096), outline=(90, 80, 70, 255), width=24)
+    for i in range(142, 1136, 142):
+        d.line((60, i, 1076, i), fill=(150, 138, 112, 255), width=10)
+        d.line((i, 60, i, 1076), fill=(150, 138, 112, 255), width=10)
+    pics["new/city_in/chengneiditu.png"] = ground
+    for stem, label, colour, size in INNER_CITY_BUILDINGS:
+        pics["new/city_in/%s.png" % stem] = inner_city_building(colour, size, label, False)
+        pics["new/city_in/%s2.png" % stem] = inner_city_building(colour, size, label, True)
 
 
 # ---- the auction house ----
