@@ -204,3 +204,10 @@ void g_setRowText(eng::ui::Widget* row, const std::string& widget, const eng::Va
                   const std::string& key) {
     g_setRowString(row, widget, eng::vString(entry, key));
 }
+
+int g_shownRows(const eng::ui::ListView* list) {
+    int n = 0;
+    if (list)
+        for (eng::ui::Widget* row : list->getItems()) n += row->isVisible() ? 1 : 0;
+    return n;
+}

@@ -130,3 +130,5 @@ private:
 void g_setRowText(eng::ui::Widget* row, const std::string& widget, const eng::VariantMap& entry,
                   const std::string& key);
 void g_setRowString(eng::ui::Widget* row, const std::string& widget, const std::string& text);
+// The rows a list shows (an empty page leaves only the hidden template).
+int g_shownRows(const eng::ui::ListView* list);
