@@ -182,15 +182,6 @@ bool ArmyMember::memberListCallBack(eng::VariantMap* reply) {
 }
 
 
-std::vector<eng::ui::Widget*> ArmyMember::tickedRows() const {
-    std::vector<eng::ui::Widget*> ticked;
-    for (eng::ui::Widget* row : listView1->getItems()) {
-        if (!row->isVisible()) continue;
-        auto* tick = eng::ui::seekWidgetByName<eng::ui::CheckBox>(row, "checkBox1");
-        if (tick && tick->getSelectedState()) ticked.push_back(row);
-    }
-    return ticked;
-}
 
 void ArmyMember::getSelectedMenber() {
     selection.clear();
@@ -252,7 +243,7 @@ void ArmyMember::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type
 
 void ArmyMember::outArmy(eng::Node*) {
     std::string ids;
-    for (eng::ui::Widget* row : tickedRows()) {
+    for (eng::ui::Widget* row : g_tickedRows(listView1, "checkBox1")) {
         // The commander is not removed, even when ticked with others.
         if (g_layoutChild<eng::ui::Text>(row, "txtJob")->getTag() == 0) continue;
         ids += (ids.empty() ? "" : ",") + std::to_string(row->getTag());
@@ -296,7 +287,7 @@ bool ArmyMember::armyGroupChangeCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (BaseLayer::showReplyMessage(*params)) return true;
     UserInfo::getInstance()->army_job = 2;
-    for (eng::ui::Widget* row : tickedRows()) g_setRowString(row, "txtJob", g_getText("army_colonel"));
+    for (eng::ui::Widget* row : g_tickedRows(listView1, "checkBox1")) g_setRowString(row, "txtJob", g_getText("army_colonel"));
     g_addPopBox(g_getText("transfer_success"), true);
     scheduleOnce(schedule_selector(ArmyMember::initTimerOnce), 0);
     return true;

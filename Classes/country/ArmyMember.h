@@ -86,6 +86,5 @@ private:
     // The deputy replies: every ticked row shows the new job, then all are unticked.
     bool changeViceRows(eng::VariantMap* reply, const std::string& cmd, int job, const char* jobKey,
                         const char* successKey);
-    std::vector<eng::ui::Widget*> tickedRows() const;
     bool bottomLowered_ = false;
 };

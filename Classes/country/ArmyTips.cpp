@@ -29,6 +29,10 @@ bool ArmyTips::init() {
 
     auto* text = eng::ui::Text::create(g_getText("army_content"), "", 23);
     text->setName("tipsText");
+    // Wrapped within the box.
+    text->ignoreContentAdaptWithSize(false);
+    text->setTextAreaSize(eng::Size(bg->getContentSize().width - 60, 140));
+    text->setTextHorizontalAlignment(eng::ui::TextHAlignment::CENTER);
     text->setPosition(eng::Vec2(win.width / 2, win.height / 2));
     contentLayer->addChild(text);
 

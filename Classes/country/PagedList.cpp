@@ -211,3 +211,14 @@ int g_shownRows(const eng::ui::ListView* list) {
         for (eng::ui::Widget* row : list->getItems()) n += row->isVisible() ? 1 : 0;
     return n;
 }
+
+std::vector<eng::ui::Widget*> g_tickedRows(const eng::ui::ListView* list, const std::string& tickName) {
+    std::vector<eng::ui::Widget*> ticked;
+    if (!list) return ticked;
+    for (eng::ui::Widget* row : list->getItems()) {
+        if (!row->isVisible()) continue;
+        auto* tick = eng::ui::seekWidgetByName<eng::ui::CheckBox>(row, tickName);
+        if (tick && tick->getSelectedState()) ticked.push_back(row);
+    }
+    return ticked;
+}
