@@ -177,8 +177,9 @@ TEST_F(ArmyGroupTest, TheKickAndDismissPushesCloseTheWindowHoweverItOpened) {
                 scene()->addChild(create, ArmyTips::kWindowZOrder);
                 driver.frame();
                 ASSERT_TRUE(driver.typeInto(create->nameBox, "白虎军"));
+                const size_t founded_before = requests("army_group.create").size();
                 ASSERT_TRUE(driver.tap(driver.find("btnFound", create)));
-                ASSERT_TRUE(roundTrip("army_group.create", requests("army_group.create").size() + 1));
+                ASSERT_TRUE(roundTrip("army_group.create", founded_before + 1));
                 driver.frame();
             } else {
                 tapArmyButton();
@@ -245,10 +246,11 @@ protected:
         answerWith("game_user.submit_fresh_code", {{"next_code", Variant("BDWT")}});
     }
     ArmyAdd* openJoining() {
+        const size_t before = requests("country.army").size();
         auto* add = ArmyAdd::create();
         scene()->addChild(add, ArmyTips::kWindowZOrder);
         driver.frame();
-        settle("country.army", requests("country.army").size());
+        settle("country.army", before + 1);
         return add;
     }
     // How many nodes below row carry the tag.

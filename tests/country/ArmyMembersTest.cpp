@@ -21,8 +21,9 @@ class MembersTest : public ArmyTest {
 protected:
     ArmyMember* openMembers() {
         w = openArmy();
+        const size_t before = requests("army_group.memberlist").size();
         chooseTab(w, ArmyTab::kTabMembers);
-        settle("army_group.memberlist", requests("army_group.memberlist").size());
+        settle("army_group.memberlist", before + 1);
         return page<ArmyMember>(w);
     }
     eng::ui::CheckBox* tick(ArmyMember* p, int row) {
