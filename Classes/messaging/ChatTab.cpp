@@ -6,6 +6,10 @@
 #include "core/MyListener.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
+#include "core/BuildSettings.h"
+#include "core/Helpers.h"
+#include "core/StartupData.h"
+#include "messaging/AccountList.h"
 #include "messaging/ChatLine.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -82,7 +86,11 @@ bool ChatTab::init(const std::string& name, int userId) {
     inputField->setPosition(eng::Vec2(322, 202));
     inputField->setFontSize(24);
     inputField->setDelegate(this);
+#ifdef VESK_DEV_BUILD
     const bool gm = eng::UserDefault::getInstance()->getBoolForKey("is_GM", false);
+#else
+    const bool gm = false;  // GM mode is a development tool
+#endif
     inputField->setMaxLength(gm ? kMaxInputGM : kMaxInput);
     inputField->setText("");
     inputField->setVisible(true);
@@ -185,6 +193,11 @@ void ChatTab::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
 void ChatTab::send() {
     UserInfo* user = UserInfo::getInstance();
     messageText = inputField->getText();
+#ifdef VESK_DEV_BUILD
+    // A typed account list holds passwords: it never goes out as a chat line, whatever the tab.
+    if (chatcmd::match(messageText) == chatcmd::kAccountList &&
+        !(currentTab == chat::kPrivate && partnerId < 0)) return;
+#endif
     chat::SendInput in;
     in.channel = currentTab;
     in.text = messageText;
@@ -201,7 +214,8 @@ void ChatTab::send() {
         out = chat::afterDelivery(out, listener->sendPublicMessage(out.text, out.room));
         break;
     case chat::SendOutcome::Route::User: listener->sendPrivateMessage(out.text, out.userId); break;
-    case chat::SendOutcome::Route::PrivateCommand: privateCommandCheck(out.text); break;
+    // Commands are matched on the text as typed: the word filter would eat spaces and "&" of a list.
+    case chat::SendOutcome::Route::PrivateCommand: privateCommandCheck(messageText); break;
     case chat::SendOutcome::Route::None: break;
     }
     if (out.movesWorldTime) user->lastWorldChatTime = g_serverTime_sec;
@@ -209,7 +223,64 @@ void ChatTab::send() {
     if (!out.keepInput) inputField->setText("");
 }
 
-void ChatTab::privateCommandCheck(const std::string&) { g_addPopBox(g_getText("chat_private_select"), true); }
+namespace chatcmd {
+
+int match(const std::string& typed) {
+#ifdef VESK_DEV_BUILD
+    const BuildSettings* b = BuildSettings::getInstance();
+    const std::string* exact[] = {&b->chat_cmd_gm, &b->chat_cmd_local, &b->chat_cmd_clear_account, nullptr,
+                                  &b->chat_cmd_pay_way, &b->chat_cmd_channel};
+    for (int i = 0; i < 6; ++i) {
+        if (i + 1 == kAccountList) {
+            const std::string& prefix = b->chat_cmd_account_list;
+            if (!prefix.empty() && typed.compare(0, prefix.size(), prefix) == 0) return kAccountList;
+            continue;
+        }
+        if (!exact[i]->empty() && typed == *exact[i]) return i + 1;
+    }
+#else
+    (void)typed;
+#endif
+    return 0;
+}
+
+std::string accountListOf(const std::string& typed) {
+    const size_t skip = BuildSettings::getInstance()->chat_cmd_account_list.size() + 2;
+    return typed.size() > skip ? typed.substr(skip) : "";
+}
+
+} // namespace chatcmd
+
+void ChatTab::privateCommandCheck(const std::string& typed) {
+    const int command = chatcmd::match(typed);
+    if (command == 0) {
+        g_addPopBox(g_getText("chat_private_select"), true);
+        return;
+    }
+    auto* store = eng::UserDefault::getInstance();
+    const bool sdkLogin = g_getText("is_use_sdk_login") == "true";
+    switch (command) {
+    case chatcmd::kGM: store->setBoolForKey("is_GM", !store->getBoolForKey("is_GM", false)); break;
+    case chatcmd::kLocal:
+        gIsLocal = !gIsLocal;
+        store->setBoolForKey("is_local", gIsLocal);
+        break;
+    case chatcmd::kClearAccount:
+        store->setStringForKey("email_account", "");
+        store->setStringForKey("password", "");
+        break;
+    case chatcmd::kAccountList: AccountList::store(chatcmd::accountListOf(typed)); break;
+    case chatcmd::kPayWay: store->setBoolForKey("pay_other_way", !store->getBoolForKey("pay_other_way", false)); break;
+    case chatcmd::kChannel:
+        if (sdkLogin) return;
+        store->setStringForKey("channel_switch", "5867983");
+        break;
+    default: return;
+    }
+    store->flush();
+    btnCloseCallBack(nullptr, eng::ui::TOUCH_EVENT_ENDED);
+    if (command == chatcmd::kChannel) g_endApplication();
+}
 
 eng::Node* ChatTab::openMenu(eng::Node** rowOut) const {
     for (eng::ui::Widget* row : lineList->getItems()) {

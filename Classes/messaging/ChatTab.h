@@ -16,6 +16,16 @@
 #include "platform/ui/Text.h"
 #include "ui/CommonTab.h"
 
+// The development build's chat commands, typed on the private tab without a partner. Their words
+// come from the build settings; a missing word switches its command off. A default build has none.
+namespace chatcmd {
+enum Command { kNone = 0, kGM = 1, kLocal = 2, kClearAccount = 3, kAccountList = 4, kPayWay = 5, kChannel = 6 };
+// The command the text as typed is, or kNone.
+int match(const std::string& typed);
+// The list typed after the account-list word: from two characters after it on.
+std::string accountListOf(const std::string& typed);
+} // namespace chatcmd
+
 class ChatTab : public CommonTab, public eng::ui::EditBoxDelegate {
 public:
     static constexpr int kSendTag = 0;
@@ -74,8 +84,8 @@ protected:
 
 private:
     void send();
-    // The private channel without a partner: a typed command would run here; the default build
-    // has none.
+    // The private channel without a partner: runs a command of the development build, or asks
+    // for a partner.
     void privateCommandCheck(const std::string& text);
     void scrollToNewest();
     // The player menu open in the list, and its row; nullptr when none.
