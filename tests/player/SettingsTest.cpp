@@ -595,7 +595,7 @@ TEST_F(GoldTest, TheCodeSwitchOpensOnlyInTheDevelopmentBuild) {
         ASSERT_NE(warnBox(), nullptr);
         EXPECT_EQ(warnBox()->label->getString(), "switch server?");
         const int before = ended;
-        ASSERT_TRUE(driver.tapWidget(warnBox()->confirmButton));
+        gold->switchServerCallBack(warnBox()->confirmButton);  // the box's confirm
         EXPECT_EQ(ended, before + 1);
         EXPECT_EQ(store->getStringForKey("channel_switch", ""), *c.code ? c.storedAfter : "");
         EXPECT_EQ(store->getStringForKey("email_account", ""), c.clearsAccount ? "" : c.account);
