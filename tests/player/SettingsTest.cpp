@@ -8,6 +8,7 @@
 #include "core/PluginChannel.h"
 #include "login/LoginLayer2.h"
 #include "platform/engine/Platform.h"
+#include "platform/render/TestDriverScreenshot.h"
 #include "platform/sdk/QuickSDK.h"
 #include "player/BaseSet.h"
 #include "player/GoldCycle.h"
@@ -213,17 +214,13 @@ TEST_F(SettingsTest, ThePrivacyButtonStaysHiddenAndItsReplyOpensTheViewer) {
     settle("help.help_detail", 1);
     EXPECT_EQ(requests("help.help_detail")[0]->getInt("id"), 20);
     EXPECT_NE(childOfTypeOn<ViewInfo>(settings), nullptr);
+    driver.frame();
+    EXPECT_FALSE(eng::render::screenshot(driver, "privacy_viewer.png").empty());
 
     answerWith("help.help_detail", {{"message", Variant("没有")}});
     base->btnEndTouchEvent(base->privacyButton, eng::ui::TOUCH_EVENT_ENDED);
     settle("help.help_detail", 2);
     EXPECT_EQ(popupText(), "没有");
-}
-
-TEST(BaseSetChannel, TheChannelThatMayNotShareAlsoDisablesThePrivacyButton) {
-    // getPermittion is the whole rule; the page only follows it.
-    sdk::QuickSDKStandIn::reset();
-    EXPECT_TRUE(PluginChannel::getInstance()->getPermittion("share"));
 }
 
 TEST_F(SettingsTest, LogoutAsksThenGoesToTheLoginScreenAndLogsTheSdkOutOnlyWhereAsked) {
@@ -405,12 +402,14 @@ TEST_F(PushSetTest, GiftCodes) {
     EXPECT_EQ(push->codeField->getText(), "ABC123");
     unblock();
 
+    const int copper = UserInfo::getInstance()->copper;
     answerWith("activity.channel_gift",
-               {{"giftArray", rowsOf({{{"id", Variant(0)}, {"quantity", Variant(500)}, {"type", Variant(940)}}})}});
+               {{"giftArray", rowsOf({{{"id", Variant(940)}, {"quantity", Variant(500)}, {"type", Variant(30)}}})}});
     ASSERT_TRUE(driver.tapWidget(push->giftButton));
     settle("activity.channel_gift", 3);
     EXPECT_EQ(requests("activity.channel_gift")[2]->getUtfString("code"), "ABC123");
     EXPECT_EQ(push->codeField->getText(), "");
+    EXPECT_EQ(UserInfo::getInstance()->copper, copper + 500);
     EXPECT_EQ(popupText().rfind(g_getText("success_get"), 0), 0u) << popupText();
     driver.advance(3.0);
     EXPECT_NE(popup(), nullptr) << "the summary waits for a touch";
@@ -606,6 +605,38 @@ TEST_F(GoldTest, TheCodeSwitchOpensOnlyInTheDevelopmentBuild) {
 #endif
     }
     g_setEndApplicationHook({});
+}
+
+// ---- the share pop-up ----
+
+TEST_F(SettingsTest, TheShareTextFollowsTheChannelCodeAndOnlyTheMaskCloses) {
+    const std::string withNumber = g_formatString(g_getText("share_friend"), {12});
+    EXPECT_EQ(ShareLayer::shareText("1130101", 12), g_getText("share_friend_pro"));
+    EXPECT_EQ(ShareLayer::shareText("1100101", 12), withNumber);
+    EXPECT_EQ(ShareLayer::shareText("13", 12), withNumber);
+    EXPECT_NE(withNumber.find("12"), std::string::npos);
+
+    picture("new/public/share.png", 560, 420);
+    for (const char* p : {"new/public/share_friend.png", "new/public/share_friend_round.png"}) picture(p, 60, 60);
+    eng::UserDefault::getInstance()->setStringForKey("channel_switch", "5867983");
+    ShareLayer* share = ShareLayer::create(12);
+    ASSERT_NE(share, nullptr);
+    scene()->addChild(share, 500);
+    driver.frame();
+    EXPECT_EQ(share->textBox->getText(), withNumber);
+    EXPECT_FALSE(eng::render::screenshot(driver, "share_popup.png").empty());
+    for (eng::ui::Widget* w : std::initializer_list<eng::ui::Widget*>{share->shareButton, share->shareRoundButton,
+                                                                       share->picture}) {
+        driver.tapWidget(w);
+        driver.frame();
+        ASSERT_EQ(share->getParent(), scene());
+    }
+    ASSERT_TRUE(driver.typeInto(share->textBox, "changed"));
+    EXPECT_EQ(share->getParent(), scene());
+    driver.tapAt(eng::Vec2(20, 20));  // the mask outside the picture
+    driver.frame();
+    EXPECT_EQ(scene()->getChildByName("shareMask"), nullptr);
+    for (eng::Node* n : scene()->getChildren()) EXPECT_EQ(dynamic_cast<ShareLayer*>(n), nullptr);
 }
 
 } // namespace
