@@ -38,6 +38,12 @@ const ItemGridStyle kItemGridStyles[kGridMemberCount] = {
     {"PropGive", CellTagRule::PropId, "new/package/propBox1.png", "new/package/propBox2.png",
      kFirst, kBagStep, kPropIcon, 101, 102, 290, 1000, false, 106, 107,
      false, nullptr, 0, true, false, kNoShift},
+    {"SelectProp", CellTagRule::PropId, "new/package/propBox1.png", "new/package/propBox2.png",
+     kFirst, kBagStep, kPropIcon, 3, 0, 260, 1000, false, 1, 2,
+     true, nullptr, 0, true, false, kNoShift, "new/fonts/Marker Felt.ttf"},
+    {"SelectEquip", CellTagRule::PieceId, "new/package/propBox1.png", "new/package/propBox2.png",
+     eng::Vec2(4, 310), kGiftStep, kEquipIcon, -1, 1, 260, 1000, true, 0, -1,
+     true, nullptr, 0, true, true, kNoShift},
 };
 // clang-format on
 
@@ -152,7 +158,7 @@ void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SE
             name->setPosition(eng::Vec2(cellSize.width / 2, cellSize.height - 18));
             button->addChild(name);
             if (style.countLabelTag >= 0) {
-                auto* count = eng::ui::Text::create(std::to_string(cell.count), "", kFontSize);
+                auto* count = eng::ui::Text::create(std::to_string(cell.count), style.countFont, kFontSize);
                 count->setName("countLabel");
                 count->setTag(style.countLabelTag);
                 count->setPosition(eng::Vec2(cellSize.width / 2, 15));

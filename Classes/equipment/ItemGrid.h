@@ -43,10 +43,11 @@ struct ItemGridStyle {
     bool autoScrollStop;          // auto-scroll stop threshold 0.5
     bool keepSelectionOnTurn;
     eng::Vec2 pageViewShift;      // from the placeholder's position
+    const char* countFont = "";   // font file of the count labels; "" the system font
 };
 
 enum ItemGridMember { kGridPackageEquip, kGridPackageProp, kGridResoveEquip, kGridEquipGive, kGridPropGive,
-                      kGridMemberCount };
+                      kGridSelectProp, kGridSelectEquip, kGridMemberCount };
 extern const ItemGridStyle kItemGridStyles[kGridMemberCount];
 
 class ItemGrid {

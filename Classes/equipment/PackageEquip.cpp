@@ -90,15 +90,16 @@ eng::ui::Widget* PackageEquip::getPicWithTwoLine(const EquipmentProduct* piece, 
     return icon;
 }
 
+ItemGrid::Cell PackageEquip::cellOf(const EquipmentProduct& piece, const eng::Vec2& at) {
+    return ItemGrid::Cell{piece.id, getPicWithTwoLine(&piece, static_cast<int>(at.x), static_cast<int>(at.y)),
+                          piece.getName(), 0};
+}
+
 void PackageEquip::showEquip() {
     shown_ = DataCacheManager::getInstance()->equipmentProductList;
     grid.build(
         static_cast<int>(shown_.size()),
-        [&](int place, const eng::Vec2& at) {
-            EquipmentProduct* piece = shown_[static_cast<size_t>(place)].get();
-            return ItemGrid::Cell{piece->id, getPicWithTwoLine(piece, static_cast<int>(at.x), static_cast<int>(at.y)),
-                                  piece->getName(), 0};
-        },
+        [&](int place, const eng::Vec2& at) { return cellOf(*shown_[static_cast<size_t>(place)], at); },
         this, toucheventselector(PackageEquip::buttonCallBackEvent));
 }
 

@@ -24,6 +24,8 @@ public:
     void showEquip();
     // One piece's icon with its quality frame, bind mark and strengthen level; not added anywhere.
     static eng::ui::Widget* getPicWithTwoLine(const EquipmentProduct* piece, int x, int y);
+    // A piece's cell in the grid: its id, its icon at the icon point and its name.
+    static ItemGrid::Cell cellOf(const EquipmentProduct& piece, const eng::Vec2& iconAt);
 
     void pageViewEvent(eng::Ref* sender, eng::ui::PageViewEventType type);
     void buttonCallBackEvent(eng::Ref* sender, eng::ui::TouchEventType type);

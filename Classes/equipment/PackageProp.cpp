@@ -87,17 +87,17 @@ eng::ui::Widget* PackageProp::getPicWithTwoLine(UserPro* stack, int x, int y) {
     return icon;
 }
 
+ItemGrid::Cell PackageProp::cellOf(UserPro* stack, const eng::Vec2& at) {
+    PropertyPtr prop = stack->getProperty();
+    return ItemGrid::Cell{stack->prop_id, getPicWithTwoLine(stack, static_cast<int>(at.x), static_cast<int>(at.y)),
+                          prop ? prop->name : "", stack->count};
+}
+
 void PackageProp::showProp() {
     const std::vector<UserProPtr> stacks = DataCacheManager::getInstance()->userPropertyList;
     grid.build(
         static_cast<int>(stacks.size()),
-        [&](int place, const eng::Vec2& at) {
-            UserPro* stack = stacks[static_cast<size_t>(place)].get();
-            PropertyPtr prop = stack->getProperty();
-            return ItemGrid::Cell{stack->prop_id,
-                                  getPicWithTwoLine(stack, static_cast<int>(at.x), static_cast<int>(at.y)),
-                                  prop ? prop->name : "", stack->count};
-        },
+        [&](int place, const eng::Vec2& at) { return cellOf(stacks[static_cast<size_t>(place)].get(), at); },
         this, toucheventselector(PackageProp::propSelectCallBackEvent));
     guideCell.reset(GuideStep::isAt("JZJZ") ? grid.firstCell() : nullptr);
 }

@@ -13,6 +13,7 @@
 #include "messaging/ForumPaging.h"
 #include "messaging/ForumReply.h"
 #include "messaging/ForumWire.h"
+#include "messaging/PlusButton.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Sprite.h"
@@ -25,15 +26,6 @@ using eng::VariantMap;
 using eng::ui::Button;
 using eng::ui::Text;
 using eng::ui::Widget;
-
-namespace {
-// Builds where players log in through some channels show no plus button.
-bool showsPlusButton() {
-    if (g_getText("is_use_sdk_login") != "true") return true;
-    const std::string channel = g_currentChannelId();
-    return channel != "000550" && channel != "160136";
-}
-} // namespace
 
 ForumContent* ForumContent::create(int post, int pageNo, const std::string& title, int type, int board,
                                    int postBoard) {
@@ -173,7 +165,7 @@ Widget* ForumContent::makeRow(const VariantMap& entry, int k, int total) {
         badge->setPosition(eng::Vec2(250, 15));
         header->addChild(badge);
     }
-    if (showsPlusButton()) {
+    if (g_showsPlusButton()) {
         Button* plus = Button::create("new/public/plus.png");
         plus->setName("btnPlus");
         plus->setPosition(eng::Vec2(477, 15));

@@ -147,37 +147,7 @@ void AuctionListPage::fillRow(eng::ui::Widget* row, const auction::Listing& l) {
     total->setString(std::to_string(l.price));
     if (bidding_) total->setTag(l.highest);
 
-    auto* hide = g_layoutChild<Text>(row, "txtHide");
-    auto* level = g_layoutChild<Text>(row, "txtLevel");
-    row->removeChildByTag(auction::kPictureTag);
-    row->removeChildByTag(auction::kFrameTag);
-    const bool piece = l.type == auction::kEquipmentListing;
-    hide->setVisible(piece);
-    level->setVisible(piece);
-    level->setString(piece ? l.levelText : "");
-    if (piece) level->setFontSize(20);
-
-    const std::string file = auction::listingPicture(l);
-    if (file.empty()) return;
-    eng::Sprite* picture = eng::Sprite::create(file);
-    if (!picture) return;
-    const float width = picture->getContentSize().width;
-    if (width > 0) picture->setScale(80.f / width);
-    picture->setPosition(eng::Vec2(60, 77));
-    row->addChild(picture, 0, auction::kPictureTag);
-    if (!piece) return;
-    if (std::optional<std::string> mark = auction::levelMark(l.level)) {
-        Text* markText = Text::create(*mark, "", 22);
-        markText->setName("txtStrengthen");
-        const eng::Size& own = picture->getContentSize();
-        markText->setPosition(eng::Vec2(own.width - 20, own.height - 20));
-        picture->addChild(markText);
-    }
-    eng::Sprite* frame = eng::Sprite::create(g_formatString("new/public/smallFrame%d.png", {l.frame}));
-    if (!frame) return;
-    frame->setScale(picture->getScale());
-    frame->setPosition(picture->getPosition());
-    row->addChild(frame, 0, auction::kFrameTag);
+    auction::showListingItem(row, l, eng::Vec2(60, 77), 22, false);
 }
 
 void AuctionListPage::listViewScrollEvent(eng::Ref*, eng::ui::ScrollviewEventType type) {
@@ -210,8 +180,4 @@ void AuctionListPage::btnEndTouchEvent(eng::Ref* sender, TouchEventType type) {
     window->addNestedScreen(AuctionFilter::create(), 0);
 }
 
-AuctionTab* AuctionListPage::auctionWindow() const {
-    eng::Node* n = getParent();
-    for (int up = 0; n && up < 2; ++up) n = n->getParent();
-    return dynamic_cast<AuctionTab*>(n);
-}
+AuctionTab* AuctionListPage::auctionWindow() const { return AuctionTab::ofPage(this); }

@@ -21,9 +21,6 @@ class AuctionTab;
 namespace auction {
 constexpr int kFilterButtonTag = 0;
 constexpr int kFriendButtonTag = 1;
-// The picture a row gets in code, so a refill replaces it instead of adding a second one.
-constexpr int kPictureTag = 77;
-constexpr int kFrameTag = 78;
 
 // The list request's parameters for a page, from the filter settings of the store.
 eng::VariantMap listParams(int page);

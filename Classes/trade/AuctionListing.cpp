@@ -6,6 +6,9 @@
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Sprite.h"
+#include "platform/ui/Text.h"
+#include "ui/ScreenLayout.h"
 
 namespace auction {
 
@@ -90,6 +93,41 @@ std::string listingPicture(const Listing& l) {
     }
     if (l.type == kEquipmentListing && l.hasPieces) return g_formatString("new/pic/equipment/%d.png", {l.picture});
     return "";
+}
+
+void showListingItem(eng::Node* row, const Listing& l, const eng::Vec2& at, float markFontSize, bool frameEightyWide) {
+    auto* hide = g_layoutChild<eng::ui::Text>(row, "txtHide");
+    auto* level = g_layoutChild<eng::ui::Text>(row, "txtLevel");
+    row->removeChildByTag(kPictureTag);
+    row->removeChildByTag(kFrameTag);
+    const bool piece = l.type == kEquipmentListing;
+    hide->setVisible(piece);
+    level->setVisible(piece);
+    level->setString(piece ? l.levelText : "");
+    if (piece) level->setFontSize(20);
+
+    const std::string file = listingPicture(l);
+    if (file.empty()) return;
+    eng::Sprite* picture = eng::Sprite::create(file);
+    if (!picture) return;
+    const float width = picture->getContentSize().width;
+    if (width > 0) picture->setScale(80.f / width);
+    picture->setPosition(at);
+    row->addChild(picture, 0, kPictureTag);
+    if (!piece) return;
+    if (std::optional<std::string> mark = levelMark(l.level)) {
+        auto* markText = eng::ui::Text::create(*mark, "", markFontSize);
+        markText->setName("txtStrengthen");
+        const eng::Size& own = picture->getContentSize();
+        markText->setPosition(eng::Vec2(own.width - 20, own.height - 20));
+        picture->addChild(markText);
+    }
+    eng::Sprite* frame = eng::Sprite::create(g_formatString("new/public/smallFrame%d.png", {l.frame}));
+    if (!frame) return;
+    const float frameWidth = frame->getContentSize().width;
+    frame->setScale(frameEightyWide ? (frameWidth > 0 ? 80.f / frameWidth : 1.f) : picture->getScale());
+    frame->setPosition(picture->getPosition());
+    row->addChild(frame, 0, kFrameTag);
 }
 
 std::optional<eng::Color3B> countdownColour(int secondsLeft) {

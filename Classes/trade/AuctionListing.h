@@ -7,12 +7,16 @@
 
 #include "platform/base/Variant.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/Types.h"
 
 namespace auction {
 
 constexpr int kPropListing = 10;
 constexpr int kEquipmentListing = 30;
+// The pictures a row gets in code, so a refill replaces them instead of adding more.
+constexpr int kPictureTag = 77;
+constexpr int kFrameTag = 78;
 
 struct Listing {
     int id = 0;
@@ -52,6 +56,13 @@ std::string listingPicture(const Listing& listing);
 // The countdown's colour for that many seconds left: yellow up to 30 minutes, green up to an hour,
 // nullopt (the row keeps its colour) above.
 std::optional<eng::Color3B> countdownColour(int secondsLeft);
+
+// The item part of a listing row: "txtHide" and "txtLevel" shown for a piece (with "pro1"), hidden
+// for anything else, and the picture 80 wide at `at` (replacing one a refill left), a piece's with
+// its strengthen mark (font size markFontSize) and its quality frame over it, the frame scaled like
+// the picture or, with frameEightyWide, to 80 wide by its own width.
+void showListingItem(eng::Node* row, const Listing& listing, const eng::Vec2& at, float markFontSize,
+                     bool frameEightyWide);
 
 // The row's user object.
 class ListingHolder : public eng::Ref {

@@ -29,6 +29,12 @@ void AuctionTab::tabEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type
     if (page) contentLayer->addChild(page);
 }
 
+AuctionTab* AuctionTab::ofPage(const eng::Node* page) {
+    eng::Node* n = page ? page->getParent() : nullptr;
+    for (int up = 0; n && up < 2; ++up) n = n->getParent();
+    return dynamic_cast<AuctionTab*>(n);
+}
+
 AuctionTab* g_openAuctionHouse() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     AuctionTab* window = scene ? AuctionTab::create() : nullptr;

@@ -20,6 +20,10 @@ public:
     void tabEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) override;
     std::string getTypeName() const override { return "AuctionTab"; }
 
+    // The window a tab page lies in (page, content layer, its root, the window); nullptr when the
+    // page is not in one.
+    static AuctionTab* ofPage(const eng::Node* page);
+
     // Set by the own-listings page from its list reply; 0 until then.
     int feeRate = 0;
 };

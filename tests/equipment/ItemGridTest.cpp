@@ -270,6 +270,10 @@ TEST(ItemGridStyles, EachMemberKeepsItsOwnRules) {
          true, 3, -1, false, false, 0, false, true},
         {"PropGive", CellTagRule::PropId, true, Vec2(1, 304), eng::Size(112, 152), Vec2(15, 35), 101, 102, 290, 1000,
          false, 106, 107, false, false, 0, true, false},
+        {"SelectProp", CellTagRule::PropId, true, Vec2(1, 304), eng::Size(112, 152), Vec2(15, 35), 3, 0, 260, 1000,
+         false, 1, 2, true, false, 0, true, false},
+        {"SelectEquip", CellTagRule::PieceId, true, Vec2(4, 310), eng::Size(110, 155), Vec2(16, 36), -1, 1, 260, 1000,
+         true, 0, -1, true, false, 0, true, true},
     };
     ASSERT_EQ(std::size(rows), static_cast<size_t>(kGridMemberCount));
     for (size_t i = 0; i < std::size(rows); ++i) {

@@ -2,6 +2,7 @@
 // The auction window on the running scene against the loopback game server: listing pages that the
 // server makes on demand by "page_no" (and "buddy_id"), pictures of known sizes, and the filter
 // settings cleared.
+#include <array>
 #include <map>
 #include <string>
 
@@ -131,6 +132,72 @@ protected:
         driver.scrollBy(page->listView1, eng::Vec2(0, towardsTop ? -h : h), 8, 1.0);
         driver.scrollBy(page->listView1, eng::Vec2(0, towardsTop ? -300 : 300), 8, 0.2);
     }
+
+    // ---- the dialogs ----
+    // The catalogue's props 501 (a plain prop) and 502 (a skill) with names and infos, and the
+    // weapon kind 7 of level demand 20 that the sample pieces are of.
+    void catalogueForDialogs() {
+        auto* cache = DataCacheManager::getInstance();
+        cache->propertyMap[501]->name = "铁矿石";
+        cache->propertyMap[501]->info = "炼器之材";
+        cache->propertyMap[502]->name = "火计";
+        cache->propertyMap[502]->info = "火攻之术";
+        auto kind = std::make_shared<Equipment>();
+        kind->id = 7;
+        kind->name = "青龙刀";
+        kind->dark_name = "暗青龙刀";
+        kind->type = 10;
+        kind->level_demand = 20;
+        cache->equipmentMap[7] = kind;
+        for (const char* file : {"new/pic/equipment/7.png", "new/public/goldnull.png", "new/public/silvernull.png",
+                                 "new/city_in/jingpai.png", "new/city_in/goumai.png", "new/city_in/auction_select.png",
+                                 "new/package/propBox1.png", "new/package/propBox2.png"})
+            if (!eng::FileUtils::getInstance()->isFileExist(file)) picture(file, 100, 100);
+    }
+    // An EquipmentProductRecord of kind 7: the eight attributes (each with a second value of 1
+    // where the first is above 0), strengthen level, bind state and identified flag.
+    static std::string pieceRecord(int id, int quality, std::array<int, 8> attributes, int level = 0, int bind = 0,
+                                   bool identified = true) {
+        std::string r = std::to_string(id) + "$7$" + std::to_string(quality);
+        for (int a : attributes) r += "$" + std::to_string(a);
+        r += "$" + std::to_string(level) + "$" + std::to_string(bind) + "$" + (identified ? "1" : "0");
+        for (int a : attributes) r += a > 0 ? "$1" : "$0";
+        return r;
+    }
+    // Answers cmd with the map.
+    void answerWith(const std::string& cmd, const eng::VariantMap& reply) {
+        server->onExtension(cmd, [reply](const ts::ExtensionCall&) {
+            auto p = sfs::SFSObject::newInstance();
+            eng::VariantMap copy = reply;
+            QuaymarkServer::addMapToISFSObject(&copy, p);
+            return p;
+        });
+    }
+    // The server answers a price question under another name ("buddy.isPrice"): waits for the
+    // n-th question, sends the answer and waits until it has been applied.
+    bool answerPriceQuestion(const eng::VariantMap& reply, size_t n = 1, std::function<bool()> applied = nullptr) {
+        if (!pumpUntil([&] { return requests("buddy.get_isPrice").size() >= n; })) return false;
+        auto p = sfs::SFSObject::newInstance();
+        eng::VariantMap copy = reply;
+        QuaymarkServer::addMapToISFSObject(&copy, p);
+        if (!server->push(userId, "buddy.isPrice", p)) return false;
+        if (applied) return pumpUntil(applied);
+        return pumpUntil([&] { return !scene()->getChildByTag(kWaitingLayerTag); });
+    }
+    // Confirms the question on show; false when there is none.
+    bool confirmQuestion() {
+        WarnBox* box = warnBox();
+        if (!box) return false;
+        // The box grows in before it takes touches.
+        driver.advance(0.5);
+        return driver.tapWidget(box->confirmButton);
+    }
+    // The player's touch that closes the message pop-up.
+    void closePopup() {
+        if (popup()) driver.tap(popup());
+        driver.frame();
+    }
+    std::string questionText() const { return warnBox() && warnBox()->label ? warnBox()->label->getString() : ""; }
 
     std::map<std::string, size_t> waited_;
     int totalPages = 6;

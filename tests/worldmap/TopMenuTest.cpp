@@ -29,6 +29,8 @@ protected:
         ASSERT_TRUE(driver.tap(item)) << tag;
     }
     void tapHead(TopMenu* menu, int tag) {
+        // The screens opened before asked a server there is none of: their waiting overlay goes.
+        MyListener::getInstance()->removeWaitingLayer();
         eng::Node* button = driver.find("head" + std::to_string(tag), menu);
         ASSERT_NE(button, nullptr) << tag;
         ASSERT_TRUE(driver.tapWidget(dynamic_cast<eng::ui::Widget*>(button))) << tag;
@@ -387,6 +389,7 @@ TEST_F(TopMenuTest, OpeningTheirScreensClearsTheGlows) {
     EXPECT_TRUE(menu->hasGlow(2001));
     auto* mail = dynamic_cast<BaseLayer*>(menu->getChildByTag(2001));
     ASSERT_NE(mail, nullptr);
+    MyListener::getInstance()->removeWaitingLayer();
     ASSERT_TRUE(driver.tapWidget(mail->closeButton));
     driver.advance(0.5);
     EXPECT_FALSE(menu->hasGlow(2001));

@@ -475,6 +475,47 @@ def settings_pictures(pics):
     pics["new/public/share_friend_round.png"] = round_button((60, 60), (60, 120, 200), "R", False)
 
 
+def mail_pictures():
+    """The mail window's and the activities window's own: their titles, the unread and gift marks of
+    a mail row, the claimed-gift box, the paging arrows, the finish stamp, one picture per event
+    type of the sample list and the rule lines between an event's texts."""
+    pics = {}
+    for name, text in (("xinjian", "Mail"), ("huodong", "Events")):
+        title = panel((200, 50), (120, 40, 30), alpha=240)
+        caption(ImageDraw.Draw(title), (0, 0, 200, 50), text)
+        pics["new/menu/title/%s.png" % name] = title
+    unread = Image.new("RGBA", (36, 28), (0, 0, 0, 0))
+    d = ImageDraw.Draw(unread)
+    d.rectangle((2, 4, 33, 25), fill=(240, 230, 200, 255), outline=(150, 60, 40, 255), width=2)
+    d.line((2, 4, 18, 16, 33, 4), fill=(150, 60, 40, 255), width=2)
+    pics["new/public/mail_unread.png"] = unread
+    gift = panel((44, 44), (200, 60, 50), alpha=255, border=(240, 200, 80))
+    ImageDraw.Draw(gift).rectangle((19, 2, 24, 41), fill=(240, 200, 80, 255))
+    pics["new/public/mail_gift.png"] = gift
+    claimed = panel((44, 44), (120, 110, 100), alpha=255, border=(200, 190, 170))
+    caption(ImageDraw.Draw(claimed), (0, 0, 44, 44), "OK")
+    pics["new/menu/libao.png"] = claimed
+    for name, points in (("page_left", ((44, 8), (14, 25), (44, 42))), ("page_right", ((16, 8), (46, 25), (16, 42)))):
+        arrow = Image.new("RGBA", (60, 50), (0, 0, 0, 0))
+        ImageDraw.Draw(arrow).polygon(points, fill=(230, 190, 90, 255), outline=(90, 60, 20, 255))
+        pics["new/public/%s.png" % name] = arrow
+    stamp = Image.new("RGBA", (120, 70), (0, 0, 0, 0))
+    d = ImageDraw.Draw(stamp)
+    d.rounded_rectangle((4, 4, 115, 65), radius=12, outline=(200, 40, 40, 255), width=5)
+    caption(d, (0, 0, 120, 70), "DONE", fill=(200, 40, 40, 255))
+    pics["new/menu/finish.png"] = stamp
+    for kind, colour, text in ((1, (70, 120, 170), "Daily login"), (2, (170, 110, 50), "First top-up"),
+                               (3, (150, 50, 50), "Conquest")):
+        banner = panel((540, 100), colour, alpha=250)
+        caption(ImageDraw.Draw(banner), (0, 0, 540, 100), text)
+        pics["new/menu/activity/act%d.png" % kind] = banner
+    for name, text in (("activity_name", "Event"), ("activity_detail", "About"), ("activity_gift", "Rewards")):
+        line = panel((540, 30), (80, 60, 40), alpha=230)
+        caption(ImageDraw.Draw(line), (0, 0, 540, 30), text)
+        pics["new/public/%s.png" % name] = line
+    return pics
+
+
 def everything(resources):
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
@@ -539,11 +580,16 @@ def everything(resources):
     pics.update(country_pictures())
     pics.update(player_pictures())
     settings_pictures(pics)
+
+
+    pics.update(mail_pictures())
     manor_pictures(pics)
     workshop_pictures(pics)
     auction_pictures(pics, resources)
+    auction_dialog_pictures(pics)
     march_pictures(pics)
     pics.update(city_out_pictures())
+    fight_console_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -567,6 +613,22 @@ def workshop_pictures(pics):
     for quality, colour in QUALITY_FRAMES:
         pics["new/public/smallFrame%d.png" % quality] = quality_frame(colour)
     # The probability pop-up's header is the lottery's.
+
+
+# ---- the arena and fight-world consoles ----
+
+def fight_console_pictures(pics):
+    """The opponents' head rings and ranking badges, the ranking's power button and the gates."""
+    ring = Image.new("RGBA", (110, 110), (0, 0, 0, 0))
+    ImageDraw.Draw(ring).ellipse((2, 2, 107, 107), outline=(214, 178, 96, 255), width=6)
+    pics["new/public/touxiangdi.png"] = ring
+    pics["new/battle/pvp/ranking.png"] = panel((64, 28), (150, 40, 30), alpha=235)
+    for name, factor in (("lowerLine3", 1.0), ("lowerLine4", 0.7)):
+        line = Image.new("RGBA", (140, 40), (0, 0, 0, 0))
+        ImageDraw.Draw(line).line((6, 34, 134, 34), fill=shade((230, 200, 120), factor) + (255,), width=3)
+        pics["new/public/%s.png" % name] = line
+    pics["new/battle/fightworld/gate.png"] = panel((170, 110), (90, 60, 40), alpha=235)
+    pics["new/battle/fightworld/gate_sel.png"] = panel((170, 110), (170, 110, 40), alpha=250, border=(255, 230, 140))
 
 
 # ---- the march dialog ----
@@ -715,6 +777,15 @@ def auction_pictures(pics, resources):
             elif row["type"] == 30:
                 eid = int(row["pro3"].split(",")[0])
                 pics.setdefault("new/pic/equipment/%d.png" % eid, forum_sample((100, 100), (90, 110, 140), "E%d" % eid))
+
+
+def auction_dialog_pictures(pics):
+    """The title pictures of the bid, purchase and selling dialogs and of the item chooser."""
+    for name, text, colour in (("jingpai", "Bid", (150, 80, 40)), ("goumai", "Buy", (60, 120, 70)),
+                               ("auction_select", "Put up", (110, 80, 140))):
+        title = panel((240, 44), colour, alpha=245)
+        caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
+        pics["new/city_in/%s.png" % name] = title
 
 
 def pixels(img):

@@ -10,6 +10,7 @@ Writes, under <resources>/devserver:
   player_state.json             the params of "game_user.info" for an account with a role
   new_roles.json                per country, the manors and heroes of a role made on the server
   replies/<cmd>.json            the replies that carry the rest of the sample player (OUTPUTS below)
+  pushes/<name>.json            pushes that carry the sample player's state (a block's p.pushes)
 --check builds the same files in memory and reports every file on disk that differs from them and
 every id that the catalogues do not hold; exit status 1 on any problem.
 
@@ -94,6 +95,7 @@ class Player:
         self.heroes = []         # 42-field lists
         self.manors = []         # 9- or 10-field lists
         self.replies = {}        # "cmd" -> reply file object
+        self.pushes = {}         # name -> push file object, built once the state is complete
         self._next_piece = 3001
         self._next_prop_record = 1
 
@@ -281,22 +283,52 @@ def add_training(p, cat):
 
 
 def add_mails(p, cat):
-    """A page of mails of each of the four kinds, the first kinds with unread ones and a gift."""
-    senders = {1: "系统", 2: "张飞燕", 3: "益州军", 4: "战报"}
-    titles = {1: ["登录奖励", "新手礼包"], 2: ["明日共攻泉阳", "多谢相助"], 3: ["军团集结", "军粮已发放"],
-              4: ["攻城战报", "守城战报"]}
-    cases = {}
-    for kind in (1, 2, 3, 4):
-        mails = []
-        for i, title in enumerate(titles[kind]):
-            mail = {"id": kind * 100 + i + 1, "sender_name": senders[kind], "title": title,
-                    "send_time": "2026-12-2%d 1%d:30:00" % (4 + i, kind), "is_readed": 1 if i else 0}
-            if kind == 1 and i == 0:
-                mail["is_accepted"] = False
-            mails.append(mail)
-        cases[str(kind)] = {"$as": "mail_list%d" % kind, "$reply": {"mail_array": mails, "total_page": 1}}
+    """Mails of the four kinds: personal mail over three pages from other players, one page each of
+    army-group mail, fight reports and system mail, unread ones among them, a mail with a gift to
+    claim and one whose gift was claimed; the unread counts and the body of every mail."""
+    def mail(mid, sender, title, day, read, gift=None):
+        m = {"id": mid, "sender_name": sender, "title": title,
+             "send_time": "2026-12-%02d %02d:%02d:00" % (day, 8 + mid % 12, (mid * 7) % 60), "is_readed": read}
+        if gift is not None:
+            m["is_accepted"] = gift
+        return m
+
+    players = ["张飞燕", "关云岚", "赵子玉", "马孟起", "黄汉升"]
+    personal = []
+    for i in range(12):
+        read = 0 if i in (0, 2, 6) else 1
+        gift = False if i == 0 else True if i == 3 else None
+        personal.append(mail(101 + i, players[i % 5], ["城下相见", "借粮一事", "共守泉阳", "谢礼", "问安",
+                                                     "军情", "约战", "结盟", "换马", "议和", "兵书", "归期"][i],
+                             25 - i // 2, read, gift))
+    pages = [personal[0:5], personal[5:10], personal[10:12]]
+    by_page = {str(n + 1): {"$as": "mail_list1", "$reply": {"mail_array": rows, "total_page": len(pages)}}
+               for n, rows in enumerate(pages)}
+    by_page_default = by_page["1"]
+    kinds = {
+        2: [mail(201, "张飞燕", "明日共攻泉阳", 24, 0), mail(202, "张飞燕", "军团集结", 23, 1)],
+        3: [mail(301, "战报", "攻城战报", 24, 0), mail(302, "战报", "守城战报", 22, 1)],
+        4: [mail(401, "系统", "登录奖励", 25, 0, False), mail(402, "系统", "新手礼包", 20, 1, True)],
+    }
+    cases = {"1": {"$by": "page_no", "$cases": by_page, "$default": by_page_default}}
+    for kind, rows in kinds.items():
+        cases[str(kind)] = {"$as": "mail_list%d" % kind, "$reply": {"mail_array": rows, "total_page": 1}}
     p.replies["mail_list"] = {"$by": "mail_type", "$cases": cases,
                               "$default": {"$as": "mail_list1", "$reply": {"mail_array": [], "total_page": 0}}}
+    unread = [sum(1 for m in rows if not m["is_readed"]) for rows in (personal, kinds[2], kinds[3], kinds[4])]
+    p.replies["not_readed_mail"] = dict(zip(("privateMails", "armyGroupMails", "fightInfoMails",
+                                             "systemInfoMails"), unread))
+    bodies = {str(m["id"]): {"content": "%s：%s。来信已阅，盼复。" % (m["sender_name"], m["title"])}
+              for m in personal + kinds[2] + kinds[3] + kinds[4]}
+    p.replies["mail_content"] = {"$by": "mail_id", "$cases": bodies, "$default": {"content": ""}}
+    gold, prop = 960, min(cat.props_of_type(10))
+    assert gold in cat.props
+    p.replies["task.get_mail_award"] = {"giftArray": [{"id": prop, "quantity": 2, "type": 10},
+                                                      {"id": gold, "quantity": 100, "type": 30}]}
+    p.replies["delete_mail"] = {}
+    p.replies["game_user.mark_mail"] = {}
+    # The whole state again with the guide at the mail step, for the guide's script.
+    p.pushes["guide_ckyj"] = lambda q: {"cmd": "game_user.info", "params": dict(q.state(), fresh_code="CKYJ")}
 
 
 def add_friends(p, cat):
@@ -476,9 +508,50 @@ def add_player_card(p, cat):
     p.replies["send_mail"] = {}
 
 
+def add_activities(p, cat):
+    """The activities window: three events (one whose reward waits, one finished, one running
+    without a take), their details, and the rewards of a take."""
+    events = [{"id": 1, "type": "1", "status": 2}, {"id": 2, "type": "2", "status": 1},
+              {"id": 3, "type": "3", "status": 0}]
+    p.replies["activity.list"] = {"activities_array": events}
+    details = {
+        "1": {"name": "每日登录", "detail": "每日登录游戏即可领取一份粮草与银两。", "gift": "粮草×5000，银两×100", "type": 1},
+        "2": {"name": "首次充值", "detail": "首次充值任意金额，即送黄金宝箱一个。", "gift": "黄金宝箱×1", "type": 1},
+        "3": {"name": "攻城掠地", "detail": "活动期间攻下城池最多的国家，全体国民得赏。", "gift": "按国家排名发放", "type": 10},
+    }
+    p.replies["activity.detail"] = {"$by": "id", "$cases": details, "$default": details["1"]}
+    food = 910
+    assert food in cat.props
+    p.replies["activity.join_activity"] = {"giftArray": [{"id": food, "quantity": 5000, "type": 30},
+                                                         {"id": 960, "quantity": 100, "type": 30}]}
+
+
+def add_auction_trade(p, cat):
+    """The auction dialogs: the record of a sample piece for every piece asked after, bids and
+    purchases accepted, two own listings (a prop and a piece) at fee rate 2, take-backs, price
+    suggestions and sales accepted."""
+    eid = cat.equipment_of(10, 30)
+    record = [50001, eid, 4, 9, 8, 7, 6, 3, 0, 0, 2, 5, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0]
+    p.replies["user_swordman.ep_info"] = {"ep_str": "$".join(str(f) for f in record)}
+    p.replies["user_trade.quote"] = {"fee": 300}
+    p.replies["user_trade.buy"] = {"fee": 150}
+    prop = sorted(pid for pid in cat.props if cat.props[pid]["type"] != "25")[0]
+    rec = cat.equipment[eid]
+    p.replies["user_trade.my_list"] = {"cost": 2, "tarde_array": [
+        {"id": 7001, "good_id": prop, "type": 10, "name": cat.props[prop]["name"], "end_time": now(86400),
+         "price": 500, "quantity": 2},
+        {"id": 7002, "good_id": 50001, "type": 30, "name": rec["name"], "end_time": now(90000), "price": 800,
+         "quantity": 1, "pro3": "%s,5" % rec["image"], "pro2": 4, "pro1": "Lv.%s" % rec["level_demand"]}]}
+    p.replies["user_trade.get_back"] = {}
+    p.replies["buddy.get_isPrice"] = {"$as": "buddy.isPrice", "$reply": {"price": 120}}
+    p.replies["user_trade.add_pro"] = {"fee": 24}
+    p.replies["user_trade.add_equip"] = {"fee": 40}
+    p.replies["user_trade.resale"] = {"fee": 30}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
-          add_player_card]
+          add_player_card, add_activities, add_auction_trade]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -583,6 +656,8 @@ def outputs(p, others):
     files["new_roles.json"] = to_json(new_roles)
     for cmd, reply in sorted(p.replies.items()):
         files["replies/%s.json" % cmd] = to_json(reply)
+    for name, make in sorted(p.pushes.items()):
+        files["pushes/%s.json" % name] = to_json(make(p))
     return files
 
 
