@@ -481,6 +481,21 @@ def army_pictures():
             "new/public/gundongtiao2.png": ball}
 
 
+def settings_pictures(pics):
+    """The settings window's title, the GM tools' plus button and the share pop-up's picture, text
+    frame and two share buttons."""
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Settings")
+    pics["new/menu/title/shezhi.png"] = title
+    pics["new/public/jia.png"] = round_button((44, 44), (70, 140, 90), "+", False)
+    share = panel((560, 420), (60, 90, 130), alpha=250)
+    caption(ImageDraw.Draw(share), (0, 340, 560, 420), "Share")
+    pics["new/public/share.png"] = share
+    pics["new/public/smallFrame0.png"] = panel((60, 60), (240, 235, 220), alpha=255)
+    pics["new/public/share_friend.png"] = round_button((60, 60), (70, 160, 70), "F", False)
+    pics["new/public/share_friend_round.png"] = round_button((60, 60), (60, 120, 200), "R", False)
+
+
 def mail_pictures():
     """The mail window's and the activities window's own: their titles, the unread and gift marks of
     a mail row, the claimed-gift box, the paging arrows, the finish stamp, one picture per event
@@ -586,6 +601,9 @@ def everything(resources):
     pics.update(country_pictures())
     pics.update(army_pictures())
     pics.update(player_pictures())
+    settings_pictures(pics)
+
+
     pics.update(mail_pictures())
     manor_pictures(pics)
     inner_city_pictures(pics)
