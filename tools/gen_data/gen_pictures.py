@@ -567,6 +567,7 @@ def everything(resources):
     pics.update(mail_pictures())
     manor_pictures(pics)
     workshop_pictures(pics)
+    strengthen_pictures(pics)
     auction_pictures(pics, resources)
     auction_dialog_pictures(pics)
     march_pictures(pics)
@@ -595,6 +596,17 @@ def workshop_pictures(pics):
         pics["new/public/smallFrame%d.png" % quality] = quality_frame(colour)
     # The probability pop-up's header is the lottery's.
 
+
+
+def strengthen_pictures(pics):
+    """The strengthen screen's copper coin, the decomposition window's tick and title."""
+    pics["new/public/coin.png"] = coin((184, 115, 51), "Cu")
+    tick = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
+    ImageDraw.Draw(tick).line([(5, 19), (14, 29), (31, 7)], fill=(60, 220, 60, 255), width=6)
+    pics["new/public/tick.png"] = tick
+    title = panel((240, 50), (120, 70, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Resolve")
+    pics["new/city_in/resove_equip.png"] = title
 
 # ---- the march dialog ----
 
