@@ -1,6 +1,8 @@
 #include "city/InnerCity2.h"
 
 #include "battle/CityOutLayer.h"
+#include "battle/Formation.h"
+#include "battle/PvpBattle.h"
 #include "core/TextTable.h"
 #include "core/WidgetHelpers.h"
 #include "equipment/EQCompose.h"
@@ -67,10 +69,23 @@ void InnerCity2::addGateButton() {
     addChild(gate, kGateButtonTag, kGateButtonTag);
 }
 
+// The military office ring's fight-world button until the ring is built.
+void InnerCity2::addFightWorldEntry() {
+    eng::ui::Button* button = g_createCustomButton(g_getText("fight_world"), 2);
+    button->setName("ring" + std::to_string(kFightWorldTag));
+    button->setPosition(eng::Vec2(447, 803));
+    button->addTouchEventListener([](eng::Ref*, eng::ui::TouchEventType type) {
+        if (type == eng::ui::TOUCH_EVENT_ENDED)
+            eng::Director::getInstance()->replaceScene(PvpBattle::createScene(WAR_TYPE_FIGHT_WORLD, nullptr));
+    });
+    addChild(button, 10, kFightWorldTag);
+}
+
 eng::Scene* InnerCity2::scene(int building) {
     InnerCity2* layer = InnerCity2::create();
     layer->building_ = building;
     if (building == kBlacksmith) layer->openBlacksmithRing();
+    if (building == kMilitaryOffice) layer->addFightWorldEntry();
     return g_makeMainScene(layer, kInnerCityTag);
 }
 

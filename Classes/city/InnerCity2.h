@@ -1,7 +1,8 @@
 #pragma once
 // The inner city layer (tag 102) of the selected city. For now its scene factory, the blacksmith
 // with its ring of workshop buttons, the auction-house button, the gate button (1004) out to the
-// city outside, and the guide hook the workshop calls when it hands back.
+// city outside, the military office's fight-world entry (1008), and the guide hook the workshop
+// calls when it hands back.
 #include <string>
 
 #include "platform/engine/Scene.h"
@@ -22,6 +23,8 @@ public:
     static constexpr int kAuctionButtonTag = 1021;
 
     static constexpr int kGateButtonTag = 1004;
+    static constexpr int kMilitaryOffice = 4;
+    static constexpr int kFightWorldTag = 1008;
     ENG_CREATE_FUNC(InnerCity2)
     bool init() override;
     // building: the ring menu that opens at once (0 none, 1 recruit hall, 4 military office,
@@ -43,5 +46,6 @@ private:
     void buildingTapped(eng::Ref* sender, eng::ui::TouchEventType type);
     void addAuctionButton();
     void addGateButton();
+    void addFightWorldEntry();
     int building_ = 0;
 };

@@ -572,6 +572,7 @@ def everything(resources):
     auction_dialog_pictures(pics)
     march_pictures(pics)
     pics.update(city_out_pictures())
+    fight_console_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -597,7 +598,6 @@ def workshop_pictures(pics):
     # The probability pop-up's header is the lottery's.
 
 
-
 def strengthen_pictures(pics):
     """The strengthen screen's copper coin, the decomposition window's tick and title."""
     pics["new/public/coin.png"] = coin((184, 115, 51), "Cu")
@@ -607,6 +607,23 @@ def strengthen_pictures(pics):
     title = panel((240, 50), (120, 70, 30), alpha=240)
     caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Resolve")
     pics["new/city_in/resove_equip.png"] = title
+
+
+# ---- the arena and fight-world consoles ----
+
+def fight_console_pictures(pics):
+    """The opponents' head rings and ranking badges, the ranking's power button and the gates."""
+    ring = Image.new("RGBA", (110, 110), (0, 0, 0, 0))
+    ImageDraw.Draw(ring).ellipse((2, 2, 107, 107), outline=(214, 178, 96, 255), width=6)
+    pics["new/public/touxiangdi.png"] = ring
+    pics["new/battle/pvp/ranking.png"] = panel((64, 28), (150, 40, 30), alpha=235)
+    for name, factor in (("lowerLine3", 1.0), ("lowerLine4", 0.7)):
+        line = Image.new("RGBA", (140, 40), (0, 0, 0, 0))
+        ImageDraw.Draw(line).line((6, 34, 134, 34), fill=shade((230, 200, 120), factor) + (255,), width=3)
+        pics["new/public/%s.png" % name] = line
+    pics["new/battle/fightworld/gate.png"] = panel((170, 110), (90, 60, 40), alpha=235)
+    pics["new/battle/fightworld/gate_sel.png"] = panel((170, 110), (170, 110, 40), alpha=250, border=(255, 230, 140))
+
 
 # ---- the march dialog ----
 
