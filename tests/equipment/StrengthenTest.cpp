@@ -232,13 +232,7 @@ TEST_F(StrengthenTest, TheBagAgainstAHerosWornPieces) {
 TEST_F(StrengthenTest, BoughtStonesCountBeforeTheCacheChanges) {
     connect();
     stack(410, 3);
-    answer("mall.signle", [](sfs::SFSObjectPtr& p) {
-        p->putInt("id", 9);
-        p->putInt("price", 2);
-        p->putInt("unit", 1);
-    });
-    answer("mall.buy", nullptr);
-    money(0, 0, 100);
+    answerStoneOffer();
     piece(1, 7, 20, 0);
     EQSthregthenLayer* screen = openScreen();
     ASSERT_TRUE(choose(screen, 1));
@@ -246,9 +240,7 @@ TEST_F(StrengthenTest, BoughtStonesCountBeforeTheCacheChanges) {
     ASSERT_TRUE(driver.tapWidget(screen->buyButton));
     ASSERT_TRUE(roundTrip("mall.signle"));
     EXPECT_EQ(requests("mall.signle")[0]->getInt("goodsId"), 410);
-    MallBuy* dialog = nullptr;
-    for (eng::Node* child : screen->getChildren())
-        if ((dialog = dynamic_cast<MallBuy*>(child))) break;
+    MallBuy* dialog = mallBuyOf(screen);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(driver.typeInto(dialog->quantityEdit, "5"));
     // The callback comes before the dialog adds the stones: the counter reads the sum itself.
