@@ -187,12 +187,9 @@ bool QuicklyRH::cryOutCallback(eng::VariantMap* reply) {
     if (remaining != total) listView1->insertDefaultItem(row);
     listView1->setVisible(true);
 
-    DataCacheManager* cache = DataCacheManager::getInstance();
-    if (UserProPtr prop = cache->getUserPropertyByProId(RecuriHeroLayer::kDrawProp)) {
-        prop->count -= 1;
-        if (prop->count < 1) cache->removeFromUserPropertys(RecuriHeroLayer::kDrawProp);
-    }
+    RecuriHeroLayer::usePropDraw();
     UserInfo::getInstance()->soul += 1;
+    DataCacheManager* cache = DataCacheManager::getInstance();
 
     int baseId = -1;
     std::string name;

@@ -142,6 +142,7 @@ bool RecuriHeroLayer::init() {
 
     btnOdds = g_createCustomButton(g_getText("probability"), 2);
     btnOdds->setTitleFontSize(20);
+    btnOdds->setName("btnProbability");
     btnOdds->setPosition(btnCopper->getPosition() + eng::Vec2(110, 0));
     btnOdds->addTouchEventListener(this, toucheventselector(RecuriHeroLayer::btnEndTouchEvent));
     image2->addChild(btnOdds, 10, kOddsTag);
@@ -324,6 +325,14 @@ bool RecuriHeroLayer::lastCryOutCallback(eng::VariantMap* reply) {
     return true;
 }
 
+void RecuriHeroLayer::usePropDraw() {
+    DataCacheManager* cache = DataCacheManager::getInstance();
+    if (UserProPtr prop = cache->getUserPropertyByProId(kDrawProp)) {
+        prop->count -= 1;
+        if (prop->count < 1) cache->removeFromUserPropertys(kDrawProp);
+    }
+}
+
 bool RecuriHeroLayer::cryOutCallback(eng::VariantMap* reply) {
     const eng::VariantMap* params = replyParams(reply, "user_swordman.cry_out");
     if (!params) return false;
@@ -334,11 +343,7 @@ bool RecuriHeroLayer::cryOutCallback(eng::VariantMap* reply) {
         u->recru_times -= 1;
         lblCounter->setString(g_formatString("%d/15", {u->recru_times}));
     } else {
-        DataCacheManager* cache = DataCacheManager::getInstance();
-        if (UserProPtr prop = cache->getUserPropertyByProId(kDrawProp)) {
-            prop->count -= 1;
-            if (prop->count < 1) cache->removeFromUserPropertys(kDrawProp);
-        }
+        usePropDraw();
     }
     u->soul += 1;
     lblSoul->setString(number(u->soul));

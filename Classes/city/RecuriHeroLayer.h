@@ -57,6 +57,8 @@ public:
     bool freshCodeCallback(eng::VariantMap* reply);
     void clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
 
+    // A prop draw's own bookkeeping: one prop 300 less, the stack gone when it is empty.
+    static void usePropDraw();
     // The next refresh hour for a server time: "12" while the hour in UTC+8 is 12 or less, else "0".
     static std::string refreshHour(long long serverTimeSec);
 
