@@ -154,6 +154,8 @@ void QuicklyRH::startRun() {
     stopped = false;
     while (listView1->getItemsCount() > 1) listView1->removeLastItem();
     remaining = times();
+    // A step still due from a run stopped a moment ago must not draw beside the new run's.
+    unschedule(schedule_selector(QuicklyRH::initTimerOnce));
     if (remaining > 0) scheduleOnce(schedule_selector(QuicklyRH::initTimerOnce), 0);
 }
 

@@ -176,7 +176,7 @@ void RecuriHeroLayer::showSwordmanValue(const eng::VariantMap& m) {
     if (lives != 0) {
         auto* badge = eng::ui::ImageView::create("new/public/life.png");
         badge->setPosition(eng::Vec2(50, image1->getContentSize().height - 130));
-        auto* count = eng::ui::Text::create(eng::vString(m, "life", number(lives)), "new/fonts/Marker Felt.ttf", 25);
+        auto* count = eng::ui::Text::create(number(lives), "new/fonts/Marker Felt.ttf", 25);
         count->setColor(eng::Color3B::WHITE);
         count->setPosition(eng::Vec2(15, badge->getContentSize().height - 25));
         badge->addChild(count);

@@ -692,6 +692,19 @@ TEST_F(QuickRecruitingTest, StopErrorAndTheCloseLock) {
     EXPECT_TRUE(q->btnTimes->isVisible());
 }
 
+// Stop and start again at once: the new run draws its own ten, never beside the old run's due step.
+TEST_F(QuickRecruitingTest, ARestartAfterAStopDrawsOnce) {
+    QuicklyRH* q = openQuick();
+    tap(q->btnGo);
+    driver.frame();
+    ASSERT_TRUE(roundTrip("user_swordman.cry_out", 1));
+    tap(q->btnGo);  // stop, with the next step due
+    run(q);         // start again
+    EXPECT_EQ(sent("user_swordman.cry_out"), 11u);
+    EXPECT_EQ(names(q).size(), 10u);
+    EXPECT_EQ(names(q).back(), "10:Wu510");
+}
+
 TEST_F(QuickRecruitingTest, TheChosenTimesAreKept) {
     QuicklyRH* q = openQuick();
     tap(q->btnTimes);
