@@ -11,6 +11,7 @@
 #include "platform/engine/Director.h"
 #include "ui/ClippingGuide.h"
 #include "ui/ScreenLayout.h"
+#include "ui/StandInScreen.h"
 
 ManorCreate* ManorCreate::create() {
     auto* layer = new (std::nothrow) ManorCreate();
@@ -22,11 +23,7 @@ ManorCreate* ManorCreate::create() {
     return nullptr;
 }
 
-eng::Scene* ManorCreate::scene() {
-    eng::Scene* node = eng::Scene::create();
-    if (node) node->addChild(create());
-    return node;
-}
+eng::Scene* ManorCreate::scene() { return g_sceneHolding(create()); }
 
 ManorCreate::Counts ManorCreate::countsFor(int owned, int creativeLevel) {
     return {owned, creativeLevel + 1 - owned, owned * 1000};

@@ -11,11 +11,7 @@ class ManorMigrate : public BaseLayer {
 public:
     ENG_CREATE_FUNC(ManorMigrate)
     // A scene node holding a new screen, for the caller to add where it opens.
-    static eng::Scene* scene() {
-        eng::Scene* node = eng::Scene::create();
-        if (node) node->addChild(create());
-        return node;
-    }
+    static eng::Scene* scene() { return g_sceneHolding(create()); }
     bool init() override {
         if (!BaseLayer::init()) return false;
         g_addStandInFrame(this);
