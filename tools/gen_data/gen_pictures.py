@@ -612,6 +612,7 @@ def everything(resources):
     auction_dialog_pictures(pics)
     march_pictures(pics)
     hero_pictures(pics)
+    country_change_pictures(pics)
     pics.update(city_out_pictures())
     fight_console_pictures(pics)
     city_out_dialog_pictures(pics)
@@ -889,6 +890,15 @@ def hero_pictures(pics):
     pics["new/package/propBox2.png"] = panel((104, 148), (160, 120, 50), alpha=250, border=(255, 230, 120))
     for pid in HERO_PROPS:
         pics["new/pic/prop/%d.png" % pid] = round_button((64, 64), (110, 140, 90), str(pid), False)
+
+
+def country_change_pictures(pics):
+    """The mark over a country the change-of-country chooser cannot offer."""
+    mark = panel((120, 120), (90, 30, 30), alpha=230)
+    d = ImageDraw.Draw(mark)
+    d.line((20, 20, 100, 100), fill=(230, 60, 50, 255), width=10)
+    d.line((100, 20, 20, 100), fill=(230, 60, 50, 255), width=10)
+    pics["new/public/country_unavailable.png"] = mark
 
 
 def pixels(img):
