@@ -1,11 +1,11 @@
 #include "country/CountryDonate.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 #include "core/MyListener.h"
 #include "core/UserInfo.h"
+#include "country/DistributeGrain.h"
 #include "ui/BaseLayer.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
@@ -29,14 +29,7 @@ int totalOf(const DonateResource& r) { return UserInfo::getInstance()->*(r.total
 const DonateResource (&g_donateResources())[6] { return kResources; }
 
 int g_donateAmount(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i < text.size() && text[i] == '-') return 0;
-    if (i < text.size() && text[i] == '+') ++i;
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        value = std::min<long long>(INT_MAX, value * 10 + (text[i] - '0'));
-    return static_cast<int>(value);
+    return static_cast<int>(std::min<long long>(g_readAmount(text), INT_MAX));
 }
 
 int g_donateBySlider(int percent, int total) {
