@@ -261,6 +261,7 @@ TEST_F(CountryWindowTest, APageOutsideACountryWindowSharesNothingAndOpensNothing
 TEST_F(CountryWindowTest, TheFiveDialogButtonsOpenTheirScreensStackedOnTheMainMenu) {
     answerWith("country.army", {{"total_page", Variant(1)}, {"country_army_group_array", rowsOf({})}});
     answerWith("country.swordman", {{"total_page", Variant(1)}, {"country_swordman_array", rowsOf({})}});
+    answerWith("election.elect_status", {{"if_electing", Variant(false)}});
     CountryInfo* page = infoPage();
     struct Case {
         const char* button;
@@ -269,7 +270,7 @@ TEST_F(CountryWindowTest, TheFiveDialogButtonsOpenTheirScreensStackedOnTheMainMe
     };
     const Case cases[] = {
         {"btnNational", "NationalList", "country.people"}, {"btnArmy", "CountryLegion", "country.army"},
-        {"btnGeneral", "CountryCommander", "country.swordman"}, {"btnElect", "ChoiceEmperor", ""},
+        {"btnGeneral", "CountryCommander", "country.swordman"}, {"btnElect", "ChoiceEmperor", "election.elect_status"},
         {"btnBetray", "BetrayCountry", ""},
     };
     for (const Case& c : cases) {

@@ -613,6 +613,7 @@ def everything(resources):
     auction_dialog_pictures(pics)
     march_pictures(pics)
     hero_pictures(pics)
+    country_change_pictures(pics)
     pics.update(city_out_pictures())
     fight_console_pictures(pics)
     city_out_dialog_pictures(pics)
@@ -910,6 +911,15 @@ def recruit_hall_pictures(pics):
     title = panel((240, 50), (120, 40, 30), alpha=240)
     caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Quick recruit")
     pics["new/city_in/yjzj.png"] = title
+
+
+def country_change_pictures(pics):
+    """The mark over a country the change-of-country chooser cannot offer."""
+    mark = panel((120, 120), (90, 30, 30), alpha=230)
+    d = ImageDraw.Draw(mark)
+    d.line((20, 20, 100, 100), fill=(230, 60, 50, 255), width=10)
+    d.line((100, 20, 20, 100), fill=(230, 60, 50, 255), width=10)
+    pics["new/public/country_unavailable.png"] = mark
 
 
 def pixels(img):
