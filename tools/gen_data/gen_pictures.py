@@ -612,6 +612,7 @@ def everything(resources):
     auction_dialog_pictures(pics)
     march_pictures(pics)
     hero_pictures(pics)
+    captive_pictures(pics)
     pics.update(city_out_pictures())
     fight_console_pictures(pics)
     city_out_dialog_pictures(pics)
@@ -889,6 +890,16 @@ def hero_pictures(pics):
     pics["new/package/propBox2.png"] = panel((104, 148), (160, 120, 50), alpha=250, border=(255, 230, 120))
     for pid in HERO_PROPS:
         pics["new/pic/prop/%d.png" % pid] = round_button((64, 64), (110, 140, 90), str(pid), False)
+
+
+def captive_pictures(pics):
+    """The captive rows' action button and the visit and rescue pop-up's headings."""
+    pics["new/public/button15.png"] = panel((100, 44), (170, 90, 40), alpha=240)
+    pics["new/public/button16.png"] = panel((100, 44), shade((170, 90, 40), 0.6), alpha=240)
+    for name, text, colour in (("baifang", "Visit", (60, 110, 160)), ("jiuyuan", "Rescue", (160, 60, 50))):
+        heading = panel((200, 56), colour, alpha=240)
+        caption(ImageDraw.Draw(heading), (0, 0, 200, 56), text)
+        pics["new/menu/other/%s.png" % name] = heading
 
 
 def pixels(img):
