@@ -336,6 +336,7 @@ TEST_F(HeroListTest, WindowReopensOnItsLastTabAndAGuideCodeHidesTheCaptiveTabs) 
     EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("hero_tab_idx", 1), 3);
 
     tab = openFromMenu();
+    MyListener::getInstance()->removeWaitingLayer();  // no game server here to answer the captive list
     EXPECT_EQ(tab->currentTab, 3);
     EXPECT_TRUE(tab->tabButton3->isSelected());
     // Tapping the shown tab builds its page anew.

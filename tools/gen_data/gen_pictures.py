@@ -614,6 +614,7 @@ def everything(resources):
     march_pictures(pics)
     hero_pictures(pics)
     country_change_pictures(pics)
+    captive_pictures(pics)
     pics.update(city_out_pictures())
     fight_console_pictures(pics)
     city_out_dialog_pictures(pics)
@@ -920,6 +921,16 @@ def country_change_pictures(pics):
     d.line((20, 20, 100, 100), fill=(230, 60, 50, 255), width=10)
     d.line((100, 20, 20, 100), fill=(230, 60, 50, 255), width=10)
     pics["new/public/country_unavailable.png"] = mark
+
+
+def captive_pictures(pics):
+    """The captive rows' action button and the visit and rescue pop-up's headings."""
+    pics["new/public/button15.png"] = panel((100, 44), (170, 90, 40), alpha=240)
+    pics["new/public/button16.png"] = panel((100, 44), shade((170, 90, 40), 0.6), alpha=240)
+    for name, text, colour in (("baifang", "Visit", (60, 110, 160)), ("jiuyuan", "Rescue", (160, 60, 50))):
+        heading = panel((200, 56), colour, alpha=240)
+        caption(ImageDraw.Draw(heading), (0, 0, 200, 56), text)
+        pics["new/menu/other/%s.png" % name] = heading
 
 
 def pixels(img):
