@@ -91,6 +91,7 @@ bool PayLayer::payListCallback(eng::VariantMap* reply) {
 void PayLayer::showProduct(eng::ui::Widget* item, size_t place) {
     if (!item) return;
     const Product& p = products[place];
+    item->setName("product" + std::to_string(place));
     auto* buy = g_layoutChild<eng::ui::Button>(item, "btnBuy");
     buy->setTag(static_cast<int>(place));
     buy->addTouchEventListener(this, toucheventselector(PayLayer::btnBuyCallBack));

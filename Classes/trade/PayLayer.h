@@ -19,7 +19,6 @@ class UserDefault;
 
 class PayLayer : public BaseLayer {
 public:
-    static constexpr int kInnerIdTag = 0;
     static constexpr int kPriceTag = 1;
     static constexpr int kQuantityTag = 2;
     static constexpr float kLimitBadgeRise = 45;
