@@ -11,6 +11,7 @@ namespace {
 const eng::Vec2 kFirst(1, 304);
 const eng::Size kBagStep(112, 152);
 const eng::Size kGiftStep(110, 155);
+const eng::Size kMallStep(111, 160);
 const eng::Vec2 kEquipIcon(16, 36);
 const eng::Vec2 kPropIcon(15, 35);
 const eng::Vec2 kNoShift(0, 0);
@@ -44,6 +45,15 @@ const ItemGridStyle kItemGridStyles[kGridMemberCount] = {
     {"SelectEquip", CellTagRule::PieceId, "new/package/propBox1.png", "new/package/propBox2.png",
      eng::Vec2(4, 310), kGiftStep, kEquipIcon, -1, 1, 260, 1000, true, 0, -1,
      true, nullptr, 0, true, true, kNoShift},
+    {"MallProp", CellTagRule::PropId, "new/package/propBox1.png", "new/package/propBox2.png",
+     eng::Vec2(-1, 325), kMallStep, eng::Vec2(16, 37), -1, -1, 0, 0, false, -1, -1,
+     false, nullptr, 0, true, true, kNoShift, "", 12, kLabelFontSize, "txtPage", false},
+    {"MallEquip", CellTagRule::PieceId, "new/package/propBox1.png", "new/package/propBox2.png",
+     eng::Vec2(-1, 325), kMallStep, eng::Vec2(16, 36), -1, -1, 0, 0, false, -1, -1,
+     false, nullptr, 0, true, true, kNoShift, "", 12, kLabelFontSize, "txtPage", false},
+    {"MallSkill", CellTagRule::PropId, "new/package/propBox1.png", "new/package/propBox2.png",
+     eng::Vec2(3, 180), eng::Size(112, 160), eng::Vec2(16, 37), -1, -1, 260, 0, true, -1, -1,
+     false, nullptr, 0, true, false, kNoShift, "", 8, kLabelFontSize, nullptr, true},
 };
 // clang-format on
 
@@ -57,12 +67,17 @@ int ItemGrid::cellTag(int place, int itemId) const {
     return itemId;
 }
 
-eng::Vec2 ItemGrid::cellCorner(int j) const {
-    const int column = j % kColumns;
-    const int row = (j % cellsPerPage()) / kColumns;
+int g_gridPageCount(int n, int perPage) { return n > 0 && perPage > 0 ? (n - 1) / perPage + 1 : 0; }
+
+eng::Vec2 g_gridCellCorner(const ItemGridStyle& style, int j) {
+    const int perPage = style.cellsPerPage > 0 ? style.cellsPerPage : ItemGrid::kCellsPerPage;
+    const int column = j % ItemGrid::kColumns;
+    const int row = (j % perPage) / ItemGrid::kColumns;
     return eng::Vec2(style.firstCell.x + column * style.cellStep.width,
                      style.firstCell.y - row * style.cellStep.height);
 }
+
+eng::Vec2 ItemGrid::cellCorner(int j) const { return g_gridCellCorner(style, j); }
 
 void ItemGrid::setUp(eng::Node* root, eng::Ref* target, eng::ui::SEL_PageViewEvent turnHandler) {
     contentLayer = g_layoutChild<eng::ui::Layout>(root, "tempLayer");
@@ -88,7 +103,11 @@ void ItemGrid::setUp(eng::Node* root, eng::Ref* target, eng::ui::SEL_PageViewEve
         volume->setPosition(eng::Vec2(countLabel->getPositionX() - 60, countLabel->getPositionY()));
         contentLayer->addChild(volume);
     }
-    if (style.pageLabelMadeOnce) {
+    if (style.pageLabelName) {
+        auto* label = g_layoutChild<eng::ui::Text>(contentLayer, style.pageLabelName);
+        label->setString("");
+        onceLabel_.reset(label);
+    } else if (style.pageLabelMadeOnce) {
         auto* label = eng::ui::Text::create("", "", kLabelFontSize);
         label->setName("pageLabel");
         label->setColor(eng::Color3B(255, 255, 0));
@@ -101,7 +120,7 @@ void ItemGrid::setUp(eng::Node* root, eng::Ref* target, eng::ui::SEL_PageViewEve
 }
 
 eng::ui::Text* ItemGrid::pageLabel() const {
-    if (style.pageLabelMadeOnce) return onceLabel_.get();
+    if (style.pageLabelMadeOnce || style.pageLabelName) return onceLabel_.get();
     return contentLayer ? dynamic_cast<eng::ui::Text*>(contentLayer->getChildByTag(style.pageLabelTag)) : nullptr;
 }
 
@@ -117,7 +136,21 @@ eng::ui::Button* ItemGrid::firstCell() const {
     return nullptr;
 }
 
-void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SEL_TouchEvent cellHandler) {
+eng::ui::Button* ItemGrid::cellAt(int place) const {
+    eng::ui::Widget* page = pageView && place >= 0 ? pageView->getPage(place / cellsPerPage()) : nullptr;
+    return page ? dynamic_cast<eng::ui::Button*>(page->getChildByName("cell" + std::to_string(place))) : nullptr;
+}
+
+int ItemGrid::placeOf(const eng::ui::Button* cell) {
+    const std::string name = cell ? cell->getName() : "";
+    if (name.size() < 5 || name.compare(0, 4, "cell") != 0) return -1;
+    for (size_t i = 4; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return -1;
+    return name.size() > 13 ? -1 : std::stoi(name.substr(4));
+}
+
+void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SEL_TouchEvent cellHandler,
+                     const CellDresser& dress) {
     if (!pageView) return;
     clearSelection();
     n = std::max(n, 0);
@@ -125,7 +158,7 @@ void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SE
 
     pageView->removeAllPages();
     const int perPage = cellsPerPage();
-    pages_ = n > 0 ? (n - 1) / perPage + 1 : 0;
+    pages_ = g_gridPageCount(n, perPage);
     const eng::Size pageSize = pageView->getContentSize();
     for (int i = 0; i < pages_; ++i) {
         auto* page = eng::ui::Layout::create();
@@ -153,7 +186,7 @@ void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SE
             page->addChild(button, 20);
 
             const eng::Size cellSize = button->getContentSize();
-            auto* name = eng::ui::Text::create(cell.name, "", kFontSize);
+            auto* name = eng::ui::Text::create(cell.name, "", style.nameFontSize);
             name->setName("nameLabel");
             if (style.nameLabelTag >= 0) name->setTag(style.nameLabelTag);
             name->setPosition(eng::Vec2(cellSize.width / 2, cellSize.height - 18));
@@ -165,6 +198,7 @@ void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SE
                 count->setPosition(eng::Vec2(cellSize.width / 2, 15));
                 button->addChild(count);
             }
+            if (dress) dress(place, button);
             if (cell.icon) page->addChild(cell.icon, 30);
         }
     }
@@ -172,10 +206,10 @@ void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SE
     if (style.capacityCounter) countLabel->setString(std::to_string(n) + "/" + std::to_string(kCapacity));
 
     std::string text;
-    if (n == 0) text = "0/" + std::to_string(pages_);
+    if (n == 0 && !style.emptyShowsFirstPage) text = "0/" + std::to_string(pages_);
     else if (pageView->getCurPageIndex() < 0) text = "1/" + std::to_string(pages_);
     else text = std::to_string(pageView->getCurPageIndex() + 1) + "/" + std::to_string(pages_);
-    if (style.pageLabelMadeOnce) {
+    if (style.pageLabelMadeOnce || style.pageLabelName) {
         writePageLabel(text);
     } else {
         contentLayer->removeChildByTag(style.pageLabelTag);

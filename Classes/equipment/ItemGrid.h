@@ -45,11 +45,20 @@ struct ItemGridStyle {
     eng::Vec2 pageViewShift;      // from the placeholder's position
     const char* countFont = "";   // font file of the count labels; "" the system font
     int cellsPerPage = 12;        // a multiple of the four columns
+    float nameFontSize = 18;
+    const char* pageLabelName = nullptr;  // a layout text below the content layer as the page label
+    bool emptyShowsFirstPage = false;     // "1/0" rather than "0/0" without items
 };
 
 enum ItemGridMember { kGridPackageEquip, kGridPackageProp, kGridResoveEquip, kGridEquipGive, kGridPropGive,
-                      kGridSelectProp, kGridSelectEquip, kGridMemberCount };
+                      kGridSelectProp, kGridSelectEquip, kGridMallProp, kGridMallEquip, kGridMallSkill,
+                      kGridMemberCount };
 extern const ItemGridStyle kItemGridStyles[kGridMemberCount];
+
+// Pages that n items fill at perPage to a page.
+int g_gridPageCount(int n, int perPage);
+// Bottom-left corner of cell j (of its page) under a style: four columns, top row first.
+eng::Vec2 g_gridCellCorner(const ItemGridStyle& style, int j);
 
 class ItemGrid {
 public:
@@ -67,13 +76,16 @@ public:
         int count = 0;                      // shown when the style has a count label
     };
     using CellMaker = std::function<Cell(int place, const eng::Vec2& iconAt)>;
+    // Adds what else a cell's button shows, once the button is placed.
+    using CellDresser = std::function<void(int place, eng::ui::Button* cell)>;
 
     // Finds "tempLayer", "txtContent" and the placeholder "pagetView1" below root and puts the page
     // view over the placeholder; turns go to target's handler.
     void setUp(eng::Node* root, eng::Ref* target, eng::ui::SEL_PageViewEvent turnHandler);
     // Forgets the selection and builds every page of n items; cells' touches go to target's
     // handler. Returns to pageIndex (or the page before it when that page has gone).
-    void build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SEL_TouchEvent cellHandler);
+    void build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SEL_TouchEvent cellHandler,
+               const CellDresser& dress = nullptr);
     // Makes the page on view the one a build returns to.
     void rememberPage();
 
@@ -92,6 +104,10 @@ public:
     eng::ui::Text* pageLabel() const;
     // The first cell of the first page, nullptr when there is none.
     eng::ui::Button* firstCell() const;
+    // The cell of the item at that place in the list, nullptr when there is none.
+    eng::ui::Button* cellAt(int place) const;
+    // The place in the list of a cell the grid made, -1 for another widget.
+    static int placeOf(const eng::ui::Button* cell);
 
     const ItemGridStyle& style;
     eng::ui::Layout* contentLayer = nullptr;

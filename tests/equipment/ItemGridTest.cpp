@@ -274,6 +274,12 @@ TEST(ItemGridStyles, EachMemberKeepsItsOwnRules) {
          false, 1, 2, true, false, 0, true, false},
         {"SelectEquip", CellTagRule::PieceId, true, Vec2(4, 310), eng::Size(110, 155), Vec2(16, 36), -1, 1, 260, 1000,
          true, 0, -1, true, false, 0, true, true},
+        {"MallProp", CellTagRule::PropId, true, Vec2(-1, 325), eng::Size(111, 160), Vec2(16, 37), -1, -1, 0, 0,
+         false, -1, -1, false, false, 0, true, true},
+        {"MallEquip", CellTagRule::PieceId, true, Vec2(-1, 325), eng::Size(111, 160), Vec2(16, 36), -1, -1, 0, 0,
+         false, -1, -1, false, false, 0, true, true},
+        {"MallSkill", CellTagRule::PropId, true, Vec2(3, 180), eng::Size(112, 160), Vec2(16, 37), -1, -1, 260, 0,
+         true, -1, -1, false, false, 0, true, false},
     };
     ASSERT_EQ(std::size(rows), static_cast<size_t>(kGridMemberCount));
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -307,7 +313,9 @@ TEST(ItemGridStyles, EachMemberKeepsItsOwnRules) {
         EXPECT_EQ(grid.cellTag(7, 31), tags[static_cast<int>(r.tag)]);
         EXPECT_EQ(grid.cellCorner(0), r.first);
         EXPECT_EQ(grid.cellCorner(5), r.first + Vec2(r.step.width, -r.step.height));
-        EXPECT_EQ(grid.cellCorner(11), r.first + Vec2(3 * r.step.width, -2 * r.step.height));
+        // Cell 11 is on the second page of an eight-cell grid, in its top row.
+        const float row11 = static_cast<float>((11 % grid.cellsPerPage()) / ItemGrid::kColumns);
+        EXPECT_EQ(grid.cellCorner(11), r.first + Vec2(3 * r.step.width, -row11 * r.step.height));
     }
 }
 

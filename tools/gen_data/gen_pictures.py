@@ -619,6 +619,7 @@ def everything(resources):
     fight_console_pictures(pics)
     city_out_dialog_pictures(pics)
     recruit_hall_pictures(pics)
+    mall_pictures(pics, resources)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -931,6 +932,40 @@ def captive_pictures(pics):
         heading = panel((200, 56), colour, alpha=240)
         caption(ImageDraw.Draw(heading), (0, 0, 200, 56), text)
         pics["new/menu/other/%s.png" % name] = heading
+
+
+# ---- the mall and recharge ----
+
+def mall_pictures(pics, resources):
+    """The mall's title, the recharge window's limit badge, the soul-point coin, and a picture of
+    every prop, equipment piece and skill book the stand-in server's mall offers that no other
+    screen drew."""
+    for path in ("new/menu/title/shangcheng.png", "new/menu/other/xiangou.png", "new/menu/other/jianghun.png"):
+        assert path not in pics, path
+    title = panel((240, 50), (150, 60, 40), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Mall")
+    pics["new/menu/title/shangcheng.png"] = title
+    badge = panel((64, 28), (200, 40, 40), alpha=250)
+    caption(ImageDraw.Draw(badge), (0, 0, 64, 28), "Limit")
+    pics["new/menu/other/xiangou.png"] = badge
+    pics["new/menu/other/jianghun.png"] = coin((150, 90, 200), "H")
+    props = {int(r["id"]): r for r in read_records(os.path.join(resources, "new", "plist", "bm_property.xml"),
+                                                   "property", ("id", "type"))}
+    replies = os.path.join(resources, "devserver", "replies")
+    with open(os.path.join(replies, "mall.list.json"), encoding="utf-8") as f:
+        cases = json.load(f)["$cases"]
+    for row in cases["10"]["$reply"]["goods_array"]:
+        pid = row["goods_id"]
+        folder = "skill" if props.get(pid, {}).get("type") == 25 else "prop"
+        pics.setdefault("new/pic/%s/%d.png" % (folder, pid), forum_sample((100, 100), (150, 120, 70), "P%d" % pid))
+    for row in cases["30"]["$reply"]["goods_array"]:
+        eid = row["goods_id"]
+        pics.setdefault("new/pic/equipment/%d.png" % eid, forum_sample((100, 100), (90, 110, 140), "E%d" % eid))
+    with open(os.path.join(replies, "user_swordman.skill_list.json"), encoding="utf-8") as f:
+        offers = json.load(f)["skill_array"]
+    for row in offers:
+        pid = row["pro_id"]
+        pics.setdefault("new/pic/skill/%d.png" % pid, forum_sample((100, 100), (120, 80, 160), "S%d" % pid))
 
 
 def pixels(img):

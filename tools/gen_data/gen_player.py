@@ -686,9 +686,44 @@ def add_recruit_hall(p, cat):
         "title": "招贤概率", "content": "普通武将：90%\n大师级武将：8%\n名将：2%"}
 
 
+def add_mall(p, cat):
+    """The mall and recharge: fourteen props (two pages) and three equipment pieces on sale, nine
+    skill books for soul points (the sample player holds 500), purchases accepted (an equipment
+    purchase names its new piece), the recharge products without a limit, below it and at it, the
+    purchase wish, and the pay push that credits 1000 gold."""
+    props = sorted(pid for pid in cat.props if cat.props[pid]["type"] not in ("25", "20"))[:14]
+    p.profile["soul"] = 500
+    goods = [{"goods_id": pid, "price": 5 + i, "unit": 1 if i % 2 == 0 else 2, "id": 500 + i}
+             for i, pid in enumerate(props)]
+    pieces = [cat.equipment_of(kind, 1) for kind in (10, 15, 30)]
+    equipment = [{"goods_id": eid, "price": 100 + 10 * i, "unit": 1, "id": 600 + i} for i, eid in enumerate(pieces)]
+    p.replies["mall.list"] = {"$by": "type", "$cases": {
+        "10": {"$as": "mall.list10", "$reply": {"goods_array": goods}},
+        "30": {"$as": "mall.list30", "$reply": {"goods_array": equipment}}}}
+    buys = {str(600 + i): {"message": "", "epIds": str(60001 + i)} for i in range(len(pieces))}
+    p.replies["mall.buy"] = {"$by": "id", "$cases": buys, "$default": p.replies["mall.buy"]}
+    skills = sorted(pid for pid in cat.props if cat.props[pid]["type"] == "25")
+    offers = [pid for pid in skills if pid not in MALL_SKILLS_DRAWN_ELSEWHERE][:9]
+    p.replies["user_swordman.skill_list"] = {"skill_array": [{"pro_id": pid, "price": 100 + 20 * i}
+                                                             for i, pid in enumerate(offers)]}
+    p.replies["user_swordman.buy_skill"] = {"message": ""}
+    p.replies["product.list"] = {"goods_array": [
+        {"inner_id": "com.vesk.gold.60", "price": "6", "quantity": 60, "gift_nums": 0, "limit": 0, "bought": 0},
+        {"inner_id": "com.vesk.gold.300", "price": "30", "quantity": 300, "gift_nums": 30, "limit": 3, "bought": 1},
+        {"inner_id": "com.vesk.gold.980", "price": "98", "quantity": 980, "gift_nums": 120, "limit": 1,
+         "bought": 1}]}
+    p.replies["product.buy_wish"] = {}
+    p.pushes["pay_success"] = lambda q: {"cmd": "system.info", "params": {
+        "info": "ANDROID_PAY_SUCCE", "gold_coin": q.profile["gold"] + 1000, "silver_coin": q.profile["silver"]}}
+
+
+# Skill pictures that the hero pages' block draws; the mall offers others.
+MALL_SKILLS_DRAWN_ELSEWHERE = (701, 703, 705, 760, 763)
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
-          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall]
+          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall]
 
 
 # ---------------------------------------------------------------------------------------------
