@@ -4,20 +4,30 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/ExchangeSoilder.h"
 #include "city/InnerCity2.h"
 #include "core/DataCacheManager.h"
+#include "core/Helpers.h"
+#include "hero/HeroInfoSkill.h"
+#include "hero/HeroInfoTab.h"
 #include "core/MyListener.h"
 #include "core/PluginChannel.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
+#include "login/LoadingScene.h"
 #include "login/LoginLayer2.h"
+#include "march/ArmyHouseTab.h"
+#include "march/FightSupply.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Platform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "player/UserTab.h"
+#include "ui/BaseLayer.h"
 #include "ui/ClippingGuide.h"
 #include "ui/PopupFunctions.h"
 #include "worldmap/MainScene.h"
@@ -340,7 +350,7 @@ void CityOutLayer::onTouchEnded(eng::Touch*, eng::Event*) {
     if (selectedMarker) selectedMarker->setVisible(false);
     selectedUnit = nullptr;
     CityPtr city = g_currentSelectedCity.get();
-    if (city && city->owner_country != 0) popupMenu(false);
+    if (city && city->owner_country != 0) popupMenu(touchPoint, false);
 }
 
 void CityOutLayer::closeMenu() {
@@ -348,7 +358,62 @@ void CityOutLayer::closeMenu() {
     menuLayer = nullptr;
 }
 
-void CityOutLayer::popupMenu(bool) {}
+bool CityOutLayer::isOwn(const Unit* unit) const {
+    return unit && unit->ownerName == UserInfo::getInstance()->name;
+}
+
+eng::ui::Text* CityOutLayer::menuInfoLabel() const {
+    return menuLayer ? dynamic_cast<eng::ui::Text*>(menuLayer->getChildByTag(kMenuInfoTag)) : nullptr;
+}
+
+void CityOutLayer::popupMenu(const eng::Vec2&, bool forUnit) {
+    closeMenu();
+    menuLayer = eng::Layer::create();
+    menuLayer->setName("cityOutMenu");
+    auto* frame = eng::ui::ImageView::create("new/map/promt.png");
+    frame->setName("menuFrame");
+    frame->setOpacity(198);
+    frame->setPosition(touchPoint);
+    menuLayer->addChild(frame, kMenuFrameTag, kMenuFrameTag);
+    auto* info = eng::ui::Text::create("", "", 18);
+    info->setName("menuInfo");
+    info->setColor(eng::Color3B(144, 169, 214));
+    info->setPosition(eng::Vec2(touchPoint.x, touchPoint.y + 20));
+    menuLayer->addChild(info, 2000, kMenuInfoTag);
+
+    struct Entry {
+        const char* key;
+        int slot;
+        int tag;
+    };
+    static const std::vector<Entry> kOwn = {{"soilder_move", 0, kMoveTag},
+                                            {"soilder_view", 1, kViewTag},
+                                            {"soilder_dismiss", 2, kDismissTag},
+                                            {"soilder_person", 3, kPersonTag}};
+    static const std::vector<Entry> kOthers = {{"soilder_view", 1, kViewTag}, {"soilder_person", 3, kPersonTag}};
+    static const std::vector<Entry> kGround = {
+        {"soilder_exchange", 0, kExchangeTag}, {"army_house", 1, kArmyHouseTag}, {"soilder_supply", 2, kSupplyTag}};
+    static const std::vector<Entry> kNone;
+    CityPtr city = g_currentSelectedCity.get();
+    const bool owned = city && city->owner_country != 0;
+    const std::vector<Entry>& entries = !forUnit ? kGround : isOwn(selectedUnit) ? kOwn : owned ? kOthers : kNone;
+    // The first four of the ring positions the loading scene fills.
+    static const eng::Vec2 kRing[4] = {{105, 5}, {15, 60}, {190, 60}, {190, 170}};
+    for (const Entry& e : entries) {
+        auto* button = eng::ui::Button::create("new/city_in/anniu.png", "new/city_in/anniu2.png", "");
+        button->setName(e.key);
+        button->setTitleText(g_getText(e.key));
+        button->setTitleFontSize(18);
+        const size_t slot = static_cast<size_t>(e.slot);
+        button->setPosition(slot < g_circleButtonPositon.size() ? g_circleButtonPositon[slot] : kRing[slot]);
+        button->setTag(e.tag);
+        button->addTouchEventListener(this, toucheventselector(CityOutLayer::btnCallBack));
+        frame->addChild(button);
+    }
+    addChild(menuLayer, kMenuTag, kMenuTag);
+    menuLayer->setScale(0.1f);
+    menuLayer->runAction(eng::ScaleTo::create(0.5f, 1));
+}
 
 void CityOutLayer::unitSelected(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (type != eng::ui::TOUCH_EVENT_ENDED || isDragging || isMoving) return;
@@ -356,12 +421,89 @@ void CityOutLayer::unitSelected(eng::Ref* sender, eng::ui::TouchEventType type) 
     if (!node) return;
     // The picture's tag is id * 10 + country.
     Unit* unit = getUnitById(node->getTag() / 10);
-    if (!unit || unit->node.get() != node) return;
+    if (!unit) return;
+    if (Unit* top = getTopUnitByPosition(unit->cell); top && top->id != unit->id) unit = top;
     selectedUnit = unit;
     if (selectedMarker) {
-        selectedMarker->setPosition(unit->node->getPosition());
+        const eng::Vec2 p = getPointByPos(battleField, unit->cell);
+        selectedMarker->setPosition(eng::Vec2(p.x - 70, p.y - 34));
         selectedMarker->setVisible(true);
     }
+    popupMenu(touchPoint, true);
+    if (!isOwn(unit)) {
+        eng::VariantMap p;
+        p["country_id"] = unit->country;
+        p["cs_id"] = unit->id;
+        MyListener::getInstance()->sendExtensionMessage("city.sw_info", &p, this,
+                                                        reply_selector(CityOutLayer::citySwInfoCallBack), true);
+        return;
+    }
+    HeroPtr hero = DataCacheManager::getInstance()->getHeroById(unit->id);
+    if (!hero) {
+        eng::log("%s", g_formatString("city outside: own unit %d has no cached hero", {unit->id}).c_str());
+        return;
+    }
+    menuInfoLabel()->setString(g_formatString(g_getText("cityout_sw_info"),
+                                              {hero->getLevel(), hero->getKungfuTotal(), hero->getIntellTotal(),
+                                               hero->getToughTotal(), hero->getLeadershipTotal(), hero->food}));
+}
+
+bool CityOutLayer::citySwInfoCallBack(eng::VariantMap* reply) {
+    const eng::VariantMap* params = BaseLayer::replyParams(reply, "city.sw_info");
+    if (!params) return false;
+    eng::ui::Text* info = menuInfoLabel();
+    if (!info) return true;
+    if (BaseLayer::showReplyMessage(*params)) return true;
+    info->setString(g_formatString(g_getText("cityout_sw_info"),
+                                   {eng::vInt(*params, "level"), eng::vInt(*params, "kungfu"),
+                                    eng::vInt(*params, "intel"), eng::vInt(*params, "tough"),
+                                    eng::vInt(*params, "leadS"), eng::vInt(*params, "food")}));
+    CityPtr city = g_currentSelectedCity.get();
+    if ((city && city->owner_country != 0) || !eng::vfind(*params, "skill")) return true;
+    const int skill = eng::vInt(*params, "skill");
+    auto* icon = eng::ui::Button::create(g_formatString("new/pic/skill/%d.png", {skill}), "", "");
+    icon->setName("skillIcon");
+    icon->setTag(skill);
+    icon->addTouchEventListener(this, toucheventselector(CityOutLayer::btnSkillCallBack));
+    icon->setAnchorPoint(eng::Vec2(0.5f, 1));
+    icon->setPosition(eng::Vec2(info->getContentSize().width / 2, 15));
+    const float w = icon->getContentSize().width;
+    if (w > 0) icon->setScale(50 / w);
+    info->addChild(icon);
+    return true;
+}
+
+void CityOutLayer::btnSkillCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (type != eng::ui::TOUCH_EVENT_ENDED || !node) return;
+    if (HeroInfoSkill* skill = HeroInfoSkill::create(node->getTag())) addChild(skill, kDialogZOrder);
+}
+
+void CityOutLayer::executeDismiss(eng::Node*) {
+    if (!selectedUnit) return;
+    eng::VariantMap p;
+    p["csId"] = selectedUnit->id;
+    MyListener::getInstance()->sendExtensionMessage("manor.dismiss", &p, this,
+                                                    reply_selector(CityOutLayer::soilderDismissServerCallback), true);
+}
+
+bool CityOutLayer::soilderDismissServerCallback(eng::VariantMap* reply) {
+    const eng::VariantMap* params = BaseLayer::replyParams(reply, "manor.dismiss");
+    if (!params) return false;
+    if (BaseLayer::showReplyMessage(*params)) return true;
+    if (selectedMarker) selectedMarker->setVisible(false);
+    return true;
+}
+
+void CityOutLayer::openOnMainMenu(eng::Node* dialog) {
+    eng::Scene* scene = runningScene();
+    eng::Node* menu = scene ? scene->getChildByTag(kTopMenuTag) : nullptr;
+    if (!dialog) return;
+    if (!menu) {
+        eng::log("city outside: no main menu to open a dialog on");
+        return;
+    }
+    menu->addChild(dialog, kDialogZOrder);
 }
 
 void CityOutLayer::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
@@ -378,6 +520,40 @@ void CityOutLayer::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     } else if (tag == kToWorldTag) {
         node->setVisible(false);
         director->replaceScene(WorldMap2::createScene(0));
+    } else if (tag == kMoveTag) {
+        if (selectedMarker) selectedMarker->setVisible(true);
+        isMoving = true;
+        closeMenu();
+    } else if (tag == kViewTag) {
+        if (selectedUnit) openOnMainMenu(HeroInfoTab::create(selectedUnit->id, 0, 1));
+    } else if (tag == kDismissTag) {
+        if (DataCacheManager::getInstance()->getManorByCityId(g_currentSelectedCity.id()))
+            executeDismiss(nullptr);
+        else
+            g_addWarnBox(g_getText("soilder_dismiss_tip"), this, callfuncN_selector(CityOutLayer::executeDismiss), 0);
+        closeMenu();
+    } else if (tag == kPersonTag) {
+        if (!selectedUnit) return;
+        if (UserTab* person = UserTab::create(selectedUnit->ownerName)) {
+            person->isNested = true;
+            openOnMainMenu(person);
+        }
+    } else if (tag == kExchangeTag) {
+        if (DataCacheManager::getInstance()->getWaitingHerosByCity(g_currentSelectedCity.id()).size() > 1)
+            openOnMainMenu(ExchangeSoilder::create());
+        else
+            g_addPopBox(g_getText("soilder_exchange_err"), true);
+    } else if (tag == kSupplyTag) {
+        if (FightSupply* supply = FightSupply::create()) {
+            supply->isNested = false;
+            openOnMainMenu(supply);
+        }
+    } else if (tag == kArmyHouseTag) {
+        UserInfo* user = UserInfo::getInstance();
+        if (user->army_group_id != 0 && user->army_job <= 1)
+            openOnMainMenu(ArmyHouseTab::create());
+        else
+            g_addPopBox(g_getText("army_house_enter_err"), true);
     }
 }
 
@@ -387,7 +563,7 @@ void CityOutLayer::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) 
     GuideStep::dismiss(this, kGuideTag);
     if (node->getTag() == 112) {
         touchPoint = eng::Vec2(331, 303);
-        popupMenu(false);
+        popupMenu(touchPoint, false);
         const float winHeight = eng::Director::getInstance()->getWinSize().height;
         GuideStep::show(this, kGuideTag, 110, this, toucheventselector(CityOutLayer::clipCallBack),
                         eng::Vec2(410, 255 - (winHeight - 1136) / 2), "guide_to_bdbg2");

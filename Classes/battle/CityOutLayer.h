@@ -11,6 +11,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/ui/ExtScrollView.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Widget.h"
 
 // The cell (column, row) under a point of the map node: the column rounded half away from zero,
@@ -23,6 +24,17 @@ public:
     static constexpr int kToWorldTag = 101;
     static constexpr int kMenuTag = 107;
     static constexpr int kGuideTag = 113;
+    // Menu buttons.
+    static constexpr int kMoveTag = 103;
+    static constexpr int kViewTag = 104;
+    static constexpr int kDismissTag = 105;
+    static constexpr int kPersonTag = 106;
+    static constexpr int kArmyHouseTag = 108;
+    static constexpr int kExchangeTag = 109;
+    static constexpr int kSupplyTag = 110;
+    static constexpr int kMenuFrameTag = 102;
+    static constexpr int kMenuInfoTag = 111;
+    static constexpr int kDialogZOrder = 1000;
     static constexpr float kDragStep = 5;
 
     ENG_CREATE_FUNC(CityOutLayer)
@@ -50,8 +62,16 @@ public:
     void clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
     void btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
     void unitSelected(eng::Ref* sender, eng::ui::TouchEventType type);
-    // The ground menu (flag false) or the unit menu at the touch point; opens nothing for now.
-    void popupMenu(bool forUnit);
+    // The unit menu (flag true) or the ground menu (false) at the kept touch point; the point
+    // argument does not move it.
+    void popupMenu(const eng::Vec2& point, bool forUnit);
+    bool citySwInfoCallBack(eng::VariantMap* reply);
+    // Sends the selected unit's dismissal; also the confirmation box's callback.
+    void executeDismiss(eng::Node* unused);
+    bool soilderDismissServerCallback(eng::VariantMap* reply);
+    void btnSkillCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
+    // The menu's info label, or nullptr with no menu open.
+    eng::ui::Text* menuInfoLabel() const;
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
@@ -75,4 +95,7 @@ private:
     void clearSelectionIf(const Unit* unit);
     void removeUnit(Unit* unit);
     void closeMenu();
+    bool isOwn(const Unit* unit) const;
+    // Adds a dialog to the main menu above the map and its menus.
+    void openOnMainMenu(eng::Node* dialog);
 };

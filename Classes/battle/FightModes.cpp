@@ -1,5 +1,7 @@
 #include "battle/FightModes.h"
 
+#include "battle/FightConsole.h"
+
 bool FightTeamBase::init() {
     if (!BaseLayer::init()) return false;
     btnLook = eng::ui::Button::create("new/public/btn_blue.png");
@@ -49,7 +51,7 @@ void NorthFightTeam::clearTimeNotice() {
 
 void NorthFightTeam::startCooldown(int seconds) {
     cooldown = seconds;
-    cooldownText->setString(std::to_string(cooldown));
+    cooldownText->setString(g_coolDownText(cooldown));
     schedule(schedule_selector(NorthFightTeam::cooldownTick), 1.f);
 }
 
@@ -58,5 +60,5 @@ void NorthFightTeam::cooldownTick(float) {
         clearTimeNotice();
         return;
     }
-    cooldownText->setString(std::to_string(cooldown));
+    cooldownText->setString(g_coolDownText(cooldown));
 }

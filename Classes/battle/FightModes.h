@@ -4,6 +4,7 @@
 // act on their "btnLook" button; the mode screens are opened when a lobby is left.
 #include <string>
 
+#include "battle/Formation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ui/BaseLayer.h"
@@ -13,13 +14,13 @@ constexpr int kNorthFightTeamTag = 115;
 constexpr int kBossFightTag = 116;
 constexpr int kBossFightTeamTag = 117;
 
-// The war types of the team fights.
-enum WarType { WAR_TYPE_NORTH_FIGHT = 50, WAR_TYPE_WORLD_BOSS = 100 };
-
 class NorthFight : public BaseLayer {
 public:
     ENG_CREATE_FUNC(NorthFight)
     bool init() override { return BaseLayer::init(); }
+    // The hero selection accepted the formation: the team follows on the next frame.
+    void toNorthTeam() { ++teamCalls; }
+    int teamCalls = 0;
     std::string getTypeName() const override { return "NorthFight"; }
 };
 
@@ -27,6 +28,9 @@ class BossFight : public BaseLayer {
 public:
     ENG_CREATE_FUNC(BossFight)
     bool init() override { return BaseLayer::init(); }
+    // The hero selection accepted the formation: the team follows on the next frame.
+    void toBossTeam() { ++teamCalls; }
+    int teamCalls = 0;
     std::string getTypeName() const override { return "BossFight"; }
 };
 

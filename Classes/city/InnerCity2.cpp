@@ -1,119 +1,176 @@
 #include "city/InnerCity2.h"
 
-#include "battle/CityOutLayer.h"
+#include "city/SmallCityPopLayer.h"
+#include "core/DataCacheManager.h"
+#include "core/PluginChannel.h"
 #include "core/TextTable.h"
 #include "core/WidgetHelpers.h"
-#include "equipment/EQCompose.h"
-#include "equipment/EQIdentifyLayer.h"
-#include "equipment/EQRebuildLayer.h"
-#include "equipment/EQSthregthenLayer.h"
-#include "equipment/ResoveTab.h"
+#include "manor/ManorLayer2.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Director.h"
-#include "platform/ui/Button.h"
-#include "trade/AuctionTab.h"
+#include "platform/engine/Platform.h"
+#include "ui/PopupFunctions.h"
+#include "worldmap/CityInfoLayer.h"
 #include "worldmap/MainScene.h"
+#include "worldmap/WorldMap2.h"
+
+extern bool gIsMusicOn;
 
 namespace {
-// Where the blacksmith stands and its ring's buttons around it.
-const eng::Vec2 kBlacksmithAt(320, 500);
-struct RingButton {
-    int tag;
-    const char* titleKey;
-    eng::Vec2 offset;
+
+using eng::Vec2;
+
+struct BuildingPicture {
+    const char* normal;
+    const char* pressed;
+    int z;
 };
-const RingButton kRing[] = {
-    {InnerCity2::kIdentifyTag, "ring_identify", eng::Vec2(0, 170)},
-    {InnerCity2::kRecastTag, "ring_recast", eng::Vec2(-170, 60)},
-    {InnerCity2::kComposeTag, "ring_compose", eng::Vec2(170, 60)},
-    {InnerCity2::kStrengthenTag, "ring_strengthen", eng::Vec2(-120, -120)},
-    {InnerCity2::kResolveTag, "ring_resolve", eng::Vec2(120, -120)},
+// In building order; the palace's picture is ours to name.
+const BuildingPicture kBuildings[] = {
+    {"new/city_in/chengmen.png", "new/city_in/chengmen2.png", 0},
+    {"new/city_in/zhaoxianguan.png", "new/city_in/zhaoxianguan2.png", 3},
+    {"new/city_in/fengdi.png", "new/city_in/fengdi2.png", 4},
+    {"new/city_in/wanggong.png", "new/city_in/wanggong2.png", 3},
+    {"new/city_in/junjichu.png", "new/city_in/junjichu2.png", 4},
+    {"new/city_in/tiejiangpu.png", "new/city_in/tiejiangpu2.png", 5},
+    {"new/city_in/shichang.png", "new/city_in/shichang2.png", 6},
 };
+constexpr float kBuildingScale = 1.136f;
+
+eng::Director* director() { return eng::Director::getInstance(); }
+
 }  // namespace
 
-bool InnerCity2::init() {
+eng::Scene* InnerCity2::scene(int building) {
+    if (!g_currentSelectedCity) {
+        eng::log("inner city: no city %d in the cache, to the world map", g_currentSelectedCity.id());
+        return WorldMap2::createScene(0);
+    }
+    return g_makeMainScene(InnerCity2::create(building), kInnerCityTag);
+}
+
+InnerCity2* InnerCity2::create(int building) { return eng::createAutoreleased<InnerCity2>(building); }
+
+bool InnerCity2::init(int n) {
     if (!eng::Layer::init()) return false;
-    eng::ui::Button* blacksmith = g_createCustomButton(g_getText("ring_blacksmith"), 2);
-    blacksmith->setName("building5");
-    blacksmith->setPosition(kBlacksmithAt);
-    blacksmith->addTouchEventListener(this, toucheventselector(InnerCity2::buildingTapped));
-    addChild(blacksmith, 1, kBlacksmithTag);
-    addAuctionButton();
-    addGateButton();
+    const eng::Size win = director()->getWinSize();
+    scrollView = eng::ui::ScrollView::create();
+    scrollView->setName("scrollView");
+    scrollView->setAnchorPoint(Vec2::ZERO);
+    scrollView->setContentSize(win);
+    scrollView->setInnerContainerSize(eng::Size(kContentSide, kContentSide));
+    scrollView->setPosition(Vec2((win.width - scrollView->getContentSize().width) / 2,
+                                 (win.height - scrollView->getContentSize().height) / 2));
+    scrollView->setScrollBarEnabled(false);
+    scrollView->setDirection(eng::ui::ScrollView::Direction::BOTH);
+    addChild(scrollView);
+
+    cityPicture = eng::Sprite::create("new/city_in/chengneiditu.png");
+    cityPicture->setName("cityPicture");
+    cityPicture->setPosition(Vec2(kContentSide / 2, kContentSide / 2));
+    scrollView->addChild(cityPicture);
+
+    buildingPositions.clear();
+    for (int b = kGate; b <= kMarket; ++b) buildingPositions.push_back(SmallCityPopLayer::buildingPosition(b));
+    for (int b = kGate; b <= kMarket; ++b) {
+        auto* button = eng::ui::Button::create(kBuildings[b].normal, kBuildings[b].pressed, "");
+        button->setName("building" + std::to_string(b));
+        button->setPosition(buildingPositions[static_cast<size_t>(b)]);
+        button->addTouchEventListener(this, toucheventselector(InnerCity2::btnCallBack));
+        button->setScale(kBuildingScale);
+        cityPicture->addChild(button, kBuildings[b].z, b);
+    }
+
+    auto* toWorld = eng::ui::Button::create("new/city_in/to_world.png", "new/city_in/to_world2.png", "");
+    toWorld->setName("btnToWorld");
+    toWorld->setPressedActionEnabled(true);
+    toWorld->setAnchorPoint(Vec2(1, 1));
+    toWorld->setPosition(Vec2(win.width, win.height - (gTopRightMenuOffset + 436)));
+    toWorld->addTouchEventListener(this, toucheventselector(InnerCity2::btnCallBack));
+    addChild(toWorld, kToWorldTag, kToWorldTag);
+
+    CityPtr city = g_currentSelectedCity.get();
+    auto* info = g_createCustomButton((city ? city->name : std::string()) + g_getText("city_info"), 2);
+    info->setName("btnCityInfo");
+    info->setTitleFontSize(18);
+    info->setPosition(Vec2(win.width - 50, win.height - 120));
+    info->addTouchEventListener(this, toucheventselector(InnerCity2::btnCallBack));
+    addChild(info, kCityInfoTag, kCityInfoTag);
+
+    ring_ = nullptr;
+    entryBuilding_ = n;
+    setKeyboardEnabled(true);
     return true;
 }
 
-// The ring menu's auction-house button until the ring menu is built.
-void InnerCity2::addAuctionButton() {
-    auto* button = eng::ui::Button::create("new/public/button5.png", "new/public/button6.png", "");
-    button->setName("btnAuction");
-    button->setTag(kAuctionButtonTag);
-    button->setPosition(eng::Vec2(320, 900));  // clear of the blacksmith's ring
-    button->addTouchEventListener([](eng::Ref*, eng::ui::TouchEventType type) {
-        if (type == eng::ui::TOUCH_EVENT_ENDED) g_openAuctionHouse();
-    });
-    addChild(button);
+void InnerCity2::onEnter() {
+    eng::Layer::onEnter();
+    setScale(1.0f);
+    const Vec2 at = scrollView->getInnerContainerPosition();
+    scrollView->setInnerContainerPosition(Vec2(at.x - kEnterShift, at.y));
+    if (gIsMusicOn) eng::SimpleAudioEngine::getInstance()->playBackgroundMusic("new/music/cityin.mp3", true);
+    if (entryBuilding_ != 0 && !ring_) openRing(entryBuilding_);
+    freshClipGuide();
 }
 
-// The city ring's gate (1004), out to the map outside the city, until the ring is built.
-void InnerCity2::addGateButton() {
-    auto* gate = eng::ui::Button::create("new/city_in/anniu.png", "new/city_in/anniu2.png");
-    gate->setName("gateButton");
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    gate->setPosition(eng::Vec2(win.width / 2, win.height / 2));
-    gate->addTouchEventListener([](eng::Ref*, eng::ui::TouchEventType type) {
-        if (type == eng::ui::TOUCH_EVENT_ENDED) eng::Director::getInstance()->replaceScene(CityOutLayer::createScene());
-    });
-    addChild(gate, kGateButtonTag, kGateButtonTag);
+void InnerCity2::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    if (key == eng::EventKeyboard::KeyCode::KEY_BACK) PluginChannel::getInstance()->Exit();
 }
 
-eng::Scene* InnerCity2::scene(int building) {
-    InnerCity2* layer = InnerCity2::create();
-    layer->building_ = building;
-    if (building == kBlacksmith) layer->openBlacksmithRing();
-    return g_makeMainScene(layer, kInnerCityTag);
+eng::ui::Button* InnerCity2::building(int n) const {
+    return cityPicture ? dynamic_cast<eng::ui::Button*>(cityPicture->getChildByTag(n)) : nullptr;
 }
 
-void InnerCity2::buildingTapped(eng::Ref*, eng::ui::TouchEventType type) {
-    if (type == eng::ui::TOUCH_EVENT_ENDED) openBlacksmithRing();
+void InnerCity2::openRing(int n) {
+    SmallCityPopLayer* ring = SmallCityPopLayer::create(n);
+    if (!ring) return;
+    ring->setName("cityRing");
+    cityPicture->addChild(ring, kRingTag, kRingTag);
+    ring_ = ring;
 }
 
-void InnerCity2::openBlacksmithRing() {
-    removeChildByTag(kRingTag);
-    auto* ring = eng::Node::create();
-    ring->setName("blacksmithRing");
-    ring->setPosition(kBlacksmithAt);
-    for (const RingButton& b : kRing) {
-        eng::ui::Button* button = g_createCustomButton(g_getText(b.titleKey), 2);
-        button->setName("ring" + std::to_string(b.tag));
-        button->setPosition(b.offset);
-        button->addTouchEventListener(this, toucheventselector(InnerCity2::btnCallBack));
-        ring->addChild(button, 0, b.tag);
-    }
-    addChild(ring, 10, kRingTag);
+void InnerCity2::closeRing() {
+    if (!ring_) return;
+    ring_->removeFromParent();
+    ring_ = nullptr;
 }
 
 void InnerCity2::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TOUCH_EVENT_ENDED) return;
     auto* node = dynamic_cast<eng::Node*>(sender);
-    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-    if (!node || !running) return;
+    if (type != eng::ui::TOUCH_EVENT_ENDED || !node) return;
     const int tag = node->getTag();
-    // Hidden, not removed: the sender is one of its buttons.
-    if (eng::Node* ring = getChildByTag(kRingTag)) ring->setVisible(false);
-    eng::Node* screen = nullptr;
-    switch (tag) {
-    case kIdentifyTag: screen = EQIdentifyLayer::create(); break;
-    case kRecastTag: screen = EQRebuildLayer::create(); break;
-    case kComposeTag: screen = EQCompose::create(); break;
-    case kStrengthenTag: screen = EQSthregthenLayer::create(); break;
-    case kResolveTag: screen = ResoveTab::create(); break;
-    default: break;
+    if (tag == kToWorldTag) {
+        // Hidden at once: a second tap during the scene change finds nothing.
+        node->setVisible(false);
+        director()->replaceScene(WorldMap2::createScene(0));
+        return;
     }
-    if (screen) running->addChild(screen, kScreenZOrder);
+    if (tag == kCityInfoTag) {
+        if (eng::Scene* running = director()->getRunningScene())
+            running->addChild(CityInfoLayer::create(g_currentSelectedCity.id()), kScreenZOrder);
+        return;
+    }
+    if (tag < kGate || tag > kMarket) return;
+    if (ring_) {
+        if (ring_->getBuilding() == tag) return;
+        closeRing();
+    }
+    if (tag == kFief) {
+        CityPtr city = g_currentSelectedCity.get();
+        if (city && city->war_flag != 0) {
+            g_addPopBox(g_getText("enter_manor_err"), true);
+            return;
+        }
+        if (ManorPtr manor = DataCacheManager::getInstance()->getManorByCityId(g_currentSelectedCity.id())) {
+            director()->replaceScene(ManorLayer2::scene(manor->id, false));
+            return;
+        }
+    }
+    openRing(tag);
 }
 
 void InnerCity2::freshClipGuide() {
     ++guideRefreshes;
-    eng::log("inner city: guide step refreshed");
 }
+
+void InnerCity2::clipCallBack(eng::Ref*, eng::ui::TouchEventType) {}

@@ -1,47 +1,63 @@
 #pragma once
-// The inner city layer (tag 102) of the selected city. For now its scene factory, the blacksmith
-// with its ring of workshop buttons, the auction-house button, the gate button (1004) out to the
-// city outside, and the guide hook the workshop calls when it hands back.
+// The inner city layer (tag 102) of the selected city: one large scrolling picture with the seven
+// buildings, each of which opens its ring of services (at most one ring at a time), the button back
+// to the world map and the city's details. The scene opens a building's ring at once when asked.
+// Without a selected city that the cache still holds, the scene factory gives the world map instead.
 #include <string>
+#include <vector>
 
 #include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+
+class SmallCityPopLayer;
 
 class InnerCity2 : public eng::Layer {
 public:
+    // Building numbers, also the buildings' tags.
+    static constexpr int kGate = 0;
+    static constexpr int kRecruitHall = 1;
+    static constexpr int kFief = 2;
+    static constexpr int kPalace = 3;
+    static constexpr int kMilitaryOffice = 4;
     static constexpr int kBlacksmith = 5;
-    static constexpr int kBlacksmithTag = 5;
-    static constexpr int kRingTag = 1000;
+    static constexpr int kMarket = 6;
+    static constexpr int kToWorldTag = 7;
+    static constexpr int kCityInfoTag = 8;
+    static constexpr int kRingTag = 100;  // the open ring, on the city picture
     static constexpr int kScreenZOrder = 107;
-    // The blacksmith ring's buttons.
-    static constexpr int kIdentifyTag = 1015;
-    static constexpr int kRecastTag = 1014;
-    static constexpr int kComposeTag = 1026;
-    static constexpr int kStrengthenTag = 1016;
-    static constexpr int kResolveTag = 1024;
-    static constexpr int kAuctionButtonTag = 1021;
+    static constexpr float kEnterShift = 96;
+    static constexpr float kContentSide = 1136;
 
-    static constexpr int kGateButtonTag = 1004;
-    ENG_CREATE_FUNC(InnerCity2)
-    bool init() override;
-    // building: the ring menu that opens at once (0 none, 1 recruit hall, 4 military office,
-    // 5 blacksmith, 6 market).
+    // The layer (z-order 0, tag 102), the main menu (106) and the top overlay (120); building: the
+    // ring that opens when the scene enters (0 none).
     static eng::Scene* scene(int building);
-    int getOpenBuilding() const { return building_; }
+    static InnerCity2* create(int building);
+    virtual bool init(int building);
+    void onEnter() override;
+    void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
 
-    // Opens the blacksmith's ring (again).
-    void openBlacksmithRing();
-    // The ring's buttons open their screens on the running scene.
+    // The nine buttons: buildings 0 to 6, to the world map (7) and the city's details (8).
     void btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
-    // Places the inner city's guide overlay for the current guide step; for now it only counts.
+    // The inner city's guide steps come later; screens closing during the guide call this.
     void freshClipGuide();
+    void clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
     int guideRefreshes = 0;
+
+    int getOpenBuilding() const { return entryBuilding_; }
+    SmallCityPopLayer* getRing() const { return ring_; }
+    eng::ui::Button* building(int n) const;
+
+    std::vector<eng::Vec2> buildingPositions;
+    eng::ui::ScrollView* scrollView = nullptr;
+    eng::Sprite* cityPicture = nullptr;
 
     std::string getTypeName() const override { return "InnerCity2"; }
 
 private:
-    void buildingTapped(eng::Ref* sender, eng::ui::TouchEventType type);
-    void addAuctionButton();
-    void addGateButton();
-    int building_ = 0;
+    void openRing(int building);
+    void closeRing();
+    SmallCityPopLayer* ring_ = nullptr;  // a child of the city picture while open
+    int entryBuilding_ = 0;
 };

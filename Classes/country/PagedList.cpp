@@ -1,5 +1,6 @@
 #include "country/PagedList.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -150,13 +151,8 @@ std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
         ~Update() { list->endUpdate(); }
     } update{list_};
     list_->beginUpdate();
-    // Everything but the template goes; a template lost from the list comes back first.
-    if (list_->getIndex(model) < 0) {
-        list_->removeAllItems();
-        list_->pushBackCustomItem(model);
-    }
-    while (list_->getItemsCount() > 1) list_->removeLastItem();
-    if (list_->getItem(0) != model) {
+    // The template first; a template lost from the list, or moved, brings the list back to it alone.
+    if (list_->getIndex(model) != 0) {
         list_->removeAllItems();
         list_->pushBackCustomItem(model);
     }
@@ -164,6 +160,8 @@ std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
     if (!tickName_.empty())
         if (auto* tick = dynamic_cast<eng::ui::CheckBox*>(eng::ui::seekWidgetByName(model, tickName_)))
             tick->setSelectedState(false);
+    const size_t keep = std::max<size_t>(count, 1);
+    while (static_cast<size_t>(list_->getItemsCount()) > keep) list_->removeLastItem();
     if (count == 0) {
         model->setVisible(false);
         return rows;
@@ -172,9 +170,22 @@ std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
     list_->setItemModel(model);
     rows.reserve(count);
     rows.push_back(model);
+    // Rows kept from the last fill are set back to fresh copies of the template, which costs far
+    // less than destroying and cloning them; a row whose shape a screen changed is cloned anew.
     for (size_t i = 1; i < count; ++i) {
-        list_->pushBackDefaultItem();
-        rows.push_back(list_->getItem(list_->getItemsCount() - 1));
+        eng::ui::Widget* row = list_->getItem(static_cast<ssize_t>(i));
+        if (row) {
+            if (eng::Node* made = row->getChildByName(kMadeName)) row->removeChild(made, true);
+            if (row->resetToCopyOf(*model)) {
+                rows.push_back(row);
+                continue;
+            }
+            list_->removeItem(static_cast<ssize_t>(i));
+            list_->insertCustomItem(model->clone(), static_cast<ssize_t>(i));
+        } else {
+            list_->pushBackDefaultItem();
+        }
+        rows.push_back(list_->getItem(static_cast<ssize_t>(i)));
     }
     return rows;
 }

@@ -107,9 +107,9 @@ public:
 
     // Takes the list's first item as the template; tickName names the rows' check box, if any.
     void attach(eng::ui::ListView* list, const std::string& tickName = "");
-    // Back to the template alone, then one row per entry: none (the template hidden) for 0, else the
-    // template shown and count - 1 copies of it. The template's tick is cleared first and the widgets
-    // rows got in code are taken off it, so copies start clean.
+    // One row per entry: none (the template hidden) for 0, else the template shown and count - 1
+    // copies of it. The template's tick is cleared first and the widgets rows got in code are taken
+    // off every row, so copies start clean; rows of the last fill are reused as fresh copies.
     std::vector<eng::ui::Widget*> refill(size_t count);
     // The holder of a row's widgets made in code; a fresh one on every call, so a row never gets
     // them twice.

@@ -59,7 +59,7 @@ int ItemGrid::cellTag(int place, int itemId) const {
 
 eng::Vec2 ItemGrid::cellCorner(int j) const {
     const int column = j % kColumns;
-    const int row = (j % kCellsPerPage) / kColumns;
+    const int row = (j % cellsPerPage()) / kColumns;
     return eng::Vec2(style.firstCell.x + column * style.cellStep.width,
                      style.firstCell.y - row * style.cellStep.height);
 }
@@ -124,7 +124,8 @@ void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SE
     if (style.fullWarningAbove > 0 && n > style.fullWarningAbove) g_addPopBox(g_getText("package_full"), false);
 
     pageView->removeAllPages();
-    pages_ = n > 0 ? (n - 1) / kCellsPerPage + 1 : 0;
+    const int perPage = cellsPerPage();
+    pages_ = n > 0 ? (n - 1) / perPage + 1 : 0;
     const eng::Size pageSize = pageView->getContentSize();
     for (int i = 0; i < pages_; ++i) {
         auto* page = eng::ui::Layout::create();
@@ -132,9 +133,9 @@ void ItemGrid::build(int n, const CellMaker& make, eng::Ref* target, eng::ui::SE
         page->setName("page" + std::to_string(i));
         if (style.pageTagBase >= 0) page->setTag(style.pageTagBase + i);
         pageView->addPage(page);
-        const int onPage = std::min(kCellsPerPage, n - i * kCellsPerPage);
+        const int onPage = std::min(perPage, n - i * perPage);
         for (int j = 0; j < onPage; ++j) {
-            const int place = i * kCellsPerPage + j;
+            const int place = i * perPage + j;
             const eng::Vec2 corner = cellCorner(j);
             Cell cell = make(place, corner + style.iconOffset);
 

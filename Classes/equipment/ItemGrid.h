@@ -44,6 +44,7 @@ struct ItemGridStyle {
     bool keepSelectionOnTurn;
     eng::Vec2 pageViewShift;      // from the placeholder's position
     const char* countFont = "";   // font file of the count labels; "" the system font
+    int cellsPerPage = 12;        // a multiple of the four columns
 };
 
 enum ItemGridMember { kGridPackageEquip, kGridPackageProp, kGridResoveEquip, kGridEquipGive, kGridPropGive,
@@ -87,6 +88,7 @@ public:
     // Bottom-left corner of cell j on its page.
     eng::Vec2 cellCorner(int j) const;
     int pageCount() const { return pages_; }
+    int cellsPerPage() const { return style.cellsPerPage > 0 ? style.cellsPerPage : kCellsPerPage; }
     eng::ui::Text* pageLabel() const;
     // The first cell of the first page, nullptr when there is none.
     eng::ui::Button* firstCell() const;

@@ -72,7 +72,7 @@ void PackageProp::onEnter() {
                     eng::Vec2(win.width / 2 + 20, win.height / 2), "guide_to_jzjz12", true);
 }
 
-eng::ui::Widget* PackageProp::getPicWithTwoLine(UserPro* stack, int x, int y) {
+eng::ui::Widget* PackageProp::getPicWithTwoLine(const UserPro* stack, int x, int y) {
     PropertyPtr prop = stack ? stack->getProperty() : nullptr;
     if (stack && !prop) eng::log("bag: prop %d is not in the catalogue", stack->prop_id);
     const int id = stack ? stack->prop_id : 0;

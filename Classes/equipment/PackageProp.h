@@ -31,7 +31,7 @@ public:
     // Remembers the page on view and builds again.
     void rebuild();
     // One stack's icon, 80 wide, anchored at its bottom-left corner; not added anywhere.
-    static eng::ui::Widget* getPicWithTwoLine(UserPro* stack, int x, int y);
+    static eng::ui::Widget* getPicWithTwoLine(const UserPro* stack, int x, int y);
     // A stack's cell in the grid: its prop id, its icon at the icon point, its name and count.
     static ItemGrid::Cell cellOf(UserPro* stack, const eng::Vec2& iconAt);
 

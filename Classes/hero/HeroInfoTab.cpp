@@ -124,6 +124,16 @@ void HeroInfoTab::guideToClose() {
                     eng::Vec2(580, 145), "guide_to_close");
 }
 
+bool HeroInfoTab::freshCodeCallback(eng::VariantMap* reply) {
+    switch (GuideStep::takeReport(reply)) {
+    case GuideStep::Reply::NotMine: return false;
+    case GuideStep::Reply::Refused: return true;
+    case GuideStep::Reply::Advanced: break;
+    }
+    if (GuideStep::isAt("BDCZ")) guideToClose();
+    return true;
+}
+
 void HeroInfoTab::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     GuideStep::dismiss(this, kGuideTag);
     auto* node = dynamic_cast<eng::Node*>(sender);
@@ -180,8 +190,7 @@ void HeroInfoTab::headBtnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType
     if (!dynamic_cast<HeroInfo3*>(currentPage()) && !dynamic_cast<HeroInfo4*>(currentPage()))
         tabEndTouchEvent(tabButtons[currTab - 1], eng::ui::TOUCH_EVENT_ENDED);
     if (auto* equipment = dynamic_cast<HeroInfo3*>(currentPage())) equipment->heroId = heroId;
-    if (auto* props = dynamic_cast<HeroInfo4*>(currentPage()))
-        props->hero = DataCacheManager::getInstance()->getHeroById(heroId);
+    if (auto* props = dynamic_cast<HeroInfo4*>(currentPage())) props->heroId = heroId;
 }
 
 bool HeroInfoTab::oppHerosInfoCallBack(eng::VariantMap* reply) {

@@ -38,6 +38,8 @@ public:
     void headBtnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type);
     int getCurrTab() const { return currTab; }
     void guideToClose();
+    // The reply to the guide report a pop-up of the window sent: at "BDCZ" the close-button overlay.
+    bool freshCodeCallback(eng::VariantMap* reply);
     void clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
     bool oppHerosInfoCallBack(eng::VariantMap* reply);
     bool otherHeroInfoCallBack(eng::VariantMap* reply);

@@ -15,6 +15,7 @@
 #include "platform/ui/Layout.h"
 #include "ui/AmountEntry.h"
 #include "ui/ChooseBox.h"
+#include "ui/ClippingGuide.h"
 #include "ui/HeroListView.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
@@ -153,6 +154,9 @@ void OrganSoilderLayer::onEnter() {
     frame->addChild(heroStrip, kStripTag, kStripTag);
     heroStrip->setHeroVector(DataCacheManager::getInstance()->getHerosCanBeOrgan(g_currentSelectedCity.id()), this,
                              toucheventselector(OrganSoilderLayer::btnHeadCallBack), 0);
+    if (GuideStep::isAt("BDBZ"))
+        GuideStep::show(this, kGuideTag, kGuideTypeStep, this, toucheventselector(OrganSoilderLayer::clipCallBack),
+                        Vec2(420, 645), "guide_to_bdbz2");
 }
 
 void OrganSoilderLayer::btnHeadCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
@@ -230,6 +234,10 @@ void OrganSoilderLayer::showCount(bool foodCut) {
     soldierText->setString(std::to_string(troop.count) + "/" + std::to_string(troop.troopLimit()));
     amount_entry::show(soldierBox, troop.count);
     setLabel(frame->getChildByTag(kChosenTag), troop.count);
+    refreshChosenTypeButton();
+}
+
+void OrganSoilderLayer::refreshChosenTypeButton() {
     const int left = troop.freeOf(troop.type);
     eng::ui::Button* button = typeButton(troop.type);
     if (left != 0) {
@@ -253,6 +261,13 @@ void OrganSoilderLayer::sliderPercentChanged(eng::Ref* sender, eng::ui::SliderEv
         }
         showCount(troop.setCountFromPercent(percent));
         soldierSlider->setVisible(true);
+        // The guide's own slider is the sender here; the overlay goes, so keep the sender alive.
+        if (percent > 10 && GuideStep::isAt("BDBZ")) {
+            eng::RefPtr<eng::Ref> keep(sender);
+            soldierSlider->setPercent(percent);
+            removeGuide();
+            scheduleOnce(schedule_selector(OrganSoilderLayer::initTimerOnce1), 0);
+        }
     } else if (slider->getTag() == kFoodSliderTag) {
         if (!chosen) {
             foodSlider->setPercent(0);
@@ -263,8 +278,13 @@ void OrganSoilderLayer::sliderPercentChanged(eng::Ref* sender, eng::ui::SliderEv
         amount_entry::show(foodBox, troop.food);
         roundText->setString(std::to_string(troop.fights()));
         if (percent > 10) {
+            eng::RefPtr<eng::Ref> keep(sender);
             foodSlider->setVisible(true);
             foodSlider->setPercent(percent);
+            removeGuide();
+            if (GuideStep::isAt("BDBZ"))
+                GuideStep::show(this, kGuideTag, kSaveTag, this, toucheventselector(OrganSoilderLayer::clipCallBack),
+                                Vec2(235, 245), "guide_to_bdbz3");
         }
     }
 }
@@ -407,6 +427,8 @@ bool OrganSoilderLayer::manorSoilderServerCallback(eng::VariantMap* reply) {
         dismissButton->setVisible(true);
         dismissButton->setHighlighted(false);
         g_addPopBox(g_getText("soilder_organ_succ"), true);
+        // The step is reported on the next frame, after this handler has returned.
+        if (GuideStep::isAt("BDBZ")) scheduleOnce(schedule_selector(OrganSoilderLayer::initTimerOnce), 0);
         return true;
     }
     stock(hero->soilder_type, hero->soilder_num);
@@ -424,5 +446,71 @@ bool OrganSoilderLayer::manorSoilderServerCallback(eng::VariantMap* reply) {
     if (heroStrip)
         if (eng::Node* b = heroStrip->getChildByTag(hero->id)) btnHeadCallBack(b, eng::ui::TOUCH_EVENT_ENDED);
     g_addPopBox(g_getText("soilder_dismiss_succ"), true);
+    return true;
+}
+
+void OrganSoilderLayer::removeGuide() { GuideStep::dismiss(this, kGuideTag); }
+
+void OrganSoilderLayer::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return;
+    eng::RefPtr<eng::Node> keep(node);
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (getChildByTag(kGuideTag))
+        removeGuide();
+    else if (scene)
+        GuideStep::dismiss(scene, kGuideTag);
+    switch (node->getTag()) {
+    case kGuideTypeStep: {
+        // The guide picks type 4 for the selected hero, as a tap on its button would.
+        eng::RefPtr<eng::ui::Button> forced(eng::ui::Button::create(soldierPicture(1), "", ""));
+        forced->setTag(kGuideTypeStep);
+        forced->setPosition(placeholder("imgSoilder1"));
+        btnCallBack(forced.get(), eng::ui::TOUCH_EVENT_ENDED);
+        if (frame->getChildByTag(kChosenTag)) refreshChosenTypeButton();
+        soldierSlider->setVisible(false);
+        GuideStep::showSlider(this, kGuideTag, kSoldierSliderTag, this,
+                              sliderpercentchangedselector(OrganSoilderLayer::sliderPercentChanged), Vec2(460, 410));
+        return;
+    }
+    case kSaveTag: btnCallBack(node, eng::ui::TOUCH_EVENT_ENDED); return;
+    case kGuideHandOverStep:
+        GuideStep::show(this, kGuideTag, kGuideCloseStep, this, toucheventselector(OrganSoilderLayer::clipCallBack),
+                        Vec2(570, 150), "guide_to_close");
+        return;
+    case kGuideCloseStep: {
+        DataCacheManager* cache = DataCacheManager::getInstance();
+        if (!cache->manorList.empty()) g_currentSelectedCity.setId(cache->manorList.front()->city_id);
+        if (ManorLayer2* layer = manorLayer()) layer->freshClipGuide();
+        if (closeButton) btnCloseCallBack(closeButton, eng::ui::TOUCH_EVENT_ENDED);
+        return;
+    }
+    default: return;
+    }
+}
+
+void OrganSoilderLayer::initTimerOnce1(float) {
+    if (!GuideStep::isAt("BDBZ")) return;
+    foodSlider->setVisible(false);
+    GuideStep::showSlider(this, kGuideTag, kFoodSliderTag, this,
+                          sliderpercentchangedselector(OrganSoilderLayer::sliderPercentChanged), Vec2(460, 365), 600);
+}
+
+void OrganSoilderLayer::initTimerOnce(float) {
+    GuideStep::report("BDBZ", this, reply_selector(OrganSoilderLayer::freshCodeCallback));
+}
+
+bool OrganSoilderLayer::freshCodeCallback(eng::VariantMap* reply) {
+    switch (GuideStep::takeReport(reply)) {
+    case GuideStep::Reply::NotMine: return false;
+    case GuideStep::Reply::Refused: return true;
+    case GuideStep::Reply::Advanced: break;
+    }
+    if (GuideStep::isAt("HJLZ")) {
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        GuideStep::show(eng::Director::getInstance()->getRunningScene(), kGuideTag, kGuideHandOverStep, this,
+                        toucheventselector(OrganSoilderLayer::clipCallBack), Vec2(win.width / 2 + 20, win.height / 2),
+                        "guide_to_hjlz", true);
+    }
     return true;
 }

@@ -31,6 +31,11 @@ public:
     static constexpr int kStripTag = 1000;
     static constexpr int kLabelStripTag = 500;
     static constexpr int kLabelTextTag = 501;
+    // Guide overlays of the troop step: the forced type, the two sliders, save, the hand-over and close.
+    static constexpr int kGuideTag = 1104;
+    static constexpr int kGuideTypeStep = 1004;
+    static constexpr int kGuideHandOverStep = 1105;
+    static constexpr int kGuideCloseStep = 1106;
 
     static OrganSoilderLayer* create(int manorId);
     virtual bool init(int manorId);
@@ -45,6 +50,10 @@ public:
     void btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
     void sliderPercentChanged(eng::Ref* sender, eng::ui::SliderEventType type);
     void chooseBoxCallBack(eng::Node* chosen);
+    void clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
+    void initTimerOnce1(float);
+    void initTimerOnce(float);
+    bool freshCodeCallback(eng::VariantMap* reply);
     bool manorSoilderServerCallback(eng::VariantMap* reply);
     int getHitTimes(const Hero& hero, int type, int count, int food) const {
         return TroopOrganisation::hitTimes(hero, type, count, food);
@@ -82,5 +91,8 @@ private:
     // After the count changed: food, fights, the count texts and the chosen type's button.
     void showCount(bool foodCut);
     void setLabel(eng::Node* node, int value);
+    // The chosen type's button shows its free count, made when missing, gone at 0.
+    void refreshChosenTypeButton();
+    void removeGuide();
     eng::Vec2 placeholder(const std::string& name) const;
 };

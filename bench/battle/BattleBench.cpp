@@ -8,6 +8,10 @@
 // BM_ReadLongTrack: a track with a 40-cell path, 60 target and 60 help records read into the
 // playback's records. BM_PlainSplitTrack: the same text split at ",", "$" and "!" into strings.
 // Goal: at most twice the plain split.
+//
+// BM_HeroSelection500: the hero selection built for 500 heroes, every one named in the stored
+// formation. BM_CopyRowTemplate500: the same layout loaded and its row template copied 500 times.
+// Goal: at most 3 times the copies.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,6 +20,13 @@
 #include "battle/BattleBaseLayer.h"
 #include "battle/BattleRecords.h"
 #include "battle/CityOutLayer.h"
+#include "battle/Formation.h"
+#include "battle/SelectHero4Fighting.h"
+#include "core/DataCacheManager.h"
+#include "core/UserInfo.h"
+#include "login/CodeMaps.h"
+#include "platform/ui/LayoutReader.h"
+#include "platform/ui/ListView.h"
 #include "core/TextTable.h"
 #include "platform/base/FileUtils.h"
 #include "platform/engine/Director.h"
@@ -131,5 +142,67 @@ void BM_PlainSplitTrack(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_PlainSplitTrack)->Unit(benchmark::kMicrosecond);
+
+// 500 heroes of the three kinds, the soldier catalogue and a formation naming every hero.
+void setUpHeroes() {
+    g_loadStringTable("new/text/string_cn.plist");
+    g_fillCodeMaps();
+    DataCacheManager* cache = DataCacheManager::getInstance();
+    cache->resetForTests();
+    for (int id = 1; id <= 9; ++id) {
+        auto s = std::make_shared<Soilder>();
+        s->id = id;
+        s->name = "soldier" + std::to_string(id);
+        s->attack = 10 * id;
+        cache->soilderMap[id] = s;
+    }
+    for (int kind = 1; kind <= 3; ++kind) {
+        auto t = std::make_shared<Swordman>();
+        t->id = t->skill = 700 + kind;
+        t->trend = kind * 10;
+        cache->swordmanMap[t->id] = t;
+    }
+    std::string formation;
+    for (int id = 1; id <= 500; ++id) {
+        auto h = std::make_shared<Hero>();
+        h->id = id;
+        h->name = "hero" + std::to_string(id);
+        h->skill = 701 + id % 3;
+        h->leadership = 50;
+        cache->heroList.push_back(h);
+        FormationString::append(formation, id, 1 + id % 9, 10 * (1 + id % 7));
+    }
+    FormationString::store(WAR_TYPE_FIGHT_WORLD, formation);
+}
+
+void BM_HeroSelection500(benchmark::State& state) {
+    eng::TestDriver driver;
+    eng::FileUtils::getInstance()->setSearchPaths({"Resources/"});
+    setUpHeroes();
+    for (auto _ : state) {
+        eng::AutoreleasePool pool;
+        SelectHero4Fighting* screen = SelectHero4Fighting::create(WAR_TYPE_FIGHT_WORLD);
+        benchmark::DoNotOptimize(screen);
+    }
+    DataCacheManager::getInstance()->resetForTests();
+}
+BENCHMARK(BM_HeroSelection500)->Unit(benchmark::kMillisecond);
+
+void BM_CopyRowTemplate500(benchmark::State& state) {
+    eng::TestDriver driver;
+    eng::FileUtils::getInstance()->setSearchPaths({"Resources/"});
+    for (auto _ : state) {
+        eng::AutoreleasePool pool;
+        eng::ui::Widget* root = eng::ui::LayoutReader::getInstance()->widgetFromJsonFile("new/select_hero.json", true);
+        auto* list = dynamic_cast<eng::ui::ListView*>(eng::ui::seekWidgetByName(root, "listView1"));
+        list->setItemModel(list->getItem(0));
+        list->beginUpdate();
+        list->removeAllItems();
+        for (int i = 0; i < 500; ++i) list->pushBackDefaultItem();
+        list->endUpdate();
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_CopyRowTemplate500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The equipment page of the hero information window, rebuilt by every put-on: building its pages
 // for 500 identified pieces, next to a baseline that adds the same number of bare box buttons to
 // the same pages. Target: at most 4x the baseline.
+// The hero list opened for 500 heroes with every row drawn, next to a baseline that copies the row
+// template 500 times without filling it. Target: at most 3x the baseline.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -14,10 +16,13 @@
 #include "core/DataCacheManager.h"
 #include "core/TextTable.h"
 #include "hero/HeroInfo3.h"
+#include "hero/HeroList.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Director.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Picture.h"
+#include "ui/ScreenLayout.h"
 #include "platform/ui/UiTestDriver.h"
 #include "tests/support/common/TestFiles.h"
 
@@ -101,5 +106,58 @@ void BM_EquipmentPageFor500Pieces(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EquipmentPageFor500Pieces)->Unit(benchmark::kMicrosecond);
+
+constexpr int kHeroes = 500;
+
+// The player's 500 heroes of every status, in cities of the catalogue.
+void fillHeroes() {
+    DataCacheManager* cache = DataCacheManager::getInstance();
+    if (!cache->heroList.empty()) return;
+    for (int i = 0; i < 40; ++i) {
+        auto city = std::make_shared<City>();
+        city->id = 1000 * (i + 1) + i;
+        city->name = "city" + std::to_string(i);
+        cache->cityMap[city->id] = city;
+    }
+    const int statuses[5] = {10, 20, 30, 40, 50};
+    for (int n = 0; n < kHeroes; ++n) {
+        auto h = std::make_shared<Hero>();
+        h->id = 1 + n;
+        h->swordman_id = n % 3;
+        h->name = "hero" + std::to_string(n);
+        h->status = statuses[n % 5];
+        h->city_id = 1000 * (n % 40 + 1) + n % 40;
+        h->target_city = 1000 * ((n + 7) % 40 + 1) + (n + 7) % 40;
+        h->status_time = 1700000000 + n * 60;
+        h->experience = n * 100;
+        cache->heroList.push_back(h);
+    }
+}
+
+void BM_HeroRowTemplateCopied500Times(benchmark::State& state) {
+    stage();
+    fillHeroes();
+    for (auto _ : state) {
+        eng::RefPtr<eng::Layer> holder(eng::Layer::create());
+        eng::ui::Widget* root = g_loadScreenLayout(holder.get(), "new/herolist.json");
+        auto* list = g_layoutChild<eng::ui::ListView>(root, "ListView1");
+        list->beginUpdate();
+        list->setItemModel(list->getItem(0));
+        for (int i = 1; i < kHeroes; ++i) list->pushBackDefaultItem();
+        list->endUpdate();
+        benchmark::DoNotOptimize(list->getItemsCount());
+    }
+}
+BENCHMARK(BM_HeroRowTemplateCopied500Times)->Unit(benchmark::kMicrosecond);
+
+void BM_HeroListOf500Heroes(benchmark::State& state) {
+    stage();
+    fillHeroes();
+    for (auto _ : state) {
+        eng::RefPtr<HeroList> list(HeroList::create());
+        benchmark::DoNotOptimize(list->listView->getItemsCount());
+    }
+}
+BENCHMARK(BM_HeroListOf500Heroes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

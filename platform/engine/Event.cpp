@@ -97,8 +97,25 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->fixedPriority_ = 0;
     listener->paused_ = !node->isRunning();
     listener->order_ = nextOrder_++;
-    listeners_.push_back(listener);
+    append(listener);
     byNode_[node].push_back(listener);
+    node->listened_ = true;
+}
+
+void EventDispatcher::append(EventListener* listener) {
+    listener->slot_ = listeners_.size();
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::closeHoles() {
+    size_t n = 0;
+    for (EventListener* l : listeners_)
+        if (l) {
+            l->slot_ = n;
+            listeners_[n++] = l;
+        }
+    listeners_.resize(n);
+    holes_ = 0;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -109,19 +126,24 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->fixedPriority_ = priority;
     listener->paused_ = false;
     listener->order_ = nextOrder_++;
-    listeners_.push_back(listener);
+    append(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it == listeners_.end()) return;
-    listeners_.erase(it);
-    if (listener->node_) {
-        auto bn = byNode_.find(listener->node_);
+    if (!listener || !listener->registered_ || listener->slot_ >= listeners_.size() ||
+        listeners_[listener->slot_] != listener)
+        return;
+    listeners_[listener->slot_] = nullptr;
+    if (++holes_ > 32 && holes_ * 2 > listeners_.size()) closeHoles();
+    if (Node* node = listener->node_) {
+        auto bn = byNode_.find(node);
         if (bn != byNode_.end()) {
             auto& v = bn->second;
             v.erase(std::remove(v.begin(), v.end(), listener), v.end());
-            if (v.empty()) byNode_.erase(bn);
+            if (v.empty()) {
+                byNode_.erase(bn);
+                node->listened_ = false;
+            }
         }
     }
     listener->registered_ = false;
@@ -132,7 +154,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::forEachInSubtree(Node* node, bool recursive, const std::function<void(EventListener*)>& fn) {
-    auto it = byNode_.find(node);
+    auto it = node->listened_ ? byNode_.find(node) : byNode_.end();
     if (it != byNode_.end()) {
         std::vector<EventListener*> hits = it->second; // fn may remove
         for (EventListener* l : hits) fn(l);
@@ -148,7 +170,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 
 void EventDispatcher::removeAllEventListeners() {
     auto all = listeners_;
-    for (EventListener* l : all) removeEventListener(l);
+    for (EventListener* l : all)
+        if (l) removeEventListener(l);
     for (auto& kv : activeTouches_) kv.second->release();
     activeTouches_.clear();
 }
@@ -163,7 +186,9 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
     forEachInSubtree(node, recursive, [](EventListener* l) { l->paused_ = false; });
 }
 
-bool EventDispatcher::hasListenersFor(const Node* node) const { return byNode_.count(node) > 0; }
+bool EventDispatcher::hasListenersFor(const Node* node) const {
+    return node && node->listened_ && byNode_.count(node) > 0;
+}
 
 namespace {
 struct Rank {
@@ -185,7 +210,7 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
     std::unordered_map<const Node*, Rank> ranks;
     bool ranked = false;
     for (EventListener* l : listeners_) {
-        if (l->type_ != type) continue;
+        if (!l || l->type_ != type) continue;
         if (l->fixedPriority_ < 0) negative.push_back(l);
         else if (l->fixedPriority_ > 0) positive.push_back(l);
         else {
@@ -237,7 +262,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         ~ForgetEnded() {
             if (code != EventTouch::EventCode::ENDED && code != EventTouch::EventCode::CANCELLED) return;
             for (EventListener* l : d->listeners_) {
-                if (l->type_ != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+                if (!l || l->type_ != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
                 auto& c = static_cast<EventListenerTouchOneByOne*>(l)->claimed_;
                 for (auto& t : touches) c.erase(std::remove(c.begin(), c.end(), t.get()), c.end());
             }

@@ -118,6 +118,7 @@ protected:
     Node* node_ = nullptr;
     int fixedPriority_ = 0;
     uint64_t order_ = 0;
+    size_t slot_ = 0; // index in the dispatcher's list while registered
 };
 
 class EventListenerTouchOneByOne : public EventListener {
@@ -177,7 +178,7 @@ public:
     void pauseEventListenersForTarget(Node* node, bool recursive = false);
     void resumeEventListenersForTarget(Node* node, bool recursive = false);
     bool hasListenersFor(const Node* node) const;
-    size_t listenerCount() const { return listeners_.size(); }
+    size_t listenerCount() const { return listeners_.size() - holes_; }
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
@@ -200,8 +201,13 @@ private:
     std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
     void handleTouch(EventTouch::EventCode code, int id, const Vec2& location);
     void forEachInSubtree(Node* node, bool recursive, const std::function<void(EventListener*)>& fn);
+    void append(EventListener* listener);
+    void closeHoles();
 
-    std::vector<EventListener*> listeners_; // retained, registration order
+    // Retained, registration order. A removed listener leaves a null hole (removal is O(1): whole
+    // pages of buttons come and go at once); the holes are closed when they are half the list.
+    std::vector<EventListener*> listeners_;
+    size_t holes_ = 0;
     std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
     uint64_t nextOrder_ = 0;
     bool enabled_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <typeinfo>
 
 #include "platform/base/Log.h"
 #include "platform/engine/Action.h"
@@ -424,6 +425,32 @@ Node* Node::clone() const {
         if (cc) copy->addChild(cc, c->localZOrder_, c->tag_);
     }
     return copy;
+}
+
+namespace {
+bool sameShape(const Node* a, const Node* b) {
+    if (typeid(*a) != typeid(*b) || a->getName() != b->getName() || a->getLocalZOrder() != b->getLocalZOrder())
+        return false;
+    const auto& ka = a->getChildren();
+    const auto& kb = b->getChildren();
+    if (ka.size() != kb.size()) return false;
+    for (size_t i = 0; i < ka.size(); ++i)
+        if (!sameShape(ka[i], kb[i])) return false;
+    return true;
+}
+} // namespace
+
+bool Node::resetToCopyOf(const Node& other) {
+    if (&other == this || !sameShape(this, &other)) return false;
+    struct Walk {
+        static void apply(Node* n, const Node& o) {
+            n->stopAllActions();
+            n->copyPropertiesFrom(o);
+            for (size_t i = 0; i < n->children_.size(); ++i) apply(n->children_[i], *o.children_[i]);
+        }
+    };
+    Walk::apply(this, other);
+    return true;
 }
 
 // ---- description ----

@@ -209,6 +209,10 @@ public:
     // ---- copies ----
     // A copy of this node with its properties and its whole subtree (not actions, timers or listeners).
     Node* clone() const;
+    // Makes this subtree what other.clone() would be, in place, when both have the same shape (the
+    // same kinds, names and z-orders of nodes, child by child); actions stop. Returns false, changing
+    // nothing, when the shapes differ. Cheaper than a new copy for rows refilled again and again.
+    bool resetToCopyOf(const Node& other);
 
     // ---- description ----
     // Type name for scene dumps.

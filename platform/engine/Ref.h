@@ -42,8 +42,10 @@ protected:
 
 private:
     friend class Scheduler;
+    friend class EventDispatcher;
     unsigned refCount_ = 1;
     bool scheduled_ = false; // the scheduler knows this object as a target
+    bool listened_ = false;  // the event dispatcher holds listeners that follow this node
     mutable std::shared_ptr<detail::WeakBlock> weak_;
 };
 

@@ -167,10 +167,10 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    if (!target) return;
-    auto& st = targets_[target];
-    st.paused = true;
-    target->scheduled_ = true;
+    // Only targets with timers or an update: every node leaving the stage comes here, and a timer
+    // made later takes its paused flag from the caller (a node passes "not running").
+    auto it = targets_.find(target);
+    if (it != targets_.end()) it->second.paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {

@@ -245,6 +245,9 @@ protected:
 };
 
 TEST_F(ReplayServerTest, NorthFightStatusOpensLobbyRoomOrLeavesForTheInnerCity) {
+    auto north = std::make_shared<City>();
+    north->id = PvpBattle::kNorthFightCity;
+    DataCacheManager::getInstance()->cityMap[north->id] = north;
     for (int inTeam : {0, 1, 2}) {
         SCOPED_TRACE(inTeam);
         server->onExtension("northfight.status", [this, inTeam](const ts::ExtensionCall&) {
@@ -317,13 +320,26 @@ TEST_F(ReplayServerTest, ArenaChallengePlaysTheReplyAndTheConsoleComesBack) {
         p->putSFSArray("sfsa", sfsa);
         return p;
     });
+    server->onExtension("compete.status", [&](const ts::ExtensionCall&) {
+        ++statusAsked;
+        auto p = sfs::SFSObject::newInstance();
+        auto opponents = sfs::SFSArray::newInstance();
+        auto opp = sfs::SFSObject::newInstance();
+        opp->putInt("id", 1);
+        opp->putUtfString("name", "them");
+        opponents->addSFSObject(opp);
+        p->putSFSArray("user_list", opponents);
+        return p;
+    });
     PvpBattle* battle = run(30);
     driver.frame();
     auto* console = dynamic_cast<PvpLayer*>(battle->getChildByTag(PvpBattle::kConsoleTag));
     ASSERT_NE(console, nullptr);
-    ASSERT_TRUE(driver.tap(console->challengeButton));
+    ASSERT_TRUE(pumpUntil([&] { return console->oppStrip->getChildByTag(PvpLayer::kChallengeTagBase + 1) != nullptr; }));
+    MyListener::getInstance()->removeWaitingLayer();
+    ASSERT_TRUE(driver.tap(console->oppStrip->getChildByTag(PvpLayer::kChallengeTagBase + 1)));
     ASSERT_TRUE(pumpUntil([&] { return !battle->tracks.empty(); }));
-    EXPECT_EQ(opponent.load(), PvpLayer::kOpponentId);
+    EXPECT_EQ(opponent.load(), 1);
     EXPECT_EQ(battle->unitArrays.size(), 2u);
     driver.advance(0.5);  // the console slides out
     EXPECT_EQ(battle->getChildByTag(PvpBattle::kConsoleTag), nullptr);

@@ -1,9 +1,9 @@
 // The map outside a city, driven as a player does against the loopback game server: the unit list,
 // taps against drags, the move mode, the "city.action" pushes, the corner buttons and the guide.
-#include "tests/worldmap/WorldMapTestSupport.h"
+#include "tests/cityout/CityOutTestSupport.h"
 
-#include "battle/CityOutLayer.h"
 #include "city/InnerCity2.h"
+#include "city/SmallCityPopLayer.h"
 #include "core/Hero.h"
 #include "login/LoginLayer2.h"
 #include "platform/engine/Platform.h"
@@ -11,28 +11,7 @@
 
 namespace {
 
-using namespace worldmap_test;
-
-constexpr int kForeign = 21020;  // Ye
-constexpr int kHome = 20001;     // Jian
-
-// id,name,country,-,owner,cell,type,count,priority
-std::string rec(int id, const std::string& owner, int cell, int country = 3, int prio = 100) {
-    return std::to_string(id) + ",H" + std::to_string(id) + "," + std::to_string(country) + ",0," + owner + "," +
-           std::to_string(cell) + ",1,500," + std::to_string(prio);
-}
-
-TagBattleField cityOutField() {
-    TagBattleField f;
-    f.cols = f.rows = 25;
-    f.offsetY = f.auxOffset = 46;
-    f.mapWidth = 3000;
-    f.mapHeight = 1800;
-    f.auxValue = 39;
-    f.tileHeight = 68;
-    f.tileWidth = 120;
-    return f;
-}
+using namespace cityout_test;
 
 TEST(CityOutTapInversion, EveryCellPointFallsBackIntoItsCell) {
     const TagBattleField f = cityOutField();
@@ -50,87 +29,6 @@ TEST(CityOutTapInversion, EveryCellPointFallsBackIntoItsCell) {
         EXPECT_EQ(static_cast<int>(got.y), c.row) << c.point.x;
     }
 }
-
-class CityOutTest : public WorldMapTest {
-protected:
-    void SetUp() override {
-        WorldMapTest::SetUp();
-        for (int i = 1; i <= 6; ++i) picture("new/city_out/map/chengwai_" + std::to_string(i) + ".png", 1000, 900);
-        for (int i = 1; i <= 9; ++i) picture("new/city_in/soilder" + std::to_string(i) + ".png", 112, 120);
-        for (int c : {0, 1, 3, 5, 6, 7, 8}) picture("new/city_out/info" + std::to_string(c) + ".png", 30, 30);
-        picture("new/city_out/myself.png", 30, 30);
-        picture("new/city_out/gate1.png", 120, 100);
-        for (const char* p : {"to_city", "to_city2", "to_world", "to_world2"})
-            picture(std::string("new/city_in/") + p + ".png", 100, 100);
-        UserInfo::getInstance()->name = "Me";
-        UserInfo::getInstance()->country_id = 7;
-    }
-
-    void TearDown() override {
-        gIsMusicOn = true;
-        WorldMapTest::TearDown();
-    }
-
-    // Opens the city outside of cityId (owned by owner) with the given unit list reply.
-    void open(int cityId, int owner, const std::vector<std::string>& lists) {
-        if (!server) connect();
-        city(cityId)->owner_country = owner;
-        g_currentSelectedCity.setId(cityId);
-        answer("city.sw_list_out", [lists](sfs::SFSObjectPtr& p) {
-            p->putInt("lines", static_cast<int>(lists.size()));
-            for (size_t i = 0; i < lists.size(); ++i) p->putUtfString("list" + std::to_string(i), lists[i]);
-        });
-        const size_t before = requests("city.sw_list_out").size();
-        driver.runScene(CityOutLayer::createScene());
-        driver.frame();
-        ASSERT_TRUE(roundTrip("city.sw_list_out", before + 1));
-        ASSERT_NE(out(), nullptr);
-    }
-
-    CityOutLayer* out() const { return dynamic_cast<CityOutLayer*>(scene()->getChildByTag(kCityOutTag)); }
-    // The window point of a map point at the current scroll.
-    Vec2 onMap(const Vec2& p) const { return out()->mapNode->convertToWorldSpace(p); }
-    Vec2 cellPoint(int cell) const {
-        return onMap(CityBaseLayer::getPointByPos(out()->battleField, cell) + Vec2(2, 2));
-    }
-    void tapMap(const Vec2& mapPoint) { driver.tapAt(onMap(mapPoint)); }
-    // A touch at p moving by step `steps` times, then released.
-    void moveTouch(const Vec2& p, const Vec2& step, int steps) {
-        driver.touchDown(p);
-        Vec2 at = p;
-        for (int i = 0; i < steps; ++i) driver.touchMove(at += step);
-        driver.touchUp(at);
-    }
-    // A unit's own button centre in the window.
-    Vec2 unitCentre(Unit* u) const {
-        const eng::Size s = u->node->getContentSize();
-        return u->node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-    }
-    void pushAction(const std::string& type, const std::string& value, const std::string& action = "") {
-        auto p = sfs::SFSObject::newInstance();
-        p->putUtfString("type", type);
-        p->putUtfString("value", value);
-        if (!action.empty()) p->putUtfString("action", action);
-        push("city.action", p);
-    }
-    std::vector<int> idsOn(int cell) {
-        std::vector<int> ids;
-        if (auto* stack = out()->stackAt(cell))
-            for (auto& u : *stack) ids.push_back(u->id);
-        return ids;
-    }
-    HeroPtr ownHero(int id) {
-        auto hero = std::make_shared<Hero>();
-        hero->id = id;
-        hero->soilder_type = 2;
-        hero->soilder_num = 300;
-        hero->status = 3;
-        hero->city_id = kForeign;
-        hero->mandated = true;
-        DataCacheManager::getInstance()->heroList.push_back(hero);
-        return hero;
-    }
-};
 
 TEST_F(CityOutTest, SetUpAsksForTheListOnceAndShowsGatesMarkerAndCorners) {
     open(kForeign, 3, {});
@@ -212,6 +110,7 @@ TEST_F(CityOutTest, ListWithAMessageShowsItAndAddsNothing) {
 
 TEST_F(CityOutTest, TapSelectsDragScrollsEvenFromAUnit) {
     open(kForeign, 3, {rec(1, "Ann", 26)});
+    answer("city.sw_info", nullptr);
     CityOutLayer* o = out();
     Unit* unit = o->getUnitById(1);
 
@@ -224,9 +123,11 @@ TEST_F(CityOutTest, TapSelectsDragScrollsEvenFromAUnit) {
     driver.tapAt(unitCentre(unit));
     EXPECT_EQ(o->selectedUnit, unit);
     EXPECT_TRUE(o->selectedMarker->isVisible());
+    ASSERT_TRUE(roundTrip("city.sw_info"));
 
-    // The ground again: the selection goes.
-    tapMap(Vec2(400, 500));
+    // The ground again, clear of the unit's menu: the selection goes.
+    const Vec2 ground(320, o->touchPoint.y > 568 ? 350 : 850);
+    driver.tapAt(ground);
     EXPECT_EQ(o->selectedUnit, nullptr);
     EXPECT_FALSE(o->selectedMarker->isVisible());
 
@@ -241,6 +142,9 @@ TEST_F(CityOutTest, TapSelectsDragScrollsEvenFromAUnit) {
         {"5 points a step on a unit is a tap", 5, true, false},
         {"6 points a step on a unit drags the map", 6, true, true},
     };
+    o->btnCallBack(nullptr, eng::ui::TOUCH_EVENT_ENDED);
+    if (o->menuLayer) o->menuLayer->removeFromParent();
+    o->menuLayer = nullptr;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         o->selectedUnit = nullptr;
@@ -248,11 +152,12 @@ TEST_F(CityOutTest, TapSelectsDragScrollsEvenFromAUnit) {
         o->addChild(menu, CityOutLayer::kMenuTag, CityOutLayer::kMenuTag);
         o->menuLayer = menu;
         const Vec2 before = o->scrollView->getContentOffset();
-        moveTouch(c.onUnit ? unitCentre(unit) : onMap(Vec2(400, 500)), Vec2(-c.step, -c.step), 1);
+        moveTouch(c.onUnit ? unitCentre(unit) : ground, Vec2(-c.step, -c.step), 1);
         EXPECT_EQ(o->isDragging, c.drag);
         EXPECT_EQ(o->getChildByTag(CityOutLayer::kMenuTag) == nullptr, c.drag);
         EXPECT_EQ(o->selectedUnit == unit, c.onUnit && !c.drag);
         if (c.drag) EXPECT_NE(o->scrollView->getContentOffset(), before);
+        if (c.onUnit && !c.drag) ASSERT_TRUE(roundTrip("city.sw_info", 2));
         if (!c.drag && o->menuLayer) {
             o->menuLayer->removeFromParent();
             o->menuLayer = nullptr;
@@ -397,8 +302,9 @@ TEST_F(CityOutTest, GroundMenuOnlyInAnOwnedCity) {
         out()->addChild(menu, CityOutLayer::kMenuTag, CityOutLayer::kMenuTag);
         out()->menuLayer = menu;
         tapMap(Vec2(400, 500));
-        // Without an owner the open menu stays; the ground menu itself opens nothing yet.
-        if (owner == 0) EXPECT_NE(out()->getChildByTag(CityOutLayer::kMenuTag), nullptr);
+        // Without an owner the open menu stays; with one the ground menu replaces it.
+        EXPECT_NE(out()->getChildByTag(CityOutLayer::kMenuTag), nullptr);
+        EXPECT_EQ(out()->menuLayer == menu, owner == 0);
     }
 }
 
@@ -473,13 +379,17 @@ TEST_F(CityOutTest, MusicBackKeyAndTheGuideStep) {
 }
 
 TEST_F(CityOutTest, InnerCityGateOpensTheCityOutside) {
-    picture("new/city_in/anniu.png", 120, 60);
+    innerCityPictures();
     connect();
     city(kHome)->owner_country = 7;
     g_currentSelectedCity.setId(kHome);
     driver.runScene(InnerCity2::scene(0));
     driver.frame();
-    eng::Node* gate = scene()->getChildByTag(kInnerCityTag)->getChildByTag(InnerCity2::kGateButtonTag);
+    auto* inner = scene()->getChildByTag<InnerCity2>(kInnerCityTag);
+    ASSERT_NE(inner, nullptr);
+    inner->btnCallBack(inner->building(InnerCity2::kGate), eng::ui::TOUCH_EVENT_ENDED);
+    ASSERT_NE(inner->getRing(), nullptr);
+    eng::Node* gate = inner->getRing()->button(1004);
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(driver.tap(gate));
     driver.frame();

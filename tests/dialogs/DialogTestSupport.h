@@ -22,6 +22,7 @@
 #include "core/MyListener.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
+#include "login/LoadingScene.h"
 #include "platform/base/FileUtils.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/UserDefault.h"
@@ -88,6 +89,39 @@ protected:
         testsupport::writeFileUnder(res_, rel, bytes);
         eng::FileUtils::getInstance()->purgeCache();
         eng::ui::purgePictureCache();
+    }
+
+    // The inner city's pictures at the sizes its layout assumes (the city picture fills the content)
+    // and the ring positions the loading scene fills.
+    void innerCityPictures() {
+        if (g_circleButtonPositon.empty())
+            g_circleButtonPositon = {eng::Vec2(105, 5), eng::Vec2(15, 60), eng::Vec2(190, 60), eng::Vec2(190, 170),
+                                     eng::Vec2(15, 170), eng::Vec2(105, 220)};
+        picture("new/city_in/chengneiditu.png", 1136, 1136);
+        for (const char* b : {"chengmen", "zhaoxianguan", "fengdi", "wanggong", "junjichu", "tiejiangpu", "shichang"}) {
+            picture(std::string("new/city_in/") + b + ".png", 90, 80);
+            picture(std::string("new/city_in/") + b + "2.png", 90, 80);
+        }
+        picture("new/map/promt.png", 220, 220);
+        picture("new/city_in/anniu.png", 70, 70);
+        picture("new/city_in/anniu2.png", 70, 70);
+        picture("new/city_in/to_world.png", 100, 100);
+        picture("new/city_in/to_world2.png", 100, 100);
+    }
+    // Selects a city the cache holds (added when it is not there) for the inner city, the manor or the outside.
+    CityPtr selectCity(int cityId, int ownerCountry) {
+        auto& map = DataCacheManager::getInstance()->cityMap;
+        CityPtr& city = map[cityId];
+        if (!city) {
+            city = std::make_shared<City>();
+            city->id = cityId;
+            city->x = cityId / 1000;
+            city->y = cityId % 1000;
+            city->name = "City" + std::to_string(cityId);
+        }
+        city->owner_country = ownerCountry;
+        g_currentSelectedCity.setId(cityId);
+        return city;
     }
 
     // A main scene as the world map has it: the main menu at z-order and tag 106.

@@ -15,6 +15,12 @@ namespace {
 
 class GuideLayerTest : public DialogTest {
 protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        // The inner city the buttons lead to is of a city the cache holds.
+        selectCity(GuideLayer::kCityTag, 0);
+        g_currentSelectedCity.reset();
+    }
     GuideLayer* open() {
         menu = runMainScene();
         GuideLayer* layer = GuideLayer::create(0);

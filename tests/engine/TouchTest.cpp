@@ -97,6 +97,40 @@ TEST_F(TouchTest, OffStageListenersGetNothingAndRemovalMidTouchIsSafe) {
     EXPECT_EQ(g_seen, (std::vector<std::string>{"p:began"}));
 }
 
+// Whole pages of buttons come and go: removals in any order keep the others' order and counts,
+// also across the compaction of the dispatcher's list, and a second removal does nothing.
+TEST_F(TouchTest, ManyRemovalsKeepTheRestInOrder) {
+    EventDispatcher* d = EventDispatcher::getInstance();
+    const size_t before = d->listenerCount();
+    std::vector<Node*> pads;
+    for (int i = 0; i < 200; ++i) pads.push_back(pad("p" + std::to_string(i), driver.scene(), false, i));
+    EXPECT_EQ(d->listenerCount(), before + 200);
+    // Destroyed nodes take their listeners with them; paused ones (off stage, still held) stay.
+    RefPtr<Node> held(pads[0]);
+    for (int i = 0; i < 200; ++i)
+        if (i % 4 != 1) pads[i]->removeFromParent();
+    driver.frame();  // the autorelease pool lets them go
+    EXPECT_EQ(d->listenerCount(), before + 51);
+    EXPECT_TRUE(d->hasListenersFor(held.get()));
+    driver.tapAt(Vec2(50, 50));
+    std::vector<std::string> expected;
+    for (int i = 197; i >= 1; i -= 4) expected.push_back("p" + std::to_string(i) + ":began");
+    for (int i = 197; i >= 1; i -= 4) expected.push_back("p" + std::to_string(i) + ":ended");
+    EXPECT_EQ(g_seen, expected);
+    // A listener removed twice, and one never added, change nothing.
+    auto* stray = EventListenerTouchOneByOne::create();
+    d->removeEventListener(stray);
+    auto* l = EventListenerTouchOneByOne::create();
+    d->addEventListenerWithFixedPriority(l, 5);
+    d->removeEventListener(l);
+    d->removeEventListener(l);
+    EXPECT_EQ(d->listenerCount(), before + 51);
+    held = nullptr;
+    driver.scene()->removeAllChildren();
+    driver.frame();
+    EXPECT_EQ(d->listenerCount(), before);
+}
+
 TEST_F(TouchTest, BackKeyReachesKeyListeners) {
     auto* n = Node::create();
     driver.scene()->addChild(n);

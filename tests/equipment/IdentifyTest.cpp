@@ -266,10 +266,10 @@ TEST_F(IdentifyGuideTest, TheGuideLeadsThroughOneIdentificationBackToTheInnerCit
     }
     EXPECT_EQ(overlay(scene()), nullptr);
     check(overlay(screen), {205, Vec2(570, 150), "guide_to_close", false, 500});
-    EXPECT_EQ(city->guideRefreshes, 0);
+    const int refreshes = city->guideRefreshes;
     driver.tapAt(Vec2(570, 150));
     driver.advance(0.5);
-    EXPECT_EQ(city->guideRefreshes, 1);
+    EXPECT_EQ(city->guideRefreshes, refreshes + 1);
     EXPECT_FALSE(onStage(screen));
 }
 

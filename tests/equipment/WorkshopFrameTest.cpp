@@ -238,23 +238,24 @@ TEST_F(WorkshopFrameTest, TheBlacksmithRingOpensItsScreensOnTheRunningScene) {
         SCOPED_TRACE(c.tag);
         city = runInnerCity();
         ASSERT_TRUE(driver.tap(driver.find("building5", city)));
-        eng::Node* ring = city->getChildByTag(InnerCity2::kRingTag);
+        SmallCityPopLayer* ring = city->getRing();
         ASSERT_NE(ring, nullptr);
-        ASSERT_TRUE(driver.tap(ring->getChildByTag(c.tag)));
+        ASSERT_TRUE(driver.tap(ring->button(c.tag)));
         driver.frame();
         eng::Node* opened = nullptr;
         for (eng::Node* child : scene()->getChildren())
             if (c.is(child)) opened = child;
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(opened->getLocalZOrder(), 107);
-        EXPECT_FALSE(ring->isVisible());
+        EXPECT_EQ(city->getRing(), ring);  // the ring stays under the screen
         auto* base = dynamic_cast<BaseLayer*>(opened);
         ASSERT_NE(base, nullptr);
         EXPECT_NE(base->closeButton, nullptr);
     }
     // Building 5 opens the ring at once.
     city = runInnerCity(InnerCity2::kBlacksmith);
-    EXPECT_NE(city->getChildByTag(InnerCity2::kRingTag), nullptr);
+    ASSERT_NE(city->getRing(), nullptr);
+    EXPECT_EQ(city->getRing()->getBuilding(), InnerCity2::kBlacksmith);
 }
 
 }  // namespace

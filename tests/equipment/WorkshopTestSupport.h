@@ -5,6 +5,7 @@
 #include "BagTestSupport.h"
 
 #include "city/InnerCity2.h"
+#include "city/SmallCityPopLayer.h"
 #include "equipment/EQCompose.h"
 #include "equipment/EQIdentifyLayer.h"
 #include "equipment/EQRebuildLayer.h"
@@ -25,6 +26,8 @@ protected:
 
     // The inner city scene with its main menu and the blacksmith building.
     InnerCity2* runInnerCity(int building = 0) {
+        innerCityPictures();
+        if (!g_currentSelectedCity) selectCity(20020, UserInfo::getInstance()->country_id);
         eng::Scene* s = InnerCity2::scene(building);
         driver.runScene(s);
         menu = s->getChildByTag<TopMenu>(kTopMenuTag);

@@ -167,7 +167,7 @@ TEST_F(HeroWindowTest, HeroSwitchRebuildsPagesOneAndTwoAndHandsTheHeroToThreeAnd
             EXPECT_EQ(p3->grid.pageView->getPage(0)->getChildrenCount(), 6u);  // boxes kept
         }
         if (auto* p4 = dynamic_cast<HeroInfo4*>(after)) {
-            EXPECT_EQ(p4->hero, cache()->getHeroById(2));
+            EXPECT_EQ(p4->heroId, 2);
         }
         w->removeFromParent();
     }

@@ -1,13 +1,14 @@
 // Troop organisation as a player uses it over the manor scene: the hero strip's first hero, the
 // soldier-type buttons and their free counts, the soldier and food caps of sliders and boxes, the
-// fights, saving and dismissing with their cache updates, and a city without heroes. The edited
-// troop's own rules are checked on the model as well.
+// fights, saving and dismissing with their cache updates, a city without heroes, and the guide
+// step. The edited troop's own rules are checked on the model as well.
 #include "ManorTestSupport.h"
 
 #include "core/TextTable.h"
 #include "login/CodeMaps.h"
 #include "manor/OrganSoilderLayer.h"
 #include "ui/AmountEntry.h"
+#include "ui/ClippingGuide.h"
 #include "ui/HeroListView.h"
 
 using namespace manor_test;
@@ -346,4 +347,127 @@ TEST_F(TroopOrganisationTest, TheStockIsChangedOnlyOnTheManorLayer) {
     EXPECT_EQ(s->typeButton(4), nullptr);
 }
 
+
+// The troop step of the newbie guide: type 4 forced, the soldiers and the food set on the guide's
+// own sliders, the save, the step reported a frame later, the hand-over and the way back.
+class TroopGuideTest : public TroopOrganisationTest {
+public:
+    void SetUp() override {
+        TroopOrganisationTest::SetUp();
+        UserInfo::getInstance()->fresh_code = "BDBZ";
+        for (const char* p : {"clip_slider_hand", "clip_slider1", "gundongtiao", "gundongtiao2", "gundongtiao3"})
+            picture(std::string("new/public/") + p + ".png", 200, 30);
+    }
+    ClippingGuide* guide(eng::Node* parent) const {
+        return parent ? dynamic_cast<ClippingGuide*>(parent->getChildByTag(OrganSoilderLayer::kGuideTag)) : nullptr;
+    }
+    void tapGuide(eng::Node* parent, int step) {
+        ClippingGuide* g = guide(parent);
+        ASSERT_NE(g, nullptr) << step;
+        ASSERT_EQ(g->step, step);
+        driver.tapAt(g->guidePoint);
+        driver.frame();
+    }
+    static eng::ui::Slider* sliderIn(eng::Node* n) {
+        if (auto* s = dynamic_cast<eng::ui::Slider*>(n)) return s;
+        for (eng::Node* c : n->getChildren())
+            if (eng::ui::Slider* s = sliderIn(c)) return s;
+        return nullptr;
+    }
+    // Touches the guide's slider where it sets the percent, as a finger would.
+    void slideGuide(int step, int percent) {
+        ClippingGuide* g = guide(screen());
+        ASSERT_NE(g, nullptr) << step;
+        ASSERT_EQ(g->step, step);
+        eng::ui::Slider* s = sliderIn(g);
+        ASSERT_NE(s, nullptr);
+        const eng::Size& cs = s->getContentSize();
+        const eng::Vec2 at = s->convertToWorldSpace(eng::Vec2((percent + 0.5f) / 100.f * cs.width, cs.height / 2));
+        driver.touchDown(at);
+        driver.touchUp(at);
+        driver.frame();
+    }
+};
+
+TEST_F(TroopGuideTest, LeadsFromTheForcedTypeThroughSavingBackToTheManor) {
+    answer("manor.organize", nullptr);
+    answer("game_user.submit_fresh_code", [](sfs::SFSObjectPtr& p) { p->putUtfString("next_code", "HJLZ"); });
+    OrganSoilderLayer* s = openTroops();
+    ASSERT_NE(guide(s), nullptr);
+    EXPECT_EQ(guide(s)->guidePoint, eng::Vec2(420, 645));
+    tapGuide(s, OrganSoilderLayer::kGuideTypeStep);
+    // Type 4 is chosen for the first hero; its button shows what is left.
+    EXPECT_EQ(s->troop.type, 4);
+    EXPECT_EQ(chosenLabel(), "1");
+    EXPECT_EQ(typeLabel(4), "299");
+    EXPECT_FALSE(s->soldierSlider->isVisible());
+
+    slideGuide(OrganSoilderLayer::kSoldierSliderTag, 20);
+    EXPECT_EQ(s->troop.count, 200);
+    EXPECT_EQ(typeLabel(4), "100");
+    EXPECT_TRUE(s->soldierSlider->isVisible());
+    EXPECT_EQ(s->soldierSlider->getPercent(), 20);
+    driver.frame();
+    EXPECT_FALSE(s->foodSlider->isVisible());
+
+    // Food: 50 % of 10 x 200 x 1.2.
+    slideGuide(OrganSoilderLayer::kFoodSliderTag, 50);
+    EXPECT_EQ(s->troop.food, 1200);
+    EXPECT_TRUE(s->foodSlider->isVisible());
+    ASSERT_NE(guide(s), nullptr);
+    EXPECT_EQ(guide(s)->guidePoint, eng::Vec2(235, 245));
+    tapGuide(s, OrganSoilderLayer::kSaveTag);
+    ASSERT_TRUE(roundTrip("manor.organize"));
+    EXPECT_EQ(idle->soilder_num, 200);
+    EXPECT_EQ(idle->food, 1200);
+
+    // The report leaves on the frame after the organise reply.
+    EXPECT_TRUE(requests("game_user.submit_fresh_code").empty());
+    driver.frame();
+    ASSERT_TRUE(pumpUntil([] { return UserInfo::getInstance()->fresh_code == "HJLZ"; }));
+    EXPECT_EQ(requests("game_user.submit_fresh_code")[0]->getUtfString("fresh_code"), "BDBZ");
+    driver.frame();
+    ASSERT_NE(guide(scene()), nullptr);
+    EXPECT_TRUE(guide(scene())->girlMode);
+    driver.advance(3.0);  // the self-closing "organised" pop-up goes first
+    tapGuide(scene(), OrganSoilderLayer::kGuideHandOverStep);
+    EXPECT_EQ(guide(scene()), nullptr);
+    g_currentSelectedCity.setId(0);
+    const int placed = layer()->clipGuidePlacements;
+    tapGuide(s, OrganSoilderLayer::kGuideCloseStep);
+    driver.advance(0.6);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(g_currentSelectedCity.id(), kCity);
+    EXPECT_EQ(layer()->clipGuidePlacements, placed + 1);
+}
+
+TEST_F(TroopGuideTest, ARefusedReportKeepsTheStepAndAddsNoHandOver) {
+    answer("manor.organize", nullptr);
+    answer("game_user.submit_fresh_code", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "later"); });
+    OrganSoilderLayer* s = openTroops();
+    tapGuide(s, OrganSoilderLayer::kGuideTypeStep);
+    slideGuide(OrganSoilderLayer::kSoldierSliderTag, 20);
+    driver.frame();
+    slideGuide(OrganSoilderLayer::kFoodSliderTag, 50);
+    tapGuide(s, OrganSoilderLayer::kSaveTag);
+    ASSERT_TRUE(roundTrip("manor.organize"));
+    driver.frame();
+    ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
+    driver.frame();
+    EXPECT_EQ(UserInfo::getInstance()->fresh_code, "BDBZ");
+    EXPECT_EQ(guide(scene()), nullptr);
+    EXPECT_EQ(guide(s), nullptr);
+    EXPECT_EQ(popupText(), "later");
+}
+
+TEST_F(TroopGuideTest, OtherStepsShowNoOverlay) {
+    UserInfo::getInstance()->fresh_code = "CKBZ";
+    OrganSoilderLayer* s = openTroops();
+    EXPECT_EQ(guide(s), nullptr);
+    tapType(4);
+    slide(s->soldierSlider, 50);
+    driver.frame();
+    EXPECT_EQ(guide(s), nullptr);
+    EXPECT_TRUE(s->foodSlider->isVisible());
+}
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "city/InnerCity2.h"
+#include "city/SmallCityPopLayer.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "trade/AuctionBuy.h"
 #include "trade/AuctionShow.h"

@@ -19,9 +19,12 @@ using eng::ui::Text;
 Text* rowText(eng::Node* row, const std::string& name) { return g_layoutChild<Text>(row, name); }
 
 TEST_F(AuctionTest, TheRingButtonOpensTheBiddingPageWhichAsksForPageOneOnItsFirstFrame) {
-    driver.runScene(InnerCity2::scene(0));
-    ASSERT_TRUE(driver.tapWidget(dynamic_cast<eng::ui::Widget*>(
-        scene()->getChildByTag(kInnerCityTag)->getChildByTag(InnerCity2::kAuctionButtonTag))));
+    innerCityPictures();
+    selectCity(20020, 0);
+    driver.runScene(InnerCity2::scene(InnerCity2::kMarket));
+    auto* city = scene()->getChildByTag<InnerCity2>(kInnerCityTag);
+    ASSERT_TRUE(city && city->getRing());
+    ASSERT_TRUE(driver.tapWidget(city->getRing()->button(1021)));
     AuctionTab* window = childOf<AuctionTab>(scene());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getLocalZOrder(), AuctionTab::kSceneZOrder);

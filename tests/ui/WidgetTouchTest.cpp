@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "UiTestUtil.h"
+#include "platform/engine/Actions.h"
 
 using namespace eng;
 using namespace eng::ui;
@@ -202,6 +203,40 @@ TEST_F(WidgetTouchTest, CloneCarriesChildrenPropertiesAndHandlers) {
     scene->addChild(b);
     driver.tapAt(b->getWorldCenter());
     EXPECT_TRUE(log.has("btnOk:ended"));
+}
+
+// A row used again is set back to what a fresh copy of its model would be; a row whose shape
+// changed is refused untouched.
+TEST_F(WidgetTouchTest, ResetToACopyInPlace) {
+    Text* label = Text::create("go", "", 18);
+    label->setName("txtLabel");
+    button->addChild(label);
+    button->setTag(7);
+    RefPtr<Widget> row(button->clone());
+    const std::string fresh = TestDriver::describeTree(row.get());
+    auto* b = dynamic_cast<Button*>(row.get());
+    b->setTag(99);
+    b->setVisible(false);
+    b->setColor(Color3B(9, 9, 9));
+    dynamic_cast<Text*>(b->getChildWidgetByName("txtLabel"))->setString("changed");
+    b->runAction(MoveBy::create(5.f, Vec2(100, 0)));
+    ASSERT_NE(TestDriver::describeTree(row.get()), fresh);
+    EXPECT_TRUE(row->resetToCopyOf(*button));
+    EXPECT_EQ(TestDriver::describeTree(row.get()), fresh);
+    EXPECT_EQ(row->getNumberOfRunningActions(), 0);
+    scene->addChild(row.get());
+    row->setPosition(Vec2(300, 600));
+    driver.tapAt(row->getWorldCenter());
+    EXPECT_TRUE(log.has("btnOk:ended"));
+
+    auto* extra = Text::create("x", "", 18);
+    row->addChild(extra);
+    extra->setString("mine");
+    EXPECT_FALSE(row->resetToCopyOf(*button));
+    EXPECT_EQ(extra->getString(), "mine");
+    extra->removeFromParent();
+    label->setLocalZOrder(3);
+    EXPECT_FALSE(row->resetToCopyOf(*button)) << "a child's z-order differs";
 }
 
 TEST_F(WidgetTouchTest, SeekByNameFindsDirectAndNestedWidgets) {

@@ -428,6 +428,13 @@ def city_out_pictures():
     return pics
 
 
+def city_out_dialog_pictures(pics):
+    """The army camp window's title (its pages use the public frames and the country's arrows)."""
+    title = panel((220, 50), (70, 60, 40), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 220, 50), "Army Camp")
+    pics["new/city_out/juntuanyingdi.png"] = title
+
+
 def player_pictures():
     """The player window's own: its title, the large heads of the sample player and its friends,
     the honour pictures (1, 5, 25 and 125), the profile's bar, supply box and buttons."""
@@ -566,11 +573,15 @@ def everything(resources):
     pics.update(player_pictures())
     pics.update(mail_pictures())
     manor_pictures(pics)
+    inner_city_pictures(pics)
     workshop_pictures(pics)
     auction_pictures(pics, resources)
     auction_dialog_pictures(pics)
     march_pictures(pics)
+    hero_pictures(pics)
     pics.update(city_out_pictures())
+    fight_console_pictures(pics)
+    city_out_dialog_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -594,6 +605,22 @@ def workshop_pictures(pics):
     for quality, colour in QUALITY_FRAMES:
         pics["new/public/smallFrame%d.png" % quality] = quality_frame(colour)
     # The probability pop-up's header is the lottery's.
+
+
+# ---- the arena and fight-world consoles ----
+
+def fight_console_pictures(pics):
+    """The opponents' head rings and ranking badges, the ranking's power button and the gates."""
+    ring = Image.new("RGBA", (110, 110), (0, 0, 0, 0))
+    ImageDraw.Draw(ring).ellipse((2, 2, 107, 107), outline=(214, 178, 96, 255), width=6)
+    pics["new/public/touxiangdi.png"] = ring
+    pics["new/battle/pvp/ranking.png"] = panel((64, 28), (150, 40, 30), alpha=235)
+    for name, factor in (("lowerLine3", 1.0), ("lowerLine4", 0.7)):
+        line = Image.new("RGBA", (140, 40), (0, 0, 0, 0))
+        ImageDraw.Draw(line).line((6, 34, 134, 34), fill=shade((230, 200, 120), factor) + (255,), width=3)
+        pics["new/public/%s.png" % name] = line
+    pics["new/battle/fightworld/gate.png"] = panel((170, 110), (90, 60, 40), alpha=235)
+    pics["new/battle/fightworld/gate_sel.png"] = panel((170, 110), (170, 110, 40), alpha=250, border=(255, 230, 140))
 
 
 # ---- the march dialog ----
@@ -709,6 +736,47 @@ def manor_pictures(pics):
     pics["new/manor/arrow_right.png"] = round_button((40, 60), (120, 100, 70), ">", False)
 
 
+# ---- the inner city ----
+
+# The seven buildings in building order: picture stem, label, colour, size.
+INNER_CITY_BUILDINGS = (
+    ("chengmen", "Gate", (150, 120, 90), (130, 110)),
+    ("zhaoxianguan", "Recruit", (170, 80, 70), (140, 120)),
+    ("fengdi", "Fief", (90, 150, 80), (130, 110)),
+    ("wanggong", "Palace", (200, 160, 60), (170, 140)),
+    ("junjichu", "Office", (80, 100, 160), (140, 120)),
+    ("tiejiangpu", "Smith", (110, 110, 120), (130, 110)),
+    ("shichang", "Market", (160, 110, 160), (140, 110)),
+)
+
+
+def inner_city_building(colour, size, label, pressed):
+    w, h = size
+    img = Image.new("RGBA", size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    body = shade(colour, 0.75 if pressed else 1.0)
+    d.rectangle((10, h // 3, w - 10, h - 24), fill=body + (255,), outline=(40, 30, 20, 255), width=2)
+    d.polygon([(4, h // 3 + 2), (w // 2, 4), (w - 4, h // 3 + 2)], fill=shade(colour, 0.5) + (255,),
+              outline=(40, 30, 20, 255))
+    d.rectangle((w // 2 - 10, h - 50, w // 2 + 10, h - 24), fill=(50, 36, 24, 255))
+    caption(d, (0, h - 24, w, h), label)
+    return img
+
+
+def inner_city_pictures(pics):
+    """The inner city's ground with its walls and streets and the seven buildings, normal and pressed."""
+    ground = Image.new("RGBA", (1136, 1136), (132, 120, 96, 255))
+    d = ImageDraw.Draw(ground)
+    d.rectangle((40, 40, 1096, 1096), outline=(90, 80, 70, 255), width=24)
+    for i in range(142, 1136, 142):
+        d.line((60, i, 1076, i), fill=(150, 138, 112, 255), width=10)
+        d.line((i, 60, i, 1076), fill=(150, 138, 112, 255), width=10)
+    pics["new/city_in/chengneiditu.png"] = ground
+    for stem, label, colour, size in INNER_CITY_BUILDINGS:
+        pics["new/city_in/%s.png" % stem] = inner_city_building(colour, size, label, False)
+        pics["new/city_in/%s2.png" % stem] = inner_city_building(colour, size, label, True)
+
+
 # ---- the auction house ----
 
 def auction_pictures(pics, resources):
@@ -751,6 +819,43 @@ def auction_dialog_pictures(pics):
         title = panel((240, 44), colour, alpha=245)
         caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
         pics["new/city_in/%s.png" % name] = title
+
+
+# ---- the hero list and the troops and props pages ----
+
+HERO_STATUS_COLOURS = ((10, (150, 150, 150)), (20, (70, 150, 80)), (30, (70, 110, 200)), (40, (200, 70, 50)),
+                       (50, (60, 50, 50)))
+# The troops page's five pill kinds (1 morale, 2 life, 3 defence, 4 attack, 5 experience).
+HERO_PILL_KINDS = ((1, "Mor", (200, 120, 40)), (2, "Life", (200, 60, 80)), (3, "Def", (80, 120, 170)),
+                   (4, "Atk", (190, 60, 40)), (5, "Exp", (120, 90, 170)))
+HERO_PROPS = tuple(base + g for base in (100, 110, 120, 130, 140) for g in range(3)) + (150, 151, 160, 170, 210,
+                                                                                       220, 250, 305)
+
+
+def hero_pictures(pics):
+    """The hero window's title, the status marks of the list, the troops page's pill and mandate
+    buttons and arrows, the tick of the batch pills, the prop boxes and the hero props' pictures."""
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Heroes")
+    pics["new/menu/wujiangtitle.png"] = title
+    for status, colour in HERO_STATUS_COLOURS:
+        pics["new/public/hero_status_%d.png" % status] = round_button((56, 56), colour, str(status), False)
+    for kind, text, colour in HERO_PILL_KINDS:
+        pics["new/public/hero_pill%d.png" % kind] = round_button((80, 80), colour, text, False)
+        pics["new/public/hero_pill%d_2.png" % kind] = round_button((80, 80), shade(colour, 0.45), text, True)
+    pics["new/public/hero_mandate.png"] = round_button((80, 80), (60, 150, 140), "Mand", False)
+    pics["new/public/hero_mandate_2.png"] = round_button((80, 80), shade((60, 150, 140), 0.45), "Mand", True)
+    for side, points in (("Left", ((30, 4), (4, 24), (30, 44))), ("Right", ((4, 4), (30, 24), (4, 44)))):
+        arrow = Image.new("RGBA", (34, 48), (0, 0, 0, 0))
+        ImageDraw.Draw(arrow).polygon(points, fill=(240, 200, 90, 255), outline=(90, 60, 20, 255))
+        pics["new/public/turnPage%s.png" % side] = arrow
+    tick = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
+    ImageDraw.Draw(tick).line(((5, 18), (14, 29), (31, 6)), fill=(60, 220, 60, 255), width=6)
+    pics["new/public/tick.png"] = tick
+    pics["new/package/propBox1.png"] = panel((104, 148), (90, 70, 50), alpha=240)
+    pics["new/package/propBox2.png"] = panel((104, 148), (160, 120, 50), alpha=250, border=(255, 230, 120))
+    for pid in HERO_PROPS:
+        pics["new/pic/prop/%d.png" % pid] = round_button((64, 64), (110, 140, 90), str(pid), False)
 
 
 def pixels(img):

@@ -549,9 +549,75 @@ def add_auction_trade(p, cat):
     p.replies["user_trade.resale"] = {"fee": 30}
 
 
+def add_city_out_dialogs(p, cat):
+    """The dialogs of the ground menu outside the capital: a third hero waiting there with the
+    soldier type of the first, so that soldiers can move between two of them, the heroes' numbers
+    as the server lists them, another player's unit, the supply, the food transfer and an army camp
+    of two pages of mandated heroes, one page of members and one of all heroes."""
+    capital, _, _, _ = manor_cities(cat, p.country)
+    assert 4 in cat.soldiers, "soldier type 4"
+    p.hero(2011, cat.swordmen[cat.template(10, 9)], 20, capital, soldier=4, soldiers=300, food=200,
+           experience=900)
+    waiting = [h for h in p.heroes if h[5] == 20 and h[6] == capital]
+    p.replies["city.swordman_list"] = {"swordman_array": [{"id": h[0], "food": h[30], "s_num": h[28]}
+                                                          for h in waiting]}
+    p.replies["manor.exchangeSolider"] = {"message": ""}
+    p.replies["city.sw_info"] = {"level": 12, "kungfu": 70, "intel": 55, "tough": 61, "leadS": 66, "food": 1800,
+                                 "skill": int(cat.swordmen[cat.template(15, 1)]["skill"])}
+    p.replies["city.supply"] = {}
+    p.replies["game_user.transfer_food"] = {}
+    p.replies["city.to_army_camp"] = {"total_swordman_num": 9, "total_swordman_mandted_num": 4,
+                                      "total_troops_num": 7200, "total_troops_mandated_num": 2600}
+    owners = ["张飞燕", "关云岚", "赵子玉"]
+    pages = {}
+    for page in (1, 2):
+        rows = []
+        for i in range(3 if page == 1 else 1):
+            t = cat.swordmen[cat.template(10, 6 + i + (page - 1) * 3)]
+            rows.append({"id": 3100 + page * 10 + i, "name": t["name"], "image": t["image"], "user": owners[i],
+                         "sNum": 400 + 100 * i, "physical": 900, "food": 1500, "remain": 3600 * (i + 1) + 125})
+        pages[str(page)] = {"total_page": 2, "sw_array": rows}
+    p.replies["city.army_mandated"] = {"$by": "page_no", "$cases": pages, "$default": pages["1"]}
+    p.replies["city.army_member"] = {"total_page": 1, "members_array": [
+        {"id": 801 + i, "name": n, "head": ("male1", "female1")[i % 2], "sol_num": 3000 - 500 * i,
+         "mandated_num": 2 - i % 2, "all_num": 3} for i, n in enumerate(owners)]}
+    every = [{"id": h[0], "name": h[2], "image": h[3], "swordman_id": h[1], "user": p.profile["name"],
+              "sNum": h[28], "physical": h[9], "food": h[30]} for h in waiting]
+    p.replies["city.army_all"] = {"total_page": 1, "sw_array": every}
+
+
+def add_hero_list(p, cat):
+    """The hero list and the troops and props pages: a hero in battle beside the others of every
+    status, a second grade of two pills and a morale pill, the props used on heroes the other
+    blocks leave out, and the replies of withdrawing, reviving, mandating and using props, with
+    every pill in the mall."""
+    capital, _, _, _ = manor_cities(cat, p.country)
+    p.hero(2012, cat.swordmen[cat.template(10, 6)], 40, capital, soldier=1, soldiers=200, food=400,
+           experience=900)
+    pills = [base + grade for base in (100, 110, 120, 130, 140) for grade in range(3)]
+    # A few more stacks only: the bag's pages (twelve stacks each) stay as its script knows them.
+    extra = [101, 111, 140, 220, cat.props_of_type(25)[1]]
+    for pid in pills + extra:
+        assert pid in cat.props, "prop %d" % pid
+    have = {r[2] for r in p.props}
+    for i, pid in enumerate(extra):
+        if pid not in have:
+            p.add_prop(pid, 2 + i % 3)
+    p.replies["user_swordman.cancel_battle"] = {}
+    p.replies["user_swordman.relive_hero_inquiry"] = {"hint": "复活该武将需要花费20黄金，确定复活吗？"}
+    p.replies["user_swordman.revive"] = {"need_name": "goldCoin", "need_num": 20}
+    p.replies["user_swordman.mandated"] = {}
+    p.replies["user_swordman.mandated_batch"] = {}
+    p.replies["user_pro.use_sw_batch"] = {}
+    p.replies["user_pro.use_tly"] = {}
+    cases = p.replies["mall.signle"]["$cases"]
+    for i, pid in enumerate(pills):
+        cases[str(pid)] = {"id": 60 + i, "price": 2 + i % 3, "unit": 1}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
-          add_player_card, add_activities, add_auction_trade]
+          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list]
 
 
 # ---------------------------------------------------------------------------------------------

@@ -1,0 +1,57 @@
+#include "battle/FightConsole.h"
+
+#include <cstdio>
+
+#include "battle/PvpBattle.h"
+#include "core/SafeFormat.h"
+#include "core/TextTable.h"
+#include "platform/engine/Director.h"
+#include "ui/PopupFunctions.h"
+
+std::string g_coolDownText(int seconds) {
+    if (seconds <= 0) return "";
+    char text[32];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+FightConsole::~FightConsole() { unschedule(schedule_selector(FightConsole::showColdTimeTimer)); }
+
+void FightConsole::startCountdown(eng::ui::Text* text) {
+    countdownText_ = text;
+    schedule(schedule_selector(FightConsole::showColdTimeTimer), 1.f);
+}
+
+void FightConsole::showColdTimeTimer(float) {
+    if (countdownText_) countdownText_->setString(g_coolDownText(coldTime));
+    if (coldTime > 0) --coldTime;
+}
+
+bool FightConsole::askClearCoolDown(const std::string& askKey, int price, eng::SEL_CallFuncN onConfirm) {
+    if (coldTime <= kRefuseClearAtOrBelow) {
+        g_addPopBox(g_getText("clear_time_err"), true);
+        return false;
+    }
+    g_addWarnBox(g_formatString(g_getText(askKey), {price}), this, onConfirm, kClearConfirmTag);
+    return true;
+}
+
+void FightConsole::coolDownCleared() {
+    coldTime = 0;
+    if (countdownText_) countdownText_->setString("");
+}
+
+bool FightConsole::handOverBattle(eng::VariantMap* reply, const eng::VariantMap& params) {
+    if (!eng::vfind(params, "list")) return false;
+    if (auto* battle = dynamic_cast<PvpBattle*>(getParent())) battle->loadNstartPlay(reply);
+    BaseLayer::btnCloseCallBack(closeButton, eng::ui::TouchEventType::ENDED);
+    return true;
+}
+
+void FightConsole::leaveFor(eng::Ref* sender, eng::Scene* scene) {
+    if (auto* node = dynamic_cast<eng::Node*>(sender)) node->setVisible(false);
+    eng::Director::getInstance()->replaceScene(scene);
+}

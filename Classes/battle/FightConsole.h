@@ -1,0 +1,45 @@
+#pragma once
+// What the arena and fight-world consoles share over their replay scene: the one-second cool-down
+// countdown, the refusal to clear five seconds or less, the clearing question, and handing a
+// challenge reply that carries a battle ("list") to the replay scene while the console slides out.
+// Each console keeps its own prices, pickers and closing road.
+#include <string>
+
+#include "platform/base/Variant.h"
+#include "platform/ui/Text.h"
+#include "ui/BaseLayer.h"
+
+// A cool-down as the consoles show it: "%02d:%02d" below an hour, "%02d:%02d:%02d" from an hour
+// on, the empty text for none left.
+std::string g_coolDownText(int seconds);
+
+class FightConsole : public BaseLayer {
+public:
+    static constexpr int kClearConfirmTag = 103;
+    static constexpr int kNestedZOrder = 1000;
+    static constexpr int kPickerZOrder = 10000;
+    static constexpr int kRefuseClearAtOrBelow = 5;
+
+    ~FightConsole() override;
+
+    // The countdown, every second while the console exists: shows the seconds left, then one less.
+    void showColdTimeTimer(float dt);
+
+    int coldTime = 0;
+
+protected:
+    // Starts the countdown shown in text.
+    void startCountdown(eng::ui::Text* text);
+    // Five seconds or less: "clear_time_err" and false. Otherwise the question of the string-table
+    // format askKey with the price, confirm tag 103, calling onConfirm.
+    bool askClearCoolDown(const std::string& askKey, int price, eng::SEL_CallFuncN onConfirm);
+    // After a clearing: no cool-down and an empty countdown.
+    void coolDownCleared();
+    // A challenge reply with a battle goes to the replay scene holding the console, which slides
+    // out; false (nothing done) without "list".
+    bool handOverBattle(eng::VariantMap* reply, const eng::VariantMap& params);
+    // Hides the sender and replaces the running scene by scene.
+    static void leaveFor(eng::Ref* sender, eng::Scene* scene);
+
+    eng::ui::Text* countdownText_ = nullptr;
+};

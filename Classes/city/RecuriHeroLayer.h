@@ -1,0 +1,17 @@
+#pragma once
+// Hero recruiting, opened from the recruit hall's ring. For now only its factory and its close button.
+#include <string>
+
+#include "ui/BaseLayer.h"
+#include "ui/StandInScreen.h"
+
+class RecuriHeroLayer : public BaseLayer {
+public:
+    ENG_CREATE_FUNC(RecuriHeroLayer)
+    bool init() override {
+        if (!BaseLayer::init()) return false;
+        g_addStandInFrame(this);
+        return true;
+    }
+    std::string getTypeName() const override { return "RecuriHeroLayer"; }
+};

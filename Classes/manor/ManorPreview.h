@@ -1,0 +1,17 @@
+#pragma once
+// The manors of the city shown, opened from the palace's ring. For now only its factory and its close button.
+#include <string>
+
+#include "ui/BaseLayer.h"
+#include "ui/StandInScreen.h"
+
+class ManorPreview : public BaseLayer {
+public:
+    ENG_CREATE_FUNC(ManorPreview)
+    bool init() override {
+        if (!BaseLayer::init()) return false;
+        g_addStandInFrame(this);
+        return true;
+    }
+    std::string getTypeName() const override { return "ManorPreview"; }
+};
