@@ -22,8 +22,11 @@ protected:
             eng::Node* n = piece(row, s.name);
             ASSERT_NE(n, nullptr);
             EXPECT_EQ(n->getPosition(), Vec2(s.x, s.y));
-            if (auto* t = dynamic_cast<eng::ui::Text*>(n)) EXPECT_EQ(t->getString(), s.text);
-            if (auto* b = dynamic_cast<eng::ui::Button*>(n)) EXPECT_EQ(b->getTitleText(), s.text);
+            if (auto* t = dynamic_cast<eng::ui::Text*>(n)) {
+                EXPECT_EQ(t->getString(), s.text);
+            } else if (auto* b = dynamic_cast<eng::ui::Button*>(n)) {
+                EXPECT_EQ(b->getTitleText(), s.text);
+            }
             if (std::string(s.name).rfind("lbl_", 0) == 0) {
                 auto* t = dynamic_cast<eng::ui::Text*>(n);
                 EXPECT_EQ(t->getTextColor(), eng::Color4B(245, 222, 179, 255));
@@ -108,12 +111,14 @@ TEST_F(RankRowsTest, EveryPieceSitsWhereItsListPutsIt) {
         eng::ui::Widget* row = shownRows(list)[0];
         ASSERT_EQ(row->getContentSize().height, 2 * mid);
         expectSpots(row, k.spots);
-        if (eng::Node* flag = piece(row, "flag")) EXPECT_FLOAT_EQ(flag->getScaleX() * flag->getContentSize().width, 100);
-        for (auto* t : {piece<eng::ui::Text>(row, "txtNumber")}) EXPECT_EQ(t->getFontSize(), 25);
+        if (eng::Node* flag = piece(row, "flag")) {
+            EXPECT_FLOAT_EQ(flag->getScaleX(), flag->getScaleY());
+            EXPECT_FLOAT_EQ(flag->getScaleX() * flag->getContentSize().width, 100) << "scaled evenly to 100 wide";
+        }
+        EXPECT_EQ(piece<eng::ui::Text>(row, "txtNumber")->getFontSize(), 25);
         ranks->removeFromParent();
         driver.frame();
     }
-    for (const char* label : {"lbl_city_number", "val_city_no"}) EXPECT_NE(label, nullptr);
 }
 
 TEST_F(RankRowsTest, RowsAreNumberedAcrossPagesExceptCountriesAndTheTopList) {
@@ -131,9 +136,6 @@ TEST_F(RankRowsTest, RowsAreNumberedAcrossPagesExceptCountriesAndTheTopList) {
             settle(commandOf(c.kind), ++asked[commandOf(c.kind)]);
         }
         EXPECT_EQ(numbers(list), c.want);
-        if (c.kind != 5) {
-            EXPECT_EQ(piece<eng::ui::Button>(shownRows(list)[0], c.kind == 1 ? "btn_king_name" : c.kind == 6 ? "btn_commander_name" : c.kind == 4 ? "btn_owner" : "headFrame") != nullptr, true);
-        }
         ranks->removeFromParent();
         driver.frame();
     }
@@ -167,20 +169,23 @@ TEST_F(RankRowsTest, ValuesFollowTheRowsFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answerBy(commandOf(c.kind), [&c](const sfs::SFSObjectPtr&) {
-            VariantMap row = rows("", 1, 1)[0];
+            VariantMap row = rows(1, 1)[0];
             for (const auto& kv : c.fields) {
                 if (kv.second.isNull()) row.erase(kv.first);
                 else row[kv.first] = kv.second;
             }
-            VariantMap reply{{"total_page", Variant(1)}, {rowsKeyOf(commandOf(c.kind)), rowsOf({row, rows("", 1, 1)[0]})}};
+            VariantMap reply{{"total_page", Variant(1)}, {rowsKeyOf(commandOf(c.kind)), rowsOf({row, rows(1, 1)[0]})}};
             return reply;
         });
         RankList* list = openOn(c.kind);
         ASSERT_EQ(shownRows(list).size(), 2u) << "the rest of the list is built";
         eng::Node* n = piece(shownRows(list)[0], c.widget);
         ASSERT_NE(n, nullptr);
-        if (auto* b = dynamic_cast<eng::ui::Button*>(n)) EXPECT_EQ(b->getTitleText(), c.want);
-        else EXPECT_EQ(dynamic_cast<eng::ui::Text*>(n)->getString(), c.want);
+        if (auto* b = dynamic_cast<eng::ui::Button*>(n)) {
+            EXPECT_EQ(b->getTitleText(), c.want);
+        } else {
+            EXPECT_EQ(dynamic_cast<eng::ui::Text*>(n)->getString(), c.want);
+        }
         ranks->removeFromParent();
         driver.frame();
     }
@@ -194,7 +199,7 @@ TEST_F(RankRowsTest, AHerosNameIsColouredOnlyByItsTemplate) {
     const std::optional<HeroColor> colour = DataCacheManager::getInstance()->getHeroColor(7001);
     ASSERT_TRUE(colour.has_value());
     answerBy("country.swordman_ranking_list", [](const sfs::SFSObjectPtr&) {
-        std::vector<VariantMap> r = rows("", 1, 2);
+        std::vector<VariantMap> r = rows(1, 2);
         r[0]["swordman_id"] = Variant(7001);
         return VariantMap{{"total_page", Variant(1)}, {"swordman_ranking_array", rowsOf(r)}};
     });

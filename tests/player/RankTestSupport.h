@@ -20,7 +20,7 @@ protected:
                                 "country.army_group"})
             answerBy(cmd, [this, cmd](const sfs::SFSObjectPtr& p) { return pageReply(cmd, p->getInt("page_no")); });
         answerBy("compete.top_list", [this](const sfs::SFSObjectPtr&) {
-            return VariantMap{{"user_list", rowsOf(rows("compete.top_list", 1, rowsPerPage))}};
+            return VariantMap{{"user_list", rowsOf(rows(1, rowsPerPage))}};
         });
     }
 
@@ -32,7 +32,7 @@ protected:
         return "user_list";
     }
     // n rows of a list's fields, named after the page.
-    static std::vector<VariantMap> rows(const std::string& cmd, int page, int n) {
+    static std::vector<VariantMap> rows(int page, int n) {
         std::vector<VariantMap> out;
         for (int i = 0; i < n; ++i) {
             const std::string name = "P" + std::to_string(page) + "_" + std::to_string(i);
@@ -50,7 +50,7 @@ protected:
         return out;
     }
     VariantMap pageReply(const std::string& cmd, int page) {
-        return {{"total_page", Variant(totalPages)}, {rowsKeyOf(cmd), rowsOf(rows(cmd, page, rowsPerPage))}};
+        return {{"total_page", Variant(totalPages)}, {rowsKeyOf(cmd), rowsOf(rows(page, rowsPerPage))}};
     }
 
     RankTab* openRanks() {

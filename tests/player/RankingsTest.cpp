@@ -149,7 +149,7 @@ TEST_F(RankingsTest, AMessageOrAnotherCommandsReplyChangesNothing) {
 
     for (int kind = 1; kind <= 6; ++kind) {
         VariantMap reply{{"cmd", Variant("country.people")},
-                         {"params", Variant(VariantMap{{"total_page", Variant(8)}, {"user_list", rowsOf(rows("x", 1, 2))}})}};
+                         {"params", Variant(VariantMap{{"total_page", Variant(8)}, {"user_list", rowsOf(rows(1, 2))}})}};
         EXPECT_FALSE(list->countryRankListCallBack(&reply));
         EXPECT_FALSE(list->userRankListCallBack(&reply));
         EXPECT_FALSE(list->heroRankListCallBack(&reply));

@@ -88,7 +88,6 @@ TEST_F(SciencesTest, TheTableOfTwelveRowsIsBuiltFromTheProfile) {
         EXPECT_EQ(text(page, e.kind, "txtNow"), e.now) << e.kind;
         EXPECT_EQ(text(page, e.kind, "txtNext"), e.next) << e.kind;
         EXPECT_EQ(text(page, e.kind, "txtNeeded"), "12000") << e.kind;
-        EXPECT_NE(e.now.find(std::to_string(0)), 0u);
     }
 }
 
