@@ -360,7 +360,7 @@ TEST_F(JoiningTest, TheCloseStepHandsTheGuideToTheSceneBeneath) {
         TearDown();
         SetUp();
         eng::Node* beneath = nullptr;
-        if (innerCity) beneath = InnerCity2::create();
+        if (innerCity) beneath = InnerCity2::create(0);
         else beneath = WorldMap2::create(0);
         ASSERT_NE(beneath, nullptr);
         scene()->addChild(beneath, 0, innerCity ? kInnerCityTag : kWorldMapTag);

@@ -608,6 +608,7 @@ def everything(resources):
     manor_pictures(pics)
     inner_city_pictures(pics)
     workshop_pictures(pics)
+    strengthen_pictures(pics)
     auction_pictures(pics, resources)
     auction_dialog_pictures(pics)
     march_pictures(pics)
@@ -656,6 +657,15 @@ def workshop_pictures(pics):
     for quality, colour in QUALITY_FRAMES:
         pics["new/public/smallFrame%d.png" % quality] = quality_frame(colour)
     # The probability pop-up's header is the lottery's.
+
+
+def strengthen_pictures(pics):
+    """The strengthen screen's copper coin and the decomposition window's title (its tick is the
+    hero pages' one)."""
+    pics["new/public/coin.png"] = coin((184, 115, 51), "Cu")
+    title = panel((240, 50), (120, 70, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Resolve")
+    pics["new/city_in/resove_equip.png"] = title
 
 
 # ---- the arena and fight-world consoles ----

@@ -640,6 +640,22 @@ def add_hero_list(p, cat):
         cases[str(pid)] = {"id": 60 + i, "price": 2 + i % 3, "unit": 1}
 
 
+def add_strengthen(p, cat):
+    """Strengthening, advancing and decomposing: an unbound horse of quality 40 at level 9 (sorted
+    last, after the bag's other pieces), a step that succeeds with an added value and a trend, the
+    advance price and an advance that succeeds, a decomposition that yields stones, and the mall
+    offer of the advancing stone (prop 411)."""
+    p.bag.append(p.piece(cat.equipment_of(30, 1), quality=40, strengthen=9, extra=1))
+    p.replies["equipment_product.strengthen_n"] = {
+        "message": "", "add": "kungfu", "addValue": 2, "trend": "horse", "lvl_str": ""}
+    p.replies["equipment_product.enhance_inquiry"] = {"message": "", "need_gold": 142, "need_metal": 10}
+    p.replies["equipment_product.enhance"] = {"message": "", "add": "", "addValue": 0, "trend": "", "lvl_str": ""}
+    p.replies["equipment_product.decompose_batch"] = {"message": "", "metal_sum": 23}
+    stone = 411
+    assert stone in cat.props
+    p.replies["mall.signle"]["$cases"][str(stone)] = {"id": 42, "price": 10, "unit": 1}
+
+
 def add_sciences(p, cat):
     """The sciences page: a gold-priced row (the hero science at level 8), a full row (the manor
     science at its top level 9), copper rows for the rest, and upgrades accepted."""
@@ -651,7 +667,7 @@ def add_sciences(p, cat):
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window,
-          add_sciences]
+          add_strengthen, add_sciences]
 
 
 # ---------------------------------------------------------------------------------------------
