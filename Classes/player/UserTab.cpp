@@ -5,6 +5,7 @@
 #include "core/TextTable.h"
 #include "platform/engine/UserDefault.h"
 #include "player/PersonInfo.h"
+#include "player/PersonScience.h"
 #include "ui/ClippingGuide.h"
 
 namespace {
@@ -85,10 +86,7 @@ void UserTab::tabEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
     } else if (tag == kSciencesTab && playerName.empty()) {
         tabButton2->setSelected(true);
         currentTab = kSciencesTab;
-        // The sciences page comes with its own screen; until then the tab stays empty.
-        auto* page = eng::Layer::create();
-        page->setName("sciencePage");
-        contentLayer->addChild(page);
+        if (PersonScience* page = PersonScience::create()) contentLayer->addChild(page);
     }
 }
 

@@ -326,6 +326,8 @@ TEST_F(TopMenuTest, AScreenOpenedWhileExpandedCollapsesTheBarsAndClosingShowsThe
     EXPECT_FALSE(menu->switchMenu->isVisible());
     auto* rank = dynamic_cast<BaseLayer*>(childOfType(menu, "RankTab"));
     ASSERT_NE(rank, nullptr);
+    // The rankings ask for their first page at once; its waiting overlay is not what this is about.
+    MyListener::getInstance()->removeWaitingLayer();
     ASSERT_TRUE(driver.tapWidget(rank->closeButton));
     driver.advance(0.5);
     EXPECT_EQ(childOfType(menu, "RankTab"), nullptr);

@@ -620,9 +620,27 @@ def everything(resources):
     city_out_dialog_pictures(pics)
     recruit_hall_pictures(pics)
     mall_pictures(pics, resources)
+    ranking_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
+
+
+# ---- the sciences page and the rankings window ----
+
+def ranking_pictures(pics):
+    """The twelve science pictures, the gold and copper of a science's price, and the rankings
+    window's title."""
+    for k in range(12):
+        colour = ((170, 120, 60), (90, 140, 70), (70, 110, 160), (160, 60, 50))[k // 3]
+        img = panel((80, 80), shade(colour, 1.0 - 0.12 * (k % 3)), alpha=255)
+        caption(ImageDraw.Draw(img), (0, 0, 80, 80), "S%d" % (k + 1))
+        pics["new/menu/science/keji%d.png" % k] = img
+    pics["new/city_in/huangjin.png"] = coin((230, 190, 60), "G").resize((30, 30))
+    pics["new/city_in/coin.png"] = coin((190, 120, 60), "C").resize((30, 30))
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Ranks")
+    pics["new/menu/title/paihang.png"] = title
 
 
 # ---- the blacksmith's workshop ----

@@ -721,9 +721,17 @@ def add_mall(p, cat):
 MALL_SKILLS_DRAWN_ELSEWHERE = (701, 703, 705, 760, 763)
 
 
+def add_sciences(p, cat):
+    """The sciences page: a gold-priced row (the hero science at level 8), a full row (the manor
+    science at its top level 9), copper rows for the rest, and upgrades accepted."""
+    p.profile["leasshipS"] = 8
+    p.profile["createiveS"] = 9
+    p.replies["game_user.science"] = {}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
-          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall]
+          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences]
 
 
 # ---------------------------------------------------------------------------------------------
