@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "battle/PvpBattle.h"
+#include "battle/SelectHero4Fighting.h"
+#include "core/UserInfo.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "platform/engine/Director.h"
@@ -26,22 +28,39 @@ void FightConsole::startCountdown(eng::ui::Text* text) {
 }
 
 void FightConsole::showColdTimeTimer(float) {
-    if (countdownText_) countdownText_->setString(g_coolDownText(coldTime));
+    if (countdownText_) {
+        countdownText_->setString(g_coolDownText(coldTime));
+        if (coldTime > 0 && runningColour_) countdownText_->setColor(*runningColour_);
+    }
     if (coldTime > 0) --coldTime;
 }
 
-bool FightConsole::askClearCoolDown(const std::string& askKey, int price, eng::SEL_CallFuncN onConfirm) {
+bool FightConsole::askClearCoolDown(const std::string& askKey, int price, eng::SEL_CallFuncN onConfirm, int confirmTag) {
     if (coldTime <= kRefuseClearAtOrBelow) {
         g_addPopBox(g_getText("clear_time_err"), true);
         return false;
     }
-    g_addWarnBox(g_formatString(g_getText(askKey), {price}), this, onConfirm, kClearConfirmTag);
+    g_addWarnBox(g_formatString(g_getText(askKey), {price}), this, onConfirm, confirmTag);
     return true;
 }
 
 void FightConsole::coolDownCleared() {
     coldTime = 0;
     if (countdownText_) countdownText_->setString("");
+}
+
+void FightConsole::chargeClearing() {
+    g_addPopBox(g_getText("clear_pvp_time_succ"), true);
+    UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -clearingPrice(coldTime));
+    coolDownCleared();
+}
+
+void FightConsole::openFormationPicker(int warType) {
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    SelectHero4Fighting* select = running ? SelectHero4Fighting::create(warType) : nullptr;
+    if (!select) return;
+    select->isNested = true;
+    running->addChild(select, kFormationPickerZOrder);
 }
 
 bool FightConsole::handOverBattle(eng::VariantMap* reply, const eng::VariantMap& params) {
