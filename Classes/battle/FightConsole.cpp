@@ -8,6 +8,8 @@
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "platform/engine/Director.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LayoutReader.h"
 #include "ui/PopupFunctions.h"
 
 std::string g_coolDownText(int seconds) {
@@ -18,6 +20,27 @@ std::string g_coolDownText(int seconds) {
     else
         std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
     return text;
+}
+
+eng::ui::Widget* FightConsole::loadCentredLayout(const std::string& file) {
+    eng::ui::Widget* layout = eng::ui::LayoutReader::getInstance()->widgetFromJsonFile(file, false);
+    if (!layout) {
+        eng::log("console: no layout %s", file.c_str());
+        layout = eng::ui::Layout::create();
+    }
+    const eng::Size own = getContentSize();
+    const eng::Size size = layout->getContentSize();
+    layout->setPosition(eng::Vec2((own.width - size.width) / 2, (own.height - size.height) / 2));
+    addChild(layout);
+    moveCloseItemByFrame(layout, 50, 50);
+    return layout;
+}
+
+void FightConsole::placeControlsLow(eng::ui::Widget* panel, eng::ui::Widget* layout) {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const eng::Size size = layout->getContentSize();
+    const eng::Size own = panel->getContentSize();
+    panel->setPosition(eng::Vec2((size.width - own.width) / 2, (size.height - own.height) / 2 - win.height * 465 / 1136));
 }
 
 FightConsole::~FightConsole() { unschedule(schedule_selector(FightConsole::showColdTimeTimer)); }

@@ -30,6 +30,11 @@ public:
     int coldTime = 0;
 
 protected:
+    // Loads the console's layout at its own size, centred in the console, with the close button by
+    // its frame; an empty layout (and a log line) when the file is missing.
+    eng::ui::Widget* loadCentredLayout(const std::string& file);
+    // Puts the controls' panel low on the screen, centred across the layout.
+    static void placeControlsLow(eng::ui::Widget* panel, eng::ui::Widget* layout);
     // Starts the countdown shown in text.
     void startCountdown(eng::ui::Text* text);
     // Five seconds or less: "clear_time_err" and false. Otherwise the question of the string-table

@@ -162,9 +162,7 @@ bool Notice::addTeamCallBack(eng::VariantMap* reply) {
     // The scene change below ends this screen: keep it alive to the end of the handler.
     eng::RefPtr<Notice> self(this);
     removeItemByTeamID();
-    if (CityPtr city = DataCacheManager::getInstance()->cityMap.count(kNorthFightCity)
-                           ? DataCacheManager::getInstance()->cityMap[kNorthFightCity]
-                           : nullptr)
+    if (CityPtr city = DataCacheManager::getInstance()->getCityByPoint(kNorthFightCity))
         g_currentSelectedCity.set(city);
     else
         eng::log("invitations: city %d not cached, the selected city stays", kNorthFightCity);

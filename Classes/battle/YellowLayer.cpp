@@ -47,16 +47,7 @@ void YellowLayer::onEnter() { BaseLayer::onEnter(); }
 
 bool YellowLayer::init() {
     if (!BaseLayer::init()) return false;
-    eng::ui::Widget* layout = eng::ui::LayoutReader::getInstance()->widgetFromJsonFile("new/yellow_layer.json", false);
-    if (!layout) {
-        eng::log("campaign: no layout");
-        layout = eng::ui::Layout::create();
-    }
-    const eng::Size own = getContentSize();
-    const eng::Size size = layout->getContentSize();
-    layout->setPosition(eng::Vec2((own.width - size.width) / 2, (own.height - size.height) / 2));
-    addChild(layout);
-    moveCloseItemByFrame(layout, 50, 50);
+    eng::ui::Widget* layout = loadCentredLayout("new/yellow_layer.json");
 
     listView1 = g_layoutChild<eng::ui::ListView>(layout, "listView1");
     listView1->setBounceEnabled(false);
@@ -67,10 +58,7 @@ bool YellowLayer::init() {
         listView1->pushBackCustomItem(gatePanel_);
     }
     layer1 = g_layoutChild<eng::ui::Layout>(layout, "layer1");
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    const eng::Size panel = layer1->getContentSize();
-    layer1->setPosition(eng::Vec2((size.width - panel.width) / 2,
-                                  (size.height - panel.height) / 2 - win.height * 465 / 1136));
+    placeControlsLow(layer1, layout);
 
     btnLevel = g_layoutChild<Button>(layer1, "btnLevel");
     txtTimes = g_layoutChild<eng::ui::Text>(layer1, "txtTimes");
