@@ -44,6 +44,19 @@ bool BuildSettings::loadFromText(const std::string& json) {
         {"review_role_name", &BuildSettings::review_role_name},
         {"texture_archive_key", &BuildSettings::texture_archive_key},
     };
+    static const Key devKeys[] = {
+        {"developer_account", &BuildSettings::developer_account},
+        {"chat_cmd_gm", &BuildSettings::chat_cmd_gm},
+        {"chat_cmd_local", &BuildSettings::chat_cmd_local},
+        {"chat_cmd_clear_account", &BuildSettings::chat_cmd_clear_account},
+        {"chat_cmd_account_list", &BuildSettings::chat_cmd_account_list},
+        {"chat_cmd_pay_way", &BuildSettings::chat_cmd_pay_way},
+        {"chat_cmd_channel", &BuildSettings::chat_cmd_channel},
+    };
+    for (const Key& k : devKeys) {
+        const cJSON* item = cJSON_GetObjectItemCaseSensitive(root, k.name);
+        if (cJSON_IsString(item) && item->valuestring) this->*(k.field) = item->valuestring;
+    }
     for (const Key& k : keys) {
         const cJSON* item = cJSON_GetObjectItemCaseSensitive(root, k.name);
         if (cJSON_IsString(item) && item->valuestring)

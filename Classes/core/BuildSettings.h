@@ -9,6 +9,11 @@
 //   "game_login_password"  password of the game-server login
 //   "review_role_name"     role name that selects the review city and road catalogues
 //   "texture_archive_key"  key of the encrypted texture archives
+// Read by the development build only (a missing one switches its tool off):
+//   "developer_account"    web account whose gold page offers the channel-code switch
+//   "chat_cmd_gm", "chat_cmd_local", "chat_cmd_clear_account", "chat_cmd_account_list",
+//   "chat_cmd_pay_way", "chat_cmd_channel"
+//                          the chat window's command words
 // A missing file or key leaves that setting empty (with a log line); nothing here is built in.
 #include <cstdint>
 #include <string>
@@ -34,6 +39,13 @@ public:
     std::string game_login_password;
     std::string review_role_name;
     std::string texture_archive_key;
+    std::string developer_account;
+    std::string chat_cmd_gm;
+    std::string chat_cmd_local;
+    std::string chat_cmd_clear_account;
+    std::string chat_cmd_account_list;
+    std::string chat_cmd_pay_way;
+    std::string chat_cmd_channel;
 
 private:
     BuildSettings() = default;

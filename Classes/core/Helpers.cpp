@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/TextTable.h"
+#include "platform/engine/Director.h"
 
 std::string g_getCityTypeStr(int type) {
     const char* key = nullptr;
@@ -72,4 +73,18 @@ std::string g_currentChannelId() {
 
 std::string gGetHeroHeadPath(const std::string& head, bool small) {
     return gGetHeroHeadPath(head, small, g_currentChannelId());
+}
+
+namespace {
+std::function<void()>& endApplicationHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void g_setEndApplicationHook(std::function<void()> hook) { endApplicationHook() = std::move(hook); }
+
+void g_endApplication() {
+    if (endApplicationHook()) endApplicationHook()();
+    else eng::Director::getInstance()->end();
 }

@@ -21,3 +21,8 @@ std::string g_currentChannelId();
 
 // The channel-switch code: the setting "channel_switch" when set, else the string table's "zfchannel".
 std::string gGetZfchannel();
+
+// Ends the application with status 0: the director stops and the main loop returns. Tests put an
+// observer in its place.
+void g_endApplication();
+void g_setEndApplicationHook(std::function<void()> hook);  // an empty hook restores the director's end

@@ -97,20 +97,11 @@ void CountryRank::selectedEvent(eng::Ref*, eng::ui::CheckBoxEventType type) {
         if (auto* tick = eng::ui::seekWidgetByName<eng::ui::CheckBox>(row, "checkBox1")) tick->setSelectedState(ticked);
 }
 
-std::vector<eng::ui::Widget*> CountryRank::tickedRows() const {
-    std::vector<eng::ui::Widget*> ticked;
-    for (eng::ui::Widget* row : listView1->getItems()) {
-        if (!row->isVisible()) continue;
-        auto* tick = eng::ui::seekWidgetByName<eng::ui::CheckBox>(row, "checkBox1");
-        if (tick && tick->getSelectedState()) ticked.push_back(row);
-    }
-    return ticked;
-}
 
-int CountryRank::countSelected() const { return static_cast<int>(tickedRows().size()); }
+int CountryRank::countSelected() const { return static_cast<int>(g_tickedRows(listView1, "checkBox1").size()); }
 
 void CountryRank::chooseBoxSeeCallBack(eng::Node* confirmButton) {
-    const std::vector<eng::ui::Widget*> ticked = tickedRows();
+    const std::vector<eng::ui::Widget*> ticked = g_tickedRows(listView1, "checkBox1");
     if (ticked.empty()) {
         g_addPopBox(g_getText("selected_rank"), true);
         return;

@@ -41,6 +41,4 @@ public:
 
 private:
     CountryRank() = default;
-    // The ticked rows' check boxes, in list order.
-    std::vector<eng::ui::Widget*> tickedRows() const;
 };

@@ -215,3 +215,21 @@ void g_setRowText(eng::ui::Widget* row, const std::string& widget, const eng::Va
                   const std::string& key) {
     g_setRowString(row, widget, eng::vString(entry, key));
 }
+
+int g_shownRows(const eng::ui::ListView* list) {
+    int n = 0;
+    if (list)
+        for (eng::ui::Widget* row : list->getItems()) n += row->isVisible() ? 1 : 0;
+    return n;
+}
+
+std::vector<eng::ui::Widget*> g_tickedRows(const eng::ui::ListView* list, const std::string& tickName) {
+    std::vector<eng::ui::Widget*> ticked;
+    if (!list) return ticked;
+    for (eng::ui::Widget* row : list->getItems()) {
+        if (!row->isVisible()) continue;
+        auto* tick = eng::ui::seekWidgetByName<eng::ui::CheckBox>(row, tickName);
+        if (tick && tick->getSelectedState()) ticked.push_back(row);
+    }
+    return ticked;
+}

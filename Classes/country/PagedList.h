@@ -130,3 +130,7 @@ private:
 void g_setRowText(eng::ui::Widget* row, const std::string& widget, const eng::VariantMap& entry,
                   const std::string& key);
 void g_setRowString(eng::ui::Widget* row, const std::string& widget, const std::string& text);
+// The shown rows whose check box of that name is ticked, in list order.
+std::vector<eng::ui::Widget*> g_tickedRows(const eng::ui::ListView* list, const std::string& tickName);
+// The rows a list shows (an empty page leaves only the hidden template).
+int g_shownRows(const eng::ui::ListView* list);

@@ -355,4 +355,4 @@ std::string CreateRole::aliasFromEmail(const std::string& email) {
     return alias;
 }
 
-void CreateRole::gotoLoginCallBack(eng::Node* node) { BaseSet::gotoLoginLayerCallBack(node); }
+void CreateRole::gotoLoginCallBack(eng::Node*) { BaseSet::logout(); }

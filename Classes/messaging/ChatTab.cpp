@@ -1,17 +1,27 @@
 #include "messaging/ChatTab.h"
 
 #include <new>
+#include <random>
+
+#include <tinyxml2.h>
 
 #include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
+#include "core/BuildSettings.h"
+#include "core/Helpers.h"
+#include "core/PluginChannel.h"
+#include "core/StartupData.h"
+#include "messaging/AccountList.h"
 #include "messaging/ChatLine.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
+#include "platform/base/FileUtils.h"
 #include "platform/engine/UserDefault.h"
 #include "player/PersonInfo.h"
 #include "player/UserTab.h"
+#include "ui/ChooseBox.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
 
@@ -50,6 +60,9 @@ ChatTab* ChatTab::create(const std::string& partnerName, int partnerId) {
 }
 
 ChatTab::~ChatTab() {
+#ifdef VESK_DEV_BUILD
+    unschedule(schedule_selector(ChatTab::timeSend));
+#endif
     auto* store = eng::UserDefault::getInstance();
     store->setIntegerForKey(kTabKey, currentTab);
     store->flush();
@@ -82,7 +95,11 @@ bool ChatTab::init(const std::string& name, int userId) {
     inputField->setPosition(eng::Vec2(322, 202));
     inputField->setFontSize(24);
     inputField->setDelegate(this);
+#ifdef VESK_DEV_BUILD
     const bool gm = eng::UserDefault::getInstance()->getBoolForKey("is_GM", false);
+#else
+    const bool gm = false;  // GM mode is a development tool
+#endif
     inputField->setMaxLength(gm ? kMaxInputGM : kMaxInput);
     inputField->setText("");
     inputField->setVisible(true);
@@ -92,6 +109,9 @@ bool ChatTab::init(const std::string& name, int userId) {
     sendButton->setTag(kSendTag);
     sendButton->addTouchEventListener(this, toucheventselector(ChatTab::btnCallBack));
 
+#ifdef VESK_DEV_BUILD
+    if (gm) addGMTools();
+#endif
     currentTab = chat::kWorld;
     return true;
 }
@@ -154,6 +174,16 @@ void ChatTab::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
         send();
         return;
     }
+#ifdef VESK_DEV_BUILD
+    if (tag == kQuizTag) {
+        openQuiz();
+        return;
+    }
+    if (tag == kAccountsTag) {
+        openAccounts();
+        return;
+    }
+#endif
     if (tag < chatline::kActionDuel || tag > chatline::kActionFriend) return;
     eng::Node* menu = button->getParent();
     if (!menu || menu->getTag() != chatline::kMenuTag) return;
@@ -185,6 +215,11 @@ void ChatTab::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
 void ChatTab::send() {
     UserInfo* user = UserInfo::getInstance();
     messageText = inputField->getText();
+#ifdef VESK_DEV_BUILD
+    // A typed account list holds passwords: it never goes out as a chat line, whatever the tab.
+    if (chatcmd::match(messageText) == chatcmd::kAccountList &&
+        !(currentTab == chat::kPrivate && partnerId < 0)) return;
+#endif
     chat::SendInput in;
     in.channel = currentTab;
     in.text = messageText;
@@ -194,6 +229,10 @@ void ChatTab::send() {
     in.partnerId = partnerId;
     in.secondsSinceWorldLine = g_serverTime_sec - user->lastWorldChatTime;
     chat::SendOutcome out = chat::sendRule(in);
+#ifdef VESK_DEV_BUILD
+    const bool gmNow = eng::UserDefault::getInstance()->getBoolForKey("is_GM", false);
+    if (gmNow && messageText.empty()) stopResend();
+#endif
 
     MyListener* listener = MyListener::getInstance();
     switch (out.route) {
@@ -201,15 +240,89 @@ void ChatTab::send() {
         out = chat::afterDelivery(out, listener->sendPublicMessage(out.text, out.room));
         break;
     case chat::SendOutcome::Route::User: listener->sendPrivateMessage(out.text, out.userId); break;
-    case chat::SendOutcome::Route::PrivateCommand: privateCommandCheck(out.text); break;
+    // Commands are matched on the text as typed: the word filter would eat spaces and "&" of a list.
+    case chat::SendOutcome::Route::PrivateCommand: privateCommandCheck(messageText); break;
     case chat::SendOutcome::Route::None: break;
     }
     if (out.movesWorldTime) user->lastWorldChatTime = g_serverTime_sec;
     if (!out.refusal.empty()) g_addPopBox(g_getText(out.refusal), true);
-    if (!out.keepInput) inputField->setText("");
+    if (out.keepInput) return;  // stopped before the line went or was refused
+#ifdef VESK_DEV_BUILD
+    if (resendDue) {
+        auto* store = eng::UserDefault::getInstance();
+        store->setStringForKey("chat_time_send", out.text);
+        store->flush();
+        resendDue = false;
+        unschedule(schedule_selector(ChatTab::timeSend));
+        schedule(schedule_selector(ChatTab::timeSend), static_cast<float>(chatcmd::resendSeconds(chatcmd::drawRandom())));
+        return;
+    }
+    if (gmNow) stopResend();
+#endif
+    inputField->setText("");
 }
 
-void ChatTab::privateCommandCheck(const std::string&) { g_addPopBox(g_getText("chat_private_select"), true); }
+namespace chatcmd {
+
+int match(const std::string& typed) {
+#ifdef VESK_DEV_BUILD
+    const BuildSettings* b = BuildSettings::getInstance();
+    const std::string* exact[] = {&b->chat_cmd_gm, &b->chat_cmd_local, &b->chat_cmd_clear_account, nullptr,
+                                  &b->chat_cmd_pay_way, &b->chat_cmd_channel};
+    for (int i = 0; i < 6; ++i) {
+        if (i + 1 == kAccountList) {
+            const std::string& prefix = b->chat_cmd_account_list;
+            if (!prefix.empty() && typed.compare(0, prefix.size(), prefix) == 0) return kAccountList;
+            continue;
+        }
+        if (!exact[i]->empty() && typed == *exact[i]) return i + 1;
+    }
+#else
+    (void)typed;
+#endif
+    return 0;
+}
+
+std::string accountListOf(const std::string& typed) {
+    const size_t skip = BuildSettings::getInstance()->chat_cmd_account_list.size() + 2;
+    return typed.size() > skip ? typed.substr(skip) : "";
+}
+
+} // namespace chatcmd
+
+void ChatTab::privateCommandCheck(const std::string& typed) {
+    const int command = chatcmd::match(typed);
+    if (command == 0) {
+        g_addPopBox(g_getText("chat_private_select"), true);
+#ifdef VESK_DEV_BUILD
+        if (eng::UserDefault::getInstance()->getBoolForKey("is_GM", false)) stopResend();
+#endif
+        return;
+    }
+    auto* store = eng::UserDefault::getInstance();
+    const bool sdkLogin = g_getText("is_use_sdk_login") == "true";
+    switch (command) {
+    case chatcmd::kGM: store->setBoolForKey("is_GM", !store->getBoolForKey("is_GM", false)); break;
+    case chatcmd::kLocal:
+        gIsLocal = !gIsLocal;
+        store->setBoolForKey("is_local", gIsLocal);
+        break;
+    case chatcmd::kClearAccount:
+        store->setStringForKey("email_account", "");
+        store->setStringForKey("password", "");
+        break;
+    case chatcmd::kAccountList: AccountList::store(chatcmd::accountListOf(typed)); break;
+    case chatcmd::kPayWay: store->setBoolForKey("pay_other_way", !store->getBoolForKey("pay_other_way", false)); break;
+    case chatcmd::kChannel:
+        if (sdkLogin) return;
+        store->setStringForKey("channel_switch", "5867983");
+        break;
+    default: return;
+    }
+    store->flush();
+    btnCloseCallBack(nullptr, eng::ui::TOUCH_EVENT_ENDED);
+    if (command == chatcmd::kChannel) g_endApplication();
+}
 
 eng::Node* ChatTab::openMenu(eng::Node** rowOut) const {
     for (eng::ui::Widget* row : lineList->getItems()) {
@@ -266,3 +379,148 @@ bool ChatTab::buddyAddCallback(eng::VariantMap* reply) {
 }
 
 bool ChatTab::challengeServerCallBack(eng::VariantMap* reply) { return PersonInfo::duelReply(reply); }
+
+#ifdef VESK_DEV_BUILD
+
+namespace chatcmd {
+
+namespace {
+std::function<unsigned()>& randomSource() {
+    static std::function<unsigned()> source;
+    return source;
+}
+std::string childText(const tinyxml2::XMLElement* e, const char* name) {
+    const tinyxml2::XMLElement* c = e->FirstChildElement(name);
+    return c && c->GetText() ? c->GetText() : "";
+}
+} // namespace
+
+void setRandomSource(std::function<unsigned()> source) { randomSource() = std::move(source); }
+
+unsigned drawRandom() {
+    if (randomSource()) return randomSource()();
+    static std::mt19937 engine{std::random_device{}()};
+    return static_cast<unsigned>(engine());
+}
+
+int resendSeconds(unsigned d) { return static_cast<int>(d % 240u) + 60; }
+
+std::vector<eng::VariantMap> readQuiz(const std::string& xml) {
+    std::vector<eng::VariantMap> out;
+    tinyxml2::XMLDocument doc;
+    if (xml.empty() || doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
+        eng::log("quiz: no question list");
+        return out;
+    }
+    for (const tinyxml2::XMLElement* q = doc.RootElement()->FirstChildElement(); q; q = q->NextSiblingElement()) {
+        out.push_back({{"id", eng::Variant(childText(q, "id"))},
+                       {"question", eng::Variant(childText(q, "question"))},
+                       {"answer", eng::Variant(childText(q, "answer"))}});
+    }
+    return out;
+}
+
+} // namespace chatcmd
+
+void ChatTab::addGMTools() {
+    const eng::Vec2 send = sendButton->getPosition();
+    resendBox = eng::ui::CheckBox::create("new/gui/selected01.png", "new/gui/selected02.png", "new/gui/selected02.png",
+                                          "new/gui/selected01.png", "new/gui/selected02.png");
+    resendBox->setName("resendBox");
+    resendBox->setPosition(eng::Vec2(send.x + 200, send.y));
+    resendBox->setSelected(false);
+    resendBox->addEventListenerCheckBox(this, checkboxselectedeventselector(ChatTab::selectEventCallBack));
+    tempLayer->addChild(resendBox);
+    const std::pair<int, float> buttons[] = {{kQuizTag, 80}, {kAccountsTag, 130}};
+    for (const auto& b : buttons) {
+        auto* button = eng::ui::Button::create("new/public/jia.png");
+        button->setName(b.first == kQuizTag ? "btnQuiz" : "btnAccounts");
+        button->setPressedActionEnabled(true);
+        button->setTag(b.first);
+        button->setPosition(eng::Vec2(send.x + b.second, send.y));
+        button->addTouchEventListener(this, toucheventselector(ChatTab::btnCallBack));
+        tempLayer->addChild(button);
+    }
+}
+
+void ChatTab::selectEventCallBack(eng::Ref*, eng::ui::CheckBoxEventType type) {
+    auto* store = eng::UserDefault::getInstance();
+    if (type == eng::ui::CHECKBOX_STATE_EVENT_SELECTED) {
+        if (!inputField->getText().empty()) {
+            store->setStringForKey("chat_time_send", inputField->getText());
+            store->flush();
+        } else {
+            const std::string line = store->getStringForKey("chat_time_send", "");
+            if (!line.empty()) inputField->setText(line);
+        }
+        schedule(schedule_selector(ChatTab::timeSend), kFirstResendSeconds);
+        return;
+    }
+    unschedule(schedule_selector(ChatTab::timeSend));
+    inputField->setText("");
+}
+
+void ChatTab::timeSend(float) {
+    resendDue = true;
+    btnCallBack(sendButton, eng::ui::TOUCH_EVENT_ENDED);
+}
+
+void ChatTab::stopResend() {
+    unschedule(schedule_selector(ChatTab::timeSend));
+    if (resendBox) resendBox->setSelected(false);
+}
+
+void ChatTab::openQuiz() {
+    quizEntries.clear();
+    auto* files = eng::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename("new/plist/question.xml");
+    quizEntries = chatcmd::readQuiz(path.empty() ? std::string() : files->getDataFromFile(path));
+    std::map<int, std::string> items;
+    for (const eng::VariantMap& q : quizEntries) items[std::atoi(eng::vString(q, "id").c_str())] = eng::vString(q, "question");
+    ChooseBox* chooser = ChooseBox::create();
+    if (!chooser) return;
+    chooser->setParams(this, callfuncN_selector(ChatTab::chooseBoxCallBack), g_getText("sel_question_answer"), items, 1);
+    addChild(chooser, kChooserZOrder);
+}
+
+void ChatTab::chooseBoxCallBack(eng::Node* chosen) {
+    const int id = chosen ? chosen->getTag() : 0;
+    if (id < 1 || static_cast<size_t>(id) > quizEntries.size()) return;
+    inputField->setText(eng::vString(quizEntries[static_cast<size_t>(id) - 1], "answer"));
+    stopResend();
+}
+
+void ChatTab::openAccounts() {
+    const std::vector<AccountList::Entry> accounts = AccountList::parse(AccountList::stored());
+    if (accounts.empty()) {
+        g_addPopBox("pls set accounts first!", true);
+        return;
+    }
+    const std::string current = eng::UserDefault::getInstance()->getStringForKey("email_account", "");
+    std::map<int, std::string> items;
+    int preselected = 1;
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        items[n] = accounts[i].email;
+        if (accounts[i].email == current) preselected = n;
+    }
+    ChooseBox* chooser = ChooseBox::create();
+    if (!chooser) return;
+    chooser->setParams(this, callfuncN_selector(ChatTab::accountChooseBoxCallBack), "pls select an account", items,
+                       preselected);
+    addChild(chooser, kChooserZOrder);
+}
+
+void ChatTab::accountChooseBoxCallBack(eng::Node* chosen) {
+    const std::vector<AccountList::Entry> accounts = AccountList::parse(AccountList::stored());
+    const int n = chosen ? chosen->getTag() : 0;
+    if (n < 1 || static_cast<size_t>(n) > accounts.size()) return;
+    const AccountList::Entry& account = accounts[static_cast<size_t>(n) - 1];
+    auto* store = eng::UserDefault::getInstance();
+    store->setStringForKey("email_account", account.email);
+    store->setStringForKey("password", account.password);  // a protected key: kept encrypted
+    store->flush();
+    PluginChannel::getInstance()->gameLogout();
+}
+
+#endif

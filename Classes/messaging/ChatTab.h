@@ -6,15 +6,39 @@
 // to the partner under the channel's rules; a touch on a line's head opens that player's menu
 // (private chat, player card, add friend, duel), a touch on the name makes them the partner. It
 // remembers its tab under "chat_tab_idx" when it goes.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "messaging/ChatSendRule.h"
 #include "platform/base/Variant.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Text.h"
 #include "ui/CommonTab.h"
+
+// The development build's chat commands, typed on the private tab without a partner. Their words
+// come from the build settings; a missing word switches its command off. A default build has none.
+namespace chatcmd {
+enum Command { kNone = 0, kGM = 1, kLocal = 2, kClearAccount = 3, kAccountList = 4, kPayWay = 5, kChannel = 6 };
+// The command the text as typed is, or kNone.
+int match(const std::string& typed);
+// The list typed after the account-list word: from two characters after it on.
+std::string accountListOf(const std::string& typed);
+
+#ifdef VESK_DEV_BUILD
+// GM tools. The quiz entries of a question file ({"id", "question", "answer"}, in file order); a
+// question without one of the children has it empty.
+std::vector<eng::VariantMap> readQuiz(const std::string& xml);
+// The resend interval after a resent line, from one draw of the random source: 60 to 299 s.
+int resendSeconds(unsigned draw);
+// The random source of the resend timer; an empty one restores the default.
+void setRandomSource(std::function<unsigned()> source);
+unsigned drawRandom();
+#endif
+} // namespace chatcmd
 
 class ChatTab : public CommonTab, public eng::ui::EditBoxDelegate {
 public:
@@ -24,6 +48,10 @@ public:
     static constexpr int kMaxInputGM = 1000;
     static constexpr float kScrollSeconds = 0.2f;
     static constexpr int kCardZOrder = 110;
+    static constexpr int kQuizTag = 9;
+    static constexpr int kAccountsTag = 10;
+    static constexpr int kChooserZOrder = 1000;
+    static constexpr float kFirstResendSeconds = 0.5f;
 
     // partnerName "" and partnerId -1 for none (the private tab then waits for a name touch).
     static ChatTab* create(const std::string& partnerName, int partnerId);
@@ -52,6 +80,15 @@ public:
     void nameBtnCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
     bool buddyAddCallback(eng::VariantMap* reply);
     bool challengeServerCallBack(eng::VariantMap* reply);
+#ifdef VESK_DEV_BUILD
+    // GM tools: the resend box, its timer, the quiz and the account picker's choices.
+    void selectEventCallBack(eng::Ref* sender, eng::ui::CheckBoxEventType type);
+    void timeSend(float delay);
+    void chooseBoxCallBack(eng::Node* chosen);
+    void accountChooseBoxCallBack(eng::Node* chosen);
+    eng::ui::CheckBox* resendBox = nullptr;
+    std::vector<eng::VariantMap> quizEntries;
+#endif
 
     // The tab the window opens first for that partner and stored tab (0 when none is stored).
     static int firstTab(const std::string& partnerName, int storedTab);
@@ -74,8 +111,14 @@ protected:
 
 private:
     void send();
-    // The private channel without a partner: a typed command would run here; the default build
-    // has none.
+#ifdef VESK_DEV_BUILD
+    void addGMTools();
+    void stopResend();
+    void openQuiz();
+    void openAccounts();
+#endif
+    // The private channel without a partner: runs a command of the development build, or asks
+    // for a partner.
     void privateCommandCheck(const std::string& text);
     void scrollToNewest();
     // The player menu open in the list, and its row; nullptr when none.

@@ -229,7 +229,10 @@ void WorldMap2::initTimerOnce(float) {
 }
 
 // Guide steps live with the guide; the map has none of its own yet.
-void WorldMap2::freshClipGuide() {}
+void WorldMap2::freshClipGuide() {
+    ++guideRefreshes;
+    eng::log("world map: guide step refreshed");
+}
 
 // ---- touches ----
 

@@ -73,8 +73,9 @@ public:
     void setContentOffsetByCity(const City* city);
     // The map icon: the minimap, unless a march target is being picked.
     void callMapIcon(eng::Ref* sender, eng::ui::TouchEventType type);
-    // The guide overlays of the current step.
+    // The guide overlays of the current step; for now it only counts.
     void freshClipGuide();
+    int guideRefreshes = 0;
     // The end of a touch, or the same work without one: closes the ring, then opens the ring of
     // the touched city or hands the city to the waiting marching dialog; stores the offset.
     void tapEnded();

@@ -13,6 +13,7 @@
 #include "login/CodeMaps.h"
 #include "login/LoadingScene.h"
 #include "manor/ManorLayer2.h"
+#include "messaging/AccountList.h"
 #include "march/HeroToBattleTab.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Actions.h"
@@ -45,7 +46,8 @@ Vec2 ringPoint(int i) {
 // Cities whose ring turns by three places.
 int ringBase(int cityId) { return cityId == 20001 || cityId == 22002 || cityId == 18002 ? 3 : 0; }
 
-std::string accountList() { return eng::UserDefault::getInstance()->getStringForKey("account_strs", ""); }
+// The stored test accounts, names only: no password leaves the client.
+std::string accountList() { return AccountList::names(); }
 
 }  // namespace
 

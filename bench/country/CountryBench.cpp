@@ -14,25 +14,9 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Engine.h"
 #include "platform/testing/TestDriver.h"
-#include "tests/support/common/TestFiles.h"
+#include "CountryBenchData.h"
 
 namespace {
-
-// The shipped layouts and texts, with the pictures the rows show present (as in the game), so that
-// the figures hold no lookups of missing files.
-void useShippedData(const eng::TestDriver& driver) {
-    eng::setLogSink([](const std::string&) {});
-    const std::string pictures = driver.writablePath() + "res/";
-    for (const char* p : {"new/public/herobg.png", "new/public/wenzibeijing3.png", "new/pic/hero_head/small/1.png",
-                          "new/public/inputbox.png", "new/public/list_row.png", "new/public/frame_big.png",
-                          "new/public/close.png", "new/public/button5.png", "new/public/arrow_left.png",
-                          "new/public/arrow_right.png"})
-        testsupport::writeFileUnder(pictures, p, testsupport::pngHeader(64, 64));
-    eng::FileUtils::getInstance()->setSearchPaths({pictures, std::string(VESK_SOURCE_DIR) + "/Resources/"});
-    eng::FileUtils::getInstance()->purgeCache();
-    if (globalString.empty()) g_loadStringTable("new/text/string_cn.plist");
-    g_fillCodeMaps();
-}
 
 eng::VariantMap peopleReply(int count) {
     eng::VariantList people;
@@ -103,16 +87,7 @@ void BM_PeopleScrollStep500(benchmark::State& state) {
     eng::VariantMap reply = peopleReply(500);
     dialog->countryPeopleCallBack(&reply);
     driver.frame();
-    const eng::Vec2 centre = dialog->listView1->getWorldCenter();
-    driver.touchDown(centre);
-    float dy = 0;
-    eng::Director* d = eng::Director::getInstance();
-    for (auto _ : state) {
-        dy = dy > 0 ? -12.f : 12.f;
-        driver.touchMove(eng::Vec2(centre.x, centre.y + dy));
-        d->mainLoop();
-    }
-    driver.touchUp(centre);
+    scrollStepsOf(state, driver, dialog->listView1);
 }
 BENCHMARK(BM_PeopleScrollStep500)->Unit(benchmark::kMicrosecond);
 

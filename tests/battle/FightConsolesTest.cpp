@@ -448,6 +448,9 @@ class FightWorldTest : public ConsoleTest {
 protected:
     void SetUp() override {
         ConsoleTest::SetUp();
+        // The console is reached from, and goes back to, the military office of a city the cache holds.
+        innerCityPictures();
+        selectCity(20020, 0);
         answer("fightworld.status", [this](sfs::SFSObjectPtr& p) {
             p->putInt("times", 3);
             p->putInt("can_buy_times", canBuy);
@@ -474,7 +477,8 @@ protected:
 
 TEST_F(FightWorldTest, TheMilitaryOfficeOpensTheFightWorld) {
     driver.runScene(InnerCity2::scene(InnerCity2::kMilitaryOffice));
-    ASSERT_TRUE(driver.tap("ring1008"));
+    driver.frame();
+    ASSERT_TRUE(driver.tap("ringPicture/ring1008"));
     driver.advanceFrames(2);
     PvpBattle* battle = childOf<PvpBattle>(scene());
     ASSERT_NE(battle, nullptr);

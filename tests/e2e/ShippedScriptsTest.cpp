@@ -28,6 +28,10 @@ std::vector<std::string> shippedScripts() {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(kResources + "/scripts", ec))
         if (e.path().extension() == ".txt") out.push_back(e.path().stem().string());
+#ifndef VESK_DEV_BUILD
+    // The GM tools exist only in the development build; its own job plays their script.
+    out.erase(std::remove(out.begin(), out.end(), "gm_tools"), out.end());
+#endif
     std::sort(out.begin(), out.end());
     return out;
 }

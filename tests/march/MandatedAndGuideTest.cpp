@@ -2,6 +2,10 @@
 // the newbie-guide steps of a first march, driven against the loopback game server.
 #include "MarchTestSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace march_test {
 namespace {
 
@@ -300,11 +304,19 @@ TEST_F(MarchGuideTest, ARefusedMarchReportsTheStepAndItsReplyLeadsOn) {
 
 TEST_F(MarchGuideTest, NobodyToSendReportsTheStep) {
     UserInfo::getInstance()->server_open_date = kNow - 60 * 86400;  // both heroes are weak
-    answer("game_user.submit_fresh_code", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "wait"); });
+    // The report's refusal waits until the first pop-up was read: its own pop-up would replace it.
+    std::atomic<bool> read{false};
+    answer("game_user.submit_fresh_code", [&read](sfs::SFSObjectPtr& p) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!read && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        p->putUtfString("message", "wait");
+    });
     HeroToBattleTab* tab = open(0, kBei, false);
     tapGuide(tab, 112);
     tapGuide(tab, 106);
     EXPECT_EQ(popupText(), g_getText("select_to_battle_err"));
+    read = true;
     ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
     EXPECT_TRUE(requests("user_swordman.to_battle").empty());
     EXPECT_EQ(UserInfo::getInstance()->fresh_code, "BDCZ");

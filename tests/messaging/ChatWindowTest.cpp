@@ -115,11 +115,16 @@ TEST_F(ChatWindowTest, TypedLinesReachTheirRooms) {
 
 TEST_F(ChatWindowTest, TheInputTakesFiftyCharactersOrAThousandInGMMode) {
     const std::string typed(1200, 'a');
+#ifdef VESK_DEV_BUILD
+    const size_t gmLimit = 1000;
+#else
+    const size_t gmLimit = 50;  // GM mode belongs to the development build
+#endif
     for (bool gm : {false, true}) {
         eng::UserDefault::getInstance()->setBoolForKey("is_GM", gm);
         ChatTab* chat = openChat();
         ASSERT_TRUE(driver.typeInto(chat->inputField, typed));
-        EXPECT_EQ(chat->inputField->getText().size(), gm ? 1000u : 50u);
+        EXPECT_EQ(chat->inputField->getText().size(), gm ? gmLimit : 50u);
         chat->removeFromParent();
         driver.frame();
     }

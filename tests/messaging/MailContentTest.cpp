@@ -243,7 +243,7 @@ TEST_F(MailContentTest, TheGuideReportsTheMailAndHandsTheCloseToTheCityBeneath) 
         InnerCity2* city = nullptr;
         if (c.worldMap) scene()->addChild(WorldMap2::create(0), 0, kWorldMapTag);
         if (c.innerCity) {
-            city = InnerCity2::create();
+            city = InnerCity2::create(0);
             scene()->addChild(city, 0, kInnerCityTag);
         }
         UserInfo::getInstance()->fresh_code = "CKYJ";
@@ -268,10 +268,11 @@ TEST_F(MailContentTest, TheGuideReportsTheMailAndHandsTheCloseToTheCityBeneath) 
             EXPECT_EQ(g->guidePoint, Vec2(585, 150));
             EXPECT_EQ(g->getLocalZOrder(), 500);
             eng::WeakRef<MailContent> shown(d);
+            const int refreshes = city ? city->guideRefreshes : 0;
             driver.tapAt(Vec2(585, 150));
             driver.advance(0.5);
             EXPECT_TRUE(shown.expired());
-            if (city) EXPECT_EQ(city->guideRefreshes, 1);
+            if (city) EXPECT_EQ(city->guideRefreshes, refreshes + 1);
         } else {
             d->removeFromParent();
         }

@@ -10,7 +10,7 @@ sizes that fit their places; the glow sheet; the close button of the pop-up scre
 and the sample player's head; the forum's headers, badge and buttons, and the stand-in web
 service's sample forum pictures; the chat window's bubbles, menu buttons, heads, big flags and
 title, and the tab buttons of the tab windows; the country window's title, head frame, level
-badge and name strip; the manor scene's ground, places, badge, construction frames and buttons,
+badge and name strip; the army-group window's title, the pop-ups' box and the slider; the manor scene's ground, places, badge, construction frames and buttons,
 and the troop screen's frame, sliders and arrows; the lottery wheel's face, pointer, buttons, bar,
 coins and the pictures of its sample prizes; the workshop's quality frames; the auction house's
 titles and the pictures of its sample listings; the march dialog's number boxes and silver mark;
@@ -467,6 +467,35 @@ def player_pictures():
     return pics
 
 
+def army_pictures():
+    """The army-group window's title, the box of the tips (the pop-ups' box) and the hand-out's
+    slider: its bar, its filled part and its ball."""
+    title = panel((200, 50), (40, 70, 120), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Army")
+    ball = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
+    ImageDraw.Draw(ball).ellipse((1, 1, 34, 34), fill=(230, 200, 120, 255), outline=(90, 60, 30, 255), width=3)
+    return {"new/city_in/juntuan.png": title,
+            "new/public/popup_boxbg.png": panel((540, 400), (50, 40, 30), alpha=240),
+            "new/public/gundongtiao.png": panel((260, 20), (30, 30, 30), alpha=230, border=(120, 100, 70)),
+            "new/public/gundongtiao3.png": panel((260, 20), (200, 150, 60), alpha=240, border=(120, 100, 70)),
+            "new/public/gundongtiao2.png": ball}
+
+
+def settings_pictures(pics):
+    """The settings window's title, the GM tools' plus button and the share pop-up's picture, text
+    frame and two share buttons."""
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Settings")
+    pics["new/menu/title/shezhi.png"] = title
+    pics["new/public/jia.png"] = round_button((44, 44), (70, 140, 90), "+", False)
+    share = panel((560, 420), (60, 90, 130), alpha=250)
+    caption(ImageDraw.Draw(share), (0, 340, 560, 420), "Share")
+    pics["new/public/share.png"] = share
+    pics["new/public/smallFrame0.png"] = panel((60, 60), (240, 235, 220), alpha=255)
+    pics["new/public/share_friend.png"] = round_button((60, 60), (70, 160, 70), "F", False)
+    pics["new/public/share_friend_round.png"] = round_button((60, 60), (60, 120, 200), "R", False)
+
+
 def mail_pictures():
     """The mail window's and the activities window's own: their titles, the unread and gift marks of
     a mail row, the claimed-gift box, the paging arrows, the finish stamp, one picture per event
@@ -570,7 +599,11 @@ def everything(resources):
     pics.update(lottery_pictures())
     forum_pictures(pics)
     pics.update(country_pictures())
+    pics.update(army_pictures())
     pics.update(player_pictures())
+    settings_pictures(pics)
+
+
     pics.update(mail_pictures())
     manor_pictures(pics)
     inner_city_pictures(pics)

@@ -508,6 +508,31 @@ def add_player_card(p, cat):
     p.replies["send_mail"] = {}
 
 
+def add_army_window(p, cat):
+    """The player commands its army group: the group's figures, members, applicants and the replies of
+    every management action; founding and joining answer as for a player who left the group."""
+    p.profile["army_job"] = 0
+    p.replies["army_group.info"] = {"name": p.profile["army_group_name"], "commander": p.profile["name"],
+                                    "pepoleno": 6, "troops": 42000, "reputation": 8600, "depot": 2000000,
+                                    "anno": "每日巡城，按时领粮。"}
+    names = ["赵云飞", "马孟起", "黄汉升", "魏文长", "姜伯约"]
+    members = [{"id": p.profile["id"], "name": p.profile["name"], "job": 0, "official_position": 10,
+                "reputation": 8600, "supply": 1200000, "rank": 40, "experience": 90000, "head": "male3"}]
+    for i, name in enumerate(names):
+        members.append(dict({"id": 9101 + i, "name": name, "job": 1 if i == 0 else 2, "reputation": 5200 - i * 700,
+                             "supply": 300000 + i * 150000, "rank": 20 + i, "experience": 40000 - i * 6000,
+                             "head": "female1" if i % 2 else "male3"}, **({"official_position": 30} if i == 1 else {})))
+    p.replies["army_group.memberlist"] = {"total_page": 1, "army_group_members_array": members}
+    p.replies["army_group.applicantlist"] = {"total_page": 1, "army_group_applicants_array": [
+        dict({"applicant_id": 9201 + i, "name": name, "experience": 20000 - i * 5000, "rank": 10 + i * 10,
+              "reputation": 1500 - i * 400}, **({"job": 40} if i == 0 else {}))
+        for i, name in enumerate(["关兴", "张苞", "廖化"])]}
+    for cmd in ("modify_anno", "kick_away", "change", "set_vice", "fire_vice", "approve", "dispatch_food", "quit",
+                "dismiss", "apply"):
+        p.replies["army_group." + cmd] = {}
+    p.replies["army_group.create"] = {"id": 302, "army_group_name": "{role_name}的军团"}
+
+
 def add_activities(p, cat):
     """The activities window: three events (one whose reward waits, one finished, one running
     without a take), their details, and the rewards of a take."""
@@ -617,7 +642,7 @@ def add_hero_list(p, cat):
 
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
-          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list]
+          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window]
 
 
 # ---------------------------------------------------------------------------------------------
