@@ -7,6 +7,7 @@
 #include "core/UserInfo.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Director.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/LayoutReader.h"

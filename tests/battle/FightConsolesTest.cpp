@@ -59,12 +59,8 @@ protected:
         UserInfo::getInstance()->gold = 1000;
         UserInfo::getInstance()->silver = 5000;
         // The inner city the closing roads lead to shows the selected city.
-        auto city = std::make_shared<City>();
-        city->id = kHomeCity;
-        city->owner_country = UserInfo::getInstance()->country_id;
-        DataCacheManager::getInstance()->cityMap[kHomeCity] = city;
-        g_currentSelectedCity.setId(kHomeCity);
         innerCityPictures();
+        selectCity(kHomeCity, 0);
         connect();
     }
     static std::string text(eng::ui::Text* t) { return t ? t->getString() : "(none)"; }

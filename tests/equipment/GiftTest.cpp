@@ -3,7 +3,8 @@
 // friend the window keeps across its tabs; against the loopback game server.
 #include "BagTestSupport.h"
 
-#include "city/SmallCityPopLayer.h"
+#include "city/InnerCity2.h"
+#include "core/SafeFormat.h"
 #include "equipment/EquipGive.h"
 #include "equipment/GiveTab.h"
 #include "equipment/PropGive.h"
