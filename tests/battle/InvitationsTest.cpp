@@ -4,6 +4,7 @@
 #include "FightTestSupport.h"
 
 #include "battle/CityBattle.h"
+#include "battle/FightModes.h"
 #include "battle/Notice.h"
 #include "battle/SelectHero4Fighting.h"
 #include "core/MyListener.h"
@@ -151,13 +152,15 @@ TEST_F(InvitationsTest, AgreeingOpensTheSelectionAndOnlyTeamModesJoin) {
         // Refused: the invitation stays for another try.
         EXPECT_EQ(popupText(), "team full");
         EXPECT_EQ(rows(list), (std::vector<std::string>{"31:" + std::to_string(c.warType) + ":come"}));
+        if (PopBox* box = popup()) box->removeSelf(nullptr);
         list->removeFromParent();
+        driver.frame();
     }
 }
 
 TEST_F(InvitationsTest, AnAcceptedJoinLeadsIntoTheNorthFightAndItsFirstRequestIsAnswered) {
     answer("northfight.add_team", nullptr);
-    answer("northfight.status", [](sfs::SFSObjectPtr& p) { p->putInt("team_id", 0); });
+    answer("northfight.status", [](sfs::SFSObjectPtr& p) { p->putInt("in_team", 0); });
     auto city = std::make_shared<City>();
     city->id = Notice::kNorthFightCity;
     DataCacheManager::getInstance()->cityMap[city->id] = city;
@@ -179,7 +182,7 @@ TEST_F(InvitationsTest, AnAcceptedJoinLeadsIntoTheNorthFightAndItsFirstRequestIs
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(battle->warType, 50);
     ASSERT_TRUE(roundTrip("northfight.status"));
-    EXPECT_TRUE(MyListener::getInstance()->getReplyHandler().empty());
+    EXPECT_NE(scene()->getChildByTag(kNorthFightTag), nullptr);  // the lobby, not yet in a team
 }
 
 TEST_F(InvitationsTest, AJoinWithoutTheFightCityKeepsTheSelectedCity) {
@@ -224,6 +227,7 @@ TEST_F(InvitationsTest, AnInvitationWithoutItsKeysJoinsNothing) {
     eng::VariantMap bare;
     bare["message"] = eng::Variant("no keys");
     invites().push_back(bare);
+    menu->addAnimate2Button(TopMenu::kInviteButtonTag);
     Notice* list = openList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(driver.tapWidget(rowButton(list, 0, "btn1")));
