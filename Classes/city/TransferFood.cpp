@@ -2,11 +2,13 @@
 
 #include <new>
 
+#include "city/MarketRules.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "march/FightSupply.h"
 #include "ui/AmountEntry.h"
+#include "ui/ClippingGuide.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
 
@@ -37,11 +39,33 @@ bool TransferFood::init() {
     return true;
 }
 
+void TransferFood::onEnter() {
+    BaseLayer::onEnter();
+    if (GuideStep::isAt("BDBG") && !getChildByTag(kGuideTag)) {
+        slider->setVisible(false);
+        GuideStep::showSlider(this, kGuideTag, kGuideSliderStep, this,
+                              sliderpercentchangedselector(TransferFood::sliderPercentChanged), eng::Vec2(300, 590));
+    }
+}
+
 void TransferFood::sliderPercentChanged(eng::Ref* sender, eng::ui::SliderEventType) {
     auto* s = dynamic_cast<eng::ui::Slider*>(sender);
     if (!s) return;
-    const float food = static_cast<float>(UserInfo::getInstance()->food);
-    amount_entry::show(amountBox, static_cast<int>(static_cast<float>(s->getPercent()) / 100.0f * food));
+    // The single-precision share, never more than the food a float cannot hold exactly.
+    amount_entry::show(amountBox, market_rules::singleShare(s->getPercent(), UserInfo::getInstance()->food));
+    if (s->getPercent() <= 10) return;
+    slider->setVisible(true);
+    slider->setPercent(s->getPercent());
+    GuideStep::dismiss(this, kGuideTag);
+    if (GuideStep::isAt("BDBG"))
+        GuideStep::show(this, kGuideTag, kGuideTransferStep, this, toucheventselector(TransferFood::clipCallBack),
+                        eng::Vec2(320, 255), "guide_to_bdbg3");
+}
+
+void TransferFood::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
+    GuideStep::dismiss(this, kGuideTag);
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (node && node->getTag() == kGuideTransferStep) btnEndTouchEvent(transferButton, type);
 }
 
 void TransferFood::editBoxEditingDidEnd(eng::ui::EditBox*) {

@@ -138,6 +138,11 @@ void PackageEquip::showPiece(const EquipmentProduct& piece) {
     } else {
         bindButton->setVisible(false);
     }
+    writeDetailLines(detailArea, piece);
+}
+
+void PackageEquip::writeDetailLines(eng::ui::Widget* area, const EquipmentProduct& piece) {
+    area->removeAllChildrenWithCleanup(true);
     const std::vector<std::string> lines = detailLines(piece);
     // Without the third line the fourth moves up into its place.
     const float y[4] = {80, 55, 30, lines[2].empty() ? 30.f : 5.f};
@@ -146,7 +151,7 @@ void PackageEquip::showPiece(const EquipmentProduct& piece) {
         label->setName("detailLine" + std::to_string(i + 1));
         label->setAnchorPoint(eng::Vec2(0, 0));
         label->setPosition(eng::Vec2(10, y[i]));
-        detailArea->addChild(label, 1000);
+        area->addChild(label, 1000);
     }
 }
 

@@ -38,6 +38,8 @@ public:
 
     // The four detail lines of a piece, in order (empty lines included).
     static std::vector<std::string> detailLines(const EquipmentProduct& piece);
+    // Empties area and writes the four detail lines into it.
+    static void writeDetailLines(eng::ui::Widget* area, const EquipmentProduct& piece);
 
     ItemGrid grid;
     eng::ui::Button* bindButton = nullptr;

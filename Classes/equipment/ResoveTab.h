@@ -1,18 +1,19 @@
 #pragma once
-// The batch decomposition window, opened by the blacksmith ring's button 1024.
-// For now only its factory and its close button.
-#include <string>
+// The batch decomposition window, opened by the blacksmith ring's button 1024: a tab window with
+// one tab, the decomposable pieces of the bag (ResoveEquip).
+#include "ui/CommonTab.h"
 
-#include "ui/BaseLayer.h"
-#include "ui/StandInScreen.h"
-
-class ResoveTab : public BaseLayer {
+class ResoveTab : public CommonTab {
 public:
     ENG_CREATE_FUNC(ResoveTab)
-    bool init() override {
-        if (!BaseLayer::init()) return false;
-        g_addStandInFrame(this);
-        return true;
-    }
+    static eng::Scene* scene();
+    ~ResoveTab() override;
+    void onEnter() override;
+    bool init() override;
+    void tabEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) override;
+
     std::string getTypeName() const override { return "ResoveTab"; }
+
+protected:
+    ResoveTab();
 };

@@ -179,6 +179,12 @@ void WorkshopFrame::showSecondValues(const EquipmentProduct& piece) {
     for (size_t i = 0; i < 8; ++i) secondLabels[i]->setString(valueText(values[i]));
 }
 
+void WorkshopFrame::showRaisedSecondValues(const EquipmentProduct& piece) {
+    const std::array<int, 8> values = secondValues(piece);
+    for (size_t i = 0; i < 8; ++i)
+        if (values[i] > 0) secondLabels[i]->setString(valueText(values[i]));
+}
+
 void WorkshopFrame::showPiece(const EquipmentProduct& piece) {
     EquipmentPtr kind = piece.getEquipment();
     if (!kind) eng::log("workshop: equipment %d is not in the catalogue", piece.equipment_id);

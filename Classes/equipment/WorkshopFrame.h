@@ -89,6 +89,8 @@ struct WorkshopFrame {
     void showBaseValues(const EquipmentProduct& piece);
     // The eight second values only (empty labels for zero values).
     void showSecondValues(const EquipmentProduct& piece);
+    // The second values above 0 only; a label whose value is 0 keeps its text.
+    void showRaisedSecondValues(const EquipmentProduct& piece);
     // The name, "txtGrade", "txtType", "txtType1" and the sixteen values made empty.
     void clearPanel();
     // Replaces the frame's large icon (tag 201 unless told) with a new button of the piece placed

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/engine/Director.h"
+#include "platform/engine/Scene.h"
 #include "ui/BaseLayer.h"
 
 // Constructs T, runs T::init(args...) and hands it back autoreleased; nullptr when init fails.
@@ -18,6 +19,13 @@ T* g_createScreen(Args&&... args) {
     }
     delete screen;
     return nullptr;
+}
+
+// A scene node holding the screen, for screens that callers add where they open (nullptr stays out).
+inline eng::Scene* g_sceneHolding(eng::Node* screen) {
+    eng::Scene* node = eng::Scene::create();
+    if (node && screen) node->addChild(screen);
+    return node;
 }
 
 // An empty frame centred in the window with the close button at its top-right corner.

@@ -1,7 +1,8 @@
 // The bag's cost per frame: the engine's idle frame of a main scene (the baseline), the same frame
 // with the bag open on an equipment page of 500 pieces, and building every page for 500 pieces and
-// for 500 prop stacks, which every use, bind or gift does. Targets: the open bag under 5 % of a
-// 16.7 ms frame, a whole rebuild under 25 %.
+// for 500 prop stacks, which every use, bind or gift does, and rebuilding the strengthen screen's
+// grid of 500 candidate pieces, which every step of a quick run does. Targets: the open bag under
+// 5 % of a 16.7 ms frame, a whole rebuild under 25 %.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "core/DataCacheManager.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
+#include "equipment/EQSthregthenLayer.h"
 #include "equipment/PackageEquip.h"
 #include "equipment/PackageProp.h"
 #include "equipment/PackageTab2.h"
@@ -152,5 +154,30 @@ void BM_RebuildPropPages(benchmark::State& state) {
     state.counters["items"] = kItems;
 }
 BENCHMARK(BM_RebuildPropPages)->Unit(benchmark::kMicrosecond);
+
+void BM_RebuildStrengthenGrid(benchmark::State& state) {
+    fillBag();
+    DataCacheManager* cache = DataCacheManager::getInstance();
+    cache->equipmentProductList.clear();
+    auto kind = cache->equipmentMap.begin();
+    for (int n = 0; n < kItems; ++n, ++kind) {
+        if (kind == cache->equipmentMap.end()) kind = cache->equipmentMap.begin();
+        auto piece = std::make_shared<EquipmentProduct>(200000 + n, kind->first);
+        piece->quality = 10 + (n % 4) * 10;
+        piece->strengthen_level = n % 12;
+        piece->identified = true;
+        cache->addToEquipmentProducts(piece);
+    }
+    MainScene s;
+    EQSthregthenLayer* screen = EQSthregthenLayer::create();
+    s.menu->getParent()->addChild(screen, 107);
+    s.driver.frame();
+    for (auto _ : state) {
+        screen->refreshPageView(screen->gridSource());
+        s.driver.frame();
+    }
+    state.counters["items"] = static_cast<double>(screen->gridSource().size());
+}
+BENCHMARK(BM_RebuildStrengthenGrid)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

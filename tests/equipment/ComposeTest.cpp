@@ -185,13 +185,7 @@ TEST_F(ComposeTest, FewerThanFourPiecesSendNothing) {
 TEST_F(ComposeTest, BoughtStonesCountAtOnce) {
     connect();
     stack(410, 3);
-    answer("mall.signle", [](sfs::SFSObjectPtr& p) {
-        p->putInt("id", 9);
-        p->putInt("price", 2);
-        p->putInt("unit", 1);
-    });
-    answer("mall.buy", nullptr);
-    UserInfo::getInstance()->gold = 100;
+    answerStoneOffer();
     piece(1, 1, 20);
     EQCompose* screen = open<EQCompose>();
     ASSERT_TRUE(putIn(screen, 1));
@@ -199,9 +193,7 @@ TEST_F(ComposeTest, BoughtStonesCountAtOnce) {
     ASSERT_TRUE(driver.tapWidget(screen->buyButton));
     ASSERT_TRUE(roundTrip("mall.signle"));
     EXPECT_EQ(requests("mall.signle")[0]->getInt("goodsId"), 410);
-    MallBuy* dialog = nullptr;
-    for (eng::Node* child : screen->getChildren())
-        if ((dialog = dynamic_cast<MallBuy*>(child))) break;
+    MallBuy* dialog = mallBuyOf(screen);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(driver.typeInto(dialog->quantityEdit, "5"));
     ASSERT_TRUE(driver.tapWidget(dialog->buyButton));

@@ -10,6 +10,7 @@
 #include "equipment/EQIdentifyLayer.h"
 #include "equipment/EQRebuildLayer.h"
 #include "ui/EquipmentProductButton.h"
+#include "ui/MallBuy.h"
 #include "ui/ViewInfo.h"
 
 namespace workshop_test {
@@ -67,6 +68,22 @@ protected:
         for (auto* l : frame.baseLabels) out.push_back(l->getString());
         for (auto* l : frame.secondLabels) out.push_back(l->getString());
         return out;
+    }
+    // The mall's offer of a stone at 2 gold and its purchase, with gold to pay.
+    void answerStoneOffer() {
+        answer("mall.signle", [](sfs::SFSObjectPtr& p) {
+            p->putInt("id", 9);
+            p->putInt("price", 2);
+            p->putInt("unit", 1);
+        });
+        answer("mall.buy", nullptr);
+        UserInfo::getInstance()->gold = 100;
+    }
+    // The buy dialog a screen opened, nullptr when there is none.
+    static MallBuy* mallBuyOf(eng::Node* screen) {
+        for (eng::Node* child : screen->getChildren())
+            if (auto* dialog = dynamic_cast<MallBuy*>(child)) return dialog;
+        return nullptr;
     }
     void setCopper(int copper) { UserInfo::getInstance()->copper = copper; }
     int copper() const { return UserInfo::getInstance()->copper; }

@@ -608,6 +608,7 @@ def everything(resources):
     manor_pictures(pics)
     inner_city_pictures(pics)
     workshop_pictures(pics)
+    strengthen_pictures(pics)
     auction_pictures(pics, resources)
     auction_dialog_pictures(pics)
     march_pictures(pics)
@@ -616,6 +617,7 @@ def everything(resources):
     fight_console_pictures(pics)
     city_out_dialog_pictures(pics)
     campaign_and_gift_pictures(pics)
+    recruit_hall_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -639,6 +641,15 @@ def workshop_pictures(pics):
     for quality, colour in QUALITY_FRAMES:
         pics["new/public/smallFrame%d.png" % quality] = quality_frame(colour)
     # The probability pop-up's header is the lottery's.
+
+
+def strengthen_pictures(pics):
+    """The strengthen screen's copper coin and the decomposition window's title (its tick is the
+    hero pages' one)."""
+    pics["new/public/coin.png"] = coin((184, 115, 51), "Cu")
+    title = panel((240, 50), (120, 70, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Resolve")
+    pics["new/city_in/resove_equip.png"] = title
 
 
 # ---- the arena and fight-world consoles ----
@@ -907,6 +918,16 @@ def hero_pictures(pics):
     pics["new/package/propBox2.png"] = panel((104, 148), (160, 120, 50), alpha=250, border=(255, 230, 120))
     for pid in HERO_PROPS:
         pics["new/pic/prop/%d.png" % pid] = round_button((64, 64), (110, 140, 90), str(pid), False)
+
+
+def recruit_hall_pictures(pics):
+    """The recruit hall's lives badge and the quick recruiting screen's title."""
+    badge = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
+    ImageDraw.Draw(badge).ellipse((2, 2, 57, 57), fill=(200, 50, 60, 255), outline=(255, 220, 200, 255), width=3)
+    pics["new/public/life.png"] = badge
+    title = panel((240, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Quick recruit")
+    pics["new/city_in/yjzj.png"] = title
 
 
 def pixels(img):

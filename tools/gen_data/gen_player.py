@@ -640,9 +640,55 @@ def add_hero_list(p, cat):
         cases[str(pid)] = {"id": 60 + i, "price": 2 + i % 3, "unit": 1}
 
 
+def add_strengthen(p, cat):
+    """Strengthening, advancing and decomposing: an unbound horse of quality 40 at level 9 (sorted
+    last, after the bag's other pieces), a step that succeeds with an added value and a trend, the
+    advance price and an advance that succeeds, a decomposition that yields stones, and the mall
+    offer of the advancing stone (prop 411)."""
+    p.bag.append(p.piece(cat.equipment_of(30, 1), quality=40, strengthen=9, extra=1))
+    p.replies["equipment_product.strengthen_n"] = {
+        "message": "", "add": "kungfu", "addValue": 2, "trend": "horse", "lvl_str": ""}
+    p.replies["equipment_product.enhance_inquiry"] = {"message": "", "need_gold": 142, "need_metal": 10}
+    p.replies["equipment_product.enhance"] = {"message": "", "add": "", "addValue": 0, "trend": "", "lvl_str": ""}
+    p.replies["equipment_product.decompose_batch"] = {"message": "", "metal_sum": 23}
+    stone = 411
+    assert stone in cat.props
+    p.replies["mall.signle"]["$cases"][str(stone)] = {"id": 42, "price": 10, "unit": 1}
+
+
+def add_recruit_hall(p, cat):
+    """The recruit hall: an ordinary candidate waiting at entry, a famous one from a copper draw,
+    a quick run of prop draws that stops at its third (famous) hero, the take, and the recruiting
+    odds among the help texts (id 4)."""
+    famous = cat.swordmen[12]
+    assert famous["level"] == "15" and 300 in cat.props, "template 12 of grade 15 and prop 300"
+    have = {r[2] for r in p.props}
+    if 300 not in have:
+        p.add_prop(300, 5)
+
+    def ordinary(cid, name, image, kungfu):
+        return {"id": cid, "name": name, "image": image, "leadership": 46, "kungfu": kungfu, "tough": 41,
+                "intell": 38, "infantry_trend": 3, "horse_trend": 2, "engineer_trend": 1, "politic_trend": 2,
+                "characters": 10, "life": 0}
+
+    drawn = {"id": 9102, "base_id": int(famous["id"])}
+    p.replies["user_swordman.last_cry_out"] = dict(ordinary(9101, "石敢当", "male3", 50), captured_num=0)
+    p.replies["user_swordman.cry_out"] = {
+        "$by": "consume",
+        "$cases": {"1": drawn,
+                   "3": {"$sequence": [ordinary(9103, "林长风", "male5", 47), ordinary(9104, "苏小荷", "female1", 44),
+                                       {"id": 9105, "base_id": int(famous["id"])}]}},
+        "$default": {"message": "招贤方式不对"}}
+    taken = p.hero(2013, famous, 10, 0)
+    p.heroes.remove(taken)
+    p.replies["user_swordman.confirm_recru"] = {"hero": ",".join(str(v) for v in taken)}
+    p.replies["help.help_detail"]["$cases"]["4"] = {
+        "title": "招贤概率", "content": "普通武将：90%\n大师级武将：8%\n名将：2%"}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
-          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window]
+          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall]
 
 
 # ---------------------------------------------------------------------------------------------
