@@ -3,6 +3,7 @@
 // countdown, the refusal to clear five seconds or less, the clearing question, and handing a
 // challenge reply that carries a battle ("list") to the replay scene while the console slides out.
 // Each console keeps its own prices, pickers and closing road.
+#include <optional>
 #include <string>
 
 #include "platform/base/Variant.h"
@@ -19,6 +20,7 @@ public:
     static constexpr int kNestedZOrder = 1000;
     static constexpr int kPickerZOrder = 10000;
     static constexpr int kRefuseClearAtOrBelow = 5;
+    static constexpr int kFormationPickerZOrder = 115;
 
     ~FightConsole() override;
 
@@ -28,13 +30,25 @@ public:
     int coldTime = 0;
 
 protected:
+    // Loads the console's layout at its own size, centred in the console, with the close button by
+    // its frame; an empty layout (and a log line) when the file is missing.
+    eng::ui::Widget* loadCentredLayout(const std::string& file);
+    // Puts the controls' panel low on the screen, centred across the layout.
+    static void placeControlsLow(eng::ui::Widget* panel, eng::ui::Widget* layout);
     // Starts the countdown shown in text.
     void startCountdown(eng::ui::Text* text);
     // Five seconds or less: "clear_time_err" and false. Otherwise the question of the string-table
-    // format askKey with the price, confirm tag 103, calling onConfirm.
-    bool askClearCoolDown(const std::string& askKey, int price, eng::SEL_CallFuncN onConfirm);
+    // format askKey with the price, confirm tag confirmTag, calling onConfirm.
+    bool askClearCoolDown(const std::string& askKey, int price, eng::SEL_CallFuncN onConfirm,
+                          int confirmTag = kClearConfirmTag);
     // After a clearing: no cool-down and an empty countdown.
     void coolDownCleared();
+    // A clearing the server accepted: "clear_pvp_time_succ", one silver per begun ten seconds (and
+    // one more on a whole ten) charged, then coolDownCleared.
+    void chargeClearing();
+    static int clearingPrice(int seconds) { return seconds / 10 + 1; }
+    // The hero selection of that war type, stacked on the running scene.
+    static void openFormationPicker(int warType);
     // A challenge reply with a battle goes to the replay scene holding the console, which slides
     // out; false (nothing done) without "list".
     bool handOverBattle(eng::VariantMap* reply, const eng::VariantMap& params);
@@ -42,4 +56,6 @@ protected:
     static void leaveFor(eng::Ref* sender, eng::Scene* scene);
 
     eng::ui::Text* countdownText_ = nullptr;
+    // When set, the countdown takes this colour on every tick that shows a time.
+    std::optional<eng::Color3B> runningColour_;
 };

@@ -28,16 +28,7 @@ void FightWorldLayer::onEnter() { BaseLayer::onEnter(); }
 bool FightWorldLayer::init() {
     if (!BaseLayer::init()) return false;
     // Not resized: the layout keeps its own size, centred in the console.
-    eng::ui::Widget* layout = eng::ui::LayoutReader::getInstance()->widgetFromJsonFile("new/fightworld_layer.json", false);
-    if (!layout) {
-        eng::log("fight world: no layout");
-        layout = eng::ui::Layout::create();
-    }
-    const eng::Size own = getContentSize();
-    const eng::Size size = layout->getContentSize();
-    layout->setPosition(eng::Vec2((own.width - size.width) / 2, (own.height - size.height) / 2));
-    addChild(layout);
-    moveCloseItemByFrame(layout, 50, 50);
+    eng::ui::Widget* layout = loadCentredLayout("new/fightworld_layer.json");
 
     currentGate = eng::UserDefault::getInstance()->getIntegerForKey(kGateSetting, 0);
 
@@ -58,10 +49,7 @@ bool FightWorldLayer::init() {
     }
 
     layer1 = g_layoutChild<eng::ui::Layout>(layout, "layer1");
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    const eng::Size panel = layer1->getContentSize();
-    layer1->setPosition(eng::Vec2((size.width - panel.width) / 2,
-                                  (size.height - panel.height) / 2 - win.height * 465 / 1136));
+    placeControlsLow(layer1, layout);
 
     txtTimes = g_layoutChild<eng::ui::Text>(layer1, "txtTimes");
     btnAdd = g_layoutChild<Button>(layer1, "btnAdd");

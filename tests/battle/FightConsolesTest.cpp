@@ -5,12 +5,15 @@
 
 #include "battle/FightConsole.h"
 #include "battle/FightWorldLayer.h"
+#include "battle/TreasureLayer.h"
+#include "battle/YellowLayer.h"
 #include "battle/PvpLayer.h"
 #include "battle/PvpRank.h"
 #include "battle/SelectHero4Fighting.h"
 #include "city/InnerCity2.h"
 #include "core/SafeFormat.h"
 #include "hero/HeroInfoTab.h"
+#include "ui/ClippingGuide.h"
 #include "ui/InputNumber.h"
 #include "worldmap/WorldMap2.h"
 
@@ -44,6 +47,8 @@ sfs::SFSArrayPtr logRows(const std::vector<std::string>& rows) {
     return list;
 }
 
+constexpr int kHomeCity = 20001;
+
 class ConsoleTest : public FightTest {
 protected:
     void SetUp() override {
@@ -53,6 +58,9 @@ protected:
             picture(p, 100, 100);
         UserInfo::getInstance()->gold = 1000;
         UserInfo::getInstance()->silver = 5000;
+        // The inner city the closing roads lead to shows the selected city.
+        innerCityPictures();
+        selectCity(kHomeCity, 0);
         connect();
     }
     static std::string text(eng::ui::Text* t) { return t ? t->getString() : "(none)"; }
@@ -643,6 +651,482 @@ TEST_F(FightWorldTest, ARefusedStatusKeepsTheConsole) {
     EXPECT_EQ(text(console->txtTimes), "0");
     driver.advance(1.0);
     EXPECT_TRUE(onStage(console));
+}
+
+// ---- campaign ----
+
+// 2026-06-01 16:00:00 UTC is midnight on the UTC+8 clock.
+constexpr int kUtc8Midnight = 1780329600;
+
+class CampaignTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        UserInfo::getInstance()->fresh_code.clear();
+        store()->setStringForKey("server7_yellow_gate", "10");
+        answer("yellow.status", [this](sfs::SFSObjectPtr& p) {
+            p->putInt("times", 4);
+            p->putInt("gate", gate);
+            p->putInt("buy_times", buyTimes);
+            if (buyTime) p->putInt("buy_time", buyTime);
+            p->putInt("cold_time", 125);
+        });
+    }
+    YellowLayer* openCampaign() {
+        PvpBattle* battle = runReplay(10);
+        auto* console = battle ? dynamic_cast<YellowLayer*>(battle->getChildByTag(PvpBattle::kConsoleTag)) : nullptr;
+        EXPECT_NE(console, nullptr);
+        if (console) EXPECT_TRUE(roundTrip("yellow.status", ++opened));
+        return console;
+    }
+    static std::vector<int> shownMarkers(YellowLayer* c) {
+        std::vector<int> out;
+        for (int i = 1; i <= 15; ++i)
+            if (c->marker(i) && c->marker(i)->isVisible()) out.push_back(i);
+        return out;
+    }
+    int gate = 0;
+    int buyTimes = 0;
+    int buyTime = 0;
+    size_t opened = 0;
+};
+
+TEST_F(CampaignTest, TheGateGivesTheLevelTheMarkerAndTheStartTitle) {
+    struct Case {
+        int gate;
+        const char* storedLevel;  // "" leaves the key unset
+        int level;
+        std::vector<int> markers;
+        const char* startKey;
+    };
+    const Case cases[] = {{0, "", 10, {}, "start_challenge"},        {0, "30", 30, {}, "start_challenge"},
+                          {0, "junk", 10, {}, "start_challenge"},    {15, "30", 10, {15}, "continue_challenge"},
+                          {16, "", 20, {1}, "continue_challenge"},   {45, "", 30, {15}, "continue_challenge"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gate);
+        gate = c.gate;
+        if (*c.storedLevel)
+            store()->setStringForKey("server7_yellow_gate", c.storedLevel);
+        else
+            store()->deleteValueForKey("server7_yellow_gate");
+        YellowLayer* console = openCampaign();
+        ASSERT_NE(console, nullptr);
+        EXPECT_EQ(console->level(), c.level);
+        EXPECT_EQ(console->btnLevel->getTitleText(), g_getText("yellow_lvl_" + std::to_string(c.level)));
+        EXPECT_EQ(shownMarkers(console), c.markers);
+        EXPECT_EQ(console->btnContinue->getTitleText(), g_getText(c.startKey));
+        EXPECT_EQ(text(console->txtTimes), "4");
+    }
+}
+
+TEST_F(CampaignTest, ANewCampaignStartsAtTheFirstGateOfTheChosenLevel) {
+    answer("yellow.challenge", nullptr);
+    FormationString::store(10, "1!1!10");
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 16}, {2, 31}, {3, 1}};
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        YellowLayer* console = openCampaign();
+        ASSERT_NE(console, nullptr);
+        for (int i = 0; i < c.first; ++i) ASSERT_TRUE(driver.tapWidget(console->btnLevel));
+        ASSERT_TRUE(driver.tapWidget(console->btnContinue));
+        ASSERT_NE(warnBox(), nullptr);
+        EXPECT_EQ(warnBox()->label->getString(),
+                  g_getText("new_challenge_ask") + g_getText("yellow_lvl_" + std::to_string(console->level())));
+        ASSERT_TRUE(confirmWarning());
+        ASSERT_TRUE(roundTrip("yellow.challenge", ++sent));
+        EXPECT_EQ(requests("yellow.challenge").back()->getInt("gate"), c.second);
+        EXPECT_EQ(requests("yellow.challenge").back()->getUtfString("rlt_str"), "1!1!10");
+    }
+    // A running campaign continues at once and keeps its level.
+    gate = 7;
+    YellowLayer* console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(driver.tapWidget(console->btnLevel));
+    EXPECT_EQ(popupText(), g_getText("modify_lvl_err"));
+    closePopup();
+    ASSERT_TRUE(driver.tapWidget(console->btnContinue));
+    EXPECT_EQ(warnBox(), nullptr);
+    ASSERT_TRUE(roundTrip("yellow.challenge", ++sent));
+    EXPECT_EQ(requests("yellow.challenge").back()->getInt("gate"), 7);
+    // Without a formation nothing goes.
+    store()->setStringForKey(FormationString::settingsKey(7, 10), "");
+    ASSERT_TRUE(driver.tapWidget(console->btnContinue));
+    EXPECT_EQ(popupText(), g_getText("select_hero_err"));
+    EXPECT_EQ(requests("yellow.challenge").size(), sent);
+}
+
+TEST_F(CampaignTest, TwoPurchasesADayAt80Then120Gold) {
+    answer("yellow.buy", nullptr);
+    g_serverTime_sec = kUtc8Midnight + 3600;
+    YellowLayer* console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    size_t bought = 0;
+    for (int price : {80, 120}) {
+        SCOPED_TRACE(price);
+        const int gold = UserInfo::getInstance()->gold;
+        ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+        ASSERT_NE(warnBox(), nullptr);
+        EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("buy_pvp_times_ask"), {price}));
+        ASSERT_TRUE(confirmWarning());
+        ASSERT_TRUE(roundTrip("yellow.buy", ++bought));
+        EXPECT_EQ(requests("yellow.buy").back()->getInt("times"), 1);
+        EXPECT_EQ(popupText(), g_getText("buy_pvp_times_succ"));
+        closePopup();
+        EXPECT_EQ(UserInfo::getInstance()->gold, gold - price);
+    }
+    EXPECT_EQ(text(console->txtTimes), "6");
+    ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+    EXPECT_EQ(warnBox(), nullptr);
+    EXPECT_EQ(popupText(), g_getText("yellow_buy_err"));
+    closePopup();
+    // Yesterday's purchases count for nothing today.
+    buyTimes = 2;
+    buyTime = kUtc8Midnight - 3600;
+    console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->buyTimes, 0);
+    ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("buy_pvp_times_ask"), {80}));
+}
+
+TEST_F(CampaignTest, TheSameDayIsTheUtc8DayWithTheTenSecondLead) {
+    struct Case {
+        int first, second;
+        bool same;
+    };
+    const Case cases[] = {
+        {kUtc8Midnight - 11, kUtc8Midnight - 1, true},           // both before midnight
+        {kUtc8Midnight - 10, kUtc8Midnight + 5, true},           // the last 10 s count as the next day
+        {kUtc8Midnight - 10, kUtc8Midnight - 5, false},
+        {kUtc8Midnight + 60, kUtc8Midnight + 86399, true},
+        {kUtc8Midnight + 60, kUtc8Midnight + 86400, false},
+        {kUtc8Midnight - 365 * 86400 + 60, kUtc8Midnight + 60, false},  // a year ago to the day
+    };
+    for (const Case& c : cases) EXPECT_EQ(YellowLayer::dateIsSameDay(c.first, c.second), c.same) << c.first << " " << c.second;
+}
+
+TEST_F(CampaignTest, ClearingChargesOneSilverPerBegunTenSeconds) {
+    answer("yellow.clear_time", nullptr);
+    YellowLayer* console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    stopCountdown(console);
+    console->showColdTimeTimer(0);
+    EXPECT_EQ(text(console->txtTime), "02:05");
+    EXPECT_EQ(console->coldTime, 124);
+    console->coldTime = 125;
+    ASSERT_TRUE(driver.tapWidget(console->btnTime));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("clear_yellow_time_ask"), {13}));
+    ASSERT_TRUE(confirmWarning());
+    ASSERT_TRUE(roundTrip("yellow.clear_time"));
+    EXPECT_EQ(UserInfo::getInstance()->silver, 5000 - 13);
+    EXPECT_EQ(console->coldTime, 0);
+    EXPECT_EQ(text(console->txtTime), "");
+    closePopup();
+    console->coldTime = 5;
+    ASSERT_TRUE(driver.tapWidget(console->btnTime));
+    EXPECT_EQ(warnBox(), nullptr);
+    EXPECT_EQ(popupText(), g_getText("clear_time_err"));
+}
+
+TEST_F(CampaignTest, AChallengeRewardsAWinAndPlaysABattleOrKeepsTheConsole) {
+    struct Case {
+        bool list;
+        bool gifts;
+    };
+    FormationString::store(10, "1!1!10");
+    gate = 3;
+    size_t sent = 0;
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.list);
+        auto* cache = DataCacheManager::getInstance();
+        cache->removeFromUserPropertys(60);
+        cache->removeFromUserPropertys(77);
+        answer("yellow.challenge", [c](sfs::SFSObjectPtr& p) {
+            p->putBool("ifWin", true);
+            p->putInt("proId", 60);
+            p->putInt("quantity", 2);
+            if (c.gifts) {
+                auto gifts = sfs::SFSArray::newInstance();
+                auto g = sfs::SFSObject::newInstance();
+                g->putInt("type", 10);
+                g->putInt("id", 77);
+                g->putInt("quantity", 3);
+                gifts->addSFSObject(g);
+                p->putSFSArray("giftArray", gifts);
+            }
+            if (c.list) putBattle(p);
+        });
+        YellowLayer* console = openCampaign();
+        ASSERT_NE(console, nullptr);
+        auto* battle = dynamic_cast<PvpBattle*>(console->getParent());
+        ASSERT_TRUE(driver.tapWidget(console->btnContinue));
+        ASSERT_TRUE(roundTrip("yellow.challenge", ++sent));
+        UserProPtr prize = cache->getUserPropertyByProId(60);
+        EXPECT_EQ(prize ? prize->count : 0, 2);
+        UserProPtr gift = cache->getUserPropertyByProId(77);
+        EXPECT_EQ(gift ? gift->count : 0, c.gifts ? 3 : 0);
+        driver.advance(0.5);
+        EXPECT_EQ(battle->getChildByTag(PvpBattle::kConsoleTag) != nullptr, !c.list);
+        EXPECT_EQ(!battle->tracks.empty(), c.list);
+    }
+}
+
+TEST_F(CampaignTest, QuittingEndsTheCampaign) {
+    answer("yellow.quit", nullptr);
+    gate = 20;
+    YellowLayer* console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(driver.tapWidget(console->btnQuit));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), g_getText("quit_challenge_ask"));
+    ASSERT_TRUE(confirmWarning());
+    ASSERT_TRUE(roundTrip("yellow.quit"));
+    EXPECT_EQ(console->gate, 0);
+    EXPECT_EQ(console->level(), 10);  // gate 0 takes the stored level again
+    EXPECT_EQ(console->btnContinue->getTitleText(), g_getText("start_challenge"));
+    EXPECT_TRUE(shownMarkers(console).empty());
+}
+
+TEST_F(CampaignTest, TheGuideLeadsThroughTheFormationTheChallengeAndHome) {
+    answer("yellow.challenge", nullptr);
+    answer("game_user.submit_fresh_code", [](sfs::SFSObjectPtr& p) { p->putUtfString("next_code", "XSDL"); });
+    UserInfo::getInstance()->fresh_code = "HJLZ";
+    YellowLayer* console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    driver.frame();
+    ClippingGuide* g = dynamic_cast<ClippingGuide*>(console->getChildByTag(YellowLayer::kGuideTag));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->step, 106);
+    eng::RefPtr<eng::ui::Button> tap(eng::ui::Button::create());
+    tap->setTag(106);
+    console->clipCallBack(tap.get(), eng::ui::TOUCH_EVENT_ENDED);
+    EXPECT_NE(childOf<SelectHero4Fighting>(scene()), nullptr);
+    EXPECT_EQ(console->getChildByTag(YellowLayer::kGuideTag), nullptr);
+
+    // With a formation the guide sends the first challenge without a question.
+    FormationString::store(10, "1!1!10");
+    console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    driver.frame();
+    g = dynamic_cast<ClippingGuide*>(console->getChildByTag(YellowLayer::kGuideTag));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->step, 101);
+    tap->setTag(101);
+    console->clipCallBack(tap.get(), eng::ui::TOUCH_EVENT_ENDED);
+    EXPECT_EQ(warnBox(), nullptr);
+    ASSERT_TRUE(roundTrip("yellow.challenge"));
+    EXPECT_EQ(requests("yellow.challenge").back()->getInt("gate"), 1);
+
+    // A running campaign reports the step; the next one, "XSDL", speaks on the running scene.
+    gate = 2;
+    console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    driver.frame();
+    ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
+    EXPECT_EQ(requests("game_user.submit_fresh_code").back()->getUtfString("fresh_code"), "HJLZ");
+    EXPECT_EQ(UserInfo::getInstance()->fresh_code, "XSDL");
+    g = dynamic_cast<ClippingGuide*>(scene()->getChildByTag(YellowLayer::kGuideTag));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->step, 108);
+    EXPECT_TRUE(g->girlMode);
+    for (int step : {108, 109}) {
+        tap->setTag(step);
+        console->clipCallBack(tap.get(), eng::ui::TOUCH_EVENT_ENDED);
+    }
+    g = dynamic_cast<ClippingGuide*>(console->getChildByTag(YellowLayer::kGuideTag));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->step, 105);
+    tap->setTag(105);
+    console->clipCallBack(tap.get(), eng::ui::TOUCH_EVENT_ENDED);
+    driver.advanceFrames(2);
+    auto* inner = dynamic_cast<InnerCity2*>(scene()->getChildByTag(102));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getOpenBuilding(), 0);  // during "XSDL" no ring opens
+}
+
+TEST_F(CampaignTest, BothClosesLeadToTheMilitaryOffice) {
+    for (int useFrameClose : {0, 1}) {
+        SCOPED_TRACE(useFrameClose);
+        YellowLayer* console = openCampaign();
+        ASSERT_NE(console, nullptr);
+        ASSERT_TRUE(driver.tapWidget(useFrameClose ? console->closeButton : console->btnClose));
+        driver.advanceFrames(2);
+        auto* inner = dynamic_cast<InnerCity2*>(scene()->getChildByTag(102));
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->getOpenBuilding(), 4);
+    }
+}
+
+TEST_F(CampaignTest, AReplyWithoutItsKeysReadsThemAsNoneAndAMessageChangesNothing) {
+    answer("yellow.status", [](sfs::SFSObjectPtr&) {});
+    YellowLayer* console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(text(console->txtTimes), "0");
+    EXPECT_EQ(console->gate, 0);
+    EXPECT_EQ(console->buyTimes, 0);
+    answer("yellow.status", [](sfs::SFSObjectPtr& p) {
+        p->putUtfString("message", "closed");
+        p->putInt("times", 9);
+        p->putInt("gate", 30);
+    });
+    console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(popupText(), "closed");
+    EXPECT_EQ(text(console->txtTimes), "0");
+    EXPECT_EQ(console->gate, 0);
+}
+
+// ---- treasure ----
+
+class TreasureTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        answer("treasure.status", [](sfs::SFSObjectPtr& p) {
+            p->putInt("times", 2);
+            p->putInt("can_buy_times", 5);
+            p->putInt("cold_time", 6);
+        });
+    }
+    TreasureLayer* openTreasure() {
+        PvpBattle* battle = runReplay(70);
+        auto* console = battle ? dynamic_cast<TreasureLayer*>(battle->getChildByTag(PvpBattle::kConsoleTag)) : nullptr;
+        EXPECT_NE(console, nullptr);
+        if (console) EXPECT_TRUE(roundTrip("treasure.status", ++opened));
+        return console;
+    }
+    size_t opened = 0;
+};
+
+TEST_F(TreasureTest, TheMilitaryOfficeOpensTheCampaignAndTheTreasure) {
+    answer("yellow.status", nullptr);
+    const std::pair<const char*, int> rings[] = {{"ring1009", 10}, {"ring1010", 70}};
+    for (const auto& r : rings) {
+        SCOPED_TRACE(r.first);
+        driver.runScene(InnerCity2::scene(InnerCity2::kMilitaryOffice));
+        ASSERT_TRUE(driver.tap(r.first));
+        driver.advanceFrames(2);
+        PvpBattle* battle = childOf<PvpBattle>(scene());
+        ASSERT_NE(battle, nullptr);
+        eng::Node* console = battle->getChildByTag(PvpBattle::kConsoleTag);
+        const bool ofItsMode = r.second == 10 ? dynamic_cast<YellowLayer*>(console) != nullptr
+                                              : dynamic_cast<TreasureLayer*>(console) != nullptr;
+        EXPECT_TRUE(ofItsMode);
+        EXPECT_TRUE(roundTrip(r.second == 10 ? "yellow.status" : "treasure.status"));
+    }
+}
+
+TEST_F(TreasureTest, ThreeBoughtForThirtyGoldAndNoneSendsNothing) {
+    answer("treasure.buy", nullptr);
+    TreasureLayer* console = openTreasure();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+    auto* picker = childOf<InputNumber>(console);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->maximumNumber, 5);
+    EXPECT_EQ(picker->titleText->getString(), g_formatString(g_getText("fw_buy_ask"), {10}));
+    driver.advance(0.25);
+    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "3"));
+    driver.tapWidget(picker->confirmButton);
+    ASSERT_TRUE(roundTrip("treasure.buy"));
+    EXPECT_EQ(requests("treasure.buy")[0]->getInt("times"), 3);
+    EXPECT_EQ(popupText(), g_formatString(g_getText("buy_fw_times_succ"), {3}));
+    closePopup();
+    EXPECT_EQ(UserInfo::getInstance()->gold, 970);
+    EXPECT_EQ(console->canBuyTimes, 2);
+    EXPECT_EQ(text(console->txtTimes), "5");
+    eng::RefPtr<eng::Node> none(eng::Node::create());
+    none->setTag(0);
+    console->getNumCallBack(none.get());
+    driver.advanceFrames(3);
+    EXPECT_EQ(requests("treasure.buy").size(), 1u);
+    console->canBuyTimes = 0;
+    ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+    EXPECT_EQ(popupText(), g_getText("fw_buy_err"));
+}
+
+TEST_F(TreasureTest, SixSecondsClearForOneSilverAndFiveAreRefused) {
+    answer("treasure.clear_time", nullptr);
+    TreasureLayer* console = openTreasure();
+    ASSERT_NE(console, nullptr);
+    stopCountdown(console);
+    console->showColdTimeTimer(0);
+    EXPECT_EQ(console->txtTime->getColor(), eng::Color3B(255, 255, 0));
+    console->coldTime = 6;
+    ASSERT_TRUE(driver.tapWidget(console->btnRight));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->confirmButton->getTag(), 5);
+    EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("clear_yellow_time_ask"), {1}));
+    ASSERT_TRUE(confirmWarning());
+    ASSERT_TRUE(roundTrip("treasure.clear_time"));
+    EXPECT_EQ(UserInfo::getInstance()->silver, 4999);
+    closePopup();
+    console->coldTime = 5;
+    ASSERT_TRUE(driver.tapWidget(console->btnRight));
+    EXPECT_EQ(warnBox(), nullptr);
+    EXPECT_EQ(popupText(), g_getText("clear_time_err"));
+}
+
+TEST_F(TreasureTest, AWonChallengeBringsMetalAndThePrize) {
+    struct Case {
+        int metal;
+        bool prize;
+        bool list;
+        int metalAfter, prizeAfter;
+    };
+    FormationString::store(70, "1!1!10");
+    const Case cases[] = {{40, true, true, 40, 2}, {0, false, false, 0, 0}};
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metal);
+        auto* cache = DataCacheManager::getInstance();
+        cache->removeFromUserPropertys(410);
+        cache->removeFromUserPropertys(61);
+        answer("treasure.challenge", [c](sfs::SFSObjectPtr& p) {
+            p->putBool("ifWin", true);
+            p->putInt("gotMetal", c.metal);
+            if (c.prize) p->putInt("proId", 61);
+            p->putInt("quantity", 2);
+            if (c.list) putBattle(p);
+        });
+        TreasureLayer* console = openTreasure();
+        ASSERT_NE(console, nullptr);
+        auto* battle = dynamic_cast<PvpBattle*>(console->getParent());
+        ASSERT_TRUE(driver.tapWidget(console->btnSenior));
+        ASSERT_TRUE(roundTrip("treasure.challenge", ++sent));
+        EXPECT_EQ(requests("treasure.challenge").back()->getInt("gate"), 3);
+        UserProPtr metal = cache->getUserPropertyByProId(410);
+        UserProPtr prize = cache->getUserPropertyByProId(61);
+        EXPECT_EQ(metal ? metal->count : -1, c.metal ? c.metalAfter : -1);  // nothing added, not a stack of 0
+        EXPECT_EQ(prize ? prize->count : 0, c.prizeAfter);
+        driver.advance(0.5);
+        EXPECT_EQ(battle->getChildByTag(PvpBattle::kConsoleTag) != nullptr, !c.list);
+    }
+    store()->setStringForKey(FormationString::settingsKey(7, 70), "");
+    TreasureLayer* console = openTreasure();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(driver.tapWidget(console->btnJunior));
+    EXPECT_EQ(popupText(), g_getText("select_hero_err"));
+    EXPECT_EQ(requests("treasure.challenge").size(), sent);
+}
+
+TEST_F(TreasureTest, ChooseOpensTheSelectionAndCloseGoesHome) {
+    TreasureLayer* console = openTreasure();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(driver.tapWidget(console->btnChoose));
+    auto* select = childOf<SelectHero4Fighting>(scene());
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->warType, 70);
+    EXPECT_EQ(select->getLocalZOrder(), 115);
+    select->removeFromParent();
+    ASSERT_TRUE(driver.tapWidget(console->closeButton));
+    driver.advanceFrames(2);
+    auto* inner = dynamic_cast<InnerCity2*>(scene()->getChildByTag(102));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getOpenBuilding(), 4);
 }
 
 }  // namespace

@@ -329,19 +329,34 @@ TEST_F(HeroSelectionServerTest, TeamOrganiseHandsOverToTheLobbyOrTheInvitationLi
         BossFight* boss = nullptr;
         if (c.lobbyTag == kNorthFightTag) scene()->addChild(north = NorthFight::create(), 107, kNorthFightTag);
         if (c.lobbyTag == kBossFightTag) scene()->addChild(boss = BossFight::create(), 107, kBossFightTag);
+        // The invitation being accepted keeps the list open; its join is refused so the scene stays.
+        const std::string join = c.warType == 50 ? "northfight.add_team" : "bossfight.add_team";
+        answer(join, [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "team full"); });
+        MyListener::getInstance()->inviteList = {
+            {{"team_id", eng::Variant(9)}, {"war_type", eng::Variant(c.warType)}, {"message", eng::Variant("m")}}};
         Notice* notice = Notice::create();
+        notice->teamId = 9;
+        notice->warType = c.warType;
         menu->addChild(notice, 10, SelectHero4Fighting::kNoticeTag);
+        const size_t joinsBefore = requests(join).size();
         SelectHero4Fighting* s = open(c.warType);
         eng::RefPtr<SelectHero4Fighting> keep(s);
         tick(s, 0);
         confirm(s);
         ASSERT_TRUE(roundTrip(c.cmd, ++sent[c.cmd]));
         EXPECT_EQ(s->getParent(), nullptr);  // at once, no slide
-        EXPECT_EQ(north ? north->teamCalls : boss ? boss->teamCalls : notice->joinCalls, 1);
-        if (c.lobbyTag) {
-            EXPECT_EQ(notice->joinCalls, 0);
-        }
+        if (north || boss) EXPECT_EQ(north ? north->teamCalls : boss->teamCalls, 1);
         EXPECT_TRUE(MyListener::getInstance()->getReplyHandler().empty());
+        if (c.lobbyTag) {
+            driver.advanceFrames(2);
+            EXPECT_EQ(requests(join).size(), joinsBefore);
+        } else {
+            driver.frame();  // the list joins on the next frame
+            ASSERT_TRUE(roundTrip(join, joinsBefore + 1));
+            EXPECT_EQ(requests(join).back()->getInt("team_id"), 9);
+            EXPECT_EQ(MyListener::getInstance()->inviteList.size(), 1u);
+        }
+        MyListener::getInstance()->inviteList.clear();
     }
 }
 

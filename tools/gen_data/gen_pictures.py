@@ -618,6 +618,7 @@ def everything(resources):
     pics.update(city_out_pictures())
     fight_console_pictures(pics)
     city_out_dialog_pictures(pics)
+    campaign_and_gift_pictures(pics)
     recruit_hall_pictures(pics)
     mall_pictures(pics, resources)
     ranking_pictures(pics)
@@ -686,6 +687,23 @@ def fight_console_pictures(pics):
         pics["new/public/%s.png" % name] = line
     pics["new/battle/fightworld/gate.png"] = panel((170, 110), (90, 60, 40), alpha=235)
     pics["new/battle/fightworld/gate_sel.png"] = panel((170, 110), (170, 110, 40), alpha=250, border=(255, 230, 140))
+
+
+# ---- the campaign and treasure consoles, the invitation list and the gift window ----
+
+def campaign_and_gift_pictures(pics):
+    """The campaign's gates and marker, the treasure gates and the two titles."""
+    pics["new/battle/yellow/gate.png"] = panel((100, 70), (120, 90, 30), alpha=235)
+    marker = Image.new("RGBA", (90, 90), (0, 0, 0, 0))
+    ImageDraw.Draw(marker).polygon([(45, 4), (86, 86), (4, 86)], fill=(230, 60, 40, 255), outline=(255, 220, 120, 255))
+    pics["new/battle/yellow/marker.png"] = marker
+    pics["new/battle/treasure/gate.png"] = panel((260, 110), (60, 80, 120), alpha=235, border=(240, 210, 120))
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "INVITES")
+    pics["new/menu/tongzhi3.png"] = title
+    gift = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(gift), (0, 0, 200, 50), "GIFTS")
+    pics["new/city_in/friend_give.png"] = gift
 
 
 # ---- the march dialog ----
