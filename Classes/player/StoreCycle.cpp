@@ -155,6 +155,8 @@ bool StoreCycle::init() {
     MyListener::getInstance()->sendExtensionMessage("equipment_product.recycle_equipment", nullptr, this,
                                                     reply_selector(StoreCycle::cycleEPallBack), true);
     rentPanel->setVisible(false);
+    // Over the page view, which would otherwise take the panel's touches.
+    rentPanel->setLocalZOrder(40);
     return true;
 }
 

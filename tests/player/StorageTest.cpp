@@ -229,3 +229,172 @@ TEST_F(StorageTest, BuyingACellChargesTheFormulaAndAddsTheCell) {
 
 }  // namespace
 }  // namespace player_test
+
+namespace player_test {
+namespace {
+
+class RentTest : public StorageTest {
+protected:
+    StoreCycle* openRenting(int cells, int limit) {
+        VariantMap reply = storageReply(cells, {});
+        reply["if_pro"] = Variant(true);
+        reply["type"] = Variant(0);
+        reply["time_limit"] = Variant(limit);
+        reply["discount"] = Variant(100);
+        answerWith("equipment_product.lent_box_query",
+                   {{"price", Variant("300")}, {"discount", Variant("")}, {"time_limit", Variant(g_serverTime_sec)}});
+        StoreCycle* s = openStorage(reply);
+        auto* lock = s ? eng::ui::seekWidgetByName<eng::ui::Button>(s->pageView, "lockCell") : nullptr;
+        if (!lock || !driver.tapWidget(lock)) return nullptr;
+        settle("equipment_product.lent_box_query", 1);
+        return s;
+    }
+};
+
+TEST_F(RentTest, NoRentalOffersOneMoreCellAndARentRebuilds) {
+    StoreCycle* s = openRenting(4, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->rentPanel->isVisible());
+    EXPECT_EQ(s->cellButton->getTitleText(), "5");
+    EXPECT_EQ(s->stateText->getString(), g_formatString(g_getText("lbnNowTip1"), {4}));
+    EXPECT_EQ(s->discountText->getString(), g_getText("discount_tip"));
+    EXPECT_EQ(s->priceText->getString(), "300");
+    auto q = requests("equipment_product.lent_box_query")[0];
+    EXPECT_EQ(q->getInt("cell_no"), 5);
+    EXPECT_EQ(q->getInt("time_sel"), 1);
+    EXPECT_EQ(q->getInt("old_cell_no"), 4);
+    unblock();
+
+    auto* confirmButton = eng::ui::seekWidgetByName<eng::ui::Button>(s->rentPanel, "btnConfirm");
+    ASSERT_TRUE(driver.tapWidget(confirmButton));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(),
+              g_formatString(g_getText("lent_box_ask2"), {300, "1" + g_getText("month"), 1}));
+
+    answerWith("equipment_product.lent_box", {{"message", Variant("金币不足")}});
+    confirm();
+    settle("equipment_product.lent_box", 1);
+    EXPECT_TRUE(s->rentPanel->isVisible()) << "a refused rent keeps the panel open";
+    EXPECT_EQ(s->cellCount, 4);
+    unblock();
+
+    const int purse = UserInfo::getInstance()->gold;
+    answerWith("equipment_product.lent_box", {{"time_limit", Variant(g_serverTime_sec + 3600)}, {"discount", Variant(90)}});
+    ASSERT_TRUE(driver.tapWidget(confirmButton));
+    confirm();
+    settle("equipment_product.lent_box", 2);
+    EXPECT_FALSE(s->rentPanel->isVisible());
+    EXPECT_EQ(s->cellCount, 5);
+    EXPECT_EQ(s->rentedCellCount, 5);
+    EXPECT_EQ(s->rentType, 1);
+    EXPECT_EQ(UserInfo::getInstance()->gold, purse - 300);
+}
+
+TEST_F(RentTest, ARunningRentalRenewsAndTermsAfterEightHaveNoMonth) {
+    StoreCycle* s = openRenting(10, g_serverTime_sec + 3600);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->cellButton->getTitleText(), "10");
+    unblock();
+    auto* term9 = dynamic_cast<eng::ui::Button*>(s->rentPanel->getChildByTag(90));
+    ASSERT_NE(term9, nullptr);
+    answerWith("equipment_product.lent_box_query",
+               {{"price", Variant("900")}, {"discount", Variant("8折")}, {"time_limit", Variant(g_serverTime_sec)}});
+    ASSERT_TRUE(driver.tapWidget(term9));
+    settle("equipment_product.lent_box_query", 2);
+    EXPECT_EQ(s->termChoice, 9);
+    EXPECT_EQ(requests("equipment_product.lent_box_query")[1]->getInt("time_sel"), 9);
+    EXPECT_EQ(s->discountText->getString(), g_formatString(g_getText("discount_tip1"), {std::string("8折")}));
+    unblock();
+    ASSERT_TRUE(driver.tapWidget(eng::ui::seekWidgetByName<eng::ui::Button>(s->rentPanel, "btnConfirm")));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("lent_box_ask1"), {900, term9->getTitleText()}));
+}
+
+class HeroCycleTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        for (int id : {1, 2}) {
+            auto t = std::make_shared<Swordman>();
+            t->id = id;
+            t->name = id == 1 ? "关羽" : "张飞";
+            t->image = "male3";
+            t->level = 10;
+            t->comment = "说明" + std::to_string(id);
+            DataCacheManager::getInstance()->swordmanMap[id] = t;
+        }
+        answerWith("equipment_product.recycle_equipment", storageReply(4, {}));
+    }
+    HeroCycle* openHeroes(const std::vector<std::string>& entries) {
+        std::vector<VariantMap> rows;
+        for (const std::string& e : entries) rows.push_back({{"csStr", Variant(e)}});
+        answerWith("equipment_product.recycle_swordmans", {{"sfsa", rowsOf(rows)}});
+        settings = SettingTab::create();
+        menu->addChild(settings, 20);
+        driver.frame();
+        settings->tabEndTouchEvent(settings->getTabButton(5), eng::ui::TOUCH_EVENT_ENDED);
+        driver.frame();
+        driver.frame();
+        settle("equipment_product.recycle_swordmans", 1);
+        const auto& pages = settings->contentLayer->getChildren();
+        return pages.empty() ? nullptr : dynamic_cast<HeroCycle*>(pages.front());
+    }
+    static eng::ui::Button* box(HeroCycle* h, int i) { return dynamic_cast<eng::ui::Button*>(h->heroRow->getItem(i)); }
+};
+
+TEST_F(HeroCycleTest, EmptyListLeavesThreeEmptyBoxesAndTheButtonsDoNothing) {
+    HeroCycle* h = openHeroes({});
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->heroRow->getItemsCount(), 3);
+    unblock();
+    ASSERT_TRUE(driver.tapWidget(h->takeButton));
+    ASSERT_TRUE(driver.tapWidget(h->unbindButton));
+    EXPECT_EQ(warnBox(), nullptr);
+}
+
+TEST_F(HeroCycleTest, EntriesFillBoxesUnknownAndExtraLeftOut) {
+    HeroCycle* h = openHeroes({"0,0,1,0,0,55,一区", "0,0,9,0,0,56,x", "0,0,2,0,0,57,二区", "0,0,1,0,0,58,a",
+                               "0,0,2,0,0,59,b"});
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->heroRow->getItemsCount(), 3);
+    EXPECT_EQ(box(h, 0)->getTag(), 1);
+    EXPECT_EQ(box(h, 1)->getTag(), 2) << "template 9 is unknown";
+    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(box(h, 2)->getChildByTag(HeroCycle::kHeroIdTag))->getString(), "58");
+}
+
+TEST_F(HeroCycleTest, SelectingMovesTheLookAndAnUnbindEndsOnTheStoragePage) {
+    HeroCycle* h = openHeroes({"0,0,1,0,0,55,一区", "0,0,2,0,0,57,二区"});
+    ASSERT_NE(h, nullptr);
+    unblock();
+    ASSERT_TRUE(driver.tapWidget(box(h, 0)));
+    ASSERT_TRUE(driver.tapWidget(box(h, 1)));
+    EXPECT_FALSE(box(h, 0)->isSelected());
+    EXPECT_TRUE(box(h, 1)->isSelected());
+    EXPECT_EQ(h->explainText->getString(), "说明2");
+
+    ASSERT_TRUE(driver.tapWidget(h->takeButton));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("get_hero_ask"), {std::string("张飞")}));
+    scene()->removeChildByTag(kWarnBoxTag);
+
+    auto hero = std::make_shared<Hero>();
+    hero->id = 57;
+    hero->bound = 1;
+    DataCacheManager::getInstance()->heroList.push_back(hero);
+    ASSERT_TRUE(driver.tapWidget(h->unbindButton));
+    answerWith("user_pro.unbindSwordman", {});
+    confirm();
+    settle("user_pro.unbindSwordman", 1);
+    EXPECT_EQ(requests("user_pro.unbindSwordman")[0]->getInt("original_cs_id"), 57);
+    EXPECT_EQ(hero->bound, 0);
+    driver.frame();
+    driver.frame();
+    settle("equipment_product.recycle_equipment", 1);
+    StoreCycle* s = storage();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pageView->getPageCount(), 1) << "the storage page's request kept its handler";
+    EXPECT_TRUE(settings->getTabButton(4)->isSelected());
+}
+
+}  // namespace
+}  // namespace player_test
