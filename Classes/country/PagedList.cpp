@@ -177,6 +177,8 @@ std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
         if (row) {
             if (eng::Node* made = row->getChildByName(kMadeName)) row->removeChild(made, true);
             if (row->resetToCopyOf(*model)) {
+                // The reset took the template's place too: the list lays every row out again.
+                list_->refreshView();
                 rows.push_back(row);
                 continue;
             }

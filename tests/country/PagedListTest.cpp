@@ -112,6 +112,33 @@ TEST_F(TemplateRowsTest, CopiesStartUntickedAndWithoutTheTemplatesMadeWidgets) {
     EXPECT_EQ(rows.rowOf(list), nullptr);
 }
 
+// Rows of the last fill are used again: each comes back as a fresh copy in its own place, and a
+// row a screen gave another shape is copied anew.
+TEST_F(TemplateRowsTest, ARefillOfTheSameCountReusesRowsLaidOutAfresh) {
+    rows.templateRow()->setContentSize(eng::Size(200, 40));
+    std::vector<eng::ui::Widget*> first = rows.refill(3);
+    for (size_t i = 1; i < first.size(); ++i) {  // the copies; the first row is the template itself
+        eng::ui::Widget* row = first[i];
+        row->setTag(7);
+        row->setVisible(false);
+        eng::ui::seekWidgetByName<eng::ui::Text>(row, "txtName")->setString("old");
+    }
+    first[2]->addChild(eng::Node::create());  // another shape
+    const eng::Vec2 placed = first[1]->getPosition();
+    std::vector<eng::ui::Widget*> again = rows.refill(3);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[1], first[1]) << "kept";
+    EXPECT_NE(again[2], first[2]) << "copied anew";
+    for (size_t i = 1; i < again.size(); ++i) {
+        EXPECT_NE(again[i]->getTag(), 7) << i;
+        EXPECT_TRUE(again[i]->isVisible()) << i;
+        EXPECT_EQ(eng::ui::seekWidgetByName<eng::ui::Text>(again[i], "txtName")->getString(), "layout text") << i;
+    }
+    EXPECT_NE(again[0]->getPosition(), again[1]->getPosition());
+    EXPECT_NE(again[1]->getPosition(), again[2]->getPosition());
+    EXPECT_EQ(again[1]->getPosition(), placed) << "laid out where it was";
+}
+
 TEST(TemplateRowsWithoutTemplate, AListWithNoRowGetsAnEmptyTemplate) {
     eng::RefPtr<eng::ui::ListView> list(eng::ui::ListView::create());
     TemplateRows rows;
