@@ -8,6 +8,7 @@
 #include "core/TextTable.h"
 #include "platform/engine/UserDefault.h"
 #include "platform/ui/ImageView.h"
+#include "player/StoreCycle.h"
 #include "ui/BaseLayer.h"
 #include "ui/CommonTab.h"
 #include "ui/PopupFunctions.h"
@@ -16,19 +17,9 @@
 
 namespace herocycle {
 
-namespace {
-bool isNumber(std::string_view v) {
-    size_t at = (!v.empty() && v[0] == '-') ? 1 : 0;
-    if (at >= v.size()) return false;
-    for (; at < v.size(); ++at)
-        if (v[at] < '0' || v[at] > '9') return false;
-    return true;
-}
-}  // namespace
-
 std::optional<HeroEntry> readHeroEntry(std::string_view csStr) {
     RecordFields f(csStr, ',');
-    if (f.size() < 7 || !isNumber(f.text(2)) || !isNumber(f.text(5))) {
+    if (f.size() < 7 || !storecycle::isIntegerField(f.text(2)) || !storecycle::isIntegerField(f.text(5))) {
         eng::log("heroes across servers: unreadable hero entry: %.*s", static_cast<int>(csStr.size()), csStr.data());
         return std::nullopt;
     }

@@ -58,6 +58,14 @@ std::vector<int> offeredCounts(int cellCount) {
     return counts;
 }
 
+bool isIntegerField(std::string_view v) {
+    size_t at = (!v.empty() && v[0] == '-') ? 1 : 0;
+    if (at >= v.size()) return false;
+    for (; at < v.size(); ++at)
+        if (v[at] < '0' || v[at] > '9') return false;
+    return true;
+}
+
 std::optional<StoredPiece> readStoredPiece(std::string_view text) {
     RecordFields f(text, ',');
     if (f.size() < 14) {
@@ -65,11 +73,7 @@ std::optional<StoredPiece> readStoredPiece(std::string_view text) {
         return std::nullopt;
     }
     for (size_t i = 0; i < 14; ++i) {
-        std::string_view v = f.text(i);
-        size_t at = (!v.empty() && v[0] == '-') ? 1 : 0;
-        bool digits = at < v.size();
-        for (; at < v.size(); ++at) digits = digits && v[at] >= '0' && v[at] <= '9';
-        if (!digits) {
+        if (!isIntegerField(f.text(i))) {
             eng::log("storage: stored piece field %zu is not a number: %.*s", i, static_cast<int>(text.size()),
                      text.data());
             return std::nullopt;

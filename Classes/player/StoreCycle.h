@@ -53,6 +53,8 @@ struct StoredPiece {
     int bindState = 0;
     int originalId = 0;
 };
+// A whole decimal integer, a minus sign allowed: the fields server records must hold.
+bool isIntegerField(std::string_view v);
 // nullopt, with a log line, for a record too short or with a field that is not a number.
 std::optional<StoredPiece> readStoredPiece(std::string_view text);
 
