@@ -20,6 +20,8 @@
 #include "platform/base/FileUtils.h"
 #include "platform/base/Log.h"
 #include "platform/sfs/Codec.h"
+#include "player/HeroCycle.h"
+#include "player/StoreCycle.h"
 
 #include <unistd.h>
 
@@ -160,6 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // As one record of every form.
     sameRecords(text);
+    // As a stored piece of the equipment storage and a hero entry of the heroes across servers.
+    if (auto p = storecycle::readStoredPiece(text)) {
+        Plain r(text, ',');
+        check(r.f.size() >= 14 && p->id == r.i(0) && p->equipmentId == r.i(1) && p->bindState == r.i(12) &&
+              p->originalId == r.i(13));
+    }
+    if (auto h = herocycle::readHeroEntry(text)) {
+        Plain r(text, ',');
+        check(r.f.size() >= 7 && h->templateId == r.i(2) && h->heroId == r.i(5) && h->topLabel == r.s(6));
+    }
 
     // As every list of a player state, written twice into the cache, then changed one by one.
     cache->writeCityStatu2Cache(text);

@@ -622,6 +622,7 @@ def everything(resources):
     recruit_hall_pictures(pics)
     mall_pictures(pics, resources)
     ranking_pictures(pics)
+    storage_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -1002,6 +1003,18 @@ def mall_pictures(pics, resources):
     for row in offers:
         pid = row["pro_id"]
         pics.setdefault("new/pic/skill/%d.png" % pid, forum_sample((100, 100), (120, 80, 160), "S%d" % pid))
+
+
+def storage_pictures(pics):
+    """The equipment storage's lock cell, the bound mark and the rent panel's background."""
+    for name, colour in (("suo", (150, 150, 160)), ("suo2", (200, 200, 120))):
+        lock = Image.new("RGBA", (72, 72), (0, 0, 0, 0))
+        d = ImageDraw.Draw(lock)
+        d.arc((18, 4, 54, 44), 180, 360, fill=colour + (255,), width=7)
+        d.rectangle((10, 28, 62, 68), fill=colour + (255,), outline=(60, 60, 60, 255))
+        pics["new/package/%s.png" % name] = lock
+    pics["new/public/ep_bind.png"] = round_button((30, 30), (200, 60, 40), "B", False)
+    pics["new/package/equip_info_bg.png"] = panel((600, 460), (50, 40, 30), alpha=235, border=(200, 170, 90))
 
 
 def pixels(img):
