@@ -78,6 +78,16 @@ protected:
         eng::UserDefault::getInstance()->setIntegerForKey(RankTab::kTabKey, kind);
         ranks = openRanks();
         settle(commandOf(kind), ++asked[commandOf(kind)]);
+        // A page asked without the waiting overlay may still be on its way: wait for its rows a while
+        // (an empty page shows none, so this only waits).
+        pumpUntil(
+            [&] {
+                RankList* l = listOf(ranks);
+                if (!l) return false;
+                auto rows = shownRows(l);
+                return !rows.empty() && made(rows[0]);
+            },
+            1.0);
         return listOf(ranks);
     }
     // The made part of every visible row.
