@@ -177,8 +177,6 @@ std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
         if (row) {
             if (eng::Node* made = row->getChildByName(kMadeName)) row->removeChild(made, true);
             if (row->resetToCopyOf(*model)) {
-                // The reset took the template's place too: the list lays every row out again.
-                list_->refreshView();
                 rows.push_back(row);
                 continue;
             }
@@ -189,6 +187,8 @@ std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
         }
         rows.push_back(list_->getItem(static_cast<ssize_t>(i)));
     }
+    // A reset row takes the template's place too: the list lays every row out again, once.
+    list_->refreshView();
     return rows;
 }
 
