@@ -26,9 +26,10 @@ void shippedLand() {
     cache->resetForTests();
     CatalogueLoader::loadCities("new/plist/city.xml", cache->cityMap);
     CatalogueLoader::loadRoads("new/plist/road.xml", cache->roadList);
+    const int owners[] = {0, 1, 3, 5, 6, 7, 8};
     int i = 0;
     for (auto& entry : cache->cityMap) {
-        entry.second->owner_country = (i % 7 == 0) ? 0 : 1 + i % 8;
+        entry.second->owner_country = owners[i % 7];
         entry.second->war_flag = i % 31 == 0 ? 1 : 0;
         if (i % 40 == 5) cache->createManor(100 + i, entry.first);
         ++i;
