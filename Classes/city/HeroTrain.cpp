@@ -57,29 +57,29 @@ void HeroTrain::onEnter() { BaseLayer::onEnter(); }
 
 void HeroTrain::showSwordmanList() {
     const std::vector<HeroPtr> heroes = DataCacheManager::getInstance()->heroList;
+    // The template shows the state before the reply; its copies take it along.
+    eng::ui::Widget* model = rows.templateRow();
+    g_layoutChild<eng::ui::CheckBox>(model, "checkBox1")->setSelectedState(false);
+    rowText(model, "txtName")->setFontSize(kFontSize);
+    eng::ui::Text* idle = rowText(model, "txtStates");
+    idle->setString(statusText(train_rules::kIdle));
+    idle->setColor(kWhite);
+    idle->setFontSize(kFontSize);
+    rowText(model, "txtTime")->setString("00:00:00");
+    rowText(model, "txtTotal")->setString(g_formatString(g_getText("train_total_time"), {0}));
+    rowText(model, "txtExp")->setString("0");
     const std::vector<eng::ui::Widget*> made = rows.refill(heroes.size());
     heroIds.assign(heroes.size(), 0);
     statuses.assign(heroes.size(), train_rules::kIdle);
     rowOfHero_.clear();
-    const std::string idle = statusText(train_rules::kIdle);
-    const std::string noHours = g_formatString(g_getText("train_total_time"), {0});
     for (size_t k = 0; k < made.size() && k < heroes.size(); ++k) {
         eng::ui::Widget* row = made[k];
         const Hero& hero = *heroes[k];
-        g_layoutChild<eng::ui::CheckBox>(row, "checkBox1")->setSelectedState(false);
         eng::ui::Text* name = rowText(row, "txtName");
         name->setString(hero.name);
-        name->setFontSize(kFontSize);
         name->setColor(kWhite);
         DataCacheManager::getInstance()->setHeroColor(hero.swordman_id, name);
         rowText(row, "txtLevel")->setString(std::to_string(hero.getLevel()));
-        eng::ui::Text* state = rowText(row, "txtStates");
-        state->setString(idle);
-        state->setColor(kWhite);
-        state->setFontSize(kFontSize);
-        rowText(row, "txtTime")->setString("00:00:00");
-        rowText(row, "txtTotal")->setString(noHours);
-        rowText(row, "txtExp")->setString("0");
         row->setTag(hero.id);
         heroIds[k] = hero.id;
         rowOfHero_.emplace(hero.id, k);
@@ -103,6 +103,7 @@ bool HeroTrain::swordmanListCallBack(eng::VariantMap* reply) {
         return true;
     }
     const std::string total = g_getText("train_total_time");
+    std::unordered_map<int, std::string> statusTexts;
     const std::vector<eng::ui::Widget*>& items = listView->getItems();
     for (const eng::Variant& v : records->asList()) {
         const eng::VariantMap& record = v.asMap();
@@ -112,7 +113,9 @@ bool HeroTrain::swordmanListCallBack(eng::VariantMap* reply) {
         const int status = eng::vInt(record, "status");
         statuses[found->second] = status;
         eng::ui::Text* state = rowText(row, "txtStates");
-        state->setString(statusText(status));
+        auto text = statusTexts.find(status);
+        if (text == statusTexts.end()) text = statusTexts.emplace(status, statusText(status)).first;
+        state->setString(text->second);
         train_rules::Colour c;
         if (train_rules::statusColour(status, c)) state->setColor(eng::Color3B(c.r, c.g, c.b));
         state->setFontSize(kFontSize);
