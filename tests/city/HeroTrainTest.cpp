@@ -325,6 +325,13 @@ TEST_F(TrainingTest, StopAsksThenSendsTheTickedHeroesAndBothRepliesRebuildTheLis
     // The rebuild shows every row idle and unticked, and asks for the list again.
     EXPECT_FALSE(tickOf(rowOf(hall, 31))->isSelected());
     EXPECT_EQ(textOf(rowOf(hall, 31), "txtStates"), g_getText("train_status10"));
+    // The first row is the template of the others: the last reply's colour and texts are gone.
+    EXPECT_EQ(hall->listView->getItem(0), rowOf(hall, 31));
+    for (eng::ui::Widget* row : hall->listView->getItems()) {
+        EXPECT_EQ(g_layoutChild<eng::ui::Text>(row, "txtStates")->getColor(), eng::Color3B(255, 255, 255));
+        EXPECT_EQ(textOf(row, "txtTime"), "00:00:00");
+        EXPECT_EQ(textOf(row, "txtExp"), "0");
+    }
     driver.frame();
     ASSERT_TRUE(roundTrip("train_swordman.list", 2));
     EXPECT_EQ(textOf(rowOf(hall, 31), "txtStates"), g_getText("train_status20"));
