@@ -624,6 +624,7 @@ def everything(resources):
     mall_pictures(pics, resources)
     ranking_pictures(pics)
     storage_pictures(pics)
+    training_and_exchange_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -1052,6 +1053,18 @@ def minimap_pictures(pics, whole):
     d.ellipse((12, 10, 32, 30), outline=(250, 250, 250, 255), width=3)
     d.line((29, 28, 39, 39), fill=(250, 250, 250, 255), width=4)
     pics["new/map/sousuo.png"] = search
+
+
+def training_and_exchange_pictures(pics):
+    """The training hall's two titles (the first also heads the training start) and the hero
+    exchange's title."""
+    for path, size, colour, text in (("new/city_in/wujiangxunlian.png", (260, 50), (120, 40, 30), "Hero Training"),
+                                     ("new/city_in/wjxl.png", (360, 40), (80, 60, 40), "Train idle heroes below 60"),
+                                     ("new/city_in/hero_change.png", (240, 50), (120, 40, 30), "Hero Exchange")):
+        assert path not in pics, path
+        title = panel(size, colour, alpha=240)
+        caption(ImageDraw.Draw(title), (0, 0) + size, text)
+        pics[path] = title
 
 
 def pixels(img):
