@@ -217,6 +217,12 @@ void TemplateRows::select(eng::ui::Widget* row) {
     selected_.reset(row);
 }
 
+bool TemplateRows::chooseRowOf(eng::Ref* sender) {
+    eng::ui::Widget* row = rowOf(dynamic_cast<eng::Node*>(sender));
+    if (row) select(row);
+    return row != nullptr;
+}
+
 void g_setRowString(eng::ui::Widget* row, const std::string& widget, const std::string& text) {
     g_layoutChild<eng::ui::Text>(row, widget)->setString(text);
 }

@@ -120,6 +120,8 @@ public:
     // lasting selected look); nullptr chooses none. A refill chooses none.
     void select(eng::ui::Widget* row);
     eng::ui::Widget* selected() const { return selected_.get(); }
+    // A touch on a row chooses it (true); false for a sender outside the rows.
+    bool chooseRowOf(eng::Ref* sender);
 
     eng::ui::ListView* list() const { return list_; }
     eng::ui::Widget* templateRow() const { return template_.get(); }

@@ -30,6 +30,14 @@ int shownPrice(const std::string& text) {
 
 } // namespace
 
+ManorPtr g_placeManor(int manorId, int cityId) {
+    DataCacheManager* cache = DataCacheManager::getInstance();
+    ManorPtr manor = cache->getManorById(manorId);
+    if (!manor) return cache->createManor(manorId, cityId);
+    manor->city_id = cityId;
+    return manor;
+}
+
 eng::Scene* ManorMigrate::scene() { return g_sceneHolding(create()); }
 
 bool ManorMigrate::init() {
@@ -56,7 +64,7 @@ void ManorMigrate::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType ty
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
     // Rows carry manor ids as tags, so the confirm button is told apart by itself, not its tag.
     if (sender != btnConfirm) {
-        if (eng::ui::Widget* row = rows.rowOf(dynamic_cast<eng::Node*>(sender))) rows.select(row);
+        rows.chooseRowOf(sender);
         return;
     }
     eng::ui::Widget* row = rows.selected();
@@ -111,10 +119,7 @@ bool ManorMigrate::manorMoveCallback(eng::VariantMap* reply) {
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_getText("move_success"), true);
     // The manor moves as it is: its name, recruits, troops, prop and automatic building stay.
-    DataCacheManager* cache = DataCacheManager::getInstance();
-    const int city = g_currentSelectedCity.id();
-    if (ManorPtr manor = cache->getManorById(movingId_)) manor->city_id = city;
-    else cache->createManor(movingId_, city);
+    g_placeManor(movingId_, g_currentSelectedCity.id());
     UserInfo::getInstance()->resGetOrConsume(kSilver, -shownPrice(priceText->getString()));
     eng::Director::getInstance()->replaceScene(WorldMap2::createScene(0));
     return true;

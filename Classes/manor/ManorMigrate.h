@@ -5,6 +5,7 @@
 // comes back.
 #include <string>
 
+#include "core/PlayerRecords.h"
 #include "country/PagedList.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
@@ -41,3 +42,7 @@ private:
     void askManors();
     int movingId_ = 0;  // the manor of the move on its way
 };
+
+// The player's manor of that id placed in the city: the cached record moved as it is (name,
+// recruits, troops, prop and automatic building kept), or a new record when none is cached.
+ManorPtr g_placeManor(int manorId, int cityId);

@@ -6,6 +6,7 @@
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "manor/ManorLayer2.h"
+#include "manor/ManorMigrate.h"
 #include "platform/engine/Director.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
@@ -38,7 +39,7 @@ void ReBuildManor::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType ty
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
     // Rows carry manor ids as tags, so the button is told apart by itself, not its tag.
     if (sender != btnRebuild) {
-        if (eng::ui::Widget* row = rows.rowOf(dynamic_cast<eng::Node*>(sender))) rows.select(row);
+        rows.chooseRowOf(sender);
         return;
     }
     eng::ui::Widget* row = rows.selected();
@@ -97,10 +98,7 @@ bool ReBuildManor::manorRebuildCallBack(eng::VariantMap* reply) {
     g_addPopBox(g_formatString(g_getText("rebuild_success"), {rebuildingName_}), true);
     // Rebuilt in the selected city, whatever city its row named; a record already cached under the
     // id is moved there rather than doubled.
-    DataCacheManager* cache = DataCacheManager::getInstance();
-    const int city = g_currentSelectedCity.id();
-    if (ManorPtr manor = cache->getManorById(rebuildingId_)) manor->city_id = city;
-    else cache->createManor(rebuildingId_, city);
+    g_placeManor(rebuildingId_, g_currentSelectedCity.id());
     eng::Director::getInstance()->replaceScene(ManorLayer2::scene(rebuildingId_, false));
     // The manor scene has just asked for "manor.info"; false leaves its handler pending.
     return false;
