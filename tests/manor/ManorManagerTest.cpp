@@ -22,7 +22,9 @@ public:
         const size_t before = asked("manor.rename");
         driver.typeInto(s->nameBox, name);
         ASSERT_TRUE(driver.tapWidget(s->btnConfirm));
-        if (pumpUntil([&] { return asked("manor.rename") > before; }, 0.3)) ASSERT_TRUE(next("manor.rename"));
+        if (pumpUntil([&] { return asked("manor.rename") > before; }, 0.3)) {
+            ASSERT_TRUE(next("manor.rename"));
+        }
     }
 };
 

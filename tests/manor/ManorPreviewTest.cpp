@@ -38,8 +38,9 @@ public:
     void tap(ManorPreview* s, const char* button) {
         const size_t before = asked("city.manor_list");
         ASSERT_TRUE(driver.tapWidget(eng::ui::seekWidgetByName(s->frame, button)));
-        if (asked("city.manor_list") > before || pumpUntil([&] { return asked("city.manor_list") > before; }, 0.3))
+        if (pumpUntil([&] { return asked("city.manor_list") > before; }, 0.3)) {
             ASSERT_TRUE(next("city.manor_list"));
+        }
     }
 };
 
@@ -104,7 +105,9 @@ TEST_F(ManorPreviewTest, GoAsksOnlyForAPageThatExists) {
         tap(s, "btnGo");
         std::vector<int> asked = pagesAsked();
         EXPECT_EQ(asked.size(), before + (c.second ? 1 : 0));
-        if (c.second) EXPECT_EQ(asked.back(), c.second);
+        if (c.second) {
+            EXPECT_EQ(asked.back(), c.second);
+        }
     }
 }
 
