@@ -144,6 +144,7 @@ void TemplateRows::attach(eng::ui::ListView* list, const std::string& tickName) 
 std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
     std::vector<eng::ui::Widget*> rows;
     if (!list_) return rows;
+    select(nullptr);
     eng::ui::Widget* model = template_.get();
     // One layout for the whole refill, however many rows.
     struct Update {
@@ -209,8 +210,29 @@ eng::ui::Widget* TemplateRows::rowOf(eng::Node* node) const {
     return nullptr;
 }
 
+void TemplateRows::select(eng::ui::Widget* row) {
+    const std::pair<eng::ui::Widget*, bool> looks[] = {{selected_.get(), false}, {row, true}};
+    for (const auto& look : looks)
+        if (auto* button = dynamic_cast<eng::ui::Button*>(look.first)) button->setSelected(look.second);
+    selected_.reset(row);
+}
+
+bool TemplateRows::chooseRowOf(eng::Ref* sender) {
+    eng::ui::Widget* row = rowOf(dynamic_cast<eng::Node*>(sender));
+    if (row) select(row);
+    return row != nullptr;
+}
+
 void g_setRowString(eng::ui::Widget* row, const std::string& widget, const std::string& text) {
     g_layoutChild<eng::ui::Text>(row, widget)->setString(text);
+}
+
+eng::ui::Text* g_addRowText(eng::Node* part, const std::string& text, const eng::Vec2& bottomLeft, float fontSize) {
+    auto* t = eng::ui::Text::create(text, "", fontSize);
+    t->setAnchorPoint(eng::Vec2(0, 0));
+    t->setPosition(bottomLeft);
+    part->addChild(t);
+    return t;
 }
 
 void g_setRowText(eng::ui::Widget* row, const std::string& widget, const eng::VariantMap& entry,

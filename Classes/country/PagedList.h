@@ -116,6 +116,12 @@ public:
     static eng::Node* madePart(eng::ui::Widget* row);
     // The row that holds a widget made in code (or any widget of the row), or nullptr.
     eng::ui::Widget* rowOf(eng::Node* node) const;
+    // The chosen row: the row chosen before shows unselected, row shows selected (a button row's
+    // lasting selected look); nullptr chooses none. A refill chooses none.
+    void select(eng::ui::Widget* row);
+    eng::ui::Widget* selected() const { return selected_.get(); }
+    // A touch on a row chooses it (true); false for a sender outside the rows.
+    bool chooseRowOf(eng::Ref* sender);
 
     eng::ui::ListView* list() const { return list_; }
     eng::ui::Widget* templateRow() const { return template_.get(); }
@@ -124,12 +130,15 @@ private:
     eng::ui::ListView* list_ = nullptr;
     eng::RefPtr<eng::ui::Widget> template_;
     std::string tickName_;
+    eng::WeakRef<eng::ui::Widget> selected_;
 };
 
 // Row filling: the text of key (numbers as decimal text), an empty text when the key is absent.
 void g_setRowText(eng::ui::Widget* row, const std::string& widget, const eng::VariantMap& entry,
                   const std::string& key);
 void g_setRowString(eng::ui::Widget* row, const std::string& widget, const std::string& text);
+// A text made in code in a row's made part, anchored at its bottom-left corner.
+eng::ui::Text* g_addRowText(eng::Node* part, const std::string& text, const eng::Vec2& bottomLeft, float fontSize);
 // The shown rows whose check box of that name is ticked, in list order.
 std::vector<eng::ui::Widget*> g_tickedRows(const eng::ui::ListView* list, const std::string& tickName);
 // The rows a list shows (an empty page leaves only the hidden template).

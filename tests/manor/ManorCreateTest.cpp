@@ -98,13 +98,22 @@ TEST_F(ManorCreateTest, AnErrorReplyLeavesThePopUpAndTheCacheAsTheyWere) {
 }
 
 TEST_F(ManorCreateTest, TheDoorsOpenAboveThePopUpWhichStays) {
+    answer("manor.normal", nullptr);
+    answer("manor.destoried", nullptr);
     ManorCreate* s = open();
-    ASSERT_TRUE(driver.tapWidget(s->migrateButton));
-    ASSERT_TRUE(driver.tapWidget(s->rebuildButton));
     std::vector<std::string> doors;
-    for (eng::Node* n : scene()->getChildren()) {
-        if (n->getLocalZOrder() != ManorCreate::kDoorZOrder) continue;
-        for (eng::Node* c : n->getChildren()) doors.push_back(c->getTypeName());
+    // Each door's screen covers the pop-up and asks for its list; it is taken away before the next
+    // door is tried.
+    const std::pair<eng::ui::Button*, const char*> doorsAndLists[] = {{s->migrateButton, "manor.normal"},
+                                                                      {s->rebuildButton, "manor.destoried"}};
+    for (const auto& [door, list] : doorsAndLists) {
+        ASSERT_TRUE(driver.tapWidget(door));
+        ASSERT_TRUE(roundTrip(list));
+        for (eng::Node* n : std::vector<eng::Node*>(scene()->getChildren())) {
+            if (n->getLocalZOrder() != ManorCreate::kDoorZOrder) continue;
+            for (eng::Node* c : n->getChildren()) doors.push_back(c->getTypeName());
+            n->removeFromParent();
+        }
     }
     EXPECT_EQ(doors, (std::vector<std::string>{"ManorMigrate", "ReBuildManor"}));
     EXPECT_TRUE(onStage(s));
