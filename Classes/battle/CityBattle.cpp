@@ -4,6 +4,7 @@
 
 #include "SFS/QuaymarkServer.h"
 #include "battle/FightModes.h"
+#include "battle/PvpBattle.h"
 #include "city/InnerCity2.h"
 #include "core/DataCacheManager.h"
 #include "core/Helpers.h"
@@ -49,18 +50,13 @@ CityBattle* CityBattle::create(int type) {
 
 void CityBattle::fillGrid(int type) {
     TagBattleField& f = battleField;
-    f.auxValue = 39;
     if (type == kWorldBoss) {
-        f.cols = f.rows = 15;
-        f.offsetY = 45;
-        f.auxOffset = 95;
-        f.mapWidth = 1808;
-        f.mapHeight = 1200;
-        f.tileHeight = 68.26667f;
-        f.tileWidth = 120.53333f;
+        // The world boss is fought on the replays' grid.
+        f = PvpBattle::replayGrid();
         f.pieceWidth = 904;
         f.pieceHeight = 600;
     } else {
+        f.auxValue = 39;
         f.cols = f.rows = 25;
         f.offsetY = 46;
         f.auxOffset = 46;

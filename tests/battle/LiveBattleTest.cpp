@@ -128,6 +128,7 @@ TEST_F(LiveBattleTest, SceneGridAndFirstRequestOfEachType) {
     struct Case {
         int type;
         int cols;
+        int offsetY;
         float tileWidth;
         int mapWidth;
         size_t pieces;
@@ -135,8 +136,8 @@ TEST_F(LiveBattleTest, SceneGridAndFirstRequestOfEachType) {
         eng::Vec2 lastAt;
         const char* request;
     } cases[] = {
-        {10, 25, 120, 3000, 6, "new/city_out/map/chengwai_6.png", {2500, 1350}, "city.sw_list_battle"},
-        {20, 15, 120.53333f, 1808, 4, "new/battle/pvp/map_4.png", {1356, 900}, "bossfight.status"},
+        {10, 25, 46, 120, 3000, 6, "new/city_out/map/chengwai_6.png", {2500, 1350}, "city.sw_list_battle"},
+        {20, 15, 45, 120.53333f, 1808, 4, "new/battle/pvp/map_4.png", {1356, 900}, "bossfight.status"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -153,6 +154,7 @@ TEST_F(LiveBattleTest, SceneGridAndFirstRequestOfEachType) {
         EXPECT_EQ(layer->battleType, c.type);
         EXPECT_EQ(layer->getCityId(), kCity);
         EXPECT_EQ(layer->battleField.cols, c.cols);
+        EXPECT_EQ(layer->battleField.offsetY, c.offsetY);
         EXPECT_FLOAT_EQ(layer->battleField.tileWidth, c.tileWidth);
         EXPECT_EQ(layer->battleField.mapWidth, c.mapWidth);
         ASSERT_EQ(layer->mapNode->getChildrenCount(), c.pieces);
