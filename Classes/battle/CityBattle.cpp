@@ -156,6 +156,8 @@ bool CityBattle::heroListServerCallback(eng::VariantMap* reply) {
     const eng::VariantMap* params = BaseLayer::replyParams(reply, "city.sw_list_battle");
     if (!params) params = BaseLayer::replyParams(reply, "bossfight.enter_battle");
     if (!params) return false;
+    // A refusal keeps the battle as it is.
+    if (BaseLayer::showReplyMessage(*params)) return true;
     // A copy: dropping the old units may run code that frees the caller's reply.
     const eng::VariantMap list = *params;
 

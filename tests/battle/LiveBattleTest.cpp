@@ -139,8 +139,16 @@ TEST_F(LiveBattleTest, SceneGridAndFirstRequestOfEachType) {
         {10, 25, 46, 120, 3000, 6, "new/city_out/map/chengwai_6.png", {2500, 1350}, "city.sw_list_battle"},
         {20, 15, 45, 120.53333f, 1808, 4, "new/battle/pvp/map_4.png", {1356, 900}, "bossfight.status"},
     };
+    // One road from the city: its gate is drawn as the battle enters its scene.
+    selectCity(25020, 0);
+    auto road = std::make_shared<Road>();
+    road->id = 1;
+    road->city1 = kCity;
+    road->city2 = 25020;
+    DataCacheManager::getInstance()->roadList.push_back(road);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
+        g_currentSelectedCity.setId(kCity);
         eng::Scene* s = CityBattle::createScene(c.type);
         auto* layer = dynamic_cast<CityBattle*>(s->getChildByTag(kCityBattleTag));
         ASSERT_NE(layer, nullptr);
@@ -167,6 +175,10 @@ TEST_F(LiveBattleTest, SceneGridAndFirstRequestOfEachType) {
             if (auto* t = dynamic_cast<eng::ui::Text*>(n); t && t->getPosition().y >= 285) texts.push_back(t->getString());
         EXPECT_EQ(texts, (std::vector<std::string>{"City21020", "70", "800", "90", "15%"}));
         driver.runScene(s);
+        ASSERT_EQ(layer->mapNode->getChildrenCount(), c.pieces + 1);
+        auto* gate = dynamic_cast<eng::Sprite*>(layer->mapNode->getChildren().back());
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->getFileName(), "new/city_out/gate1.png");
         // The city war's list comes in place, past the pending slot: no overlay waits for it.
         EXPECT_EQ(scene()->getChildByTag(kWaitingLayerTag) != nullptr, c.type == 20);
         ASSERT_TRUE(pumpUntil([&] { return requests(c.request).size() == 1; }));
@@ -463,6 +475,16 @@ TEST_F(LiveBattleTest, UnitListsWithShortOrMissingRecords) {
         for (auto& [cell, stack] : b->unitArrays) n += stack.size();
         EXPECT_EQ(n, c.units);
     }
+    // A refusal shows the server's text and keeps the battle.
+    push("city.sw_list_battle", unitList({kUnits}));
+    b->addActionToQueue("queued");
+    auto refusal = sfs::SFSObject::newInstance();
+    refusal->putUtfString("message", "the war is over");
+    push("city.sw_list_battle", refusal);
+    EXPECT_EQ(lastPopupText(), "the war is over");
+    EXPECT_EQ(b->unitArrays.size(), 2u);
+    EXPECT_EQ(b->trackQueue.size(), 1u);
+    b->trackQueue.clear();
     // Another reply is not a unit list: nothing changes.
     eng::VariantMap other{{"cmd", eng::Variant("city.sw_info")}, {"params", eng::Variant(eng::VariantMap{})}};
     b->addActionToQueue("kept");
