@@ -145,7 +145,7 @@ bool MyListener::handleInPlace(const std::string& cmd, const Variant* paramsValu
     case Cmd::ViceWarEnd:
         if (auto* battle = sceneChild<CityBattle>(kCityBattleTag); battle && battle->battleType == 20) {
             battle->isEnded = true;
-            battle->resultText = eng::vString(params, "rst_str");
+            battle->endText = eng::vString(params, "rst_str");
         }
         break;
     case Cmd::WarDetails:
@@ -236,7 +236,7 @@ void MyListener::onWarEnd(const VariantMap& params) {
     if (g_currentSelectedCity.is(cityId)) {
         if (auto* battle = sceneChild<CityBattle>(kCityBattleTag); battle && battle->battleType == 10) {
             battle->isEnded = true;
-            battle->winnerCountryId = country;
+            battle->winnerCountry = country;
         }
     }
     for (const auto& hero : cache->heroList)

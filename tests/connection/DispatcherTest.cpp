@@ -234,7 +234,7 @@ TEST_F(DispatcherTest, EveryInPlaceCommandHasItsEffectAndNeverReachesThePendingH
          [battleOf](DispatcherTest& t) {
              ASSERT_TRUE(battleOf(t));
              EXPECT_TRUE(battleOf(t)->isEnded);
-             EXPECT_EQ(battleOf(t)->resultText, "boss down");
+             EXPECT_EQ(battleOf(t)->endText, "boss down");
          }},
         {"war.details", [self](DispatcherTest& t) { self(t).run(CityBattle::createScene(10)); },
          [] { return obj({{"track", "t1"}}); },
@@ -247,10 +247,10 @@ TEST_F(DispatcherTest, EveryInPlaceCommandHasItsEffectAndNeverReachesThePendingH
              self(t).run(CityBattle::createScene(10));
              battleOf(t)->addActionToQueue("old");
          },
-         [] { return obj({{"units", "1,2"}}); },
+         [] { return obj({{"lines", 1}, {"list0", "7,Liu,1,x,me,16,1,100,10"}}); },
          [battleOf](DispatcherTest& t) {
              EXPECT_TRUE(battleOf(t)->trackQueue.empty());
-             EXPECT_EQ(eng::vString(eng::vMap(battleOf(t)->unitList, "params"), "units"), "1,2");
+             EXPECT_NE(battleOf(t)->getUnitByIdNCountry(7, 1), nullptr);
          }},
         {"game_user.res_sync", nullptr,
          [] { return obj({{"food", 10}, {"wood", 20}, {"iron", 30}, {"copper", 40}, {"gold", 50}, {"soul", 60}}); },
@@ -445,7 +445,7 @@ TEST_F(DispatcherTest, WarEndSendsFightingHeroesBackAndEndsTheBattle) {
     push("war.end", obj({{"city_id", 3012}, {"country_id", 5}}));
     auto* battle = dynamic_cast<CityBattle*>(scene()->getChildByTag(kCityBattleTag));
     EXPECT_TRUE(battle->isEnded);
-    EXPECT_EQ(battle->winnerCountryId, 5);
+    EXPECT_EQ(battle->winnerCountry, 5);
     EXPECT_EQ(city(3012)->owner_country, 5);
     EXPECT_EQ(cache->getHeroById(2)->status, 20);
 }

@@ -625,6 +625,7 @@ def everything(resources):
     ranking_pictures(pics)
     storage_pictures(pics)
     training_and_exchange_pictures(pics)
+    live_battle_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -707,6 +708,19 @@ def campaign_and_gift_pictures(pics):
     gift = panel((200, 50), (120, 40, 30), alpha=240)
     caption(ImageDraw.Draw(gift), (0, 0, 200, 50), "GIFTS")
     pics["new/city_in/friend_give.png"] = gift
+
+
+# ---- the live battle ----
+
+def live_battle_pictures(pics):
+    """The live battle's fight panel: the city's flag, name and four values above the forces list."""
+    fight = panel((290, 480), (40, 30, 20), alpha=230, border=(200, 180, 120))
+    draw = ImageDraw.Draw(fight)
+    # Rows of the values, counted from the panel's bottom edge as the layer places them.
+    for label, y in (("SAFE", 397), ("WALL", 360), ("ROAD", 322), ("BONUS", 285)):
+        caption(draw, (10, 480 - y - 16, 130, 480 - y + 16), label, fill=(220, 200, 140, 255))
+    draw.line((10, 220, 280, 220), fill=(200, 180, 120, 255), width=2)
+    pics["new/battle/fight_info.png"] = fight
 
 
 # ---- the march dialog ----
