@@ -623,6 +623,7 @@ def everything(resources):
     mall_pictures(pics, resources)
     ranking_pictures(pics)
     storage_pictures(pics)
+    team_lobby_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -1015,6 +1016,20 @@ def storage_pictures(pics):
         pics["new/package/%s.png" % name] = lock
     pics["new/public/ep_bind.png"] = round_button((30, 30), (200, 60, 40), "B", False)
     pics["new/package/equip_info_bg.png"] = panel((600, 460), (50, 40, 30), alpha=235, border=(200, 170, 90))
+
+
+# ---- the team lobbies of the world boss and the north fight ----
+
+def team_lobby_pictures(pics):
+    """The two modes' title pictures and the records pop-up's header."""
+    for rel, colour, label in (("new/battle/pvp/world_boss.png", (150, 40, 40), "World Boss"),
+                               ("new/battle/north_fight/north_fight.png", (50, 80, 140), "North Fight")):
+        title = panel((260, 56), colour, alpha=245, border=(240, 210, 130))
+        caption(ImageDraw.Draw(title), (0, 0, 260, 56), label)
+        pics[rel] = title
+    header = panel((300, 50), (90, 70, 40), alpha=240)
+    caption(ImageDraw.Draw(header), (0, 0, 300, 50), "Records")
+    pics["new/public/view_info.png"] = header
 
 
 def pixels(img):
