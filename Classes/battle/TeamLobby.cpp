@@ -236,28 +236,20 @@ void TeamLobby::initTimerOnce(float) {
     sendRequest(command("create_team"), std::move(params), reply_selector(TeamLobby::createTeamCallBack));
 }
 
-bool TeamLobby::createTeamCallBack(eng::VariantMap* reply) {
-    const eng::VariantMap* params = replyParams(reply, command("create_team"));
+bool TeamLobby::createTeamCallBack(eng::VariantMap* reply) { return roomReply(reply, "create_team"); }
+
+bool TeamLobby::addTeamCallBack(eng::VariantMap* reply) { return roomReply(reply, "add_team"); }
+
+bool TeamLobby::roomReply(eng::VariantMap* reply, const char* name) {
+    const eng::VariantMap* params = replyParams(reply, command(name));
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
-    openRoom();
-    return false;
-}
-
-bool TeamLobby::addTeamCallBack(eng::VariantMap* reply) {
-    const eng::VariantMap* params = replyParams(reply, command("add_team"));
-    if (!params) return false;
-    if (showReplyMessage(*params)) return true;
-    openRoom();
-    return false;
-}
-
-void TeamLobby::openRoom() {
     // The room asks for its team as it is made; that request keeps the pending reply slot.
     eng::RefPtr<TeamLobby> self(this);
     if (eng::Scene* scene = runningScene())
         if (BaseLayer* room = kind.createRoom()) scene->addChild(room, kRoomZOrder, kind.roomTag);
     removeFromParent();
+    return false;
 }
 
 bool TeamLobby::enterBattleCallBack(eng::VariantMap* reply) {

@@ -112,8 +112,8 @@ protected:
 private:
     std::string command(const char* name) const { return std::string(kind.family) + name; }
     void openHeroSelection();
-    // Replaces the lobby with the mode's team room.
-    void openRoom();
+    // A create or join reply: on success the mode's team room takes the lobby's place.
+    bool roomReply(eng::VariantMap* reply, const char* name);
     void buy();
     void cycleLevel();
     eng::ui::EditBox* makeBox(const eng::Vec2& at, const eng::Size& size, eng::ui::EditBox::InputMode mode,
