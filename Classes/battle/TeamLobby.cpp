@@ -113,6 +113,7 @@ EditBox* TeamLobby::makeBox(const eng::Vec2& at, const eng::Size& size, EditBox:
     box->setInputMode(mode);
     box->setMaxLength(maxLength);
     box->setText(text);
+    box->setFontColor(eng::Color3B::BLACK);
     box->setDelegate(this);
     imageBg->addChild(box, 20);
     return box;
