@@ -7,7 +7,6 @@ namespace {
 const TeamLobbyKind kBossLobby{
     "new/boss_fight.json",
     "new/battle/pvp/world_boss.png",
-    kBossFightTag,
     "bossfight.",
     100,
     false,  // no team level

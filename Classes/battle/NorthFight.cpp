@@ -7,7 +7,6 @@ namespace {
 const TeamLobbyKind kNorthLobby{
     "new/north_fight.json",
     "new/battle/north_fight/north_fight.png",
-    kNorthFightTag,
     "northfight.",
     50,
     true,  // team level

@@ -23,7 +23,6 @@ enum class LobbyAction { Level, Create, Buy, Previous, Next, Go, Search, Clear, 
 struct TeamLobbyKind {
     const char* layout;
     const char* picture;
-    int tag;              // on the running scene
     const char* family;   // command prefix, "bossfight." or "northfight."
     int warType;          // for the hero selection and "review_records"
     bool teamLevel;       // "btnLevel", "level" with the create, "txtName" per team
