@@ -329,6 +329,8 @@ TEST_F(HeroSelectionServerTest, TeamOrganiseHandsOverToTheLobbyOrTheInvitationLi
         BossFight* boss = nullptr;
         if (c.lobbyTag == kNorthFightTag) scene()->addChild(north = NorthFight::create(), 107, kNorthFightTag);
         if (c.lobbyTag == kBossFightTag) scene()->addChild(boss = BossFight::create(), 107, kBossFightTag);
+        if (north) north->teamId = 9;
+        if (boss) boss->teamId = 9;
         // The invitation being accepted keeps the list open; its join is refused so the scene stays.
         const std::string join = c.warType == 50 ? "northfight.add_team" : "bossfight.add_team";
         answer(join, [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "team full"); });
@@ -345,17 +347,16 @@ TEST_F(HeroSelectionServerTest, TeamOrganiseHandsOverToTheLobbyOrTheInvitationLi
         confirm(s);
         ASSERT_TRUE(roundTrip(c.cmd, ++sent[c.cmd]));
         EXPECT_EQ(s->getParent(), nullptr);  // at once, no slide
-        if (north || boss) EXPECT_EQ(north ? north->teamCalls : boss->teamCalls, 1);
         EXPECT_TRUE(MyListener::getInstance()->getReplyHandler().empty());
-        if (c.lobbyTag) {
-            driver.advanceFrames(2);
-            EXPECT_EQ(requests(join).size(), joinsBefore);
-        } else {
-            driver.frame();  // the list joins on the next frame
-            ASSERT_TRUE(roundTrip(join, joinsBefore + 1));
-            EXPECT_EQ(requests(join).back()->getInt("team_id"), 9);
-            EXPECT_EQ(MyListener::getInstance()->inviteList.size(), 1u);
-        }
+        // The lobby or else the list joins on the next frame: sent inside this handler, the join
+        // would lose its reply handler.
+        EXPECT_EQ(requests(join).size(), joinsBefore);
+        driver.frame();
+        ASSERT_TRUE(roundTrip(join, joinsBefore + 1));
+        EXPECT_EQ(requests(join).back()->getInt("team_id"), 9);
+        driver.advanceFrames(2);
+        EXPECT_EQ(requests(join).size(), joinsBefore + 1);  // one of them, not both
+        EXPECT_EQ(MyListener::getInstance()->inviteList.size(), 1u);
         MyListener::getInstance()->inviteList.clear();
     }
 }

@@ -346,8 +346,10 @@ TEST_F(LiveBattleTest, WorldBossStatusOpensTheLobbyTheRoomOrSendsThePlayerAway) 
         answerStatus(c.inTeam, c.isFighting);
         CityBattle* b = open(20);
         answered("bossfight.status", ++sent);
-        // False in every case: the slot still holds the battle's handler.
-        EXPECT_EQ(pendingTarget(), b);
+        // False in every case: the slot still holds the battle's handler, unless the screen it
+        // opened has asked for something of its own.
+        eng::Node* opened = c.tag ? scene()->getChildByTag(c.tag) : nullptr;
+        EXPECT_TRUE(pendingTarget() == b || (opened && pendingTarget() == opened));
         for (int tag : {kBossFightTag, kBossFightTeamTag}) {
             eng::Node* screen = scene()->getChildByTag(tag);
             EXPECT_EQ(screen != nullptr, tag == c.tag) << tag;

@@ -626,6 +626,7 @@ def everything(resources):
     storage_pictures(pics)
     training_and_exchange_pictures(pics)
     live_battle_pictures(pics)
+    team_lobby_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -1079,6 +1080,20 @@ def training_and_exchange_pictures(pics):
         title = panel(size, colour, alpha=240)
         caption(ImageDraw.Draw(title), (0, 0) + size, text)
         pics[path] = title
+
+
+# ---- the team lobbies of the world boss and the north fight ----
+
+def team_lobby_pictures(pics):
+    """The two modes' title pictures and the records pop-up's header."""
+    for rel, colour, label in (("new/battle/pvp/world_boss.png", (150, 40, 40), "World Boss"),
+                               ("new/battle/north_fight/north_fight.png", (50, 80, 140), "North Fight")):
+        title = panel((260, 56), colour, alpha=245, border=(240, 210, 130))
+        caption(ImageDraw.Draw(title), (0, 0, 260, 56), label)
+        pics[rel] = title
+    header = panel((300, 50), (90, 70, 40), alpha=240)
+    caption(ImageDraw.Draw(header), (0, 0, 300, 50), "Records")
+    pics["new/public/view_info.png"] = header
 
 
 def pixels(img):
