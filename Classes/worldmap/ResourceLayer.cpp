@@ -192,7 +192,8 @@ bool ResourceLayer::exchangeServerCallBack(eng::VariantMap* reply) {
 void ResourceLayer::getNumCallBack15(eng::Node* node) {
     if (!node) return;
     useNumber = node->getTag();
-    sendRequest("user_pro.use_user", {{"pro_id", eng::Variant(selectedPropId)}, {"num", eng::Variant(useNumber)}},
+    usedPropId = selectedPropId;
+    sendRequest("user_pro.use_user", {{"pro_id", eng::Variant(usedPropId)}, {"num", eng::Variant(useNumber)}},
                 reply_selector(ResourceLayer::usePropCallBack));
 }
 
@@ -201,9 +202,9 @@ bool ResourceLayer::usePropCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     auto* cache = DataCacheManager::getInstance();
-    cache->useUserProperty(selectedPropId, useNumber, true);
+    cache->useUserProperty(usedPropId, useNumber, true);
     showInfo();
-    PropertyPtr prop = cache->getProperty(selectedPropId);
+    PropertyPtr prop = cache->getProperty(usedPropId);
     g_addPopBox(g_formatString(g_getText("use_prop_success"), {prop ? prop->name : std::string()}), true);
     if (GuideStep::isAt("JZJZ"))
         GuideStep::show(this, kGuideTag, kGuideCloseStep, this, toucheventselector(ResourceLayer::clipCallBack),
@@ -222,7 +223,7 @@ void ResourceLayer::showFoodStep() {
 
 void ResourceLayer::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType) {
     TopMenu* menu = g_runningMainMenu();
-    if (menu && menu->getChildByTag(kGuideTag)) GuideStep::dismiss(menu, kGuideTag);
+    if (menu && dynamic_cast<ClippingGuide*>(menu->getChildByTag(kGuideTag))) GuideStep::dismiss(menu, kGuideTag);
     else GuideStep::dismiss(this, kGuideTag);
     auto* node = dynamic_cast<eng::Node*>(sender);
     switch (node ? node->getTag() : 0) {

@@ -59,6 +59,8 @@ public:
     int recruitOutput = 0;
     int selectedPropId = 0;
     int useNumber = 0;
+    // The prop of the use request under way: another use button may be tapped before its reply.
+    int usedPropId = 0;
     int exchangeRate = 10;
     int goldToExchange = 0;
 

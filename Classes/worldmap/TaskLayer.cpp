@@ -4,6 +4,7 @@
 #include "core/DataCacheManager.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
+#include "core/WidgetHelpers.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserDefault.h"
@@ -157,10 +158,14 @@ bool TaskLayer::getTaskDetailCallBack(eng::VariantMap* reply) {
         if (dynamic_cast<eng::ui::Text*>(detailList->getItem(i))) detailList->removeItem(i);
     takeButton->setVisible(eng::vInt(*params, "status") == 1);
     const int width = static_cast<int>(detailList->getContentSize().width);
-    for (const auto& slot : kDetailSlots)
-        detailList->insertCustomItem(
-            ChineseText::create(eng::vString(*params, slot.first), width, kDetailCharsPerLine, kDetailFontSize),
-            slot.second);
+    for (const auto& slot : kDetailSlots) {
+        ChineseText* text = ChineseText::create(eng::vString(*params, slot.first), width, kDetailCharsPerLine,
+                                                kDetailFontSize);
+        if (!text) continue;
+        // Measured at the over-sampled size: drawn sharp and scaled back to the list's width.
+        gMakeMoreClear(text);
+        detailList->insertCustomItem(text, slot.second);
+    }
     if (GuideStep::isAt("LQRW") && takeButton->isVisible()) {
         GuideStep::dismiss(this, kGuideTag);
         showGuide(this, kStepTakeAward, eng::Vec2(320, 235), "guide_recuri_hero5", false);

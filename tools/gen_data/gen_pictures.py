@@ -623,6 +623,7 @@ def everything(resources):
     mall_pictures(pics, resources)
     ranking_pictures(pics)
     storage_pictures(pics)
+    task_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -1015,6 +1016,13 @@ def storage_pictures(pics):
         pics["new/package/%s.png" % name] = lock
     pics["new/public/ep_bind.png"] = round_button((30, 30), (200, 60, 40), "B", False)
     pics["new/package/equip_info_bg.png"] = panel((600, 460), (50, 40, 30), alpha=235, border=(200, 170, 90))
+
+
+def task_pictures(pics):
+    """The task window's title (its finish mark is the activities' stamp, drawn with the mails)."""
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Tasks")
+    pics["new/menu/title/renwu.png"] = title
 
 
 def pixels(img):
