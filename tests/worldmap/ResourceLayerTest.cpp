@@ -4,6 +4,8 @@
 // full digits beside the head bar's shortened ones, and the guide step "JZJZ" through the screen.
 #include "WorldMapTestSupport.h"
 
+#include <atomic>
+
 #include "core/PlayerRecords.h"
 #include "ui/ClippingGuide.h"
 #include "ui/InputNumber.h"
@@ -274,6 +276,37 @@ TEST_F(ResourceLayerTest, UsingAPropStartsItsBoostOrShowsTheRefusal) {
         s->removeFromParent();
         driver.frame();
     }
+}
+
+TEST_F(ResourceLayerTest, AUseAnsweredAfterAnotherButtonWasTappedBoostsThePropThatWasSent) {
+    own(80, 2);
+    own(60, 1);
+    answer("game_user.resource", nullptr);
+    std::atomic<bool> release{false};
+    server->onExtension("user_pro.use_user", [&release](const ts::ExtensionCall&) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!release && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return sfs::SFSObject::newInstance();
+    });
+    ResourceLayer* s = open();
+    ASSERT_TRUE(driver.tapWidget(useButton(s, 2)));
+    InputNumber* picker = onScene<InputNumber>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(driver.tapWidget(picker->confirmButton));
+    ASSERT_TRUE(pumpUntil([&] { return requests("user_pro.use_user").size() == 1; }));
+    // While the server thinks it over, the player taps the food row's button (its picker asks nothing).
+    MyListener::getInstance()->removeWaitingLayer();
+    driver.frame();
+    ASSERT_TRUE(driver.tapWidget(useButton(s, 1)));
+    EXPECT_EQ(s->selectedPropId, 60);
+    ASSERT_NE(onScene<InputNumber>(), nullptr);
+    release = true;
+    ASSERT_TRUE(pumpUntil([&] { return user()->tjtz != nullptr || user()->xzfn != nullptr; }));
+    EXPECT_NE(user()->tjtz, nullptr);
+    EXPECT_EQ(user()->xzfn, nullptr);
+    EXPECT_EQ(DataCacheManager::getInstance()->getUserPropertyByProId(80), nullptr);  // both units used
+    ASSERT_NE(DataCacheManager::getInstance()->getUserPropertyByProId(60), nullptr);
 }
 
 TEST_F(ResourceLayerTest, TheRecruitOutputIsRaisedByAThirdOnlyWhileBoosted) {
