@@ -627,6 +627,7 @@ def everything(resources):
     training_and_exchange_pictures(pics)
     live_battle_pictures(pics)
     team_lobby_pictures(pics)
+    task_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -1094,6 +1095,13 @@ def team_lobby_pictures(pics):
     header = panel((300, 50), (90, 70, 40), alpha=240)
     caption(ImageDraw.Draw(header), (0, 0, 300, 50), "Records")
     pics["new/public/view_info.png"] = header
+
+
+def task_pictures(pics):
+    """The task window's title (its finish mark is the activities' stamp, drawn with the mails)."""
+    title = panel((200, 50), (120, 40, 30), alpha=240)
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Tasks")
+    pics["new/menu/title/renwu.png"] = title
 
 
 def pixels(img):
