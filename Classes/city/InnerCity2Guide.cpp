@@ -139,8 +139,9 @@ InnerCity2::GuideFollow InnerCity2::guideFollow(int step, const eng::Size& win) 
 
 namespace {
 
-TopMenu* mainMenu() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+// The main menu of the layer's own scene (the running scene is a transition while one runs).
+TopMenu* mainMenu(eng::Node* layer) {
+    eng::Node* scene = layer->getParent() ? layer->getParent() : eng::Director::getInstance()->getRunningScene();
     return scene ? scene->getChildByTag<TopMenu>(kTopMenuTag) : nullptr;
 }
 
@@ -150,7 +151,7 @@ void InnerCity2::freshClipGuide() {
     ++guideRefreshes;
     const GuidePlacement p = guidePlacement(currentGuideFacts(), eng::Director::getInstance()->getWinSize());
     if (!p.shown) return;
-    TopMenu* menu = mainMenu();
+    TopMenu* menu = mainMenu(this);
     switch (p.prep) {
     case GuidePrep::None: break;
     case GuidePrep::OpenRing:
@@ -173,7 +174,7 @@ void InnerCity2::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (!node) return;
     eng::RefPtr<InnerCity2> keep(this);
-    TopMenu* menu = mainMenu();
+    TopMenu* menu = mainMenu(this);
     GuideStep::dismiss(menu, kGuideTag);
     const GuideFollow f = guideFollow(node->getTag(), eng::Director::getInstance()->getWinSize());
     auto showNext = [&] {

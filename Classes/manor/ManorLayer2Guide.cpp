@@ -208,9 +208,12 @@ ManorLayer2::GuideFollow ManorLayer2::guideFollow(int number, const GuideFacts& 
 
 namespace {
 
-eng::Scene* runningScene() { return eng::Director::getInstance()->getRunningScene(); }
-TopMenu* mainMenu() {
-    eng::Scene* scene = runningScene();
+// The layer's own scene: while a transition brings it in, the running scene is the transition.
+eng::Node* sceneOf(eng::Node* layer) {
+    return layer->getParent() ? layer->getParent() : eng::Director::getInstance()->getRunningScene();
+}
+TopMenu* mainMenu(eng::Node* layer) {
+    eng::Node* scene = sceneOf(layer);
     return scene ? scene->getChildByTag<TopMenu>(kTopMenuTag) : nullptr;
 }
 
@@ -229,9 +232,9 @@ namespace {
 
 // The overlay shown, wherever it lies.
 void dismissManorGuide(ManorLayer2* layer) {
-    if (TopMenu* menu = mainMenu(); menu && menu->getChildByTag(ManorLayer2::kGuideTag))
+    if (TopMenu* menu = mainMenu(layer); menu && menu->getChildByTag(ManorLayer2::kGuideTag))
         GuideStep::dismiss(menu, ManorLayer2::kGuideTag);
-    else if (eng::Scene* scene = runningScene(); scene && scene->getChildByTag(ManorLayer2::kGuideTag))
+    else if (eng::Node* scene = sceneOf(layer); scene && scene->getChildByTag(ManorLayer2::kGuideTag))
         GuideStep::dismiss(scene, ManorLayer2::kGuideTag);
     else
         GuideStep::dismiss(layer, ManorLayer2::kGuideTag);
@@ -240,8 +243,8 @@ void dismissManorGuide(ManorLayer2* layer) {
 eng::Node* parentOf(ManorLayer2* layer, Parent parent) {
     switch (parent) {
     case Parent::Layer: return layer;
-    case Parent::Scene: return runningScene();
-    case Parent::Menu: return mainMenu();
+    case Parent::Scene: return sceneOf(layer);
+    case Parent::Menu: return mainMenu(layer);
     }
     return nullptr;
 }
@@ -310,7 +313,7 @@ void ManorLayer2::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     const ManorBuilding* seven = place(kFirstGuidedPlace);
     const GuideFollow f =
         guideFollow(node->getTag(), currentGuideFacts(), seven ? seven->lvl : 0, eng::Director::getInstance()->getWinSize());
-    TopMenu* menu = mainMenu();
+    TopMenu* menu = mainMenu(this);
     switch (f.action) {
     case GuideAction::Nothing: break;
     case GuideAction::Sequence: scheduleOnce(schedule_selector(ManorLayer2::initTimerOnce), 0); break;

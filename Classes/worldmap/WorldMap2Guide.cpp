@@ -223,7 +223,8 @@ void WorldMap2::freshClipGuide() {
     auto* store = eng::UserDefault::getInstance();
     store->setBoolForKey("isChatClose", true);
     store->flush();
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    // The map's own scene: while a transition brings it in, the running scene is the transition.
+    eng::Node* scene = getParent() ? getParent() : eng::Director::getInstance()->getRunningScene();
     auto* menu = scene ? scene->getChildByTag<TopMenu>(kTopMenuTag) : nullptr;
     if (!menu) return;
     const GuideChoice choice = guideChoice(currentGuideFacts(), eng::Director::getInstance()->getWinSize());
@@ -251,7 +252,7 @@ void WorldMap2::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (!node) return;
     eng::RefPtr<WorldMap2> keep(this);
     eng::Director* director = eng::Director::getInstance();
-    eng::Scene* scene = director->getRunningScene();
+    eng::Node* scene = getParent() ? getParent() : director->getRunningScene();
     auto* menu = scene ? scene->getChildByTag<TopMenu>(kTopMenuTag) : nullptr;
     if (menu && menu->getChildByTag(kGuideTag))
         GuideStep::dismiss(menu, kGuideTag);

@@ -301,6 +301,21 @@ TEST_F(WorldMapGuideTest, EveryRefreshClosesTheChatAndShowsOneOverlayOnTheMenu) 
     EXPECT_EQ(guideOn(mainMenu())->step, 50);
 }
 
+// A new player state brings the map in through a fade: the overlay goes on the map's own menu,
+// though the running scene is the fade until it ends.
+TEST_F(WorldMapGuideTest, AMapThatFadesInShowsItsOverlay) {
+    UserInfo::getInstance()->fresh_code = "CKYJ";
+    eng::Scene* mapScene = WorldMap2::createScene(0);
+    driver.runScene(eng::TransitionFade::create(0.5f, mapScene));
+    driver.advance(0.2);
+    auto* menu = mapScene->getChildByTag<TopMenu>(kTopMenuTag);
+    ASSERT_NE(guideOn(menu), nullptr);
+    EXPECT_EQ(guideOn(menu)->step, 56);
+    driver.advance(0.5);
+    EXPECT_EQ(scene(), mapScene);
+    EXPECT_NE(guideOn(mainMenu()), nullptr);
+}
+
 TEST_F(WorldMapGuideTest, WithoutAMainMenuNothingIsShown) {
     UserInfo::getInstance()->fresh_code = "JZJZ";
     auto* scene = eng::Scene::create();
