@@ -9,6 +9,7 @@
 #include "platform/engine/Menu.h"
 #include "ui/ClippingGuide.h"
 #include "worldmap/MainScene.h"
+#include "worldmap/GuideMenuPress.h"
 #include "worldmap/TopMenu.h"
 
 namespace {
@@ -195,18 +196,10 @@ void InnerCity2::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
         return;
     }
     case GuideAction::MenuButton:
-        if (menu) {
-            eng::RefPtr<eng::MenuItem> item(eng::MenuItem::create());
-            item->setTag(f.tag);
-            menu->callTopMenuDate(item.get());
-        }
+        g_guidePressMenuButton(menu, f.tag);
         return;
     case GuideAction::HeadButton:
-        if (menu) {
-            eng::RefPtr<eng::ui::Button> button(eng::ui::Button::create());
-            button->setTag(f.tag);
-            menu->uiBtnCallBack(button.get(), type);
-        }
+        g_guidePressHeadButton(menu, f.tag, type);
         return;
     case GuideAction::Overlay: showNext(); return;
     case GuideAction::SwitchThenOverlay:

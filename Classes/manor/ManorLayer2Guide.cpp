@@ -13,6 +13,7 @@
 #include "platform/engine/Menu.h"
 #include "ui/ClippingGuide.h"
 #include "worldmap/MainScene.h"
+#include "worldmap/GuideMenuPress.h"
 #include "worldmap/TopMenu.h"
 
 namespace {
@@ -331,18 +332,10 @@ void ManorLayer2::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
         }
         break;
     case GuideAction::MenuButton:
-        if (menu) {
-            eng::RefPtr<eng::MenuItem> item(eng::MenuItem::create());
-            item->setTag(f.tag);
-            menu->callTopMenuDate(item.get());
-        }
+        g_guidePressMenuButton(menu, f.tag);
         break;
     case GuideAction::HeadButton:
-        if (menu) {
-            eng::RefPtr<eng::ui::Button> button(eng::ui::Button::create());
-            button->setTag(f.tag);
-            menu->uiBtnCallBack(button.get(), eng::ui::TOUCH_EVENT_ENDED);
-        }
+        g_guidePressHeadButton(menu, f.tag, eng::ui::TOUCH_EVENT_ENDED);
         break;
     case GuideAction::LayerButton:
         btnCallBack(node, f.touchEnd ? eng::ui::TOUCH_EVENT_ENDED : type);

@@ -13,6 +13,7 @@
 #include "platform/engine/UserDefault.h"
 #include "ui/ClippingGuide.h"
 #include "worldmap/MainScene.h"
+#include "worldmap/GuideMenuPress.h"
 #include "worldmap/TopMenu.h"
 #include "worldmap/WorldMap2.h"
 
@@ -271,18 +272,10 @@ void WorldMap2::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     case GuideAction::Nothing: return;
     case GuideAction::Overlay: showNext(); return;
     case GuideAction::MenuButton:
-        if (menu) {
-            eng::RefPtr<eng::MenuItem> item(eng::MenuItem::create());
-            item->setTag(f.tag);
-            menu->callTopMenuDate(item.get());
-        }
+        g_guidePressMenuButton(menu, f.tag);
         return;
     case GuideAction::HeadButton:
-        if (menu) {
-            eng::RefPtr<eng::ui::Button> button(eng::ui::Button::create());
-            button->setTag(f.tag);
-            menu->uiBtnCallBack(button.get(), type);
-        }
+        g_guidePressHeadButton(menu, f.tag, type);
         return;
     case GuideAction::SwitchThenOverlay:
         if (menu) menu->callMenuSwitch(nullptr);

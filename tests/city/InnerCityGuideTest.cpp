@@ -5,6 +5,11 @@
 #include <functional>
 
 #include "city/FixWall.h"
+#include "city/QuicklyRH.h"
+#include "city/RecuriHeroLayer.h"
+#include "core/Hero.h"
+#include "platform/engine/Sprite.h"
+#include "tests/connection/PlayerState.h"
 #include "city/InnerCity2.h"
 #include "city/SmallCityPopLayer.h"
 #include "manor/ManorCreate.h"
@@ -282,6 +287,84 @@ TEST_F(InnerCityGuideTest, AStepWithoutARowOnlyRemovesTheOverlay) {
     EXPECT_EQ(guide(), nullptr);
     EXPECT_EQ(onScene<FixWall>(), nullptr);
     EXPECT_NE(inner(), nullptr);
+}
+
+// "ZMWJ" across the scenes: the world map's girl leaves for the recruit hall's ring, whose hole
+// opens the hall; the hall's draw and take report the step, and the next code's first overlay
+// points at the hall's close button.
+TEST_F(InnerCityGuideTest, TheRecruitStepRunsFromTheWorldMapThroughTheHallsTake) {
+    for (const char* p : {"new/public/life.png", "new/pic/skill/7.png", "new/pic/hero_head/default.png",
+                          "new/public/probablity.png", "new/city_in/yjzj.png"})
+        picture(p, 80, 80);
+    eng::SpriteFrameCache::getInstance()->addSpriteFrame(
+        eng::SpriteFrame::create("new/pic/skill/7.png", eng::Rect(0, 0, 64, 64)), "shengji_mingjiang.png");
+    eng::UserDefault::getInstance()->setIntegerForKey(QuicklyRH::kTimesKey, 10);
+    UserInfo* u = UserInfo::getInstance();
+    u->leasshipS = 2;
+    u->copper = 1000;
+    u->recru_times = 15;
+    auto draws = std::make_shared<UserPro>();
+    draws->record_id = 1;
+    draws->prop_id = RecuriHeroLayer::kDrawProp;
+    draws->count = 2;
+    DataCacheManager::getInstance()->addToUserPropertys(draws);
+    auto hero = std::make_shared<Hero>();
+    hero->id = 1;
+    DataCacheManager::getInstance()->heroList.push_back(hero);
+    auto candidate = [](sfs::SFSObjectPtr& p) {
+        p->putInt("id", 501);
+        for (const char* k : {"kungfu", "intell", "leadership", "tough"}) p->putInt(k, 50);
+        for (const char* k : {"infantry_trend", "horse_trend", "engineer_trend", "politic_trend", "characters"})
+            p->putInt(k, 1);
+        p->putUtfString("name", "Wu");
+        p->putUtfString("image", "plain");
+    };
+    answer("user_swordman.last_cry_out", nullptr);
+    answer("user_swordman.cry_out", candidate);
+    answer("user_swordman.confirm_recru",
+           [](sfs::SFSObjectPtr& p) { p->putUtfString("hero", conntest::heroRecord(7001, 20, 20001, 100)); });
+    answer("game_user.submit_fresh_code", [](sfs::SFSObjectPtr& p) { p->putUtfString("next_code", "ZMXB"); });
+
+    u->fresh_code = "ZMWJ";
+    driver.runScene(WorldMap2::createScene(0));
+    driver.advance(0.2);
+    auto* girl = dynamic_cast<ClippingGuide*>(mainMenu()->getChildByTag(WorldMap2::kGuideTag));
+    ASSERT_NE(girl, nullptr);
+    EXPECT_EQ(girl->step, 34);
+    driver.tapAt(girl->guidePoint);
+    driver.frame();
+    ASSERT_NE(inner(), nullptr);
+    EXPECT_TRUE(g_currentSelectedCity.is(20020));
+    EXPECT_EQ(openRing(), InnerCity2::kRecruitHall);
+    tapGuide(1006);
+    auto* hall = onScene<RecuriHeroLayer>();
+    ASSERT_NE(hall, nullptr);
+    eng::RefPtr<RecuriHeroLayer> keep(hall);
+    ASSERT_TRUE(roundTrip("user_swordman.last_cry_out"));
+    driver.frame();
+
+    // The hall's own overlays: the girl, the draw, the girl, the take.
+    auto hallGuide = [&](eng::Node* parent) {
+        return dynamic_cast<ClippingGuide*>(parent->getChildByTag(RecuriHeroLayer::kGuideTag));
+    };
+    auto tapHall = [&](eng::Node* parent) {
+        ClippingGuide* g = hallGuide(parent);
+        ASSERT_NE(g, nullptr);
+        if (popup()) driver.advance(2.1);
+        driver.tapAt(g->guidePoint);
+        driver.frame();
+    };
+    tapHall(scene());
+    tapHall(hall);
+    ASSERT_TRUE(roundTrip("user_swordman.cry_out"));
+    tapHall(scene());
+    tapHall(hall);
+    ASSERT_TRUE(roundTrip("user_swordman.confirm_recru"));
+    ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
+    driver.frame();
+    EXPECT_EQ(requests("game_user.submit_fresh_code")[0]->getUtfString("fresh_code"), "ZMWJ");
+    EXPECT_EQ(u->fresh_code, "ZMXB");
+    EXPECT_NE(hallGuide(scene()), nullptr) << "the next code's first overlay";
 }
 
 }  // namespace
