@@ -168,9 +168,3 @@ void InnerCity2::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     }
     openRing(tag);
 }
-
-void InnerCity2::freshClipGuide() {
-    ++guideRefreshes;
-}
-
-void InnerCity2::clipCallBack(eng::Ref*, eng::ui::TouchEventType) {}

@@ -40,10 +40,45 @@ public:
 
     // The nine buttons: buildings 0 to 6, to the world map (7) and the city's details (8).
     void btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
-    // The inner city's guide steps come later; screens closing during the guide call this.
+    // The guide overlay of the current step code, on the main menu; screens closing during the
+    // guide call this too.
     void freshClipGuide();
     void clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
     int guideRefreshes = 0;
+
+    // ---- the guide's tables ----
+    static constexpr int kGuideTag = 1029;
+    struct GuideFacts {
+        std::string code;
+        int leasshipS = 0;
+        int createiveS = 0;
+        bool identified = false;  // the player owns identified equipment
+    };
+    static GuideFacts currentGuideFacts();
+    enum class GuidePrep { None, OpenRing, RightEdge, SwitchBars };
+    struct GuideHint {
+        int step = 0;
+        eng::Vec2 hole;
+        std::string textKey;
+        bool girl = false;
+    };
+    struct GuidePlacement {
+        bool shown = false;  // false: the code has no row
+        GuidePrep prep = GuidePrep::None;
+        int building = 0;    // OpenRing
+        GuideHint hint;
+    };
+    // First table: the step code and the facts give the preparation and the overlay.
+    static GuidePlacement guidePlacement(const GuideFacts& facts, const eng::Size& win);
+    enum class GuideAction { Nothing, RingButton, MenuButton, HeadButton, Overlay, SwitchThenOverlay,
+                             SwitchBackThenOverlay, ToWorld };
+    struct GuideFollow {
+        GuideAction action = GuideAction::Nothing;
+        int tag = 0;  // RingButton / MenuButton / HeadButton
+        GuideHint next;
+    };
+    // Second table: the step tapped gives what follows.
+    static GuideFollow guideFollow(int step, const eng::Size& win);
 
     int getOpenBuilding() const { return entryBuilding_; }
     SmallCityPopLayer* getRing() const { return ring_; }

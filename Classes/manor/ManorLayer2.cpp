@@ -59,7 +59,11 @@ eng::Scene* ManorLayer2::scene(int id, bool guide) {
 
 ManorLayer2* ManorLayer2::create(int id, bool guide) { return eng::createAutoreleased<ManorLayer2>(id, guide); }
 
-ManorLayer2::~ManorLayer2() { unschedule(schedule_selector(ManorLayer2::buildingTimer)); }
+ManorLayer2::~ManorLayer2() {
+    unschedule(schedule_selector(ManorLayer2::buildingTimer));
+    unschedule(schedule_selector(ManorLayer2::execTimerOnce));
+    unschedule(schedule_selector(ManorLayer2::initTimerOnce));
+}
 
 bool ManorLayer2::init(int id, bool guide) {
     if (!eng::Layer::init()) return false;
@@ -395,13 +399,4 @@ int ManorLayer2::isUseAndBuyLuBan() {
         cache->manorList.front()->getMaxBulidNum() == middle)
         return 30;
     return 20;
-}
-
-void ManorLayer2::freshClipGuide() {
-    scheduleOnce(
-        [this](float) {
-            ++clipGuidePlacements;
-            eng::log("manor %d: guide step %s", manorId, GuideStep::code().c_str());
-        },
-        0.1f, "freshClipGuide");
 }

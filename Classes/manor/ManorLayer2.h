@@ -65,14 +65,62 @@ public:
     // The guide's building-queue prop state: 10 prop 20 held, 30 first manor at the middle limit, else 20.
     static int isUseAndBuyLuBan();
 
-    // Guide operations; the manor's guide steps are not built yet.
+    // Guide operations: the next hint of the current step code (screens closing during the guide
+    // call it too); the timed hints; the "JZJZ" building sequence; the overlays' callback; the
+    // reply of the step's submission.
     void freshClipGuide();
-    void initTimerOnce(float) {}
-    void execTimerOnce(float) {}
-    void clipCallBack(eng::Ref*, eng::ui::TouchEventType) {}
-    bool freshCodeCallback(eng::VariantMap*) { return false; }
-    // How often the overlay was placed.
+    void execTimerOnce(float dt);
+    void initTimerOnce(float dt);
+    void clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
+    bool freshCodeCallback(eng::VariantMap* reply);
+    // How often the guide was asked for its next hint.
     int clipGuidePlacements = 0;
+
+    // ---- the guide's tables ----
+    enum class GuideParent { Layer, Scene, Menu };
+    struct GuideHint {
+        int number = 0;
+        eng::Vec2 hole;
+        std::string textKey;
+        bool girl = false;
+        GuideParent parent = GuideParent::Menu;
+    };
+    struct GuideFacts {
+        std::string code;
+        int q = 20;                     // isUseAndBuyLuBan()
+        bool firstManorCitySelected = false;
+        bool capitalSelected = false;
+        int capital = 0;                // 0: none
+        int manors = 0;
+        bool xzfn = false;              // the food prop is in use
+        int leasshipS = 0;
+        int createiveS = 0;
+    };
+    GuideFacts currentGuideFacts() const;
+    enum class GuideTimer { None, Hint, Sequence };  // execTimerOnce after 0.1 s, initTimerOnce next frame
+    static GuideTimer guideTimer(const GuideFacts& facts);
+    // The timed hint; number 0 when none.
+    static GuideHint timedHint(const GuideFacts& facts, const eng::Size& win);
+    // What the building sequence does with the places as they stand.
+    enum class GuideSequence { Nothing, Overlay, Submit, CapitalHint, EnterCapital };
+    struct GuideSequenceStep {
+        GuideSequence what = GuideSequence::Nothing;
+        GuideHint hint;
+    };
+    static GuideSequenceStep guideSequence(const GuideFacts& facts, const std::map<int, ManorBuilding>& places,
+                                           const eng::Size& win);
+    enum class GuideAction { Nothing, Sequence, Switch, TapPlace, RingButton, Ring30, MenuButton, HeadButton,
+                             LayerButton };
+    struct GuideFollow {
+        GuideAction action = GuideAction::Nothing;
+        int tag = 0;
+        bool switchFirst = false;    // switch the main menu's bar sets before the next overlay
+        bool collapseFirst = false;  // collapse the bars when expanded
+        bool touchEnd = false;       // LayerButton: with touch end rather than the received event
+        GuideHint next;              // number 0: none
+    };
+    // place7Level: the level of the building on place 7.
+    static GuideFollow guideFollow(int number, const GuideFacts& facts, int place7Level, const eng::Size& win);
 
     // The place of that number, or nullptr (before "manor.info", or outside 1..20).
     ManorBuilding* place(int pos);

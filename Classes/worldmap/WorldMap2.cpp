@@ -62,6 +62,7 @@ WorldMap2* WorldMap2::create(int mode) {
 
 WorldMap2::~WorldMap2() {
     unschedule(schedule_selector(WorldMap2::initTimerOnce));
+    unschedule(schedule_selector(WorldMap2::initTimerOnce1));
     if (scrollView_) scrollView_->release();
 }
 
@@ -226,12 +227,6 @@ void WorldMap2::initTimerOnce(float) {
     touchedPoint_ = target->id;
     dragged_ = false;
     tapEnded();
-}
-
-// Guide steps live with the guide; the map has none of its own yet.
-void WorldMap2::freshClipGuide() {
-    ++guideRefreshes;
-    eng::log("world map: guide step refreshed");
 }
 
 // ---- touches ----

@@ -73,9 +73,63 @@ public:
     void setContentOffsetByCity(const City* city);
     // The map icon: the minimap, unless a march target is being picked.
     void callMapIcon(eng::Ref* sender, eng::ui::TouchEventType type);
-    // The guide overlays of the current step; for now it only counts.
+    // The guide overlay of the current step code, or the step skipped; writes "isChatClose" each time.
     void freshClipGuide();
     int guideRefreshes = 0;
+    // Called by the overlay (and by the guide itself) with a button tagged with the overlay's number.
+    void clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type);
+    // Submits the current step (a skip).
+    void initTimerOnce1(float dt);
+    bool freshCodeCallback(eng::VariantMap* reply);
+
+    // ---- the guide's tables ----
+    static constexpr int kGuideTag = 33;
+    // What the tables read of the profile and the cache.
+    struct GuideFacts {
+        std::string code;
+        int heroes = 0;
+        bool firstHero = false;  // the hero list is not empty
+        int heroStatus = 0;
+        bool heroWears = false;  // armour, book, horse or weapon
+        int heroFood = 0;
+        int heroLoad = 0;
+        int heroStamina = 0;
+        bool identified = false;
+        bool unidentified = false;
+        int armyGroup = 0;
+        int country = 0;
+        int leasshipS = 0;
+        int createiveS = 0;
+        int capital = 0;     // the capital of the player's country; 0 none
+        int manorCity = 0;   // the city of the first manor; 0 none
+    };
+    static GuideFacts currentGuideFacts();
+    struct GuideHint {
+        int number = 0;
+        eng::Vec2 hole;
+        std::string textKey;
+        bool girl = false;
+        bool onMap = false;  // on the map layer, else on the main menu
+    };
+    enum class GuideEntry { Nothing, Overlay, Skip, TapNow };
+    struct GuideChoice {
+        GuideEntry entry = GuideEntry::Nothing;
+        GuideHint hint;  // Overlay: the overlay; TapNow: the number tapped
+    };
+    // First table: the step code and the facts give an overlay, a skip or an immediate tap.
+    static GuideChoice guideChoice(const GuideFacts& facts, const eng::Size& win);
+    enum class GuideAction {
+        Nothing, Overlay, MenuButton, HeadButton, SwitchThenOverlay, EnterCity, CentreThenOverlay,
+        RingThenOverlay, March
+    };
+    struct GuideFollow {
+        GuideAction action = GuideAction::Nothing;
+        int tag = 0;   // MenuButton / HeadButton: the button; EnterCity: the building
+        int city = 0;  // EnterCity, CentreThenOverlay, RingThenOverlay
+        GuideHint next;
+    };
+    // Second table: the overlay tapped gives what follows.
+    static GuideFollow guideFollow(int overlay, const GuideFacts& facts, const eng::Size& win);
     // The end of a touch, or the same work without one: closes the ring, then opens the ring of
     // the touched city or hands the city to the waiting marching dialog; stores the offset.
     void tapEnded();

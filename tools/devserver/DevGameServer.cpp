@@ -240,6 +240,7 @@ bool DevGameServer::start(std::string* error) {
         if (error) *error = "new roles " + cfg_.newRolesFile + ": " + err;
         return false;
     }
+    if (!loadGuide(error)) return false;
     std::string text;
     if (!readFile(cfg_.countryListFile, text) || !(countryList_ = objectFromJson(text, now, &err))) {
         if (error) *error = "country list " + cfg_.countryListFile + ": " + (err.empty() ? "cannot read" : err);
@@ -289,6 +290,9 @@ bool DevGameServer::start(std::string* error) {
         };
     };
     server_->onExtension("game_user.create_role", logged([this](const ExtensionCall& c) { return onCreateRole(c); }));
+    server_->onExtension("game_user.submit_fresh_code",
+                         logged([this](const ExtensionCall& c) { return onSubmitFreshCode(c); }));
+    server_->onExtension("game_user.quit_guide", logged([this](const ExtensionCall& c) { return onQuitGuide(c); }));
     server_->onAnyExtension(logged([this](const ExtensionCall& c) { return onOther(c); }));
     addChatPlayers();
     timer_ = std::thread([this] { timerLoop(); });
@@ -383,20 +387,34 @@ SFSObjectPtr DevGameServer::playerInfo(const Role* role) {
     info->putInt("country_id", role->country);
     info->putUtfString("country", country ? country->name : "");
     const std::string capital = std::to_string(country ? country->capital : 0);
+    // A guided role is at its guide step, with the guide's own members over the sample's.
+    auto guide = [&] {
+        if (!role->guided) return info;
+        info->putUtfString("fresh_code", role->guideCode);
+        std::string text = guideStateText_;
+        for (const auto& [token, value] : {std::pair<std::string, std::string>{"{capital}", capital},
+                                           std::pair<std::string, std::string>{"{role_id}", std::to_string(role->id)}})
+            for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+                text.replace(at, token.size(), value);
+        if (auto state = objectFromJson(text, wallSeconds(), nullptr))
+            for (const std::string& key : state->getKeys())
+                if (const sfs::SFSDataWrapper* v = state->getData(key)) info->putData(key, *v);
+        return info;
+    };
     auto roles = newRolesText_.empty() ? nullptr : objectFromJson(newRolesText_, wallSeconds(), nullptr);
     auto made = roles ? roles->getSFSObject(std::to_string(role->country)) : nullptr;
     if (made && made->getType("manors") == SFSDataType::UTF_STRING && made->getType("heros") == SFSDataType::UTF_STRING) {
         // The sample's manors and heroes, placed in the role's own country.
         info->putUtfString("manors", made->getUtfString("manors"));
         info->putUtfString("heros", made->getUtfString("heros"));
-        return info;
+        return guide();
     }
     // A new role starts with one manor in its country's capital, and its heroes wait there.
     info->putUtfString("manors", std::to_string(role->id * 10 + 1) + "," + capital + "," + role->nick + ",0,0,1,,0,0,0");
     info->putUtfString("heros", rewriteField(info->getUtfString("heros"), 6, capital, [](const std::vector<std::string>& f) {
                            return f[6] != "0";
                        }));
-    return info;
+    return guide();
 }
 
 SFSObjectPtr DevGameServer::onCreateRole(const ExtensionCall& call) {
@@ -439,6 +457,10 @@ SFSObjectPtr DevGameServer::onCreateRole(const ExtensionCall& call) {
     if (r.image.empty() || r.image.size() > 32 || !isSafeCommandName(r.image))
         r.image = r.sex == 1 ? "male1" : "female1";
     r.id = nextRoleId_++;
+    if (!guideOrder_.empty() && !guidePrefix_.empty() && nick.compare(0, guidePrefix_.size(), guidePrefix_) == 0) {
+        r.guided = true;
+        r.guideCode = guideOrder_.front();
+    }
     roles_[login.account] = r;
 
     // The reply first, then the state of the new role, as the client expects them.
@@ -450,8 +472,77 @@ SFSObjectPtr DevGameServer::onCreateRole(const ExtensionCall& call) {
     joinOwnRooms(call.userId, *info);
     server_->push(call.userId, "game_user.info", info);
     print("role created for " + login.account + ": " + nick + " in country " + std::to_string(country) +
-          "; push user=" + std::to_string(call.userId) + ": game_user.info");
+          (r.guided ? " at guide step " + r.guideCode : std::string()) + "; push user=" +
+          std::to_string(call.userId) + ": game_user.info");
     return nullptr;
+}
+
+bool DevGameServer::loadGuide(std::string* error) {
+    std::string text;
+    if (cfg_.guideFile.empty() || !readFile(cfg_.guideFile, text)) return true;  // no guided roles
+    JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "guide " + cfg_.guideFile + ": " + why;
+        return false;
+    };
+    if (!root || !cJSON_IsObject(root.get())) return fail("not a JSON object");
+    const cJSON* prefix = cJSON_GetObjectItemCaseSensitive(root.get(), "nickname_prefix");
+    const cJSON* order = cJSON_GetObjectItemCaseSensitive(root.get(), "order");
+    const cJSON* state = cJSON_GetObjectItemCaseSensitive(root.get(), "state");
+    if (!cJSON_IsString(prefix) || !*prefix->valuestring) return fail("\"nickname_prefix\" is no text");
+    if (!cJSON_IsArray(order) || cJSON_GetArraySize(order) == 0) return fail("\"order\" is no list of step codes");
+    std::vector<std::string> codes;
+    for (const cJSON* c = order->child; c; c = c->next) {
+        if (!cJSON_IsString(c) || !*c->valuestring) return fail("\"order\" holds something other than a step code");
+        codes.emplace_back(c->valuestring);
+    }
+    if (state && !cJSON_IsObject(state)) return fail("\"state\" is no object");
+    std::string stateText = "{}";
+    if (state) {
+        char* printed = cJSON_PrintUnformatted(state);
+        stateText = printed ? printed : "{}";
+        cJSON_free(printed);
+    }
+    std::string err;
+    if (!objectFromJson(stateText, wallSeconds(), &err)) return fail("\"state\": " + err);
+    guidePrefix_ = prefix->valuestring;
+    guideOrder_ = std::move(codes);
+    guideStateText_ = stateText;
+    return true;
+}
+
+DevGameServer::Role* DevGameServer::guidedRoleOf(int userId) {
+    auto sit = sessions_.find(userId);
+    if (sit == sessions_.end()) return nullptr;
+    auto it = roles_.find(sit->second.login.account);
+    return it != roles_.end() && it->second.guided ? &it->second : nullptr;
+}
+
+SFSObjectPtr DevGameServer::onSubmitFreshCode(const ExtensionCall& call) {
+    Role* role = guidedRoleOf(call.userId);
+    if (!role) return onOther(call);
+    const std::string code =
+        call.params->getType("fresh_code") == SFSDataType::UTF_STRING ? call.params->getUtfString("fresh_code") : "";
+    auto at = std::find(guideOrder_.begin(), guideOrder_.end(), code);
+    if (at == guideOrder_.end()) {
+        print("guide: " + role->nick + " submitted step \"" + code + "\", which the guide lacks");
+        return errorReply("新手引导步骤不符");
+    }
+    role->guideCode = std::next(at) == guideOrder_.end() ? std::string() : *std::next(at);
+    print("guide: " + role->nick + " " + code + " -> " + (role->guideCode.empty() ? "done" : role->guideCode));
+    auto r = SFSObject::newInstance();
+    r->putUtfString("next_code", role->guideCode);
+    return r;
+}
+
+SFSObjectPtr DevGameServer::onQuitGuide(const ExtensionCall& call) {
+    Role* role = guidedRoleOf(call.userId);
+    if (!role) return onOther(call);
+    // Over for good: the role's further steps and replies are everyone's.
+    role->guideCode.clear();
+    role->guided = false;
+    print("guide: " + role->nick + " quit the guide");
+    return SFSObject::newInstance();
 }
 
 bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out, std::string* error) {
@@ -709,8 +800,13 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
         eng::log("devgame: refused command name of %zu bytes from user %d", call.cmd.size(), call.userId);
         return errorReply("未知命令");
     }
-    const std::string path = cfg_.repliesDir + "/" + call.cmd + ".json";
+    std::string path = cfg_.repliesDir + "/" + call.cmd + ".json";
     std::string text;
+    // A guided role sees the guide's own replies where there are any.
+    if (!cfg_.guideRepliesDir.empty() && guidedRoleOf(call.userId)) {
+        const std::string own = cfg_.guideRepliesDir + "/" + call.cmd + ".json";
+        if (std::filesystem::is_regular_file(own)) path = own;
+    }
     if (!readFile(path, text)) {
         if (call.cmd == "game_user.info") {
             auto sit = sessions_.find(call.userId);

@@ -34,6 +34,11 @@ struct GameConfig {
     // manor in the country's capital, with the sample's heroes waiting there.
     std::string newRolesFile;
     std::string repliesDir;      // <cmd>.json: the reply of that command (see the README for the forms)
+    // The newbie guide of roles made in this run whose nickname opts in: {"nickname_prefix",
+    // "order": [step codes], "state": {members put into the role's "game_user.info"}}; empty or
+    // missing: no role is guided.
+    std::string guideFile;
+    std::string guideRepliesDir; // <cmd>.json: what a guided role is answered in place of repliesDir's
     std::string pushesDir;       // <name>.json: pushes by name (control port), and in name order on the timer
     // Other players in the chat rooms: {"players": [{"nick_name", "head", "country_id", "rank",
     // "bought", "rooms": [room names]}]}; empty or missing: none. A push {"say": {"from", "text",
@@ -86,6 +91,8 @@ private:
         int country = 0;
         int characters = 10;
         int id = 0;
+        bool guided = false;
+        std::string guideCode;  // the guide step the role is at; empty once over or quit
     };
     struct Country {
         int id = 0;
@@ -129,6 +136,11 @@ private:
     void onLoggedIn(int userId, const sfs::testserver::LoginAttempt& a);
     sfs::SFSObjectPtr onCreateRole(const sfs::testserver::ExtensionCall& call);
     sfs::SFSObjectPtr onOther(const sfs::testserver::ExtensionCall& call);
+    // The guide's step submission and quit for a guided role; other players get the reply files.
+    sfs::SFSObjectPtr onSubmitFreshCode(const sfs::testserver::ExtensionCall& call);
+    sfs::SFSObjectPtr onQuitGuide(const sfs::testserver::ExtensionCall& call);
+    Role* guidedRoleOf(int userId);
+    bool loadGuide(std::string* error);
     sfs::SFSObjectPtr errorReply(const std::string& message);
     // The "game_user.info" params of a role (the sample state when role is null).
     sfs::SFSObjectPtr playerInfo(const Role* role);
@@ -161,6 +173,9 @@ private:
     std::unique_ptr<sfs::testserver::LoopbackServer> server_;
     std::string stateText_;
     std::string newRolesText_;
+    std::string guidePrefix_;
+    std::vector<std::string> guideOrder_;
+    std::string guideStateText_;  // JSON of the guide's "state", with {capital} and {role_id} to fill
     sfs::SFSObjectPtr countryList_;
     std::vector<Country> countries_;
     std::map<std::string, int> chatPlayers_;  // nick name -> user id; set at start, read after

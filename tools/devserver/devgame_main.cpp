@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     cfg.countryListFile = data + "/country_list.json";
     cfg.newRolesFile = data + "/new_roles.json";
     cfg.repliesDir = data + "/replies";
+    cfg.guideFile = data + "/guide.json";
+    cfg.guideRepliesDir = data + "/guide";
     cfg.pushesDir = data + "/pushes";
     cfg.chatPlayersFile = data + "/chat_players.json";
 

@@ -621,6 +621,7 @@ def everything(resources):
     city_out_dialog_pictures(pics)
     campaign_and_gift_pictures(pics)
     recruit_hall_pictures(pics)
+    guide_pictures(pics)
     mall_pictures(pics, resources)
     ranking_pictures(pics)
     storage_pictures(pics)
@@ -968,6 +969,31 @@ def recruit_hall_pictures(pics):
     title = panel((240, 50), (120, 40, 30), alpha=240)
     caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Quick recruit")
     pics["new/city_in/yjzj.png"] = title
+
+
+def guide_pictures(pics):
+    """The newbie guide's overlay: the hole's shape, the pointing hand, the text bubbles, the guide
+    girl, her next button and the skip button."""
+    hole = Image.new("RGBA", (100, 100), (0, 0, 0, 0))
+    ImageDraw.Draw(hole).ellipse((4, 4, 95, 95), fill=(255, 255, 255, 60), outline=(255, 230, 120, 255), width=4)
+    pics["new/public/clip_guide.png"] = hole
+    for name, lift in (("hand1", 0), ("hand2", 6)):
+        hand = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
+        d = ImageDraw.Draw(hand)
+        d.polygon([(8, 52 - lift), (30, 4), (52, 52 - lift)], fill=(250, 215, 170, 255), outline=(120, 70, 40, 255))
+        d.rectangle((22, 40 - lift, 38, 58 - lift), fill=(250, 215, 170, 255), outline=(120, 70, 40, 255))
+        pics["new/public/%s.png" % name] = hand
+    pics["new/public/info_bg.png"] = panel((220, 120), (40, 30, 20), alpha=230)
+    pics["new/public/guide_girl_bg.png"] = panel((400, 200), (250, 240, 215), alpha=240, border=(160, 110, 60))
+    girl = Image.new("RGBA", (300, 500), (0, 0, 0, 0))
+    d = ImageDraw.Draw(girl)
+    d.polygon([(60, 495), (150, 170), (240, 495)], fill=(190, 60, 80, 255), outline=(110, 30, 40, 255))
+    d.ellipse((95, 40, 205, 160), fill=(250, 220, 190, 255), outline=(110, 70, 50, 255), width=3)
+    d.chord((88, 30, 212, 120), 180, 360, fill=(40, 30, 30, 255))
+    caption(d, (0, 440, 300, 480), "Guide")
+    pics["new/public/guide_girl.png"] = girl
+    pics["new/public/clip_next.png"] = round_button((100, 50), (90, 140, 70), "Next", False)
+    pics["new/public/clip_break.png"] = round_button((80, 80), (120, 120, 120), "Skip", False)
 
 
 def country_change_pictures(pics):
