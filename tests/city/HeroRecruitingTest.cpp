@@ -469,9 +469,10 @@ TEST_F(HeroRecruitingTest, TheRecruitGuideHandsOverToTheManorList) {
     tapGuide(hall);
     ASSERT_TRUE(roundTrip("user_swordman.confirm_recru"));
     ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
+    // The report shows no waiting overlay: wait for its answer itself.
+    EXPECT_TRUE(pumpUntil([] { return UserInfo::getInstance()->fresh_code == "ZMXB"; }));
     driver.frame();
     EXPECT_EQ(requests("game_user.submit_fresh_code")[0]->getUtfString("fresh_code"), "ZMWJ");
-    EXPECT_EQ(UserInfo::getInstance()->fresh_code, "ZMXB");
     ASSERT_NE(guideOn(scene()), nullptr);
     tapGuide(scene());
     ASSERT_NE(guideOn(hall), nullptr);
