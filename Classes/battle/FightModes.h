@@ -34,52 +34,6 @@ public:
     std::string getTypeName() const override { return "BossFight"; }
 };
 
-// What both lobbies share: the look button (tag 4) and the team-details request.
-class FightTeamBase : public BaseLayer {
-public:
-    static constexpr int kLookButtonTag = 4;
-    bool init() override;
-    // Sends the lobby's team-details command with the waiting overlay and this lobby as target.
-    void getTeamDetials();
-    // Look button on touch-ended: the lobby's look command with this lobby as target.
-    void btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type);
-    // Claims the replies of the lobby's own commands.
-    bool teamReplyCallBack(eng::VariantMap* reply);
-
-    eng::ui::Button* btnLook = nullptr;
-    eng::VariantMap lastTeamDetails;  // params of the last team-details reply
-
-protected:
-    virtual std::string detailsCommand() const = 0;
-    virtual std::string lookCommand() const = 0;
-};
-
-class NorthFightTeam : public FightTeamBase {
-public:
-    ENG_CREATE_FUNC(NorthFightTeam)
-    bool init() override;
-    // Stops the cooldown timer, sets the remaining cooldown to 0 and empties its text.
-    void clearTimeNotice();
-    // Starts a cooldown of that many seconds, counted down every second.
-    void startCooldown(int seconds);
-    void cooldownTick(float dt);
-
-    int cooldown = 0;
-    eng::ui::Text* cooldownText = nullptr;
-    std::string getTypeName() const override { return "NorthFightTeam"; }
-
-protected:
-    std::string detailsCommand() const override { return "northfight.get_team_detials"; }
-    std::string lookCommand() const override { return "northfight.review_war"; }
-};
-
-class BossFightTeam : public FightTeamBase {
-public:
-    ENG_CREATE_FUNC(BossFightTeam)
-    bool init() override { return FightTeamBase::init(); }
-    std::string getTypeName() const override { return "BossFightTeam"; }
-
-protected:
-    std::string detailsCommand() const override { return "bossfight.get_team_detials"; }
-    std::string lookCommand() const override { return "bossfight.enter_battle"; }
-};
+#include "battle/BossFightTeam.h"
+#include "battle/FightTeamBase.h"
+#include "battle/NorthFightTeam.h"
