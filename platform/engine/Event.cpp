@@ -196,12 +196,15 @@ struct Rank {
     size_t visit = 0;
 };
 
-void walk(Node* n, std::unordered_map<const Node*, Rank>& out, size_t& counter) {
+// Visit order of the nodes that listeners follow; the others only pass the count along, since only
+// listened nodes are ever compared.
+void walk(const EventDispatcher& d, Node* n, std::unordered_map<const Node*, Rank>& out, size_t& counter) {
     const auto& kids = n->getChildren();
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(kids[i], out, counter);
-    out[n] = Rank{n->getGlobalZOrder(), counter++};
-    for (; i < kids.size(); ++i) walk(kids[i], out, counter);
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(d, kids[i], out, counter);
+    if (d.hasListenersFor(n)) out[n] = Rank{n->getGlobalZOrder(), counter};
+    ++counter;
+    for (; i < kids.size(); ++i) walk(d, kids[i], out, counter);
 }
 } // namespace
 
@@ -217,7 +220,7 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
             if (!ranked) {
                 ranked = true;
                 size_t counter = 0;
-                if (Scene* s = Director::getInstance()->getRunningScene()) walk(s, ranks, counter);
+                if (Scene* s = Director::getInstance()->getRunningScene()) walk(*this, s, ranks, counter);
             }
             if (ranks.count(l->node_)) graph.push_back(l); // off stage: not asked
         }

@@ -1,5 +1,6 @@
 #include "platform/ui/TextMetrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Widget.h"
@@ -13,8 +14,23 @@ TextMeasurer& measurer() {
     return m;
 }
 
-float glyphWidth(const std::string& cp, float fontSize) {
-    return static_cast<unsigned char>(cp[0]) < 0x80 ? fontSize * 0.5f : fontSize;
+// Byte length of the code point at s[i], within [i, end): a stray byte counts alone, a sequence cut
+// by end is what is left of it.
+size_t codePointLength(const std::string& s, size_t i, size_t end) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = 1;
+    if ((c >> 5) == 0x6) n = 2;
+    else if ((c >> 4) == 0xe) n = 3;
+    else if ((c >> 3) == 0x1e) n = 4;
+    return std::min(n, end - i);
+}
+
+// Width of [begin, end) of line with the built-in metrics, glyph by glyph from the left.
+float builtInWidth(const std::string& line, size_t begin, size_t end, float fontSize) {
+    float w = 0.f;
+    for (size_t i = begin; i < end; i += codePointLength(line, i, end))
+        w += static_cast<unsigned char>(line[i]) < 0x80 ? fontSize * 0.5f : fontSize;
+    return w;
 }
 } // namespace
 
@@ -22,9 +38,7 @@ void setTextMeasurer(TextMeasurer m) { measurer() = std::move(m); }
 
 float measureLineWidth(const std::string& line, const TextStyle& style) {
     if (measurer()) return measurer()(line, style);
-    float w = 0.f;
-    for (const std::string& cp : utf8Split(line)) w += glyphWidth(cp, style.fontSize);
-    return w;
+    return builtInWidth(line, 0, line.size(), style.fontSize);
 }
 
 float lineHeight(const TextStyle& style) { return std::ceil(style.fontSize * 1.25f); }
@@ -35,12 +49,30 @@ std::vector<std::string> layoutTextLines(const std::string& text, const TextStyl
     size_t start = 0;
     while (true) {
         size_t nl = text.find('\n', start);
-        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        const size_t end = nl == std::string::npos ? text.size() : nl;
         if (maxWidth <= 0.f) {
-            lines.push_back(para);
+            lines.emplace_back(text, start, end - start);
+        } else if (!measurer()) {
+            // Built-in metrics add up glyph by glyph, so the line's width grows with each code point
+            // exactly as measuring the longer line would give.
+            size_t lineStart = start;
+            float width = 0.f;
+            for (size_t i = start; i < end;) {
+                const size_t n = codePointLength(text, i, end);
+                const float next = width + builtInWidth(text, i, i + n, style.fontSize);
+                if (i > lineStart && next > maxWidth) {
+                    lines.emplace_back(text, lineStart, i - lineStart);
+                    lineStart = i;
+                    width = builtInWidth(text, i, i + n, style.fontSize);
+                } else {
+                    width = next;
+                }
+                i += n;
+            }
+            lines.emplace_back(text, lineStart, end - lineStart);
         } else {
             cur.clear();
-            for (const std::string& cp : utf8Split(para)) {
+            for (const std::string& cp : utf8Split(text.substr(start, end - start))) {
                 std::string next = cur + cp;
                 if (!cur.empty() && measureLineWidth(next, style) > maxWidth) {
                     lines.push_back(cur);
