@@ -48,6 +48,10 @@ bool FightTeamBase::init() {
     listView1 = g_layoutChild<eng::ui::ListView>(imageBg, "listView1");
     listView1->setBounceEnabled(true);
     rows_.attach(listView1);
+    // Nothing of the team shows before its details come.
+    rows_.refill(0);
+    btnInvite->setVisible(false);
+    btnBegin->setVisible(false);
     setUpExtras();
     getTeamDetials();
     return true;
