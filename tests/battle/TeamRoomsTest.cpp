@@ -141,6 +141,24 @@ protected:
     int coldTime = 0;  // -1: absent
 };
 
+// ---- opening ----
+
+TEST_F(TeamRoomTest, TheReplaySceneFindingATeamOpensTheRoomWhichAsksForItsTeam) {
+    server->onExtension("northfight.status", [](const ts::ExtensionCall&) {
+        auto p = sfs::SFSObject::newInstance();
+        p->putInt("in_team", 1);
+        return p;
+    });
+    driver.runScene(PvpBattle::createScene(50, nullptr));
+    driver.frame();
+    NorthFightTeam* room = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return room = dynamic_cast<NorthFightTeam*>(scene()->getChildByTag(kNorthFightTeamTag)); }));
+    EXPECT_EQ(room->getLocalZOrder(), 107);
+    // The status reply's handler left the slot to the room's request: its reply fills the room.
+    ASSERT_TRUE(pumpUntil([&] { return room->txtNum->getString() == "7"; }));
+    EXPECT_EQ(g_shownRows(room->listView1), 3);
+}
+
 // ---- members ----
 
 TEST_F(TeamRoomTest, MemberRowsFillThreeHeroSlotsFromTheHeroText) {
