@@ -156,7 +156,6 @@ def tiles(whole):
     for i in range(16):
         x0, y0 = (i % 4) * TILE, (i // 4) * TILE   # tile 1 top-left ... tile 16 bottom-right
         out["new/map/bg_map/worldmap_%d.png" % (i + 1)] = whole.crop((x0, y0, x0 + TILE, y0 + TILE))
-    out["new/map/bg_map/smallmap.png"] = whole.resize((400, 400), Image.NEAREST)
     return out
 
 
@@ -542,7 +541,9 @@ def everything(resources):
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
     roads = read_records(os.path.join(plist, "road.xml"), "road", ("id", "city1", "city2"))
     pics = {}
-    pics.update(tiles(land(cities, roads)))
+    whole = land(cities, roads)
+    pics.update(tiles(whole))
+    minimap_pictures(pics, whole)
 
     by_id = {c["id"]: c for c in cities}
     steps = set()
@@ -623,6 +624,7 @@ def everything(resources):
     mall_pictures(pics, resources)
     ranking_pictures(pics)
     storage_pictures(pics)
+    training_and_exchange_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
     return pics, {"new/menu/effect/roundlight.plist": listing}
@@ -1015,6 +1017,54 @@ def storage_pictures(pics):
         pics["new/package/%s.png" % name] = lock
     pics["new/public/ep_bind.png"] = round_button((30, 30), (200, 60, 40), "B", False)
     pics["new/package/equip_info_bg.png"] = panel((600, 460), (50, 40, 30), alpha=235, border=(200, 170, 90))
+
+
+# ---- the minimap ----
+
+MINIMAP = MAP // 6          # the map at one sixth of its size
+SELECTOR = (106, 189)       # the 640 x 1136 window at one sixth
+
+
+def minimap_pictures(pics, whole):
+    """The minimap's frame (the whole map at one sixth), the border laid over it, the selector
+    frame, a dot for every country, for a city at war (10) and for the player's manor (11), and
+    the search button."""
+    pics["new/map/bg_map/smallmap.png"] = whole.resize((MINIMAP, MINIMAP), Image.NEAREST)
+    border = Image.new("RGBA", (MINIMAP + 20, MINIMAP + 20), (0, 0, 0, 0))
+    d = ImageDraw.Draw(border)
+    d.rectangle((0, 0, MINIMAP + 19, MINIMAP + 19), outline=(120, 84, 40, 255), width=10)
+    d.rectangle((3, 3, MINIMAP + 16, MINIMAP + 16), outline=(220, 190, 120, 255), width=2)
+    for cx, cy in ((0, 0), (MINIMAP + 19, 0), (0, MINIMAP + 19), (MINIMAP + 19, MINIMAP + 19)):
+        d.ellipse((cx - 12, cy - 12, cx + 12, cy + 12), fill=(220, 190, 120, 255), outline=(90, 60, 30, 255))
+    pics["new/map/bg_map/smallmap1.png"] = border
+    selector = Image.new("RGBA", SELECTOR, (255, 255, 255, 40))
+    d = ImageDraw.Draw(selector)
+    d.rectangle((0, 0, SELECTOR[0] - 1, SELECTOR[1] - 1), outline=(255, 240, 120, 255), width=3)
+    pics["new/map/bg_map/selector.png"] = selector
+    dots = dict((country, TONE[country]) for country in (0,) + COUNTRIES)
+    dots[10] = (240, 40, 30)
+    dots[11] = (80, 230, 90)
+    for code, colour in sorted(dots.items()):
+        dot = Image.new("RGBA", (10, 10), (0, 0, 0, 0))
+        ImageDraw.Draw(dot).ellipse((0, 0, 9, 9), fill=shade(colour, 1.15) + (255,), outline=(20, 20, 20, 255))
+        pics["new/map/ccolor%d.png" % code] = dot
+    search = round_button((50, 50), (70, 110, 150), "", False)
+    d = ImageDraw.Draw(search)
+    d.ellipse((12, 10, 32, 30), outline=(250, 250, 250, 255), width=3)
+    d.line((29, 28, 39, 39), fill=(250, 250, 250, 255), width=4)
+    pics["new/map/sousuo.png"] = search
+
+
+def training_and_exchange_pictures(pics):
+    """The training hall's two titles (the first also heads the training start) and the hero
+    exchange's title."""
+    for path, size, colour, text in (("new/city_in/wujiangxunlian.png", (260, 50), (120, 40, 30), "Hero Training"),
+                                     ("new/city_in/wjxl.png", (360, 40), (80, 60, 40), "Train idle heroes below 60"),
+                                     ("new/city_in/hero_change.png", (240, 50), (120, 40, 30), "Hero Exchange")):
+        assert path not in pics, path
+        title = panel(size, colour, alpha=240)
+        caption(ImageDraw.Draw(title), (0, 0) + size, text)
+        pics[path] = title
 
 
 def pixels(img):

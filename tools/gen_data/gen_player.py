@@ -729,9 +729,23 @@ def add_sciences(p, cat):
     p.replies["game_user.science"] = {}
 
 
+def add_training_start_and_exchange(p, cat):
+    """The training hall's orders accepted (a start, a stop, a collection), and the recruit hall's
+    hero exchange offering three famous heroes and a master for 200 soul points, accepted."""
+    p.replies["train_swordman.begin_train"] = {}
+    p.replies["train_swordman.stop_train"] = {}
+    p.replies["train_swordman.get_exp"] = {}
+    offer = [cat.template(20, i) for i in range(3)] + [cat.template(15, 2)]
+    p.replies["user_swordman.exchange_base"] = {
+        "need_soul": 200, "open_day": 12, "base_ids": ",".join(str(t) for t in sorted(offer, reverse=True)),
+        "txt1": "每次兑换消耗200将魂", "txt2": "开服满7天后开放兑换"}
+    p.replies["user_swordman.confirm_exchange"] = {}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
-          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences]
+          add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
+          add_training_start_and_exchange]
 
 
 # ---------------------------------------------------------------------------------------------
