@@ -392,15 +392,16 @@ TEST_F(ServerInfoTest, TeamLobbiesFollowTheirPushes) {
     scene()->addChild(north, 107, kNorthFightTeamTag);
     scene()->addChild(boss, 107, kBossFightTeamTag);
 
+    // Each room asked for its team when it opened.
     info({{"info", "ORGAN_TEAM_CHANGED"}, {"war_type", 50}});
-    EXPECT_TRUE(sentTimes("northfight.get_team_detials", 1));
+    EXPECT_TRUE(sentTimes("northfight.get_team_detials", 2));
     EXPECT_TRUE(hasWaitingLayer());
     EXPECT_EQ(MyListener::getInstance()->getReplyHandler().getTarget(), north);
     info({{"info", "ORGAN_TEAM_CHANGED"}, {"war_type", 100}});
-    EXPECT_TRUE(sentTimes("bossfight.get_team_detials", 1));
+    EXPECT_TRUE(sentTimes("bossfight.get_team_detials", 2));
     EXPECT_EQ(MyListener::getInstance()->getReplyHandler().getTarget(), boss);
 
-    north->startCooldown(30);
+    north->cooldown = 30;
     info({{"info", "ORGAN_CLEAR_TIME"}, {"war_type", 100}});
     EXPECT_EQ(north->cooldown, 30);
     info({{"info", "ORGAN_CLEAR_TIME"}, {"war_type", 50}});
@@ -427,7 +428,7 @@ TEST_F(ServerInfoTest, TeamLobbiesFollowTheirPushes) {
     info({{"info", "ORGAN_TEAM_CHANGED"}, {"war_type", 50}});
     info({{"info", "ORGAN_TEAM_KICKED"}, {"war_type", 100}});
     info({{"info", "ORGAN_TEAM_WAR_BEGIN"}, {"war_type", 50}});
-    EXPECT_TRUE(sentTimes("northfight.get_team_detials", 1));
+    EXPECT_TRUE(sentTimes("northfight.get_team_detials", 2));
     EXPECT_TRUE(sentTimes("northfight.review_war", 1));
     EXPECT_GE(server->received().size(), sent);
 }
