@@ -350,6 +350,21 @@ void BattleBaseLayer::releaseUnitArrays() {
     clearUnitArrays();
 }
 
+void BattleBaseLayer::removeAllUnits() {
+    stopPlayback();
+    if (currentNode) currentNode->stopAllActions();
+    if (mapNode) mapNode->stopAllActions();
+    for (auto& [cell, stack] : unitArrays)
+        for (auto& unit : stack)
+            if (unit->node) {
+                unit->node->stopAllActions();
+                unit->node->removeFromParent();
+            }
+    releaseUnitArrays();
+    currentNode = nullptr;
+    currentUnit = nullptr;
+}
+
 void BattleBaseLayer::walkDoneCallBack() {
     trackRunning_ = false;
     if (currentUnit && currentUnit->cell != currentUnit->previousCell)

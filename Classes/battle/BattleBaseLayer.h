@@ -85,6 +85,9 @@ public:
     void addSelectedAnimation(eng::Node* node, bool first, bool second);
     void removeSelectedAni(int tag);
     void releaseUnitArrays();
+    // Stops the playback and every unit's and the map's actions, takes the units off the grid and
+    // frees them.
+    void removeAllUnits();
 
     // ---- the scenes' set-up ----
     // The map container with these background pictures (centre points), the scroll view, the fight

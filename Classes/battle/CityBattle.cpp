@@ -161,19 +161,8 @@ bool CityBattle::heroListServerCallback(eng::VariantMap* reply) {
     // A copy: dropping the old units may run code that frees the caller's reply.
     const eng::VariantMap list = *params;
 
-    stopPlayback();
-    if (currentNode) currentNode->stopAllActions();
-    if (mapNode) mapNode->stopAllActions();
+    removeAllUnits();
     countryStats.clear();
-    for (auto& [cell, stack] : unitArrays)
-        for (auto& unit : stack)
-            if (unit->node) {
-                unit->node->stopAllActions();
-                unit->node->removeFromParent();
-            }
-    releaseUnitArrays();
-    currentNode = nullptr;
-    currentUnit = nullptr;
     isLoaded = false;
     unschedule(schedule_selector(CityBattle::playActionPerSec));
     trackQueue.clear();

@@ -152,18 +152,8 @@ void PvpBattle::quitOtherTeamClosed(eng::Node*) {
 
 void PvpBattle::clearBattle() {
     isPlaying = false;
-    stopPlayback();
-    if (currentNode) currentNode->stopAllActions();
-    currentNode = nullptr;
-    if (mapNode) mapNode->stopAllActions();
+    removeAllUnits();
     tracks.clear();
-    for (auto& [cell, stack] : unitArrays)
-        for (auto& unit : stack)
-            if (unit->node) {
-                unit->node->stopAllActions();
-                unit->node->removeFromParent();
-            }
-    releaseUnitArrays();
 }
 
 void PvpBattle::loadNstartPlay(eng::VariantMap* answer) {

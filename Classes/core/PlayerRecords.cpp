@@ -143,3 +143,12 @@ bool records::readCityStatus(std::string_view text, CityStatus* out) {
     out->traffic = f.integer(3);
     return true;
 }
+
+void City::applyStatus(const eng::VariantMap& params) {
+    created = eng::vInt(params, "created", created);
+    safe = eng::vInt(params, "safe", safe);
+    defence = eng::vInt(params, "defence", defence);
+    traffic = eng::vInt(params, "traffic", traffic);
+    create_auth = eng::vInt(params, "create_auth", create_auth);
+    see_auth = eng::vInt(params, "see_auth", see_auth);
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CatalogueRecords.h"
+#include "platform/base/Variant.h"
 
 struct City {
     int id = 0;  // also the grid point: column * 1000 + row
@@ -29,6 +30,9 @@ struct City {
     int create_auth = 20;
     // Set once the world map's "city.status" reply has filled the fields above.
     bool status_loaded = false;
+
+    // The six status fields every "city.status" reader takes; a missing key keeps its field.
+    void applyStatus(const eng::VariantMap& params);
 };
 
 struct PropertyUsed {

@@ -153,12 +153,7 @@ bool CityInfoLayer::cityInfoServerCallback(eng::VariantMap* reply) {
         eng::log("city.status: the selected city is no longer cached");
         return true;
     }
-    city->created = eng::vInt(*params, "created", city->created);
-    city->safe = eng::vInt(*params, "safe", city->safe);
-    city->defence = eng::vInt(*params, "defence", city->defence);
-    city->traffic = eng::vInt(*params, "traffic", city->traffic);
-    city->create_auth = eng::vInt(*params, "create_auth", city->create_auth);
-    city->see_auth = eng::vInt(*params, "see_auth", city->see_auth);
+    city->applyStatus(*params);
     city->limit_no = eng::vInt(*params, "limit_no", city->limit_no);
     showCityInfoData();
     return true;

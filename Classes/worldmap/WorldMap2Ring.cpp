@@ -143,12 +143,7 @@ bool WorldMap2::cityStatusCallBack(eng::VariantMap* reply) {
         eng::log("city.status: city %d is no longer cached", statusCityId_);
         return true;
     }
-    city->created = eng::vInt(*params, "created", city->created);
-    city->safe = eng::vInt(*params, "safe", city->safe);
-    city->defence = eng::vInt(*params, "defence", city->defence);
-    city->traffic = eng::vInt(*params, "traffic", city->traffic);
-    city->create_auth = eng::vInt(*params, "create_auth", city->create_auth);
-    city->see_auth = eng::vInt(*params, "see_auth", city->see_auth);
+    city->applyStatus(*params);
     city->resource_addition = eng::vInt(*params, "resource_addition", city->resource_addition);
     city->copper_addition = eng::vInt(*params, "copper_addition", city->copper_addition);
     city->recru_addition = eng::vInt(*params, "recu_addition", city->recru_addition);
