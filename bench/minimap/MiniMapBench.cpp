@@ -5,45 +5,24 @@
 
 #include <string>
 
-#include "core/CatalogueLoader.h"
-#include "core/DataCacheManager.h"
-#include "core/UserInfo.h"
-#include "login/LoadingScene.h"
-#include "platform/base/FileUtils.h"
-#include "platform/engine/Animation.h"
+#include "bench/worldmap/ShippedLand.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/Texture.h"
 #include "platform/testing/TestDriver.h"
-#include "worldmap/MapGeometry.h"
 #include "worldmap/SmallMapLayer.h"
 #include "worldmap/WorldMap2.h"
 
 namespace {
 
+// Every city owned (some by nobody), some at war, a few with the player's manors.
 void shippedLand() {
-    eng::FileUtils::getInstance()->setSearchPaths({std::string(VESK_SOURCE_DIR) + "/Resources/"});
-    auto* cache = DataCacheManager::getInstance();
-    cache->resetForTests();
-    CatalogueLoader::loadCities("new/plist/city.xml", cache->cityMap);
-    CatalogueLoader::loadRoads("new/plist/road.xml", cache->roadList);
     const int owners[] = {0, 1, 3, 5, 6, 7, 8};
-    int i = 0;
-    for (auto& entry : cache->cityMap) {
-        entry.second->owner_country = owners[i % 7];
-        entry.second->war_flag = i % 31 == 0 ? 1 : 0;
-        if (i % 40 == 5) cache->createManor(100 + i, entry.first);
-        ++i;
-    }
-    UserInfo::getInstance()->country_id = 6;
-    for (int t = 0; t < kMapTiles; ++t) eng::TextureCache::getInstance()->addImage(g_mapTilePicture(t));
+    auto* cache = DataCacheManager::getInstance();
+    prepareShippedLand([&](int i, int id, City& city) {
+        city.owner_country = owners[i % 7];
+        city.war_flag = i % 31 == 0 ? 1 : 0;
+        if (i % 40 == 5) cache->createManor(100 + i, id);
+    });
     eng::TextureCache::getInstance()->addImage("new/map/bg_map/smallmap.png");
-    auto* fire = eng::Animation::create();
-    for (int f = 1; f <= 6; ++f) fire->addSpriteFrameWithFile("new/map/fire" + std::to_string(f) + ".png");
-    fire->setDelayPerUnit(1.f / 6);
-    eng::AnimationCache::getInstance()->addAnimation(fire, "cityfire");
-    if (g_circleButtonPositon.empty())
-        g_circleButtonPositon = {eng::Vec2(105, 5), eng::Vec2(15, 60), eng::Vec2(190, 60), eng::Vec2(190, 170),
-                                 eng::Vec2(15, 170), eng::Vec2(105, 220)};
 }
 
 // The world map running, its entry timer done; with the minimap grown to full size when asked.

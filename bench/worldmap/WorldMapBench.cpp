@@ -5,44 +5,20 @@
 
 #include <string>
 
-#include "core/CatalogueLoader.h"
-#include "core/DataCacheManager.h"
-#include "core/UserInfo.h"
-#include "login/LoadingScene.h"
-#include "platform/base/FileUtils.h"
-#include "platform/engine/Animation.h"
+#include "bench/worldmap/ShippedLand.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/Texture.h"
 #include "platform/testing/TestDriver.h"
-#include "worldmap/MapGeometry.h"
 #include "worldmap/WorldMap2.h"
 
 namespace {
 
-// The shipped catalogues and pictures, every city owned, ten at war, the tiles in the texture
-// cache and the animations as the loading scene leaves them.
+// Every city owned, ten at war.
 void prepareLand() {
-    eng::FileUtils::getInstance()->setSearchPaths({std::string(VESK_SOURCE_DIR) + "/Resources/"});
-    auto* cache = DataCacheManager::getInstance();
-    cache->resetForTests();
-    CatalogueLoader::loadCities("new/plist/city.xml", cache->cityMap);
-    CatalogueLoader::loadRoads("new/plist/road.xml", cache->roadList);
     const int countries[] = {1, 3, 5, 6, 7, 8};
-    int i = 0;
-    for (auto& entry : cache->cityMap) {
-        entry.second->owner_country = countries[i % 6];
-        entry.second->war_flag = i % 27 == 0 && i < 270 ? 1 : 0;
-        ++i;
-    }
-    UserInfo::getInstance()->country_id = 6;
-    for (int t = 0; t < kMapTiles; ++t) eng::TextureCache::getInstance()->addImage(g_mapTilePicture(t));
-    auto* fire = eng::Animation::create();
-    for (int f = 1; f <= 6; ++f) fire->addSpriteFrameWithFile("new/map/fire" + std::to_string(f) + ".png");
-    fire->setDelayPerUnit(1.f / 6);
-    eng::AnimationCache::getInstance()->addAnimation(fire, "cityfire");
-    if (g_circleButtonPositon.empty())
-        g_circleButtonPositon = {eng::Vec2(105, 5), eng::Vec2(15, 60), eng::Vec2(190, 60), eng::Vec2(190, 170),
-                                 eng::Vec2(15, 170), eng::Vec2(105, 220)};
+    prepareShippedLand([&](int i, int, City& city) {
+        city.owner_country = countries[i % 6];
+        city.war_flag = i % 27 == 0 && i < 270 ? 1 : 0;
+    });
 }
 
 int burning() {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Widget.h"
-
 namespace eng {
 namespace ui {
 
@@ -45,43 +43,32 @@ float lineHeight(const TextStyle& style) { return std::ceil(style.fontSize * 1.2
 
 std::vector<std::string> layoutTextLines(const std::string& text, const TextStyle& style, float maxWidth) {
     std::vector<std::string> lines;
-    std::string cur;
     size_t start = 0;
     while (true) {
         size_t nl = text.find('\n', start);
         const size_t end = nl == std::string::npos ? text.size() : nl;
         if (maxWidth <= 0.f) {
             lines.emplace_back(text, start, end - start);
-        } else if (!measurer()) {
-            // Built-in metrics add up glyph by glyph, so the line's width grows with each code point
-            // exactly as measuring the longer line would give.
+        } else {
+            // A line takes code points while the longer line still fits. Built-in metrics add up
+            // glyph by glyph, so its width grows by each glyph; a measurer is asked for the line.
             size_t lineStart = start;
             float width = 0.f;
             for (size_t i = start; i < end;) {
                 const size_t n = codePointLength(text, i, end);
-                const float next = width + builtInWidth(text, i, i + n, style.fontSize);
+                const float glyph = builtInWidth(text, i, i + n, style.fontSize);
+                const float next =
+                    measurer() ? measurer()(text.substr(lineStart, i + n - lineStart), style) : width + glyph;
                 if (i > lineStart && next > maxWidth) {
                     lines.emplace_back(text, lineStart, i - lineStart);
                     lineStart = i;
-                    width = builtInWidth(text, i, i + n, style.fontSize);
+                    width = glyph;
                 } else {
                     width = next;
                 }
                 i += n;
             }
             lines.emplace_back(text, lineStart, end - lineStart);
-        } else {
-            cur.clear();
-            for (const std::string& cp : utf8Split(text.substr(start, end - start))) {
-                std::string next = cur + cp;
-                if (!cur.empty() && measureLineWidth(next, style) > maxWidth) {
-                    lines.push_back(cur);
-                    cur = cp;
-                } else {
-                    cur = next;
-                }
-            }
-            lines.push_back(cur);
         }
         if (nl == std::string::npos) break;
         start = nl + 1;
