@@ -102,7 +102,7 @@ bool ArmyMember::init() {
     pageBox = paging.box();
     checkBox2 = g_layoutChild<eng::ui::CheckBox>(temLayer, "checkBox2");
     checkBox2->addEventListenerCheckBox(this, checkboxselectedeventselector(ArmyMember::selectedEvent));
-    rows.attach(listView1, "checkBox1");
+    rows.attach(listView1, "checkBox1", TemplateRows::MadeParts::KEPT);
     isCommander();
     getMemberInfo(1);
     return true;
@@ -169,7 +169,6 @@ bool ArmyMember::memberListCallBack(eng::VariantMap* reply) {
         txtGrade->setTag(level);
 
         auto* imgHead = g_layoutChild<eng::ui::Widget>(row, "imgHead");
-        TemplateRows::madePart(row);
         g_addRowHead(row, imgHead, g_smallHead(eng::vString(member, "head"), channel), this,
                      toucheventselector(ArmyMember::armyTouchEvent));
         if (eng::Node* frame = eng::ui::seekWidgetByName(row, "headFrame"))

@@ -16,7 +16,7 @@ bool CountryPosition::init() {
                              eng::Vec2(373, 174), this, toucheventselector(CountryPosition::btnEndTouchEvent));
     txtPage = paging.label();
     pageBox = paging.box();
-    rows.attach(listView1);
+    rows.attach(listView1, "", TemplateRows::MadeParts::KEPT);
     getCountryPosition(1);
     return true;
 }
@@ -40,7 +40,6 @@ bool CountryPosition::countryPositionCallBack(eng::VariantMap* reply) {
         g_setRowText(row, "txtSalary", holder, "salary");
         g_setRowString(row, "txtPosition", g_codeText(g_countryJobEnumMap, eng::vInt(holder, "position")));
         g_setRowText(row, "txtArmy", holder, "army_group_name");
-        TemplateRows::madePart(row);
         g_addRowHead(row, g_layoutChild<eng::ui::Widget>(row, "imgKnighthood"), g_smallHead(eng::vString(holder, "head"), channel), this,
                      toucheventselector(CountryPosition::positionTouchEvent));
     }

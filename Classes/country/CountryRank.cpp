@@ -41,7 +41,7 @@ bool CountryRank::init() {
     nameBox->setPosition(eng::Vec2(btnFind->getPositionX() - 130, btnFind->getPositionY()));
     tempLayer->addChild(nameBox, 10);
 
-    rows.attach(listView1, "checkBox1");
+    rows.attach(listView1, "checkBox1", TemplateRows::MadeParts::KEPT);
     getRankInfo(1);
     return true;
 }
@@ -79,7 +79,6 @@ bool CountryRank::countryPeopleCallBack(eng::VariantMap* reply) {
         g_setRowString(row, "txtGrade", std::to_string(g_getUserLevel(eng::vInt(person, "experience"))));
         g_setRowString(row, "txtKnighthood", g_codeText(g_rankMap, eng::vInt(person, "rank")));
         g_setRowText(row, "txtArmy", person, "army_group_name");
-        TemplateRows::madePart(row);
         g_addRowHead(row, g_layoutChild<eng::ui::Widget>(row, "imgKnighthood"), g_smallHead(eng::vString(person, "image"), channel), this,
                      toucheventselector(CountryRank::rankTouchEvent));
     }

@@ -13,31 +13,38 @@ std::string g_smallHead(const std::string& head, const std::string& channelId) {
     return gGetHeroHeadPath(head, true, channelId);
 }
 
+namespace {
+// The child of that name in the row's made part, made by make (and added at z) when it has none.
+template <class T, class Make>
+T* g_rowPartChild(eng::Node* part, const char* name, int z, Make make) {
+    if (auto* kept = dynamic_cast<T*>(part->getChildByName(name))) return kept;
+    T* made = make();
+    made->setName(name);
+    part->addChild(made, z);
+    return made;
+}
+} // namespace
+
 eng::ui::Button* g_addRowHead(eng::ui::Widget* row, eng::ui::Widget* placeholder, const std::string& picture,
                               eng::Ref* target, eng::ui::SEL_TouchEvent selector) {
-    eng::Node* part = row->getChildByName(TemplateRows::kMadeName);
-    if (!part) part = TemplateRows::madePart(row);
+    eng::Node* part = TemplateRows::keptPart(row);
     placeholder->setVisible(false);
-    auto* frame = eng::ui::ImageView::create("new/public/herobg.png");
-    frame->setName("headFrame");
+    auto* frame = g_rowPartChild<eng::ui::ImageView>(part, "headFrame", 0,
+                                                      [] { return eng::ui::ImageView::create("new/public/herobg.png"); });
     frame->setPosition(placeholder->getPosition());
-    part->addChild(frame);
-    auto* button = eng::ui::Button::create(picture);
-    button->setName("headButton");
+    auto* button = g_rowPartChild<eng::ui::Button>(part, "headButton", 1,
+                                                   [&picture] { return eng::ui::Button::create(picture); });
+    if (button->getNormalPicture().name != picture) button->loadTextureNormal(picture);
     button->setPosition(placeholder->getPosition());
     button->addTouchEventListener(target, selector);
-    part->addChild(button, 1);
     return button;
 }
 
 void g_addRowNameBacking(eng::ui::Widget* row, eng::ui::Widget* placeholder) {
-    eng::Node* part = row->getChildByName(TemplateRows::kMadeName);
-    if (!part) part = TemplateRows::madePart(row);
-    auto* backing = eng::Sprite::create("new/public/wenzibeijing3.png");
-    backing->setName("nameBacking");
+    auto* backing = g_rowPartChild<eng::Sprite>(TemplateRows::keptPart(row), "nameBacking", 5,
+                                                [] { return eng::Sprite::create("new/public/wenzibeijing3.png"); });
     backing->setAnchorPoint(eng::Vec2(0, 0));
     backing->setPosition(placeholder->getPositionX() - 50, placeholder->getPositionY() - 50);
-    part->addChild(backing, 5);
 }
 
 bool g_openOverMainMenu(BaseLayer* screen) {

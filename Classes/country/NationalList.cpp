@@ -34,7 +34,6 @@ bool NationalList::countryPeopleCallBack(eng::VariantMap* reply) {
                                                : "");
         g_setRowText(row, "txtCorps", person, "army_group_name");
         auto* head = g_layoutChild<eng::ui::Widget>(row, "imgHead");
-        TemplateRows::madePart(row);
         g_addRowNameBacking(row, head);
         g_addRowHead(row, head, g_smallHead(eng::vString(person, "head"), channel), this, toucheventselector(NationalList::nationalTouchEvent));
     }

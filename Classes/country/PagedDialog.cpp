@@ -11,7 +11,8 @@ bool PagedDialog::initPaged(const std::string& layout, PagedListConfig config, S
                              toucheventselector(PagedDialog::btnEndTouchEvent));
     txtPage = paging.label();
     pageBox = paging.box();
-    rows.attach(listView1);
+    // Every dialog sets the made part of each row it fills: kept parts need not be made again.
+    rows.attach(listView1, "", TemplateRows::MadeParts::KEPT);
     // Opened over the country window, which still hides the main menu's bottom bar.
     isNested = true;
     paging.ask(1);

@@ -131,9 +131,10 @@ eng::ui::EditBox* g_makePageBox(eng::Node* parent, const eng::Vec2& position, en
     return box;
 }
 
-void TemplateRows::attach(eng::ui::ListView* list, const std::string& tickName) {
+void TemplateRows::attach(eng::ui::ListView* list, const std::string& tickName, MadeParts made) {
     list_ = list;
     tickName_ = tickName;
+    made_ = made;
     template_.reset(list ? list->getItem(0) : nullptr);
     if (!template_) {
         eng::log("list %s: no template row", list ? list->getName().c_str() : "(none)");
@@ -157,7 +158,9 @@ std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
         list_->removeAllItems();
         list_->pushBackCustomItem(model);
     }
-    if (eng::Node* made = model->getChildByName(kMadeName)) model->removeChild(made, true);
+    const bool keepMade = made_ == MadeParts::KEPT;
+    if (!keepMade)
+        if (eng::Node* made = model->getChildByName(kMadeName)) model->removeChild(made, true);
     if (!tickName_.empty())
         if (auto* tick = dynamic_cast<eng::ui::CheckBox*>(eng::ui::seekWidgetByName(model, tickName_)))
             tick->setSelectedState(false);
@@ -176,21 +179,32 @@ std::vector<eng::ui::Widget*> TemplateRows::refill(size_t count) {
     for (size_t i = 1; i < count; ++i) {
         eng::ui::Widget* row = list_->getItem(static_cast<ssize_t>(i));
         if (row) {
-            if (eng::Node* made = row->getChildByName(kMadeName)) row->removeChild(made, true);
-            if (row->resetToCopyOf(*model)) {
+            if (!keepMade)
+                if (eng::Node* made = row->getChildByName(kMadeName)) row->removeChild(made, true);
+            if (row->resetToCopyOf(*model, keepMade ? kMadeName : "")) {
                 rows.push_back(row);
                 continue;
             }
             list_->removeItem(static_cast<ssize_t>(i));
-            list_->insertCustomItem(model->clone(), static_cast<ssize_t>(i));
+            list_->insertCustomItem(freshCopy(), static_cast<ssize_t>(i));
         } else {
-            list_->pushBackDefaultItem();
+            list_->pushBackCustomItem(freshCopy());
         }
         rows.push_back(list_->getItem(static_cast<ssize_t>(i)));
     }
     // A reset row takes the template's place too: the list lays every row out again, once.
     list_->refreshView();
     return rows;
+}
+
+eng::ui::Widget* TemplateRows::freshCopy() const {
+    // A copied made part would have none of the template's listeners: the row helpers make it anew.
+    return template_->clone(kMadeName);
+}
+
+eng::Node* TemplateRows::keptPart(eng::ui::Widget* row) {
+    if (eng::Node* part = row->getChildByName(kMadeName)) return part;
+    return madePart(row);
 }
 
 eng::Node* TemplateRows::madePart(eng::ui::Widget* row) {

@@ -105,15 +105,23 @@ class TemplateRows {
 public:
     static constexpr const char* kMadeName = "rowMade";
 
+    // What a refill does with the widgets rows got in code: takes them off, so that every fill
+    // makes them anew, or keeps them on the rows it reuses, for row helpers that set again what a
+    // row already has (far cheaper for long lists refilled often).
+    enum class MadeParts { FRESH, KEPT };
+
     // Takes the list's first item as the template; tickName names the rows' check box, if any.
-    void attach(eng::ui::ListView* list, const std::string& tickName = "");
+    void attach(eng::ui::ListView* list, const std::string& tickName = "", MadeParts made = MadeParts::FRESH);
     // One row per entry: none (the template hidden) for 0, else the template shown and count - 1
-    // copies of it. The template's tick is cleared first and the widgets rows got in code are taken
-    // off every row, so copies start clean; rows of the last fill are reused as fresh copies.
+    // copies of it. The template's tick is cleared first and (FRESH) the widgets rows got in code
+    // are taken off every row, so copies start clean; rows of the last fill are reused as fresh
+    // copies (KEPT: with the widgets made in code they had; a row copied anew has none).
     std::vector<eng::ui::Widget*> refill(size_t count);
     // The holder of a row's widgets made in code; a fresh one on every call, so a row never gets
     // them twice.
     static eng::Node* madePart(eng::ui::Widget* row);
+    // The holder the row has, or a fresh one when it has none.
+    static eng::Node* keptPart(eng::ui::Widget* row);
     // The row that holds a widget made in code (or any widget of the row), or nullptr.
     eng::ui::Widget* rowOf(eng::Node* node) const;
     // The chosen row: the row chosen before shows unselected, row shows selected (a button row's
@@ -128,8 +136,12 @@ public:
 
 private:
     eng::ui::ListView* list_ = nullptr;
+    // A copy of the template without its made part.
+    eng::ui::Widget* freshCopy() const;
+
     eng::RefPtr<eng::ui::Widget> template_;
     std::string tickName_;
+    MadeParts made_ = MadeParts::FRESH;
     eng::WeakRef<eng::ui::Widget> selected_;
 };
 

@@ -416,11 +416,12 @@ void Node::copyPropertiesFrom(const Node& o) {
     userObject_ = o.userObject_;
 }
 
-Node* Node::clone() const {
+Node* Node::clone(const std::string& leftOutChild) const {
     Node* copy = createCloneInstance();
     if (!copy) return nullptr;
     copy->copyPropertiesFrom(*this);
     for (Node* c : children_) {
+        if (!leftOutChild.empty() && c->name_ == leftOutChild) continue;
         Node* cc = c->clone();
         if (cc) copy->addChild(cc, c->localZOrder_, c->tag_);
     }
@@ -440,8 +441,22 @@ bool sameShape(const Node* a, const Node* b) {
 }
 } // namespace
 
-bool Node::resetToCopyOf(const Node& other) {
-    if (&other == this || !sameShape(this, &other)) return false;
+bool Node::resetToCopyOf(const Node& other, const std::string& keptChild) {
+    if (&other == this) return false;
+    // The top level's children that take part: all but those named keptChild, on both sides.
+    auto taking = [&keptChild](const Node& n) {
+        std::vector<Node*> kids;
+        kids.reserve(n.children_.size());
+        for (Node* c : n.children_)
+            if (keptChild.empty() || c->getName() != keptChild) kids.push_back(c);
+        return kids;
+    };
+    const std::vector<Node*> mine = taking(*this), theirs = taking(other);
+    if (typeid(*this) != typeid(other) || name_ != other.name_ || localZOrder_ != other.localZOrder_ ||
+        mine.size() != theirs.size())
+        return false;
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (!sameShape(mine[i], theirs[i])) return false;
     struct Walk {
         static void apply(Node* n, const Node& o) {
             n->stopAllActions();
@@ -449,7 +464,9 @@ bool Node::resetToCopyOf(const Node& other) {
             for (size_t i = 0; i < n->children_.size(); ++i) apply(n->children_[i], *o.children_[i]);
         }
     };
-    Walk::apply(this, other);
+    stopAllActions();
+    copyPropertiesFrom(other);
+    for (size_t i = 0; i < mine.size(); ++i) Walk::apply(mine[i], *theirs[i]);
     return true;
 }
 

@@ -207,12 +207,14 @@ public:
     virtual void resume();
 
     // ---- copies ----
-    // A copy of this node with its properties and its whole subtree (not actions, timers or listeners).
-    Node* clone() const;
+    // A copy of this node with its properties and its whole subtree (not actions, timers or listeners),
+    // but for the direct children named leftOutChild, if given.
+    Node* clone(const std::string& leftOutChild = "") const;
     // Makes this subtree what other.clone() would be, in place, when both have the same shape (the
     // same kinds, names and z-orders of nodes, child by child); actions stop. Returns false, changing
     // nothing, when the shapes differ. Cheaper than a new copy for rows refilled again and again.
-    bool resetToCopyOf(const Node& other);
+    // Children of either top level named keptChild take no part: this node's stay as they are.
+    bool resetToCopyOf(const Node& other, const std::string& keptChild = "");
 
     // ---- description ----
     // Type name for scene dumps.

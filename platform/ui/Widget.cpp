@@ -288,7 +288,9 @@ Widget* Widget::getChildWidgetByName(const std::string& name) const {
     return nullptr;
 }
 
-Widget* Widget::clone() const { return static_cast<Widget*>(Node::clone()); }
+Widget* Widget::clone(const std::string& leftOutChild) const {
+    return static_cast<Widget*>(Node::clone(leftOutChild));
+}
 
 void Widget::copyPropertiesFrom(const Node& other) {
     Node::copyPropertiesFrom(other);

@@ -131,8 +131,9 @@ public:
     // ---- children ----
     // The first direct child widget with that name.
     Widget* getChildWidgetByName(const std::string& name) const;
-    // A copy with its properties, its callbacks and its whole subtree.
-    Widget* clone() const;
+    // A copy with its properties, its callbacks and its whole subtree (but for the direct children
+    // named leftOutChild, if given).
+    Widget* clone(const std::string& leftOutChild = "") const;
 
     std::string getTypeName() const override { return "Widget"; }
     std::string getDescriptionDetails() const override;

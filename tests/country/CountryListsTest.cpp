@@ -5,11 +5,13 @@
 
 #include <functional>
 
+#include "core/Helpers.h"
 #include "core/TextTable.h"
 #include "country/CountryCommander.h"
 #include "country/CountryLegion.h"
 #include "country/CountryPosition.h"
 #include "country/CountryRank.h"
+#include "country/CountryRows.h"
 #include "country/NationalList.h"
 #include "hero/HeroInfoTab.h"
 #include "player/UserTab.h"
@@ -415,6 +417,47 @@ TEST_F(CountryListsTest, HeadPicturesOpenTheHeroOrThePlayerStackedOnTheMainMenu)
     EXPECT_EQ(player->playerName, "将4");
     EXPECT_EQ(player->getLocalZOrder(), 1000);
     EXPECT_TRUE(player->isNested);
+}
+
+// Rows kept from page to page keep their head widgets, set again for the new people: one of each
+// per row, the new picture, and a head that opens the player now in the row. Rows copied anew (page
+// 2 after page 5's four) get their own.
+TEST_F(CountryListsTest, HeadsOfRowsKeptFromPageToPageFollowTheNewPeople) {
+    answerBy("country.people", [](const sfs::SFSObjectPtr& p) {
+        const int page = p->getInt("page_no");
+        VariantMap reply = pageReply("country_people_array", page);
+        VariantList people = reply["country_people_array"].asList();
+        for (Variant& person : people) person.map()["head"] = Variant("h" + std::to_string(page));
+        reply["country_people_array"] = Variant(people);
+        return reply;
+    });
+    const std::string channel = g_currentChannelId();
+    auto* people = openDialog<NationalList>();
+    settle("country.people", 1);
+    size_t sent = 1;
+    for (int page : {5, 2}) {
+        SCOPED_TRACE(page);
+        people->getNationalList(page);
+        settle("country.people", ++sent);
+        const int shown = page == 5 ? 4 : 10;
+        ASSERT_EQ(visibleRows(people->listView1), shown);
+        for (int i = 0; i < shown; ++i) {
+            eng::ui::Widget* row = people->listView1->getItem(i);
+            for (const char* made : {"headButton", "headFrame", "nameBacking"})
+                EXPECT_EQ(driver.findAll(made, row).size(), 1u) << made << " in row " << i;
+            auto* head = dynamic_cast<eng::ui::Button*>(driver.find("headButton", row));
+            ASSERT_NE(head, nullptr);
+            EXPECT_EQ(head->getNormalPicture().name, g_smallHead("h" + std::to_string(page), channel)) << i;
+        }
+        for (int i : {0, shown - 1}) {
+            people->nationalTouchEvent(driver.find("headButton", people->listView1->getItem(i)),
+                                       eng::ui::TOUCH_EVENT_ENDED);
+            UserTab* player = childOfTypeOn<UserTab>(menu);
+            ASSERT_NE(player, nullptr) << i;
+            EXPECT_EQ(player->playerName, "将" + std::to_string((page - 1) * 10 + i + 1));
+            player->removeFromParent();
+        }
+    }
 }
 
 TEST_F(CountryListsTest, EveryLegionShowsThePlayersOwnFlagAndNoLegionsShowOneOfNothing) {

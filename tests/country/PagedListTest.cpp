@@ -139,6 +139,32 @@ TEST_F(TemplateRowsTest, ARefillOfTheSameCountReusesRowsLaidOutAfresh) {
     EXPECT_EQ(again[1]->getPosition(), placed) << "laid out where it was";
 }
 
+// Kept made parts stay on the rows a refill reuses, which still come back as fresh copies
+// otherwise; rows copied anew, from the template or for a changed shape, start without one.
+TEST_F(TemplateRowsTest, KeptMadePartsStayOnReusedRowsOnly) {
+    rows.attach(list, "checkBox1", TemplateRows::MadeParts::KEPT);
+    std::vector<eng::ui::Widget*> first = rows.refill(3);
+    std::vector<eng::Node*> parts;
+    for (eng::ui::Widget* row : first) {
+        tickOf(row)->setSelectedState(true);
+        if (row != rows.templateRow()) eng::ui::seekWidgetByName<eng::ui::Text>(row, "txtName")->setString("old");
+        parts.push_back(TemplateRows::keptPart(row));
+        EXPECT_EQ(TemplateRows::keptPart(row), parts.back()) << "asked again, the same part";
+    }
+    first[2]->addChild(eng::Node::create());  // another shape
+    std::vector<eng::ui::Widget*> again = rows.refill(4);
+    ASSERT_EQ(again.size(), 4u);
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_FALSE(tickOf(again[i])->getSelectedState()) << i;
+        EXPECT_EQ(eng::ui::seekWidgetByName<eng::ui::Text>(again[i], "txtName")->getString(), "layout text") << i;
+    }
+    EXPECT_EQ(again[0]->getChildByName(TemplateRows::kMadeName), parts[0]);
+    EXPECT_EQ(again[1]->getChildByName(TemplateRows::kMadeName), parts[1]);
+    EXPECT_NE(again[2], first[2]);
+    EXPECT_EQ(again[2]->getChildByName(TemplateRows::kMadeName), nullptr) << "copied anew";
+    EXPECT_EQ(again[3]->getChildByName(TemplateRows::kMadeName), nullptr) << "a new row";
+}
+
 TEST(TemplateRowsWithoutTemplate, AListWithNoRowGetsAnEmptyTemplate) {
     eng::RefPtr<eng::ui::ListView> list(eng::ui::ListView::create());
     TemplateRows rows;

@@ -239,6 +239,39 @@ TEST_F(WidgetTouchTest, ResetToACopyInPlace) {
     EXPECT_FALSE(row->resetToCopyOf(*button)) << "a child's z-order differs";
 }
 
+// A kept child of the row (or of its model) takes no part in the shape and is left as it is.
+TEST_F(WidgetTouchTest, ResetToACopyKeepsANamedChild) {
+    Text* label = Text::create("go", "", 18);
+    label->setName("txtLabel");
+    button->addChild(label);
+    RefPtr<Widget> row(button->clone());
+    auto* kept = Text::create("kept", "", 18);
+    kept->setName("keptPart");
+    kept->setPosition(Vec2(5, 6));
+    row->addChild(kept, 4);
+    dynamic_cast<Text*>(row->getChildWidgetByName("txtLabel"))->setString("changed");
+    EXPECT_FALSE(row->resetToCopyOf(*button)) << "without the name the extra child is a change of shape";
+    ASSERT_TRUE(row->resetToCopyOf(*button, "keptPart"));
+    EXPECT_EQ(dynamic_cast<Text*>(row->getChildWidgetByName("txtLabel"))->getString(), "go");
+    EXPECT_EQ(kept->getParent(), row.get());
+    EXPECT_EQ(kept->getString(), "kept");
+    EXPECT_EQ(kept->getPosition(), Vec2(5, 6));
+
+    auto* modelsOwn = Text::create("model", "", 18);
+    modelsOwn->setName("keptPart");
+    button->addChild(modelsOwn);
+    EXPECT_TRUE(row->resetToCopyOf(*button, "keptPart")) << "the model's own kept child is passed over too";
+    EXPECT_EQ(kept->getString(), "kept");
+    RefPtr<Widget> copy(row->clone("keptPart"));
+    EXPECT_EQ(copy->getChildByName("keptPart"), nullptr);
+    EXPECT_NE(copy->getChildWidgetByName("txtLabel"), nullptr);
+    EXPECT_TRUE(copy->resetToCopyOf(*row, "keptPart")) << "the copy has the row's other children";
+    row->removeChild(kept, true);
+    EXPECT_TRUE(row->resetToCopyOf(*button, "keptPart"));
+    label->setName("txtOther");
+    EXPECT_FALSE(row->resetToCopyOf(*button, "keptPart")) << "the other children still make the shape";
+}
+
 TEST_F(WidgetTouchTest, SeekByNameFindsDirectAndNestedWidgets) {
     EXPECT_EQ(seekWidgetByName(scene, "btnOk"), button);
     EXPECT_EQ(seekWidgetByName(scene, "outer/btnOk"), button);
