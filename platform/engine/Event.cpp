@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Node.h"
@@ -196,34 +197,52 @@ struct Rank {
     size_t visit = 0;
 };
 
-// Visit order of the nodes that listeners follow; the others only pass the count along, since only
-// listened nodes are ever compared.
-void walk(const EventDispatcher& d, Node* n, std::unordered_map<const Node*, Rank>& out, size_t& counter) {
+// Visit order of the nodes wanted (those listeners follow); the others only pass the count along,
+// since only those nodes are ever compared.
+template <class Wanted>
+void walk(const Wanted& wanted, Node* n, std::unordered_map<const Node*, Rank>& out, size_t& counter) {
     const auto& kids = n->getChildren();
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(d, kids[i], out, counter);
-    if (d.hasListenersFor(n)) out[n] = Rank{n->getGlobalZOrder(), counter};
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(wanted, kids[i], out, counter);
+    if (wanted(n)) out[n] = Rank{n->getGlobalZOrder(), counter};
     ++counter;
-    for (; i < kids.size(); ++i) walk(d, kids[i], out, counter);
+    for (; i < kids.size(); ++i) walk(wanted, kids[i], out, counter);
+}
+
+bool claimsAny(const EventListener* l, const std::vector<RefPtr<Touch>>& touches) {
+    if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) return false;
+    for (const auto& t : touches)
+        if (static_cast<const EventListenerTouchOneByOne*>(l)->claims(t.get())) return true;
+    return false;
 }
 } // namespace
 
-std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) const {
+std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type,
+                                                             const std::vector<RefPtr<Touch>>* claiming) const {
     std::vector<EventListener*> negative, graph, positive;
-    std::unordered_map<const Node*, Rank> ranks;
-    bool ranked = false;
     for (EventListener* l : listeners_) {
         if (!l || l->type_ != type) continue;
+        if (claiming && !claimsAny(l, *claiming)) continue;
         if (l->fixedPriority_ < 0) negative.push_back(l);
         else if (l->fixedPriority_ > 0) positive.push_back(l);
-        else {
-            if (!ranked) {
-                ranked = true;
-                size_t counter = 0;
-                if (Scene* s = Director::getInstance()->getRunningScene()) walk(*this, s, ranks, counter);
-            }
-            if (ranks.count(l->node_)) graph.push_back(l); // off stage: not asked
+        else graph.push_back(l);
+    }
+    // Only the nodes of the listeners asked are ranked: a finger held on a long list is followed by
+    // one or two listeners, not by every row's.
+    std::unordered_map<const Node*, Rank> ranks;
+    if (!graph.empty()) {
+        size_t counter = 0;
+        Scene* s = Director::getInstance()->getRunningScene();
+        if (claiming) {
+            std::unordered_set<const Node*> nodes;
+            for (EventListener* l : graph) nodes.insert(l->node_);
+            if (s) walk([&nodes](const Node* n) { return nodes.count(n) > 0; }, s, ranks, counter);
+        } else if (s) {
+            walk([this](const Node* n) { return hasListenersFor(n); }, s, ranks, counter);
         }
+        graph.erase(std::remove_if(graph.begin(), graph.end(),
+                                   [&ranks](EventListener* l) { return ranks.count(l->node_) == 0; }),
+                    graph.end()); // off stage: not asked
     }
     auto byPriority = [](EventListener* a, EventListener* b) {
         if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;
@@ -273,7 +292,9 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     } forget{this, code, touches};
     std::vector<Touch*> unswallowed;
 
-    auto oneByOne = sortedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    // After its beginning a touch goes only to the listeners that claimed it.
+    auto oneByOne = sortedListeners(EventListener::Type::TOUCH_ONE_BY_ONE,
+                                    code == EventTouch::EventCode::BEGAN ? nullptr : &touches);
     std::vector<RefPtr<EventListener>> held(oneByOne.begin(), oneByOne.end());
     for (auto& touch : touches) {
         bool swallowed = false;

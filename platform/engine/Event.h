@@ -198,7 +198,9 @@ public:
 
 private:
     EventDispatcher() = default;
-    std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
+    // In dispatch order; with claiming, only the one-by-one listeners that claimed one of those touches.
+    std::vector<EventListener*> sortedListeners(EventListener::Type type,
+                                                const std::vector<RefPtr<Touch>>* claiming = nullptr) const;
     void handleTouch(EventTouch::EventCode code, int id, const Vec2& location);
     void forEachInSubtree(Node* node, bool recursive, const std::function<void(EventListener*)>& fn);
     void append(EventListener* listener);

@@ -224,11 +224,12 @@ AffineTransform Node::getNodeToParentTransform() const {
         x += ap.x;
         y += ap.y;
     }
-    float rad = -rotation_ * kPi / 180.f; // clockwise degrees
-    float cr = std::cos(rad), sr = std::sin(rad);
-    if (rotation_ == 0.f) {
-        cr = 1.f;
-        sr = 0.f;
+    // Most nodes are not turned: no trigonometry for them.
+    float cr = 1.f, sr = 0.f;
+    if (rotation_ != 0.f) {
+        const float rad = -rotation_ * kPi / 180.f; // clockwise degrees
+        cr = std::cos(rad);
+        sr = std::sin(rad);
     }
     AffineTransform t;
     t.a = cr * scaleX_;

@@ -78,6 +78,9 @@ std::vector<std::string> layoutTextLines(const std::string& text, const TextStyl
 
 Size measureText(const std::string& text, const TextStyle& style, float maxWidth) {
     if (text.empty()) return Size(0, 0);
+    // One line, as most labels are: measured as it stands.
+    if (maxWidth <= 0.f && text.find('\n') == std::string::npos)
+        return Size(std::ceil(std::max(0.f, measureLineWidth(text, style))), lineHeight(style));
     auto lines = layoutTextLines(text, style, maxWidth);
     float w = 0.f;
     for (const auto& l : lines) w = std::max(w, measureLineWidth(l, style));
