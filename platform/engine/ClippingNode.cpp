@@ -69,11 +69,10 @@ std::string ClippingNode::getDescriptionDetails() const {
 
 void ClippingNode::copyPropertiesFrom(const Node& other) {
     Node::copyPropertiesFrom(other);
-    if (auto* c = dynamic_cast<const ClippingNode*>(&other)) {
-        inverted_ = c->inverted_;
-        alphaThreshold_ = c->alphaThreshold_;
-        if (c->stencil_) stencil_.reset(c->stencil_->clone());
-    }
+    auto* c = static_cast<const ClippingNode*>(&other);
+    inverted_ = c->inverted_;
+    alphaThreshold_ = c->alphaThreshold_;
+    if (c->stencil_) stencil_.reset(c->stencil_->clone());
 }
 
 // ---- particles ----

@@ -140,22 +140,21 @@ std::string Label::getDescriptionDetails() const {
 
 void Label::copyPropertiesFrom(const Node& other) {
     Node::copyPropertiesFrom(other);
-    if (auto* l = dynamic_cast<const Label*>(&other)) {
-        kind_ = l->kind_;
-        text_ = l->text_;
-        font_ = l->font_;
-        fontSize_ = l->fontSize_;
-        dimensions_ = l->dimensions_;
-        maxLineWidth_ = l->maxLineWidth_;
-        hAlign_ = l->hAlign_;
-        vAlign_ = l->vAlign_;
-        textColor_ = l->textColor_;
-        outlineColor_ = l->outlineColor_;
-        shadowColor_ = l->shadowColor_;
-        outlineSize_ = l->outlineSize_;
-        shadow_ = l->shadow_;
-        lineBreakWithoutSpace_ = l->lineBreakWithoutSpace_;
-    }
+    auto* l = static_cast<const Label*>(&other);
+    kind_ = l->kind_;
+    text_ = l->text_;
+    font_ = l->font_;
+    fontSize_ = l->fontSize_;
+    dimensions_ = l->dimensions_;
+    maxLineWidth_ = l->maxLineWidth_;
+    hAlign_ = l->hAlign_;
+    vAlign_ = l->vAlign_;
+    textColor_ = l->textColor_;
+    outlineColor_ = l->outlineColor_;
+    shadowColor_ = l->shadowColor_;
+    outlineSize_ = l->outlineSize_;
+    shadow_ = l->shadow_;
+    lineBreakWithoutSpace_ = l->lineBreakWithoutSpace_;
 }
 
 } // namespace eng

@@ -63,12 +63,11 @@ std::string MenuItem::getDescriptionDetails() const {
 
 void MenuItem::copyPropertiesFrom(const Node& other) {
     Node::copyPropertiesFrom(other);
-    if (auto* m = dynamic_cast<const MenuItem*>(&other)) {
-        callback_ = m->callback_;
-        selectorTarget_ = m->selectorTarget_;
-        selector_ = m->selector_;
-        enabled_ = m->enabled_;
-    }
+    auto* m = static_cast<const MenuItem*>(&other);
+    callback_ = m->callback_;
+    selectorTarget_ = m->selectorTarget_;
+    selector_ = m->selector_;
+    enabled_ = m->enabled_;
 }
 
 // ---- MenuItemSprite ----

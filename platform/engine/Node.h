@@ -226,6 +226,8 @@ public:
 protected:
     Node();
     // Clone support: a new empty instance of the dynamic type, and copying this level's properties.
+    // Only clones and in-place copies copy, from a node of this node's own type or one derived from
+    // it, so an override may take other as its own type without a checked cast.
     virtual Node* createCloneInstance() const { return Node::create(); }
     virtual void copyPropertiesFrom(const Node& other);
     // Called after a child is added or removed.

@@ -330,15 +330,14 @@ std::string Sprite::getDescriptionDetails() const {
 
 void Sprite::copyPropertiesFrom(const Node& other) {
     Node::copyPropertiesFrom(other);
-    if (auto* s = dynamic_cast<const Sprite*>(&other)) {
-        texture_ = s->texture_;
-        frame_ = s->frame_;
-        file_ = s->file_;
-        frameName_ = s->frameName_;
-        rect_ = s->rect_;
-        flippedX_ = s->flippedX_;
-        flippedY_ = s->flippedY_;
-    }
+    auto* s = static_cast<const Sprite*>(&other);
+    texture_ = s->texture_;
+    frame_ = s->frame_;
+    file_ = s->file_;
+    frameName_ = s->frameName_;
+    rect_ = s->rect_;
+    flippedX_ = s->flippedX_;
+    flippedY_ = s->flippedY_;
 }
 
 } // namespace eng

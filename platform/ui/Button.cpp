@@ -83,8 +83,7 @@ void Button::setSelected(bool selected) { selected_ = selected; }
 
 void Button::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const Button*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const Button*>(&other);
     normal_ = o->normal_;
     pressed_ = o->pressed_;
     disabled_ = o->disabled_;
@@ -192,8 +191,7 @@ void CheckBox::fire(CheckBoxEventType t) {
 
 void CheckBox::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const CheckBox*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const CheckBox*>(&other);
     bg_ = o->bg_;
     bgSelected_ = o->bgSelected_;
     cross_ = o->cross_;
@@ -293,8 +291,7 @@ void Slider::fire(SliderEventType t) {
 
 void Slider::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const Slider*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const Slider*>(&other);
     bar_ = o->bar_;
     progress_ = o->progress_;
     ballNormal_ = o->ballNormal_;
@@ -360,8 +357,7 @@ Rect LoadingBar::getFilledRect() const {
 
 void LoadingBar::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const LoadingBar*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const LoadingBar*>(&other);
     picture_ = o->picture_;
     direction_ = o->direction_;
     percent_ = o->percent_;

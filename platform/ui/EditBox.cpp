@@ -129,8 +129,7 @@ void EditBox::releaseUpEvent() {
 
 void EditBox::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const EditBox*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const EditBox*>(&other);
     if (o->background_) background_ = static_cast<Scale9Sprite*>(o->background_->clone());
     if (o->pressedBackground_) pressedBackground_ = static_cast<Scale9Sprite*>(o->pressedBackground_->clone());
     if (o->disabledBackground_) disabledBackground_ = static_cast<Scale9Sprite*>(o->disabledBackground_->clone());

@@ -251,8 +251,7 @@ void ScrollView::addChild(Node* child, int z, const std::string& name) {
 
 void ScrollView::copyPropertiesFrom(const Node& other) {
     Layer::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const ScrollView*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const ScrollView*>(&other);
     viewSize_ = o->viewSize_;
     direction_ = o->direction_;
     bounceable_ = o->bounceable_;

@@ -33,8 +33,7 @@ void ImageView::setScale9Enabled(bool e) {
 
 void ImageView::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const ImageView*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const ImageView*>(&other);
     picture_ = o->picture_;
     textureRect_ = o->textureRect_;
     scale9_ = o->scale9_;

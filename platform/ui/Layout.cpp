@@ -17,8 +17,7 @@ void Layout::setBackGroundImage(const std::string& file, TextureResType type) {
 
 void Layout::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const Layout*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const Layout*>(&other);
     bgColorType_ = o->bgColorType_;
     bgColor_ = o->bgColor_;
     bgStartColor_ = o->bgStartColor_;

@@ -233,8 +233,7 @@ void ListView::addEventListenerListView(Ref* target, SEL_ListViewEvent selector)
 
 void ListView::copyPropertiesFrom(const Node& other) {
     ScrollView::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const ListView*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const ListView*>(&other);
     margin_ = o->margin_;
     gravity_ = o->gravity_;
     if (o->model_) model_ = o->model_->clone();

@@ -265,8 +265,7 @@ void PageView::fire() {
 
 void PageView::copyPropertiesFrom(const Node& other) {
     Layout::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const PageView*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const PageView*>(&other);
     direction_ = o->direction_;
     stopEpsilon_ = o->stopEpsilon_;
     customThreshold_ = o->customThreshold_;

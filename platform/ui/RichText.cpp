@@ -185,8 +185,7 @@ std::string RichText::getPlainText() const {
 
 void RichText::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const RichText*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const RichText*>(&other);
     elements_ = o->elements_;
     verticalSpace_ = o->verticalSpace_;
     formatText();

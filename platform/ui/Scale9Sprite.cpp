@@ -42,8 +42,7 @@ Rect Scale9Sprite::getCapInsets() const {
 
 void Scale9Sprite::copyPropertiesFrom(const Node& other) {
     Node::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const Scale9Sprite*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const Scale9Sprite*>(&other);
     picture_ = o->picture_;
     rect_ = o->rect_;
     capInsets_ = o->capInsets_;

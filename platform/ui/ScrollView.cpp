@@ -348,8 +348,7 @@ void ScrollView::fire(ScrollviewEventType t) {
 
 void ScrollView::copyPropertiesFrom(const Node& other) {
     Layout::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const ScrollView*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const ScrollView*>(&other);
     direction_ = o->direction_;
     bounce_ = o->bounce_;
     inertia_ = o->inertia_;

@@ -64,8 +64,7 @@ Size Text::getAutoRenderSize() const { return measureText(text_, style_, ignoreS
 
 void Text::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const Text*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const Text*>(&other);
     text_ = o->text_;
     style_ = o->style_;
     textColor_ = o->textColor_;
@@ -181,8 +180,7 @@ void TextField::fire(TextFiledEventType t) {
 
 void TextField::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const TextField*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const TextField*>(&other);
     text_ = o->text_;
     placeholder_ = o->placeholder_;
     style_ = o->style_;
@@ -263,8 +261,7 @@ Size TextBMFont::getVirtualRendererSize() const {
 
 void TextBMFont::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const TextBMFont*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const TextBMFont*>(&other);
     text_ = o->text_;
     fntFile_ = o->fntFile_;
     fntFound_ = o->fntFound_;
@@ -314,8 +311,7 @@ Size TextAtlas::getVirtualRendererSize() const {
 
 void TextAtlas::copyPropertiesFrom(const Node& other) {
     Widget::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const TextAtlas*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const TextAtlas*>(&other);
     text_ = o->text_;
     charMap_ = o->charMap_;
     itemWidth_ = o->itemWidth_;

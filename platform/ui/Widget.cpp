@@ -294,8 +294,7 @@ Widget* Widget::clone(const std::string& leftOutChild) const {
 
 void Widget::copyPropertiesFrom(const Node& other) {
     Node::copyPropertiesFrom(other);
-    auto* o = dynamic_cast<const Widget*>(&other);
-    if (!o) return;
+    auto* o = static_cast<const Widget*>(&other);
     enabled_ = o->enabled_;
     bright_ = o->bright_;
     brightStyle_ = o->brightStyle_;

@@ -361,9 +361,10 @@ TEST_F(InnerCityGuideTest, TheRecruitStepRunsFromTheWorldMapThroughTheHallsTake)
     tapHall(hall);
     ASSERT_TRUE(roundTrip("user_swordman.confirm_recru"));
     ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
+    // The report shows no waiting overlay: wait for its answer itself.
+    EXPECT_TRUE(pumpUntil([&] { return u->fresh_code == "ZMXB"; }));
     driver.frame();
     EXPECT_EQ(requests("game_user.submit_fresh_code")[0]->getUtfString("fresh_code"), "ZMWJ");
-    EXPECT_EQ(u->fresh_code, "ZMXB");
     EXPECT_NE(hallGuide(scene()), nullptr) << "the next code's first overlay";
 }
 
