@@ -420,7 +420,7 @@ TEST_F(CountryListsTest, HeadPicturesOpenTheHeroOrThePlayerStackedOnTheMainMenu)
 }
 
 // Rows kept from page to page keep their head widgets, set again for the new people: one of each
-// per row, the new picture, and a head that opens the player now in the row. Rows copied anew (page
+// per row, the new picture, and a tap on the head that opens the player now in the row. Rows copied anew (page
 // 2 after page 5's four) get their own.
 TEST_F(CountryListsTest, HeadsOfRowsKeptFromPageToPageFollowTheNewPeople) {
     answerBy("country.people", [](const sfs::SFSObjectPtr& p) {
@@ -434,7 +434,8 @@ TEST_F(CountryListsTest, HeadsOfRowsKeptFromPageToPageFollowTheNewPeople) {
     const std::string channel = g_currentChannelId();
     auto* people = openDialog<NationalList>();
     settle("country.people", 1);
-    size_t sent = 1;
+    answerWith("game_user.get_info_by_name", {});
+    size_t sent = 1, fetches = 0;
     for (int page : {5, 2}) {
         SCOPED_TRACE(page);
         people->getNationalList(page);
@@ -449,13 +450,15 @@ TEST_F(CountryListsTest, HeadsOfRowsKeptFromPageToPageFollowTheNewPeople) {
             ASSERT_NE(head, nullptr);
             EXPECT_EQ(head->getNormalPicture().name, g_smallHead("h" + std::to_string(page), channel)) << i;
         }
-        for (int i : {0, shown - 1}) {
-            people->nationalTouchEvent(driver.find("headButton", people->listView1->getItem(i)),
-                                       eng::ui::TOUCH_EVENT_ENDED);
+        // The first row and a later one (on page 2 a row copied anew).
+        for (int i : {0, shown == 4 ? 3 : 5}) {
+            ASSERT_TRUE(driver.tap(driver.find("headButton", people->listView1->getItem(i)))) << i;
             UserTab* player = childOfTypeOn<UserTab>(menu);
             ASSERT_NE(player, nullptr) << i;
             EXPECT_EQ(player->playerName, "将" + std::to_string((page - 1) * 10 + i + 1));
-            player->removeFromParent();
+            // Its fetch answered, the waiting overlay is gone; then the window is closed.
+            ASSERT_TRUE(roundTrip("game_user.get_info_by_name", ++fetches));
+            if (UserTab* left = childOfTypeOn<UserTab>(menu)) left->removeFromParent();
         }
     }
 }
