@@ -137,7 +137,7 @@ bool ArmyMember::memberListCallBack(eng::VariantMap* reply) {
     members = *page.entries;
     selection.clear();
     const std::string channel = g_currentChannelId();
-    const std::string jobKeys[] = {"army_colonel", "deputy_leader", "ordinary_member"};
+    const std::string jobTexts[] = {g_getText("army_colonel"), g_getText("deputy_leader"), g_getText("ordinary_member")};
     for (size_t i = 0; i < page.rows.size(); ++i) {
         eng::ui::Widget* row = page.rows[i];
         const eng::VariantMap& member = page.entry(i);
@@ -145,7 +145,7 @@ bool ArmyMember::memberListCallBack(eng::VariantMap* reply) {
         g_setRowText(row, "txtName", member, "name");
         const int job = eng::vInt(member, "job");
         auto* txtJob = g_layoutChild<eng::ui::Text>(row, "txtJob");
-        txtJob->setString(g_getText(jobKeys[job == 0 ? 0 : job == 1 ? 1 : 2]));
+        txtJob->setString(jobTexts[job == 0 ? 0 : job == 1 ? 1 : 2]);
         txtJob->setTag(job);
         auto* txtPosition = g_layoutChild<eng::ui::Text>(row, "txtPosition");
         txtPosition->setString("");
