@@ -10,16 +10,32 @@
 
 class RecordFields {
 public:
-    // Fields are short: a plain byte loop beats a library search per field.
-    RecordFields(std::string_view text, char separator) {
-        const char* start = text.data();
-        const char* end = start + text.size();
-        for (const char* p = start; p != end; ++p) {
-            if (*p != separator) continue;
-            add(std::string_view(start, static_cast<size_t>(p - start)));
-            start = p + 1;
+    RecordFields(std::string_view text, char separator) : text_(text.data()) {
+        const size_t len = text.size();
+        size_t n = 0, i = 0;
+        // Fields are short and their ends fall irregularly: a branch per separator mispredicts at
+        // most of them. Every byte writes the end of the current field instead, and a separator
+        // moves on to the next one.
+        for (; i < len && n < kInline - 1; ++i) {
+            ends_[n] = i;
+            n += text[i] == separator;
         }
-        add(std::string_view(start, static_cast<size_t>(end - start)));
+        if (i == len) {
+            ends_[n] = len;
+            size_ = n + 1;
+            return;
+        }
+        // The fields past the inline ones, one by one (no record form has that many).
+        size_t start = i;
+        for (;; ++i) {
+            if (i != len && text[i] != separator) continue;
+            if (n < kInline) ends_[n] = i;
+            else more_.push_back(text.substr(start, i - start));
+            ++n;
+            if (i == len) break;
+            start = i + 1;
+        }
+        size_ = n;
     }
     RecordFields(const char* text, char separator) : RecordFields(std::string_view(text), separator) {}
     // The fields would point into a temporary.
@@ -30,26 +46,18 @@ public:
     std::string_view text(size_t i) const {
         if (i >= size_) return {};
         if (i >= kInline) return more_[i - kInline];
-        return std::string_view(inline_[i].data, inline_[i].size);
+        size_t begin = i ? ends_[i - 1] + 1 : 0;
+        return std::string_view(text_ + begin, ends_[i] - begin);
     }
     int integer(size_t i) const { return g_viewToInt(text(i)); }
     bool boolean(size_t i) const { return g_viewToBool(text(i)); }
 
 private:
-    void add(std::string_view piece) {
-        if (size_ < kInline) inline_[size_] = {piece.data(), piece.size()};
-        else more_.push_back(piece);
-        ++size_;
-    }
-
-    // Every record form has at most 42 fields: they stay on the stack, and only those written
-    // are ever read.
+    // Every record form has at most 42 fields: their ends stay on the stack, and only those
+    // written are ever read.
     static constexpr size_t kInline = 48;
-    struct Span {
-        const char* data;
-        size_t size;
-    };
-    Span inline_[kInline];
+    const char* text_;
+    size_t ends_[kInline];  // offset of the separator (or the text's end) after each field
     std::vector<std::string_view> more_;
     size_t size_ = 0;
 };
