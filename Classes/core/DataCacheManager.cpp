@@ -58,6 +58,28 @@ auto readList(const std::string& text, Read read) {
 // Counts and times come from the server: sums stop at the ends of int instead of overflowing.
 int clampedSum(long long a, long long b) { return static_cast<int>(std::clamp<long long>(a + b, INT32_MIN, INT32_MAX)); }
 
+// While a whole list of pieces takes its order, the catalogue's kinds laid out flat by id: each
+// piece's kind is found in one small array instead of down the map's nodes, which a long list
+// has pushed out of the caches. Set for the span of one fill; the kinds read are the map's own.
+const std::vector<std::pair<int, const Equipment*>>* g_flatKinds = nullptr;
+
+class FlatKinds {
+public:
+    FlatKinds(const std::map<int, EquipmentPtr>& kinds, size_t pieces) : previous_(g_flatKinds) {
+        if (pieces < 64) return;
+        table_.reserve(kinds.size());
+        for (const auto& kv : kinds) table_.emplace_back(kv.first, kv.second.get());
+        g_flatKinds = &table_;
+    }
+    ~FlatKinds() { g_flatKinds = previous_; }
+    FlatKinds(const FlatKinds&) = delete;
+    FlatKinds& operator=(const FlatKinds&) = delete;
+
+private:
+    std::vector<std::pair<int, const Equipment*>> table_;
+    const std::vector<std::pair<int, const Equipment*>>* previous_;
+};
+
 template <typename T, typename P>
 std::vector<std::shared_ptr<T>> filter(const std::vector<std::shared_ptr<T>>& list, P pred) {
     std::vector<std::shared_ptr<T>> out;
@@ -95,7 +117,9 @@ void DataCacheManager::writeUserPropertys2Cache(const std::string& text) {
 }
 
 void DataCacheManager::writeEquipmentProduct2Cache(const std::string& text) {
-    pieces_.insertAll(equipmentProductList, readList(text, records::readEquipmentProduct));
+    auto pieces = readList(text, records::readEquipmentProduct);
+    FlatKinds flat(equipmentMap, pieces.size() + equipmentProductList.size());
+    pieces_.insertAll(equipmentProductList, std::move(pieces));
 }
 
 void DataCacheManager::writeHeros2Cache(const std::string& text) {
@@ -301,6 +325,11 @@ void DataCacheManager::useHeroProperty(int heroId, int propId, bool consume) {
 // ---- equipment pieces ----------------------------------------------------------------------
 
 long long DataCacheManager::pieceOrder(const EquipmentProduct& piece) const {
+    if (g_flatKinds) {
+        auto it = std::lower_bound(g_flatKinds->begin(), g_flatKinds->end(), piece.equipment_id,
+                                   [](const std::pair<int, const Equipment*>& k, int id) { return k.first < id; });
+        return piece.getOrderValue(it != g_flatKinds->end() && it->first == piece.equipment_id ? it->second : nullptr);
+    }
     auto it = equipmentMap.find(piece.equipment_id);
     return piece.getOrderValue(it == equipmentMap.end() ? nullptr : it->second.get());
 }

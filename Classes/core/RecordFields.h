@@ -2,6 +2,8 @@
 // One record of a record string, read field by field in place: the fields are views into the
 // text, which must outlive them. A field past the end reads as 0 / "" so a caller that has checked
 // the length it needs never reads out of range.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +15,22 @@ public:
     RecordFields(std::string_view text, char separator) : text_(text.data()) {
         const size_t len = text.size();
         size_t n = 0, i = 0;
-        // Fields are short and their ends fall irregularly: a branch per separator mispredicts at
-        // most of them. Every byte writes the end of the current field instead, and a separator
-        // moves on to the next one.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Fields are short and their ends fall irregularly, so a branch per byte mispredicts at
+        // most separators. Eight bytes at a time while eight more ends still fit: a word's
+        // separator bytes are marked in one go and visited lowest first.
+        const uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
+        const uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
+        for (; i + 8 <= len && n + 8 <= kInline - 1; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            const uint64_t x = word ^ pattern;
+            uint64_t marks = ~(((x & low7) + low7) | x | low7);  // the top bit of each separator byte
+            for (; marks; marks &= marks - 1) ends_[n++] = i + (static_cast<size_t>(__builtin_ctzll(marks)) >> 3);
+        }
+#endif
+        // The bytes left without a branch: each writes the end of the current field, and a
+        // separator moves on to the next one.
         for (; i < len && n < kInline - 1; ++i) {
             ends_[n] = i;
             n += text[i] == separator;
@@ -26,7 +41,7 @@ public:
             return;
         }
         // The fields past the inline ones, one by one (no record form has that many).
-        size_t start = i;
+        size_t start = ends_[n - 1] + 1;
         for (;; ++i) {
             if (i != len && text[i] != separator) continue;
             if (n < kInline) ends_[n] = i;
