@@ -58,6 +58,35 @@ auto readList(const std::string& text, Read read) {
 // Counts and times come from the server: sums stop at the ends of int instead of overflowing.
 int clampedSum(long long a, long long b) { return static_cast<int>(std::clamp<long long>(a + b, INT32_MIN, INT32_MAX)); }
 
+// While a whole list of pieces takes its order, the catalogue's kinds laid out flat by id with
+// the part of the order value a kind gives (the quality is added to it): each piece's kind is
+// found in one small array, instead of down the map's nodes and into the kind's record, which a
+// long list has pushed out of the caches. Set for the span of one fill, from the map as it is.
+struct FlatKind {
+    int id;
+    long long order;  // the order value of a piece of quality 0
+};
+const std::vector<FlatKind>* g_flatKinds = nullptr;
+
+class FlatKinds {
+public:
+    FlatKinds(const std::map<int, EquipmentPtr>& kinds, size_t pieces) : previous_(g_flatKinds) {
+        if (pieces < 64) return;
+        table_.reserve(kinds.size());
+        const EquipmentProduct plain;
+        for (const auto& kv : kinds)
+            if (kv.second) table_.push_back({kv.first, plain.getOrderValue(kv.second.get())});
+        g_flatKinds = &table_;
+    }
+    ~FlatKinds() { g_flatKinds = previous_; }
+    FlatKinds(const FlatKinds&) = delete;
+    FlatKinds& operator=(const FlatKinds&) = delete;
+
+private:
+    std::vector<FlatKind> table_;
+    const std::vector<FlatKind>* previous_;
+};
+
 template <typename T, typename P>
 std::vector<std::shared_ptr<T>> filter(const std::vector<std::shared_ptr<T>>& list, P pred) {
     std::vector<std::shared_ptr<T>> out;
@@ -95,7 +124,9 @@ void DataCacheManager::writeUserPropertys2Cache(const std::string& text) {
 }
 
 void DataCacheManager::writeEquipmentProduct2Cache(const std::string& text) {
-    pieces_.insertAll(equipmentProductList, readList(text, records::readEquipmentProduct));
+    auto pieces = readList(text, records::readEquipmentProduct);
+    FlatKinds flat(equipmentMap, pieces.size() + equipmentProductList.size());
+    pieces_.insertAll(equipmentProductList, std::move(pieces));
 }
 
 void DataCacheManager::writeHeros2Cache(const std::string& text) {
@@ -301,6 +332,12 @@ void DataCacheManager::useHeroProperty(int heroId, int propId, bool consume) {
 // ---- equipment pieces ----------------------------------------------------------------------
 
 long long DataCacheManager::pieceOrder(const EquipmentProduct& piece) const {
+    if (g_flatKinds) {
+        auto it = std::lower_bound(g_flatKinds->begin(), g_flatKinds->end(), piece.equipment_id,
+                                   [](const FlatKind& k, int id) { return k.id < id; });
+        if (it == g_flatKinds->end() || it->id != piece.equipment_id) return piece.getOrderValue(nullptr);
+        return it->order + piece.quality;
+    }
     auto it = equipmentMap.find(piece.equipment_id);
     return piece.getOrderValue(it == equipmentMap.end() ? nullptr : it->second.get());
 }

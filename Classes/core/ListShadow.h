@@ -69,9 +69,17 @@ public:
         if (recs.empty()) return;
         fullSync(list);
         if (!key_) {
-            for (auto& r : recs) {
-                seen_.push_back(r.get());
-                list.push_back(std::move(r));
+            if (list.empty()) {
+                // A whole list arriving: its vector becomes the list.
+                list.swap(recs);
+                seen_.clear();
+                seen_.reserve(list.size());
+                for (const auto& r : list) seen_.push_back(r.get());
+            } else {
+                for (auto& r : recs) {
+                    seen_.push_back(r.get());
+                    list.push_back(std::move(r));
+                }
             }
         } else if (!sorted_) {
             // A list put out of order from outside: the one-by-one rule on the keys as they are.
@@ -81,28 +89,40 @@ public:
             }
         } else {
             // The new records by descending key, equal keys in arrival order.
-            std::vector<std::pair<long long, size_t>> order;
-            order.reserve(recs.size());
-            for (size_t n = 0; n < recs.size(); ++n) order.emplace_back(key_(*recs[n]), n);
-            std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            // Merge: on equal keys the records already held come first, then the new ones in order.
-            List merged;
-            std::vector<long long> keys;
-            merged.reserve(list.size() + order.size());
-            keys.reserve(merged.capacity());
-            size_t i = 0, j = 0;
-            while (i < list.size() || j < order.size()) {
-                if (j == order.size() || (i < list.size() && keys_[i] >= order[j].first)) {
-                    keys.push_back(keys_[i]);
-                    merged.push_back(std::move(list[i++]));
-                } else {
-                    keys.push_back(order[j].first);
-                    merged.push_back(std::move(recs[order[j++].second]));
+            std::vector<long long> newKeys;
+            newKeys.reserve(recs.size());
+            for (const auto& r : recs) newKeys.push_back(key_(*r));
+            const std::vector<size_t> order = descendingOrder(newKeys);
+            const size_t held = list.size();
+            if (held == 0) {
+                list.reserve(order.size());
+                keys_.clear();
+                keys_.reserve(order.size());
+                for (size_t n : order) {
+                    keys_.push_back(newKeys[n]);
+                    list.push_back(std::move(recs[n]));
                 }
+            } else {
+                // Merge: on equal keys the records already held come first, then the new ones in order.
+                List merged;
+                std::vector<long long> keys;
+                merged.reserve(held + order.size());
+                keys.reserve(merged.capacity());
+                size_t i = 0, j = 0;
+                while (i < held || j < order.size()) {
+                    if (j == order.size() || (i < held && keys_[i] >= newKeys[order[j]])) {
+                        keys.push_back(keys_[i]);
+                        merged.push_back(std::move(list[i++]));
+                    } else {
+                        keys.push_back(newKeys[order[j]]);
+                        merged.push_back(std::move(recs[order[j++]]));
+                    }
+                }
+                list.swap(merged);
+                keys_.swap(keys);
             }
-            list.swap(merged);
-            keys_.swap(keys);
             seen_.clear();
+            seen_.reserve(list.size());
             for (const auto& r : list) seen_.push_back(r.get());
         }
         data_ = list.data();
@@ -147,6 +167,38 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
 private:
+    // The positions of keys by descending key, equal keys in their order. A whole list has many
+    // records and few distinct keys: a stable radix sort on the distance from the largest key
+    // takes one pass over the records per 11 bits of the keys' spread instead of a comparison
+    // sort's log n, whose comparisons of random keys mispredict.
+    static std::vector<size_t> descendingOrder(const std::vector<long long>& keys) {
+        const size_t n = keys.size();
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i) order[i] = i;
+        if (n < 64) {
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] > keys[b]; });
+            return order;
+        }
+        const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
+        const auto top = static_cast<unsigned long long>(*hi);
+        const unsigned long long spread = top - static_cast<unsigned long long>(*lo);
+        constexpr int kBits = 11;
+        constexpr size_t kBuckets = size_t{1} << kBits;
+        std::vector<size_t> other(n);
+        std::vector<size_t> count(kBuckets + 1);
+        for (int shift = 0; shift == 0 || (shift < 64 && (spread >> shift) != 0); shift += kBits) {
+            auto digit = [&](size_t i) {
+                return static_cast<size_t>(((top - static_cast<unsigned long long>(keys[i])) >> shift) & (kBuckets - 1));
+            };
+            std::fill(count.begin(), count.end(), 0);
+            for (size_t i : order) ++count[digit(i) + 1];
+            for (size_t b = 1; b <= kBuckets; ++b) count[b] += count[b - 1];
+            for (size_t i : order) other[count[digit(i)]++] = i;
+            order.swap(other);
+        }
+        return order;
+    }
+
     // Same length, storage and ends as last seen: enough for a lookup, whose hit is checked.
     bool quickMatch(const List& list) const {
         if (list.size() != seen_.size() || list.data() != data_) return false;

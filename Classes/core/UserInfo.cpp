@@ -109,10 +109,10 @@ public:
         if (isScalar(v)) field = v->asString();
         else if (v) complain(key, v);
     }
-    // A record text, or nullptr.
-    const Variant* text(const char* key) const {
+    // A record text, read where it stands in the reply (the lists are long), or nullptr.
+    const std::string* text(const char* key) const {
         const Variant* v = eng::vfind(m_, key);
-        if (v && v->getType() == Variant::Type::STRING) return v;
+        if (const std::string* t = v ? v->textIf() : nullptr) return t;
         complain(key, v);
         return nullptr;
     }
@@ -203,22 +203,22 @@ void UserInfo::updateUserInfo(VariantMap* params) {
 
     // Each list is the server's whole current state: it replaces what an earlier reply left, so
     // a second reply in one session does not double the records. A missing list keeps the old.
-    if (const Variant* v = r.text("city_status")) cache->writeCityStatu2Cache(v->asString());
-    if (const Variant* v = r.text("user_pro")) {
+    if (const std::string* t = r.text("city_status")) cache->writeCityStatu2Cache(*t);
+    if (const std::string* t = r.text("user_pro")) {
         cache->userPropertyList.clear();
-        cache->writeUserPropertys2Cache(v->asString());
+        cache->writeUserPropertys2Cache(*t);
     }
-    if (const Variant* v = r.text("equipment_product")) {
+    if (const std::string* t = r.text("equipment_product")) {
         cache->equipmentProductList.clear();
-        cache->writeEquipmentProduct2Cache(v->asString());
+        cache->writeEquipmentProduct2Cache(*t);
     }
-    if (const Variant* v = r.text("heros")) {
+    if (const std::string* t = r.text("heros")) {
         cache->heroList.clear();
-        cache->writeHeros2Cache(v->asString());
+        cache->writeHeros2Cache(*t);
     }
-    if (const Variant* v = r.text("manors")) {
+    if (const std::string* t = r.text("manors")) {
         cache->manorList.clear();
-        cache->writeManors2Cache(v->asString());
+        cache->writeManors2Cache(*t);
     }
 
     PluginChannel::getInstance()->submitLoginGameRole(roleReport("1"));

@@ -50,6 +50,8 @@ public:
     double asDouble() const;
     bool asBool() const;
     std::string asString() const;
+    // The stored text itself, without a copy; nullptr unless the value is a STRING.
+    const std::string* textIf() const { return type_ == Type::STRING ? &str_ : nullptr; }
 
     // Read-only views; an empty shared one for any other kind.
     const VariantList& asList() const;

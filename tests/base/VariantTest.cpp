@@ -31,6 +31,16 @@ TEST(Variant, ConversionsBetweenKinds) {
     }
 }
 
+TEST(Variant, TextIfGivesTheStoredTextOfATextOnly) {
+    const Variant text(std::string(300, 'x'));
+    ASSERT_NE(text.textIf(), nullptr);
+    EXPECT_EQ(*text.textIf(), std::string(300, 'x'));
+    EXPECT_EQ(text.textIf(), text.textIf());
+    for (const Variant& v : {Variant(7), Variant(2.5), Variant(true), Variant(), Variant(VariantList{Variant("a")}),
+                             Variant(VariantMap{{"a", Variant("b")}})})
+        EXPECT_EQ(v.textIf(), nullptr) << v.description();
+}
+
 TEST(Variant, HugeDoubleClampsInsteadOfOverflowing) {
     EXPECT_EQ(Variant(1e300).asInt(), 2147483647);
     EXPECT_EQ(Variant(-1e300).asInt(), -2147483647 - 1);

@@ -300,6 +300,42 @@ TEST_F(SortedLists, LongRandomSequencesMatchTheReference) {
     }
 }
 
+TEST_F(SortedLists, WholeListsOfManyRecordsKeepTheOneByOneOrder) {
+    // Lists as long as a long-played account's, with keys from a few values to spreads over
+    // most of int (unknown kinds sort by a quality the server may send as anything), written
+    // into an empty list and over records already held.
+    std::mt19937 rng(11);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const int kinds[] = {1, 2, 3, 4, 5, 777};
+    const int wideQualities[] = {0, -1, 2147483647, -2147483647 - 1, 65536, -70000, 1 << 22};
+    struct Case {
+        const char* name;
+        int records;
+        bool wide;
+    } cases[] = {{"few distinct keys", 300, false}, {"keys spread over int", 300, true}, {"just long enough", 64, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quiet_.reset();
+        SetUp();
+        ref = Reference();
+        for (int round = 0; round < 2; ++round) {
+            std::string pieceWrite = "w", stackWrite = "W";
+            for (int i = 0; i < c.records; ++i) {
+                long long q = c.wide ? static_cast<long long>(wideQualities[pick(7)]) + pick(3) : pick(3);
+                int quality = static_cast<int>(std::min<long long>(q, 2147483647));
+                pieceWrite += " " + std::to_string(1000 * round + i) + "/" + std::to_string(kinds[pick(6)]) + "/" +
+                          std::to_string(quality);
+                int prop = c.wide ? wideQualities[pick(7)] / 2 + pick(5) : pick(12);
+                stackWrite += " " + std::to_string(1000 * round + i) + "/" + std::to_string(prop) + "/1";
+            }
+            apply(pieceWrite);
+            apply(stackWrite);
+            ASSERT_EQ(pieceIds(), refPieceIds()) << "round " << round;
+            ASSERT_EQ(stacks(), refStacks()) << "round " << round;
+        }
+    }
+}
+
 TEST_F(SortedLists, APieceListPutOutOfOrderFromOutsideStillFollowsTheRule) {
     // A screen appends a piece directly, ahead of its place: later inserts still go before the
     // first piece of a smaller value, as they always did.

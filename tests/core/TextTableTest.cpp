@@ -92,6 +92,22 @@ TEST(FieldReading, InPlaceFieldsAreTheSplitPieces) {
     }
 }
 
+TEST(FieldReading, FieldCountsAroundTheInlineOnesSplitAlike) {
+    // The first fields are read in one pass, any further ones one by one: every count around
+    // the seam, ending in a field or in a separator.
+    for (int n = 44; n <= 52; ++n) {
+        for (const char* last : {"", "9"}) {
+            std::string text;
+            for (int i = 0; i < n; ++i) text += std::to_string(i) + (i % 5 ? "" : "x") + ",";
+            text += last;
+            RecordFields f(text, ',');
+            auto want = g_splitString(text, ',');
+            ASSERT_EQ(f.size(), want.size()) << n;
+            for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(std::string(f.text(i)), want[i]) << "field " << i << " of " << n;
+        }
+    }
+}
+
 TEST(FieldReading, BooleansAreFalseOnlyForZeroAndFalse) {
     struct Case {
         const char* text;
