@@ -6,10 +6,12 @@
 
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
+#include "core/TextTable.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Layout.h"
 #include "ui/BaseLayer.h"
+#include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
 
 int g_pageBoxNumber(const std::string& text) {
@@ -235,6 +237,16 @@ bool TemplateRows::chooseRowOf(eng::Ref* sender) {
     eng::ui::Widget* row = rowOf(dynamic_cast<eng::Node*>(sender));
     if (row) select(row);
     return row != nullptr;
+}
+
+eng::ui::Widget* TemplateRows::rowToActOn(eng::Ref* sender, eng::Ref* button, const std::string& noneKey) {
+    // Rows may carry ids as tags, so the button is told apart by itself, not its tag.
+    if (sender != button) {
+        chooseRowOf(sender);
+        return nullptr;
+    }
+    if (!selected()) g_addPopBox(g_getText(noneKey), true);
+    return selected();
 }
 
 void g_setRowString(eng::ui::Widget* row, const std::string& widget, const std::string& text) {

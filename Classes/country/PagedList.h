@@ -130,6 +130,10 @@ public:
     eng::ui::Widget* selected() const { return selected_.get(); }
     // A touch on a row chooses it (true); false for a sender outside the rows.
     bool chooseRowOf(eng::Ref* sender);
+    // The touch of a list whose rows are chosen before a button acts on one: a touch on a row
+    // chooses it and gives nullptr; the button gives the chosen row, or shows the text of noneKey
+    // and gives nullptr when none is chosen.
+    eng::ui::Widget* rowToActOn(eng::Ref* sender, eng::Ref* button, const std::string& noneKey);
 
     eng::ui::ListView* list() const { return list_; }
     eng::ui::Widget* templateRow() const { return template_.get(); }

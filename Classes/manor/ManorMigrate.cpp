@@ -62,16 +62,8 @@ void ManorMigrate::askManors() {
 
 void ManorMigrate::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
-    // Rows carry manor ids as tags, so the confirm button is told apart by itself, not its tag.
-    if (sender != btnConfirm) {
-        rows.chooseRowOf(sender);
-        return;
-    }
-    eng::ui::Widget* row = rows.selected();
-    if (!row) {
-        g_addPopBox(g_getText("select_manor"), true);
-        return;
-    }
+    eng::ui::Widget* row = rows.rowToActOn(sender, btnConfirm, "select_manor");
+    if (!row) return;
     ManorPtr manor = DataCacheManager::getInstance()->getManorById(row->getTag());
     if (!manor) {
         rows.select(nullptr);

@@ -37,16 +37,8 @@ std::string ReBuildManor::rowName(eng::ui::Widget* row) {
 
 void ReBuildManor::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
-    // Rows carry manor ids as tags, so the button is told apart by itself, not its tag.
-    if (sender != btnRebuild) {
-        rows.chooseRowOf(sender);
-        return;
-    }
-    eng::ui::Widget* row = rows.selected();
-    if (!row) {
-        g_addPopBox(g_getText("select_rebuild_maner"), true);
-        return;
-    }
+    eng::ui::Widget* row = rows.rowToActOn(sender, btnRebuild, "select_rebuild_maner");
+    if (!row) return;
     g_addWarnBox(g_formatString(g_getText("is_rebuild_maner"), {rowName(row)}), this,
                  callfuncN_selector(ReBuildManor::manorRebuild), 0);
 }
