@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "core/CatalogueLoader.h"
 #include "core/Formulas.h"
@@ -44,13 +45,15 @@ typename M::mapped_type lookup(const M& m, int id) {
     return it == m.end() ? nullptr : it->second;
 }
 
-// The records of a "!"-separated list that the reader accepts, in list order.
+// The records of a "!"-separated list that the reader accepts, in list order, made side by side
+// in one pool.
 template <typename Read>
 auto readList(const std::string& text, Read read) {
-    std::vector<decltype(read(std::string_view()))> out;
+    std::vector<decltype(read(std::string_view(), nullptr))> out;
     out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '!')) + 1);
+    records::RecordPool pool;
     records::forEachRecord(text, [&](std::string_view rec) {
-        if (auto r = read(rec)) out.push_back(std::move(r));
+        if (auto r = read(rec, &pool)) out.push_back(std::move(r));
     });
     return out;
 }
@@ -61,30 +64,59 @@ int clampedSum(long long a, long long b) { return static_cast<int>(std::clamp<lo
 // While a whole list of pieces takes its order, the catalogue's kinds laid out flat by id with
 // the part of the order value a kind gives (the quality is added to it): each piece's kind is
 // found in one small array, instead of down the map's nodes and into the kind's record, which a
-// long list has pushed out of the caches. Set for the span of one fill, from the map as it is.
-struct FlatKind {
-    int id;
-    long long order;  // the order value of a piece of quality 0
-};
-const std::vector<FlatKind>* g_flatKinds = nullptr;
-
+// long list has pushed out of the caches. Catalogue ids are dense, so the array is indexed by
+// id, with no search whose branches a long list of random kinds mispredicts; ids spread too
+// wide for that are searched. Set for the span of one fill, from the map as it is.
 class FlatKinds {
 public:
-    FlatKinds(const std::map<int, EquipmentPtr>& kinds, size_t pieces) : previous_(g_flatKinds) {
+    FlatKinds(const std::map<int, EquipmentPtr>& kinds, size_t pieces) : previous_(current_) {
         if (pieces < 64) return;
-        table_.reserve(kinds.size());
         const EquipmentProduct plain;
         for (const auto& kv : kinds)
-            if (kv.second) table_.push_back({kv.first, plain.getOrderValue(kv.second.get())});
-        g_flatKinds = &table_;
+            if (kv.second) sorted_.push_back({kv.first, plain.getOrderValue(kv.second.get())});
+        if (!sorted_.empty()) {
+            first_ = sorted_.front().id;
+            const long long span = static_cast<long long>(sorted_.back().id) - first_ + 1;
+            if (span <= 4 * static_cast<long long>(sorted_.size()) + 1024) {
+                byId_.assign(static_cast<size_t>(span), kNone);
+                for (const auto& k : sorted_) byId_[static_cast<size_t>(k.id - first_)] = k.order;
+            }
+        }
+        current_ = this;
     }
-    ~FlatKinds() { g_flatKinds = previous_; }
+    ~FlatKinds() { current_ = previous_; }
     FlatKinds(const FlatKinds&) = delete;
     FlatKinds& operator=(const FlatKinds&) = delete;
 
+    // The fill's table, or nullptr outside a fill.
+    static const FlatKinds* current() { return current_; }
+
+    // The order value of a piece of quality 0 of that kind; false for a kind the catalogue lacks.
+    bool orderOf(int id, long long* order) const {
+        if (!byId_.empty()) {
+            const long long at = static_cast<long long>(id) - first_;
+            if (at < 0 || at >= static_cast<long long>(byId_.size()) || byId_[static_cast<size_t>(at)] == kNone)
+                return false;
+            *order = byId_[static_cast<size_t>(at)];
+            return true;
+        }
+        auto it = std::lower_bound(sorted_.begin(), sorted_.end(), id, [](const Kind& k, int i) { return k.id < i; });
+        if (it == sorted_.end() || it->id != id) return false;
+        *order = it->order;
+        return true;
+    }
+
 private:
-    std::vector<FlatKind> table_;
-    const std::vector<FlatKind>* previous_;
+    struct Kind {
+        int id;
+        long long order;
+    };
+    static constexpr long long kNone = std::numeric_limits<long long>::min();
+    static inline const FlatKinds* current_ = nullptr;
+    std::vector<Kind> sorted_;
+    std::vector<long long> byId_;
+    int first_ = 0;
+    const FlatKinds* previous_;
 };
 
 template <typename T, typename P>
@@ -332,11 +364,10 @@ void DataCacheManager::useHeroProperty(int heroId, int propId, bool consume) {
 // ---- equipment pieces ----------------------------------------------------------------------
 
 long long DataCacheManager::pieceOrder(const EquipmentProduct& piece) const {
-    if (g_flatKinds) {
-        auto it = std::lower_bound(g_flatKinds->begin(), g_flatKinds->end(), piece.equipment_id,
-                                   [](const FlatKind& k, int id) { return k.id < id; });
-        if (it == g_flatKinds->end() || it->id != piece.equipment_id) return piece.getOrderValue(nullptr);
-        return it->order + piece.quality;
+    if (const FlatKinds* flat = FlatKinds::current()) {
+        long long order = 0;
+        if (!flat->orderOf(piece.equipment_id, &order)) return piece.getOrderValue(nullptr);
+        return order + piece.quality;
     }
     auto it = equipmentMap.find(piece.equipment_id);
     return piece.getOrderValue(it == equipmentMap.end() ? nullptr : it->second.get());

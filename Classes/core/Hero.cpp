@@ -179,7 +179,7 @@ void Hero::heroDie(int delay) {
 
 std::shared_ptr<Hero> Hero::fromRecord(const std::string& text) { return records::readHero(text); }
 
-HeroPtr records::readHero(std::string_view text) {
+HeroPtr records::readHero(std::string_view text, RecordPool* pool) {
     // The record goes to the debug log as data, as a C string prints (up to a zero byte); one
     // buffer serves every record of a list.
     thread_local std::string line;
@@ -190,7 +190,7 @@ HeroPtr records::readHero(std::string_view text) {
         eng::log("HeroRecord refused: %zu fields, 40 needed", f.size());
         return nullptr;
     }
-    auto h = std::make_shared<Hero>();
+    auto h = makeRecord<Hero>(pool);
     h->id = f.integer(0);
     h->swordman_id = f.integer(1);
     h->name = f.text(2);
@@ -222,12 +222,12 @@ HeroPtr records::readHero(std::string_view text) {
     h->attribute_points = f.integer(33);
     for (int s = 0; s < 5; ++s) {
         std::string_view sub = f.text(22 + static_cast<size_t>(s));
-        if (!sub.empty()) h->propSlot(s + 1) = readPropertyUsed(sub);
+        if (!sub.empty()) h->propSlot(s + 1) = readPropertyUsed(sub, pool);
     }
     EquipmentProductPtr* worn[4] = {&h->weapon, &h->armour, &h->book, &h->horse};
     for (int s = 0; s < 4; ++s) {
         std::string_view sub = f.text(34 + static_cast<size_t>(s));
-        if (!sub.empty()) *worn[s] = readEquipmentProduct(sub);
+        if (!sub.empty()) *worn[s] = readEquipmentProduct(sub, pool);
     }
     h->lives = f.integer(38);
     h->bound = f.integer(39);

@@ -30,10 +30,10 @@ std::shared_ptr<EquipmentProduct> EquipmentProduct::fromRecord(const std::string
 }
 bool CityStatus::fromRecord(const std::string& text, CityStatus* out) { return records::readCityStatus(text, out); }
 
-PropertyUsedPtr records::readPropertyUsed(std::string_view text) {
+PropertyUsedPtr records::readPropertyUsed(std::string_view text, RecordPool* pool) {
     RecordFields f(text, '$');
     if (!longEnough(f, 5, "PropertyUsedRecord", text)) return nullptr;
-    auto p = std::make_shared<PropertyUsed>();
+    auto p = makeRecord<PropertyUsed>(pool);
     p->first_value = f.integer(0);
     p->second_value = f.integer(1);
     p->prop_id = f.integer(2);
@@ -42,10 +42,10 @@ PropertyUsedPtr records::readPropertyUsed(std::string_view text) {
     return p;
 }
 
-UserProPtr records::readUserPro(std::string_view text) {
+UserProPtr records::readUserPro(std::string_view text, RecordPool* pool) {
     RecordFields f(text, ',');
     if (!longEnough(f, 4, "UserPropRecord", text)) return nullptr;
-    auto p = std::make_shared<UserPro>();
+    auto p = makeRecord<UserPro>(pool);
     p->record_id = f.integer(0);
     p->kind = f.integer(1);
     p->prop_id = f.integer(2);
@@ -65,17 +65,17 @@ int Manor::getMaxBulidNum() const {
     return prop->prop_id == 30 ? limits[2] : limits[1];
 }
 
-ManorPtr records::readManor(std::string_view text) {
+ManorPtr records::readManor(std::string_view text, RecordPool* pool) {
     RecordFields f(text, ',');
     if (!longEnough(f, 9, "ManorRecord", text)) return nullptr;
-    auto m = std::make_shared<Manor>();
+    auto m = makeRecord<Manor>(pool);
     m->id = f.integer(0);
     m->city_id = f.integer(1);
     m->name = f.text(2);
     m->recruit = f.integer(3);
     m->fifth_value = f.integer(4);
     m->type = f.integer(5);
-    if (!f.text(6).empty()) m->prop = readPropertyUsed(f.text(6));  // a bad sub-record: no prop
+    if (!f.text(6).empty()) m->prop = readPropertyUsed(f.text(6), pool);  // a bad sub-record: no prop
     m->troops = f.integer(7);
     m->queue = f.integer(8);
     if (f.size() > 9) m->auto_build_end = f.integer(9);
@@ -105,10 +105,10 @@ long long EquipmentProduct::getOrderValue(const Equipment* kind) const {
     return static_cast<long long>(100 - kind->type) * 10000 + static_cast<long long>(kind->level_demand) * 100 + quality;
 }
 
-EquipmentProductPtr records::readEquipmentProduct(std::string_view text) {
+EquipmentProductPtr records::readEquipmentProduct(std::string_view text, RecordPool* pool) {
     RecordFields f(text, '$');
     if (!longEnough(f, 22, "EquipmentProductRecord", text)) return nullptr;
-    auto p = std::make_shared<EquipmentProduct>();
+    auto p = makeRecord<EquipmentProduct>(pool);
     p->id = f.integer(0);
     p->equipment_id = f.integer(1);
     p->quality = f.integer(2);

@@ -1,20 +1,21 @@
 #pragma once
 // The record forms read from views into a list's text, so that the cache's writers read each
-// record where it stands. The public fromRecord functions read through these.
+// record where it stands. A pool, when given, holds the new record and the parts it holds. The public fromRecord functions read through these.
 #include <string_view>
 
 #include "core/Hero.h"
 #include "core/PlayerRecords.h"
+#include "core/RecordPool.h"
 #include "core/TextTable.h"
 
 namespace records {
 
-PropertyUsedPtr readPropertyUsed(std::string_view text);
-UserProPtr readUserPro(std::string_view text);
-ManorPtr readManor(std::string_view text);
-EquipmentProductPtr readEquipmentProduct(std::string_view text);
+PropertyUsedPtr readPropertyUsed(std::string_view text, RecordPool* pool = nullptr);
+UserProPtr readUserPro(std::string_view text, RecordPool* pool = nullptr);
+ManorPtr readManor(std::string_view text, RecordPool* pool = nullptr);
+EquipmentProductPtr readEquipmentProduct(std::string_view text, RecordPool* pool = nullptr);
 bool readCityStatus(std::string_view text, CityStatus* out);
-HeroPtr readHero(std::string_view text);
+HeroPtr readHero(std::string_view text, RecordPool* pool = nullptr);
 
 // Calls record(view) for each record of a "!"-separated list; an empty text is a list without records.
 template <typename F>

@@ -134,6 +134,29 @@ void BM_ApplyPlayerState(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyPlayerState)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
+// The same from cold caches, as a login meets it: the apply above reuses memory its last round
+// left in the caches, which a small state fits and a large one does not.
+void BM_ApplyPlayerStateCold(benchmark::State& state) {
+    quietSetup();
+    const int scale = static_cast<int>(state.range(0));
+    const std::string bytes = scaledState(scale)->toBinary();
+    DataCacheManager* cache = DataCacheManager::getInstance();
+    std::vector<char> evict(64u << 20);  // beyond the last-level cache
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache->clearAllCache();
+        for (size_t i = 0; i < evict.size(); i += 64) evict[i] = static_cast<char>(evict[i] + 1);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        auto obj = sfs::SFSObject::newFromBinaryData(bytes.data(), bytes.size());
+        eng::VariantMap params;
+        QuaymarkServer::addISFSObjectToMap(obj, &params);
+        UserInfo::getInstance()->updateUserInfo(&params);
+        benchmark::DoNotOptimize(cache->heroList.size());
+    }
+}
+BENCHMARK(BM_ApplyPlayerStateCold)->Arg(1)->Arg(2)->Arg(4)->Iterations(150)->Unit(benchmark::kMicrosecond);
+
 class Waiter : public eng::Ref {
 public:
     bool onReply(eng::VariantMap* reply) {

@@ -51,9 +51,13 @@ struct Reference {
     std::vector<Piece> pieces;
     std::vector<Stack> stacks;
 
+    // A kind far from the others, when a case puts one in the catalogue: id, type, level demand.
+    static inline int farKind[3] = {0, 0, 0};
+
     static long long key(int kind, int quality) {
         for (const auto& k : kKinds)
             if (k[0] == kind) return (100LL - k[1]) * 10000 + k[2] * 100LL + quality;
+        if (farKind[0] && kind == farKind[0]) return (100LL - farKind[1]) * 10000 + farKind[2] * 100LL + quality;
         return quality;  // a kind the catalogue lacks
     }
     // Before the first piece of a smaller order value, else at the end.
@@ -304,26 +308,44 @@ TEST_F(SortedLists, WholeListsOfManyRecordsKeepTheOneByOneOrder) {
     // Lists as long as a long-played account's, with keys from a few values to spreads over
     // most of int (unknown kinds sort by a quality the server may send as anything), written
     // into an empty list and over records already held.
+    struct NoFarKindAfter {
+        ~NoFarKindAfter() { Reference::farKind[0] = 0; }
+    } noFarKindAfter;
     std::mt19937 rng(11);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const int kinds[] = {1, 2, 3, 4, 5, 777};
+    const int kinds[] = {1, 2, 3, 4, 5, 777, 2000000000};
     const int wideQualities[] = {0, -1, 2147483647, -2147483647 - 1, 65536, -70000, 1 << 22};
     struct Case {
         const char* name;
         int records;
         bool wide;
-    } cases[] = {{"few distinct keys", 300, false}, {"keys spread over int", 300, true}, {"just long enough", 64, true}};
+        bool farKind;  // catalogue ids spread too wide to lay out by id
+    } cases[] = {{"few distinct keys", 300, false, false},
+                 {"keys spread over int", 300, true, false},
+                 {"just long enough", 64, true, false},
+                 {"catalogue ids spread wide", 300, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         quiet_.reset();
         SetUp();
         ref = Reference();
+        Reference::farKind[0] = 0;
+        if (c.farKind) {
+            Reference::farKind[0] = 2000000000;
+            Reference::farKind[1] = 12;
+            Reference::farKind[2] = 33;
+            auto e = std::make_shared<Equipment>();
+            e->id = 2000000000;
+            e->type = 12;
+            e->level_demand = 33;
+            cache()->equipmentMap[e->id] = e;
+        }
         for (int round = 0; round < 2; ++round) {
             std::string pieceWrite = "w", stackWrite = "W";
             for (int i = 0; i < c.records; ++i) {
                 long long q = c.wide ? static_cast<long long>(wideQualities[pick(7)]) + pick(3) : pick(3);
                 int quality = static_cast<int>(std::min<long long>(q, 2147483647));
-                pieceWrite += " " + std::to_string(1000 * round + i) + "/" + std::to_string(kinds[pick(6)]) + "/" +
+                pieceWrite += " " + std::to_string(1000 * round + i) + "/" + std::to_string(kinds[pick(7)]) + "/" +
                           std::to_string(quality);
                 int prop = c.wide ? wideQualities[pick(7)] / 2 + pick(5) : pick(12);
                 stackWrite += " " + std::to_string(1000 * round + i) + "/" + std::to_string(prop) + "/1";
