@@ -111,6 +111,13 @@ BENCHMARK(BM_PlayerStateBaseline)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicr
 
 // Bytes to a filled profile and cache: decode, convert to the reply map, apply. The dispatcher's
 // scene change after it is not part of this.
+void applyState(const std::string& bytes) {
+    auto obj = sfs::SFSObject::newFromBinaryData(bytes.data(), bytes.size());
+    eng::VariantMap params;
+    QuaymarkServer::addISFSObjectToMap(obj, &params);
+    UserInfo::getInstance()->updateUserInfo(&params);
+}
+
 void BM_ApplyPlayerState(benchmark::State& state) {
     quietSetup();
     const int scale = static_cast<int>(state.range(0));
@@ -120,10 +127,7 @@ void BM_ApplyPlayerState(benchmark::State& state) {
         state.PauseTiming();
         cache->clearAllCache();
         state.ResumeTiming();
-        auto obj = sfs::SFSObject::newFromBinaryData(bytes.data(), bytes.size());
-        eng::VariantMap params;
-        QuaymarkServer::addISFSObjectToMap(obj, &params);
-        UserInfo::getInstance()->updateUserInfo(&params);
+        applyState(bytes);
         benchmark::DoNotOptimize(cache->heroList.size());
     }
     if (cache->heroList.size() != static_cast<size_t>(500 * scale) ||
@@ -148,10 +152,7 @@ void BM_ApplyPlayerStateCold(benchmark::State& state) {
         for (size_t i = 0; i < evict.size(); i += 64) evict[i] = static_cast<char>(evict[i] + 1);
         benchmark::ClobberMemory();
         state.ResumeTiming();
-        auto obj = sfs::SFSObject::newFromBinaryData(bytes.data(), bytes.size());
-        eng::VariantMap params;
-        QuaymarkServer::addISFSObjectToMap(obj, &params);
-        UserInfo::getInstance()->updateUserInfo(&params);
+        applyState(bytes);
         benchmark::DoNotOptimize(cache->heroList.size());
     }
 }
