@@ -1,6 +1,7 @@
 #pragma once
 // The record forms read from views into a list's text, so that the cache's writers read each
-// record where it stands. A pool, when given, holds the new record and the parts it holds. The public fromRecord functions read through these.
+// record where it stands. A pool, when given, holds the new record and the parts it holds. The
+// public fromRecord functions read through these.
 #include <string_view>
 
 #include "core/Hero.h"
