@@ -64,24 +64,20 @@ int clampedSum(long long a, long long b) { return static_cast<int>(std::clamp<lo
 // While a whole list of pieces takes its order, the catalogue's kinds laid out flat by id with
 // the part of the order value a kind gives (the quality is added to it): each piece's kind is
 // found in one small array, instead of down the map's nodes and into the kind's record, which a
-// long list has pushed out of the caches. Catalogue ids are dense, so the array is indexed by
-// id, with no search whose branches a long list of random kinds mispredicts; ids spread too
-// wide for that are searched. Set for the span of one fill, from the map as it is.
+// long list has pushed out of the caches, with no search whose branches a long list of random
+// kinds mispredicts. Catalogue ids are dense; ids spread too wide for an array keep the map.
+// Set for the span of one fill, from the map as it is.
 class FlatKinds {
 public:
     FlatKinds(const std::map<int, EquipmentPtr>& kinds, size_t pieces) : previous_(current_) {
-        if (pieces < 64) return;
+        if (pieces < 64 || kinds.empty()) return;
+        first_ = kinds.begin()->first;
+        const long long span = static_cast<long long>(kinds.rbegin()->first) - first_ + 1;
+        if (span > 4 * static_cast<long long>(kinds.size()) + 1024) return;
+        byId_.assign(static_cast<size_t>(span), kNone);
         const EquipmentProduct plain;
         for (const auto& kv : kinds)
-            if (kv.second) sorted_.push_back({kv.first, plain.getOrderValue(kv.second.get())});
-        if (!sorted_.empty()) {
-            first_ = sorted_.front().id;
-            const long long span = static_cast<long long>(sorted_.back().id) - first_ + 1;
-            if (span <= 4 * static_cast<long long>(sorted_.size()) + 1024) {
-                byId_.assign(static_cast<size_t>(span), kNone);
-                for (const auto& k : sorted_) byId_[static_cast<size_t>(k.id - first_)] = k.order;
-            }
-        }
+            if (kv.second) byId_[static_cast<size_t>(kv.first - first_)] = plain.getOrderValue(kv.second.get());
         current_ = this;
     }
     ~FlatKinds() { current_ = previous_; }
@@ -93,27 +89,16 @@ public:
 
     // The order value of a piece of quality 0 of that kind; false for a kind the catalogue lacks.
     bool orderOf(int id, long long* order) const {
-        if (!byId_.empty()) {
-            const long long at = static_cast<long long>(id) - first_;
-            if (at < 0 || at >= static_cast<long long>(byId_.size()) || byId_[static_cast<size_t>(at)] == kNone)
-                return false;
-            *order = byId_[static_cast<size_t>(at)];
-            return true;
-        }
-        auto it = std::lower_bound(sorted_.begin(), sorted_.end(), id, [](const Kind& k, int i) { return k.id < i; });
-        if (it == sorted_.end() || it->id != id) return false;
-        *order = it->order;
+        const long long at = static_cast<long long>(id) - first_;
+        if (at < 0 || at >= static_cast<long long>(byId_.size()) || byId_[static_cast<size_t>(at)] == kNone)
+            return false;
+        *order = byId_[static_cast<size_t>(at)];
         return true;
     }
 
 private:
-    struct Kind {
-        int id;
-        long long order;
-    };
     static constexpr long long kNone = std::numeric_limits<long long>::min();
     static inline const FlatKinds* current_ = nullptr;
-    std::vector<Kind> sorted_;
     std::vector<long long> byId_;
     int first_ = 0;
     const FlatKinds* previous_;
