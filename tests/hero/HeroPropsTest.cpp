@@ -173,8 +173,25 @@ TEST_F(HeroPropsTest, AmountPickedIsSentAndTakenFromTheStackWhileLoyaltyRisesByO
     HeroPtr h = addHero(1);
     h->loyalty = 50;
     own(151, 8);
+    own(250, 4);
     HeroInfoTab* w = open(1, 0, 4);
     HeroInfo4* p = page<HeroInfo4>(w);
+    // The picker confirmed at 0 closes and uses nothing, for both props that ask for an amount.
+    for (int prop : {151, 250}) {
+        SCOPED_TRACE(prop);
+        use(p, prop);
+        InputNumber* zero = onWindow<InputNumber>(w);
+        ASSERT_NE(zero, nullptr);
+        ASSERT_TRUE(driver.typeInto(zero->numberEdit, "0"));
+        EXPECT_EQ(zero->currentNumber, 0);
+        ASSERT_TRUE(driver.tapWidget(zero->confirmButton));
+        driver.advance(1);
+        EXPECT_EQ(onWindow<InputNumber>(w), nullptr);
+        EXPECT_TRUE(requests("user_pro.use_sw").empty());
+        EXPECT_TRUE(requests("user_pro.use_jys").empty());
+        EXPECT_EQ(owned(prop), prop == 151 ? 8 : 4);
+        EXPECT_EQ(h->loyalty, 50);
+    }
     use(p, 151);
     InputNumber* picker = onWindow<InputNumber>(w);
     ASSERT_NE(picker, nullptr);
@@ -213,32 +230,6 @@ TEST_F(HeroPropsTest, AHeroGoneFromTheCacheClosesTheWindowAndSendsNothing) {
     EXPECT_FALSE(onStage(w));
     EXPECT_TRUE(requests("user_pro.use_tly").empty());
     EXPECT_EQ(owned(150), 3);
-}
-
-// The picker confirmed at 0 closes and uses nothing, for both props that ask for an amount.
-TEST_F(HeroPropsTest, AnAmountOf0SendsNothing) {
-    connect();
-    serve();
-    HeroPtr h = addHero(1);
-    h->loyalty = 50;
-    own(151, 8);
-    own(250, 4);
-    HeroInfoTab* w = open(1, 0, 4);
-    for (int prop : {151, 250}) {
-        SCOPED_TRACE(prop);
-        use(page<HeroInfo4>(w), prop);
-        InputNumber* picker = onWindow<InputNumber>(w);
-        ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(driver.typeInto(picker->numberEdit, "0"));
-        EXPECT_EQ(picker->currentNumber, 0);
-        ASSERT_TRUE(driver.tapWidget(picker->confirmButton));
-        driver.advance(1);
-        EXPECT_EQ(onWindow<InputNumber>(w), nullptr);
-        EXPECT_TRUE(requests("user_pro.use_sw").empty());
-        EXPECT_TRUE(requests("user_pro.use_jys").empty());
-        EXPECT_EQ(owned(prop), prop == 151 ? 8 : 4);
-        EXPECT_EQ(h->loyalty, 50);
-    }
 }
 
 TEST_F(HeroPropsTest, CharacterChoiceForAHeroOfTemplateZero) {
