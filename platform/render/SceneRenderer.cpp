@@ -156,6 +156,7 @@ const Image* SceneRenderer::picture(const std::string& name) {
         eng::log("render: picture %s cannot be read: %s", name.c_str(), err.c_str());
         entry.image.reset();
     }
+    if (entry.image) entry.image->pixman(); // pixman's view of a texture is made once, as it loads
     const Image* out = entry.image.get();
     cache[name] = std::move(entry);
     return out;
@@ -216,24 +217,24 @@ void SceneRenderer::drawText(DrawContext& dc, const std::string& text, const Tex
     if (text.empty()) return;
     Affine xf = dc.toDevice * Affine::translate(dx, dy);
     float ppp = std::min(8.f, std::max(0.1f, xf.averageScale()));
-    TextPicture pic;
-    if (!renderText(text, style, ppp, &pic)) return;
-    drawTextPicture(dc.painter, xf, pic, dc.opacity);
+    auto pic = textPicture(text, style, ppp);
+    if (pic) drawTextPicture(dc.painter, xf, *pic, dc.opacity);
 }
 
 bool SceneRenderer::drawNaturalText(DrawContext& dc, const std::string& text, TextStyle style, const Size& cs,
                                     const Vec2& anchor, const std::string& fntFile) {
     if (text.empty()) return true;
     style.boxWidth = style.boxHeight = 0.f;
-    TextPicture pic;
+    std::shared_ptr<const TextPicture> pic;
     if (!fntFile.empty()) {
-        if (!renderBitmapText(text, fntFile, style, &pic)) return false;
+        pic = bitmapTextPicture(text, fntFile, style);
     } else {
         float ppp = std::min(8.f, std::max(0.1f, dc.toDevice.averageScale()));
-        if (!renderText(text, style, ppp, &pic)) return false;
+        pic = textPicture(text, style, ppp);
     }
-    float dx = anchor.x * (cs.width - pic.boxWidth), dy = anchor.y * (cs.height - pic.boxHeight);
-    drawTextPicture(dc.painter, dc.toDevice * Affine::translate(dx, dy), pic, dc.opacity);
+    if (!pic) return false;
+    float dx = anchor.x * (cs.width - pic->boxWidth), dy = anchor.y * (cs.height - pic->boxHeight);
+    drawTextPicture(dc.painter, dc.toDevice * Affine::translate(dx, dy), *pic, dc.opacity);
     return true;
 }
 

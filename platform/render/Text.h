@@ -2,6 +2,7 @@
 // Text rasterising: TrueType text through FreeType (with a Chinese-capable fallback font found through
 // fontconfig) and bitmap-font text from .fnt files, laid out in lines inside a box with alignment.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/render/Raster.h"
@@ -43,6 +44,12 @@ bool renderText(const std::string& utf8, const TextStyle& style, float pixelsPer
 // The laid-out size in points (no box); zero when no font can be opened.
 bool measureText(const std::string& utf8, const TextStyle& style, float* width, float* height);
 
+// The same pictures, kept between calls: a text drawn again with the same text, font, size, colour,
+// box and scale is not laid out again. nullptr where the render functions give false.
+std::shared_ptr<const TextPicture> textPicture(const std::string& utf8, const TextStyle& style, float pixelsPerPoint);
+std::shared_ptr<const TextPicture> bitmapTextPicture(const std::string& utf8, const std::string& fntFile,
+                                                     const TextStyle& style);
+
 // Bitmap-font text from a .fnt file (text format) and its page pictures, at the font's own size (one
 // font pixel per point; style.size is not used), tinted by style.color. False when the font cannot be read.
 bool renderBitmapText(const std::string& utf8, const std::string& fntFile, const TextStyle& style,
@@ -54,8 +61,16 @@ bool bitmapFontExists(const std::string& fntFile);
 void drawTextPicture(Painter& painter, const Affine& toDevice, const TextPicture& text, float opacity,
                      RGBA tint = RGBA());
 
-// Forgets opened fonts and bitmap fonts (tests that change files).
+// Forgets opened fonts, bitmap fonts, glyphs and kept text pictures (tests that change files).
 void purgeFontCache();
+// Forgets the kept text pictures only; the glyphs stay.
+void purgeTextPictures();
+
+struct GlyphCacheStats {
+    size_t entries = 0;
+    uint64_t hits = 0, misses = 0;
+};
+GlyphCacheStats glyphCacheStats();
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(const std::string& s);
