@@ -10,6 +10,9 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Director.h"
 #include "platform/render/Drawers.h"
+#ifdef VESK_RENDER_WITH_UI
+#include "platform/ui/ScrollView.h"
+#endif
 
 namespace eng {
 namespace render {
@@ -301,12 +304,22 @@ void SceneRenderer::collect(const Node* node, const Affine& parentXf, const std:
     }
     node->sortAllChildren();
     const auto& kids = node->getChildren();
+    // Rows scrolled out of a clipping view are not walked: a frame costs the rows in sight.
+#ifdef VESK_RENDER_WITH_UI
+    const ui::ScrollView* scroller = nullptr;
+    if (auto* inner = dynamic_cast<const ui::ScrollInnerContainer*>(node)) scroller = inner->getOwner();
+    auto shown = [scroller](const Node* kid) { return !scroller || scroller->isInView(kid); };
+#else
+    auto shown = [](const Node*) { return true; };
+#endif
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], xf, here, items, stencil);
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        if (shown(kids[i])) collect(kids[i], xf, here, items, stencil);
     if (const Drawer* d = drawers().find(*node))
         items.push_back(Item{stencil ? 0.f : node->getGlobalZOrder(), node, xf, node->getDisplayedOpacity() / 255.f,
                              here, d});
-    for (; i < kids.size(); ++i) collect(kids[i], xf, here, items, stencil);
+    for (; i < kids.size(); ++i)
+        if (shown(kids[i])) collect(kids[i], xf, here, items, stencil);
 }
 
 void SceneRenderer::paintStencil(const Node* stencil, const Affine& parentXf, float threshold, Mask& mask) {

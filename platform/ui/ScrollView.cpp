@@ -35,6 +35,12 @@ bool ScrollView::init() {
     return true;
 }
 
+bool ScrollView::isInView(const Node* child) const {
+    if (!child || !clipsChildren() || child->getParent() != inner_.get()) return true;
+    Rect inView = inner_->getNodeToParentTransform().applyToRect(child->getBoundingBox());
+    return inView.intersectsRect(Rect(0.f, 0.f, contentSize_.width, contentSize_.height));
+}
+
 ScrollView::~ScrollView() {
     if (inner_) inner_->owner_ = nullptr;
 }
