@@ -37,8 +37,13 @@ bool ScrollView::init() {
 
 bool ScrollView::isInView(const Node* child) const {
     if (!child || !clipsChildren() || child->getParent() != inner_.get()) return true;
-    Rect inView = inner_->getNodeToParentTransform().applyToRect(child->getBoundingBox());
-    return inView.intersectsRect(Rect(0.f, 0.f, contentSize_.width, contentSize_.height));
+    // A node without a size of its own (a holder of other nodes) says nothing about where they are.
+    const Size& cs = child->getContentSize();
+    if (cs.width <= 0.f || cs.height <= 0.f) return true;
+    Rect r = inner_->getNodeToParentTransform().applyToRect(child->getBoundingBox());
+    // A row that only touches an edge has nothing inside.
+    return r.getMaxX() > 0.f && r.getMinX() < contentSize_.width && r.getMaxY() > 0.f &&
+           r.getMinY() < contentSize_.height;
 }
 
 ScrollView::~ScrollView() {
