@@ -4,6 +4,7 @@
 // of a list of 50 and of 500 rows, the world map with the shipped land, and the main menu.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,6 +88,7 @@ Scene* buildScreen(const std::string& dir) {
 
 struct PixmanLayers {
     Image background;
+    std::vector<uint32_t> gradientBits;
     pixman_image_t* gradient = nullptr;
     std::vector<std::vector<uint8_t>> rowMaskBits;
     std::vector<pixman_image_t*> rowMasks;
@@ -97,10 +99,15 @@ struct PixmanLayers {
         makeBackground(dir + "bg.png");
         loadPng(dir + "bg.png", &background);
         background.pixman();
-        pixman_point_fixed_t top{0, pixman_int_to_fixed(1136 - 900)}, bottom{0, pixman_int_to_fixed(1136 - 200)};
-        pixman_gradient_stop_t stops[2] = {{0, {30 * 257, 60 * 257, 120 * 257, 0xffff}},
-                                           {pixman_fixed_1, {10 * 257, 10 * 257, 30 * 257, 0xffff}}};
-        gradient = pixman_image_create_linear_gradient(&top, &bottom, stops, 2);
+        // The list's gradient as a ready picture (opaque, so pixman copies it).
+        gradientBits.resize(560 * 700);
+        for (int y = 0; y < 700; ++y) {
+            float t = 1.f - (y + 0.5f) / 700.f;
+            auto mix = [t](int top, int bottom) { return static_cast<uint32_t>(std::lround(bottom + (top - bottom) * t)); };
+            uint32_t px = 0xff000000u | mix(30, 10) << 16 | mix(60, 10) << 8 | mix(120, 30);
+            std::fill(gradientBits.begin() + y * 560, gradientBits.begin() + (y + 1) * 560, px);
+        }
+        gradient = pixman_image_create_bits(PIXMAN_x8r8g8b8, 560, 700, gradientBits.data(), 560 * 4);
         // One 8-bit mask per row's line of text, as the glyphs would give it.
         for (int i = 0; i < kRows; ++i) {
             TextStyle st;
@@ -110,7 +117,7 @@ struct PixmanLayers {
             int w = pic.image.width(), h = pic.image.height(), stride = (w + 3) & ~3;
             std::vector<uint8_t> bits(static_cast<size_t>(stride) * h);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) bits[static_cast<size_t>(y) * stride + x] = pic.image.row(y)[x * 4 + 3];
+                for (int x = 0; x < w; ++x) bits[static_cast<size_t>(y) * stride + x] = pic.image.row(y)[x * 4 + Image::kA];
             rowMaskBits.push_back(std::move(bits));
             rowMasks.push_back(pixman_image_create_bits(PIXMAN_a8, w, h,
                                                         reinterpret_cast<uint32_t*>(rowMaskBits.back().data()), stride));
@@ -133,7 +140,7 @@ struct PixmanLayers {
         pixman_region32_t list;
         pixman_region32_init_rect(&list, 40, 1136 - 900, 560, 700);
         pixman_image_set_clip_region32(dst, &list);
-        pixman_image_composite32(PIXMAN_OP_OVER, gradient, nullptr, dst, 40, 236, 0, 0, 40, 236, 560, 700);
+        pixman_image_composite32(PIXMAN_OP_OVER, gradient, nullptr, dst, 0, 0, 0, 0, 40, 236, 560, 700);
         for (int i = 0; i < kRows; ++i) {
             int top = 236 + i * 90;
             pixman_color_t c = i % 2 ? pixman_color_t{80 * 200, 80 * 200, 80 * 200, 200 * 257}
@@ -163,8 +170,11 @@ struct PixmanLayers {
         pixman_image_t* pic = rotated.image.pixman();
         pixman_image_set_transform(pic, &t);
         pixman_image_set_filter(pic, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_composite32(PIXMAN_OP_OVER, pic, nullptr, dst, 0, 1136 - 1000 - 100, 0, 0, 0, 1136 - 1000 - 100,
-                                 640, 200);
+        // Only over the turned label's box.
+        int hw = static_cast<int>(std::ceil(cw * std::cos(a) + ch * std::sin(a))) + 1;
+        int hh = static_cast<int>(std::ceil(ch * std::cos(a) + cw * std::sin(a))) + 1;
+        pixman_image_composite32(PIXMAN_OP_OVER, pic, nullptr, dst, 320 - hw, 136 - hh, 0, 0, 320 - hw, 136 - hh,
+                                 2 * hw, 2 * hh);
         pixman_image_set_transform(pic, nullptr);
         // The guide's overlay everywhere but the stencil's hole.
         pixman_region32_t hole, outside;

@@ -46,7 +46,7 @@ float Affine::averageScale() const { return std::sqrt(std::fabs(determinant()));
 
 Image::Image(int width, int height, RGBA fillColour)
     : w_(std::max(0, width)), h_(std::max(0, height)), px_(static_cast<size_t>(w_) * h_ * 4) {
-    fill(fillColour);
+    if (fillColour.a != 0) fill(fillColour); // zeros are there already
 }
 
 // pixman's view points into px_, so a copy gets its own view and a move takes the view with the memory.
@@ -77,7 +77,7 @@ Image::~Image() {
 
 pixman_image_t* Image::pixman() const {
     if (!pix_ && !empty())
-        pix_ = pixman_image_create_bits(PIXMAN_a8b8g8r8, w_, h_,
+        pix_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w_, h_,
                                         reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(px_.data())), w_ * 4);
     return pix_;
 }
@@ -85,25 +85,31 @@ pixman_image_t* Image::pixman() const {
 RGBA Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return RGBA(0, 0, 0, 0);
     const uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
-    if (p[3] == 0) return RGBA(0, 0, 0, 0);
-    if (p[3] == 255) return RGBA(p[0], p[1], p[2], 255);
-    auto un = [&](uint8_t v) { return static_cast<uint8_t>(std::min(255, (v * 255 + p[3] / 2) / p[3])); };
-    return RGBA(un(p[0]), un(p[1]), un(p[2]), p[3]);
+    uint8_t a = p[kA];
+    if (a == 0) return RGBA(0, 0, 0, 0);
+    if (a == 255) return RGBA(p[kR], p[kG], p[kB], 255);
+    auto un = [a](uint8_t v) { return static_cast<uint8_t>(std::min(255, (v * 255 + a / 2) / a)); };
+    return RGBA(un(p[kR]), un(p[kG]), un(p[kB]), a);
 }
+
+namespace {
+uint32_t premultipliedWord(RGBA c) {
+    auto pm = [&](uint8_t v) { return static_cast<uint32_t>((v * c.a + 127) / 255); };
+    return static_cast<uint32_t>(c.a) << 24 | pm(c.r) << 16 | pm(c.g) << 8 | pm(c.b);
+}
+} // namespace
 
 void Image::setPixel(int x, int y, RGBA c) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
-    p[0] = static_cast<uint8_t>((c.r * c.a + 127) / 255);
-    p[1] = static_cast<uint8_t>((c.g * c.a + 127) / 255);
-    p[2] = static_cast<uint8_t>((c.b * c.a + 127) / 255);
-    p[3] = c.a;
+    uint32_t word = premultipliedWord(c);
+    std::memcpy(&px_[(static_cast<size_t>(y) * w_ + x) * 4], &word, 4);
 }
 
 void Image::fill(RGBA c) {
-    uint8_t pm[4] = {static_cast<uint8_t>((c.r * c.a + 127) / 255), static_cast<uint8_t>((c.g * c.a + 127) / 255),
-                     static_cast<uint8_t>((c.b * c.a + 127) / 255), c.a};
-    for (size_t i = 0; i < px_.size(); i += 4) std::memcpy(&px_[i], pm, 4);
+    if (px_.empty()) return;
+    uint32_t word = premultipliedWord(c);
+    uint32_t* p = reinterpret_cast<uint32_t*>(px_.data());
+    std::fill(p, p + px_.size() / 4, word);
 }
 
 // ---- PNG ----
@@ -132,11 +138,8 @@ bool finishRead(png_image& pi, Image* out, std::string* error) {
     Image img(static_cast<int>(pi.width), static_cast<int>(pi.height));
     uint8_t* d = img.data();
     for (size_t i = 0; i < buf.size(); i += 4) {
-        unsigned a = buf[i + 3];
-        d[i] = static_cast<uint8_t>((buf[i] * a + 127) / 255);
-        d[i + 1] = static_cast<uint8_t>((buf[i + 1] * a + 127) / 255);
-        d[i + 2] = static_cast<uint8_t>((buf[i + 2] * a + 127) / 255);
-        d[i + 3] = static_cast<uint8_t>(a);
+        uint32_t word = premultipliedWord(RGBA(buf[i], buf[i + 1], buf[i + 2], buf[i + 3]));
+        std::memcpy(d + i, &word, 4);
     }
     png_image_free(&pi);
     *out = std::move(img);
@@ -437,42 +440,62 @@ bool Painter::deviceBox(const Affine& xf, float x, float y, float w, float h, In
     return true;
 }
 
+namespace {
+
+// First p in [lo, hi) for which `pred` is false, `pred` being true and then false along the range.
+template <class Pred>
+int firstFalse(int lo, int hi, Pred pred) {
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (pred(mid)) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+// Narrows [*s, *e) to the p where minV <= f(p) < maxV; f rises (slope >= 0) or falls along p. f is
+// evaluated as the pixel test does, so the ends found are the pixels that test would keep.
+template <class F>
+void keepWithin(int lo, int hi, F f, float slope, float minV, float maxV, int* s, int* e) {
+    int a, b;
+    if (slope >= 0.f) {
+        a = firstFalse(lo, hi, [&](int p) { return f(p) < minV; });
+        b = firstFalse(lo, hi, [&](int p) { return f(p) < maxV; });
+    } else {
+        a = firstFalse(lo, hi, [&](int p) { return !(f(p) < maxV); });
+        b = firstFalse(lo, hi, [&](int p) { return f(p) >= minV; });
+    }
+    *s = std::max(*s, a);
+    *e = std::min(*e, b);
+}
+
+} // namespace
+
 Region Painter::coverage(const Affine& xf, const Affine& inv, float x, float y, float w, float h, IntRect box) const {
-    auto inside = [&](int px, int py) {
-        float lx, ly;
-        inv.apply(px + 0.5f, py + 0.5f, &lx, &ly);
-        return lx >= x && lx < x + w && ly >= y && ly < y + h;
-    };
+    // A pixel is in when its centre maps inside; along a row (or a column) each edge's test changes
+    // once, so the runs are found by searching, not by testing every pixel.
+    const int x0 = box.x, x1 = box.x + box.w, y0 = box.y, y1 = box.y + box.h;
     Region out;
     if (xf.b == 0.f && xf.c == 0.f && inv.b == 0.f && inv.c == 0.f) {
-        // Upright: the columns and the rows inside are found apart, by the same test.
-        int cx0 = box.x + box.w, cx1 = box.x, cy0 = box.y + box.h, cy1 = box.y;
-        for (int px = box.x; px < box.x + box.w; ++px) {
-            float lx = inv.a * (px + 0.5f) + inv.c * (box.y + 0.5f) + inv.tx;
-            if (lx >= x && lx < x + w) {
-                cx0 = std::min(cx0, px);
-                cx1 = std::max(cx1, px + 1);
-            }
-        }
-        for (int py = box.y; py < box.y + box.h; ++py) {
-            float ly = inv.b * (box.x + 0.5f) + inv.d * (py + 0.5f) + inv.ty;
-            if (ly >= y && ly < y + h) {
-                cy0 = std::min(cy0, py);
-                cy1 = std::max(cy1, py + 1);
-            }
-        }
-        if (cx1 > cx0 && cy1 > cy0) out = Region(IntRect{cx0, cy0, cx1 - cx0, cy1 - cy0});
+        // Upright: the columns and the rows inside are found apart.
+        const float cy = y0 + 0.5f, cx = x0 + 0.5f;
+        int cs = x0, ce = x1, rs = y0, re = y1;
+        keepWithin(
+            x0, x1, [&](int px) { return inv.a * (px + 0.5f) + inv.c * cy + inv.tx; }, inv.a, x, x + w, &cs, &ce);
+        keepWithin(
+            y0, y1, [&](int py) { return inv.b * cx + inv.d * (py + 0.5f) + inv.ty; }, inv.d, y, y + h, &rs, &re);
+        if (ce > cs && re > rs) out = Region(IntRect{cs, rs, ce - cs, re - rs});
     } else {
         // Turned or sheared: one run per row (the quad is convex).
         RunBuilder runs;
-        for (int py = box.y; py < box.y + box.h; ++py) {
-            int s = -1, e = -1;
-            for (int px = box.x; px < box.x + box.w; ++px)
-                if (inside(px, py)) {
-                    if (s < 0) s = px;
-                    e = px + 1;
-                }
-            if (s >= 0) runs.add(s, e, py);
+        for (int py = y0; py < y1; ++py) {
+            const float cy = py + 0.5f;
+            int s = x0, e = x1;
+            keepWithin(
+                x0, x1, [&](int px) { return inv.a * (px + 0.5f) + inv.c * cy + inv.tx; }, inv.a, x, x + w, &s, &e);
+            keepWithin(
+                x0, x1, [&](int px) { return inv.b * (px + 0.5f) + inv.d * cy + inv.ty; }, inv.b, y, y + h, &s, &e);
+            runs.add(s, e, py);
         }
         out = runs.build();
     }
@@ -541,8 +564,10 @@ void Painter::drawImage(const Affine& xf, const Image& img, IntRect src, RGBA ti
                 int iu = static_cast<int>(std::floor(fu)), iv = static_cast<int>(std::floor(fv));
                 float du = fu - iu, dv = fv - iv;
                 int iu1 = std::min(iu + 1, sx1 - 1), iv1 = std::min(iv + 1, sy1 - 1);
-                float s = (img.row(iv)[iu * 4 + 3] * (1 - du) * (1 - dv) + img.row(iv)[iu1 * 4 + 3] * du * (1 - dv) +
-                           img.row(iv1)[iu * 4 + 3] * (1 - du) * dv + img.row(iv1)[iu1 * 4 + 3] * du * dv) /
+                float s = (img.row(iv)[iu * 4 + Image::kA] * (1 - du) * (1 - dv) +
+                           img.row(iv)[iu1 * 4 + Image::kA] * du * (1 - dv) +
+                           img.row(iv1)[iu * 4 + Image::kA] * (1 - du) * dv +
+                           img.row(iv1)[iu1 * 4 + Image::kA] * du * dv) /
                           255.f;
                 plotMask(px, py, s * op);
             }
@@ -556,7 +581,7 @@ void Painter::drawImage(const Affine& xf, const Image& img, IntRect src, RGBA ti
     bool whole = sx0 == 0 && sy0 == 0 && sx1 == img.width() && sy1 == img.height();
     PixmanRef part(whole ? nullptr
                          : pixman_image_create_bits(
-                               PIXMAN_a8b8g8r8, sx1 - sx0, sy1 - sy0,
+                               PIXMAN_a8r8g8b8, sx1 - sx0, sy1 - sy0,
                                reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(img.row(sy0) + sx0 * 4)),
                                img.width() * 4));
     pixman_image_t* pic = whole ? img.pixman() : part.p;

@@ -46,11 +46,18 @@ struct IntRect {
     bool empty() const { return w <= 0 || h <= 0; }
 };
 
-// A picture in memory, premultiplied RGBA (bytes R, G, B, A per pixel, rows packed), row 0 at the top.
+// A picture in memory, premultiplied ARGB: one native-endian 32-bit word per pixel, alpha in the top
+// byte, then red, green, blue (pixman's a8r8g8b8, the format its fast paths take); rows packed, row 0
+// at the top. kR..kA are the byte offsets of the channels inside a pixel.
 class Image {
 public:
     Image() = default;
     Image(int width, int height, RGBA fill = RGBA(0, 0, 0, 0));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    static constexpr int kA = 0, kR = 1, kG = 2, kB = 3;
+#else
+    static constexpr int kB = 0, kG = 1, kR = 2, kA = 3;
+#endif
     Image(const Image& o);
     Image(Image&& o) noexcept;
     Image& operator=(const Image& o);

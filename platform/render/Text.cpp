@@ -539,14 +539,15 @@ public:
                 if (dx < 0 || dy < 0 || dx >= dst.width() || dy >= dst.height()) continue;
                 const uint8_t* s = page.row(sy) + sx * 4;
                 uint8_t* d = dst.row(dy) + dx * 4;
+                const int R = Image::kR, G = Image::kG, B = Image::kB, A = Image::kA;
                 float ta = color.a / 255.f;
-                float sr = s[0] * color.r / 255.f * ta, sg = s[1] * color.g / 255.f * ta,
-                      sb = s[2] * color.b / 255.f * ta, sa = s[3] * ta;
+                float sr = s[R] * color.r / 255.f * ta, sg = s[G] * color.g / 255.f * ta,
+                      sb = s[B] * color.b / 255.f * ta, sa = s[A] * ta;
                 float k = 1.f - sa / 255.f;
-                d[0] = static_cast<uint8_t>(std::min(255.f, sr + d[0] * k + 0.5f));
-                d[1] = static_cast<uint8_t>(std::min(255.f, sg + d[1] * k + 0.5f));
-                d[2] = static_cast<uint8_t>(std::min(255.f, sb + d[2] * k + 0.5f));
-                d[3] = static_cast<uint8_t>(std::min(255.f, sa + d[3] * k + 0.5f));
+                d[R] = static_cast<uint8_t>(std::min(255.f, sr + d[R] * k + 0.5f));
+                d[G] = static_cast<uint8_t>(std::min(255.f, sg + d[G] * k + 0.5f));
+                d[B] = static_cast<uint8_t>(std::min(255.f, sb + d[B] * k + 0.5f));
+                d[A] = static_cast<uint8_t>(std::min(255.f, sa + d[A] * k + 0.5f));
             }
     }
 
