@@ -1,8 +1,9 @@
 #include "platform/render/SceneRenderer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <unordered_map>
 
@@ -131,29 +132,46 @@ Affine nodeToDevice(const Node* node, const Viewport& vp) {
 namespace {
 struct CachedPicture {
     std::string fullPath;
-    std::filesystem::file_time_type stamp;
+    int64_t stamp = 0; // modification time, nanoseconds
     uintmax_t bytes = 0;
     std::unique_ptr<Image> image; // nullptr: unreadable (logged once)
+    uint64_t checkedInFrame = 0;
 };
-std::map<std::string, CachedPicture>& pictureCache() {
-    static std::map<std::string, CachedPicture> cache;
+std::unordered_map<std::string, CachedPicture>& pictureCache() {
+    static std::unordered_map<std::string, CachedPicture> cache;
     return cache;
 }
 } // namespace
 
 const Image* SceneRenderer::picture(const std::string& name) {
     if (name.empty()) return nullptr;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
-    if (full.empty()) return nullptr;
-    std::error_code ec;
-    auto stamp = std::filesystem::last_write_time(full, ec);
-    uintmax_t bytes = ec ? 0 : std::filesystem::file_size(full, ec);
     auto& cache = pictureCache();
+    // A picture drawn many times in a frame (a flag on every city) has its file checked once.
+    const uint64_t frame = DrawingFrame::current();
+    if (frame) {
+        auto seen = cache.find(name);
+        if (seen != cache.end() && seen->second.checkedInFrame == frame) return seen->second.image.get();
+    }
+    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+    if (full.empty()) {
+        if (frame) cache[name] = CachedPicture{"", {}, 0, nullptr, frame};
+        return nullptr;
+    }
+    // Size and time in one look at the file.
+    struct stat st;
+    int64_t stamp = 0;
+    uintmax_t bytes = 0;
+    if (::stat(full.c_str(), &st) == 0) {
+        stamp = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        bytes = static_cast<uintmax_t>(st.st_size);
+    }
     auto it = cache.find(name);
     // A file written again (a downloaded picture, a new screenshot) is read again.
-    if (it != cache.end() && it->second.fullPath == full && it->second.stamp == stamp && it->second.bytes == bytes)
+    if (it != cache.end() && it->second.fullPath == full && it->second.stamp == stamp && it->second.bytes == bytes) {
+        it->second.checkedInFrame = frame;
         return it->second.image.get();
-    CachedPicture entry{full, stamp, bytes, std::make_unique<Image>()};
+    }
+    CachedPicture entry{full, stamp, bytes, std::make_unique<Image>(), frame};
     std::string err;
     if (!loadPngFromMemory(FileUtils::getInstance()->getDataFromFile(full), entry.image.get(), &err)) {
         eng::log("render: picture %s cannot be read: %s", name.c_str(), err.c_str());
@@ -352,6 +370,7 @@ void SceneRenderer::drawSubtree(DrawContext& dc, const Node* node, const Affine&
 
 void SceneRenderer::renderInto(Image& target, const Node* root) {
     if (!root) return;
+    DrawingFrame frame;
     std::vector<Item> items;
     Affine parent = vp_.windowToDevice();
     if (root->getParent()) parent = parent * toAffine(root->getParent()->getNodeToWorldTransform());

@@ -66,6 +66,8 @@ struct FontStore {
     FT_Library lib = nullptr;
     std::map<std::string, FT_Face> faces; // "path#index" -> face (nullptr when it could not be opened)
     std::set<std::string> reported;
+    // Font names resolved in the frame being drawn: name -> (frame, face).
+    std::unordered_map<std::string, std::pair<uint64_t, FT_Face>> resolved;
 
     FontStore() {
         if (FT_Init_FreeType(&lib) != 0) {
@@ -75,6 +77,7 @@ struct FontStore {
     }
     ~FontStore() { clear(); if (lib) FT_Done_FreeType(lib); }
     void clear() {
+        resolved.clear();
         for (auto& kv : faces)
             if (kv.second) FT_Done_Face(kv.second);
         faces.clear();
@@ -149,10 +152,18 @@ FT_Face defaultFace() {
 
 FT_Face faceFor(const std::string& name) {
     if (!name.empty() && hasFontExtension(name)) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(name);
-        if (!full.empty()) {
-            if (FT_Face f = fonts().open(full, 0)) return f;
+        uint64_t frame = DrawingFrame::current();
+        auto& resolved = fonts().resolved;
+        if (frame) {
+            auto it = resolved.find(name);
+            if (it != resolved.end() && it->second.first == frame) return it->second.second;
         }
+        FT_Face face = nullptr;
+        std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+        if (!full.empty()) face = fonts().open(full, 0);
+        if (!face) face = defaultFace();
+        if (frame) resolved[name] = {frame, face};
+        return face;
     }
     return defaultFace();
 }
@@ -556,6 +567,17 @@ private:
 };
 
 } // namespace
+
+namespace {
+int framesDrawing = 0;
+uint64_t frameNumber = 0;
+} // namespace
+
+DrawingFrame::DrawingFrame() {
+    if (framesDrawing++ == 0) ++frameNumber;
+}
+DrawingFrame::~DrawingFrame() { --framesDrawing; }
+uint64_t DrawingFrame::current() { return framesDrawing > 0 ? frameNumber : 0; }
 
 const std::string& defaultFontFile(int* faceIndex) {
     static int index = 0;

@@ -36,6 +36,18 @@ struct TextPicture {
     float boxWidth = 0.f, boxHeight = 0.f;   // the box used (the text's size where the style gives none)
 };
 
+// Held while a frame is drawn: the files looked up for it (pictures, fonts) are looked up once in the
+// frame, not at each draw. Frames nest (a picture drawn inside another counts as the same frame).
+class DrawingFrame {
+public:
+    DrawingFrame();
+    ~DrawingFrame();
+    DrawingFrame(const DrawingFrame&) = delete;
+    DrawingFrame& operator=(const DrawingFrame&) = delete;
+    // The frame being drawn; 0 when none is.
+    static uint64_t current();
+};
+
 // The default font: a face that covers Chinese, found through fontconfig once; "" when there is none.
 const std::string& defaultFontFile(int* faceIndex = nullptr);
 
