@@ -44,6 +44,27 @@ void makeBackground(const std::string& file) {
     savePng(bgPic, file);
 }
 
+#ifdef VESK_RENDER_WITH_UI
+// A 560 x 90 row: its background, an optional picture at its left, and its line of text.
+ui::Layout* makeRow(int i, uint8_t opacity, const std::string& picture) {
+    auto* row = ui::Layout::create();
+    row->setContentSize(Size(560, 90));
+    row->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+    row->setBackGroundColor(i % 2 ? Color3B(80, 80, 80) : Color3B(120, 90, 60));
+    row->setBackGroundColorOpacity(opacity);
+    if (!picture.empty()) {
+        auto* pic = ui::ImageView::create(picture);
+        pic->setPosition(Vec2(50, 45));
+        row->addChild(pic);
+    }
+    auto* t = ui::Text::create(rowText(i), "", 26);
+    t->setAnchorPoint(Vec2(0, 0.5f));
+    t->setPosition(Vec2(picture.empty() ? 20.f : 100.f, 45));
+    row->addChild(t);
+    return row;
+}
+#endif
+
 Scene* buildScreen(const std::string& dir) {
     makeBackground(dir + "bg.png");
     auto* s = Scene::create();
@@ -57,18 +78,7 @@ Scene* buildScreen(const std::string& dir) {
     list->setBackGroundColorType(ui::Layout::BackGroundColorType::GRADIENT);
     list->setBackGroundColor(Color3B(30, 60, 120), Color3B(10, 10, 30));
     s->addChild(list);
-    for (int i = 0; i < kRows; ++i) {
-        auto* row = ui::Layout::create();
-        row->setContentSize(Size(560, 90));
-        row->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
-        row->setBackGroundColor(i % 2 ? Color3B(80, 80, 80) : Color3B(120, 90, 60));
-        row->setBackGroundColorOpacity(200);
-        auto* t = ui::Text::create(rowText(i), "", 26);
-        t->setAnchorPoint(Vec2(0, 0.5f));
-        t->setPosition(Vec2(20, 45));
-        row->addChild(t);
-        list->pushBackCustomItem(row);
-    }
+    for (int i = 0; i < kRows; ++i) list->pushBackCustomItem(makeRow(i, 200, ""));
     list->refreshView();
 #endif
     auto* l = Label::createWithSystemFont(kRotated, "", 30);
@@ -248,20 +258,7 @@ void BM_ListScrollStep(benchmark::State& state) {
     list->setBackGroundColor(Color3B(20, 30, 50));
     s->addChild(list);
     list->beginUpdate();
-    for (int i = 0; i < rows; ++i) {
-        auto* row = ui::Layout::create();
-        row->setContentSize(Size(560, 90));
-        row->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
-        row->setBackGroundColor(i % 2 ? Color3B(80, 80, 80) : Color3B(120, 90, 60));
-        auto* pic = ui::ImageView::create(driver.writablePath() + "icon.png");
-        pic->setPosition(Vec2(50, 45));
-        row->addChild(pic);
-        auto* t = ui::Text::create(rowText(i), "", 26);
-        t->setAnchorPoint(Vec2(0, 0.5f));
-        t->setPosition(Vec2(100, 45));
-        row->addChild(t);
-        list->pushBackCustomItem(row);
-    }
+    for (int i = 0; i < rows; ++i) list->pushBackCustomItem(makeRow(i, 255, driver.writablePath() + "icon.png"));
     list->endUpdate();
     driver.runScene(s);
     driver.frame();
@@ -295,11 +292,9 @@ void prepareLand() {
     });
 }
 
-void BM_RenderWorldMap(benchmark::State& state) {
-    TestDriver driver;
-    prepareLand();
-    g_mapLastOffset = Vec2::ZERO;
-    driver.runScene(WorldMap2::createScene(0));
+// The engine's frame and its picture, for a game screen that has had its entry time.
+void playAndRender(benchmark::State& state, TestDriver& driver, Scene* scene) {
+    driver.runScene(scene);
     driver.advance(0.2);
     SceneRenderer r(Viewport::fromDirector());
     Director* d = Director::getInstance();
@@ -308,6 +303,13 @@ void BM_RenderWorldMap(benchmark::State& state) {
         Image img = r.render(driver.scene());
         benchmark::DoNotOptimize(img.data());
     }
+}
+
+void BM_RenderWorldMap(benchmark::State& state) {
+    TestDriver driver;
+    prepareLand();
+    g_mapLastOffset = Vec2::ZERO;
+    playAndRender(state, driver, WorldMap2::createScene(0));
     state.counters["cities"] = static_cast<double>(DataCacheManager::getInstance()->cityMap.size());
 }
 BENCHMARK(BM_RenderWorldMap)->Unit(benchmark::kMillisecond);
@@ -315,15 +317,7 @@ BENCHMARK(BM_RenderWorldMap)->Unit(benchmark::kMillisecond);
 void BM_RenderMainMenu(benchmark::State& state) {
     TestDriver driver;
     prepareLand();
-    driver.runScene(g_makeMainScene(Layer::create(), kInnerCityTag));
-    driver.advance(0.2);
-    SceneRenderer r(Viewport::fromDirector());
-    Director* d = Director::getInstance();
-    for (auto _ : state) {
-        d->mainLoop();
-        Image img = r.render(driver.scene());
-        benchmark::DoNotOptimize(img.data());
-    }
+    playAndRender(state, driver, g_makeMainScene(Layer::create(), kInnerCityTag));
 }
 BENCHMARK(BM_RenderMainMenu)->Unit(benchmark::kMillisecond);
 #endif

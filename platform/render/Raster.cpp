@@ -523,7 +523,7 @@ void Painter::fillRect(const Affine& xf, float x, float y, float w, float h, RGB
     Region where = coverage(xf, inv, x, y, w, h, box);
     if (where.empty()) return;
     PixmanRef src(solid(toByte(c.r / 255.f * a), toByte(c.g / 255.f * a), toByte(c.b / 255.f * a), toByte(a)));
-    composite(image_->pixman(), PIXMAN_OP_OVER, src.p, nullptr, where);
+    composite(image_->pixman(), blend_ == Blend::Add ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src.p, nullptr, where);
 }
 
 void Painter::strokeRect(const Affine& xf, float x, float y, float w, float h, float t, RGBA c, float opacity) {
@@ -535,7 +535,7 @@ void Painter::strokeRect(const Affine& xf, float x, float y, float w, float h, f
     fillRect(xf, x + w - t, y + t, t, h - 2 * t, c, opacity);
 }
 
-void Painter::drawImage(const Affine& xf, const Image& img, IntRect src, RGBA tint, float opacity, BlendMode mode) {
+void Painter::drawImage(const Affine& xf, const Image& img, IntRect src, RGBA tint, float opacity) {
     // Keep the region inside the picture.
     int sx0 = std::max(0, src.x), sy0 = std::max(0, src.y);
     int sx1 = std::min(img.width(), src.x + src.w), sy1 = std::min(img.height(), src.y + src.h);
@@ -612,7 +612,7 @@ void Painter::drawImage(const Affine& xf, const Image& img, IntRect src, RGBA ti
         pixman_image_set_component_alpha(m, 1);
         return m;
     };
-    if (mode == BlendMode::ADD) {
+    if (blend_ == Blend::Add) {
         PixmanRef m(white && a8 == 255 ? nullptr : tintMask());
         composite(dst, PIXMAN_OP_ADD, pic, m.p, where);
     } else if (white) {

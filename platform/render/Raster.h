@@ -146,20 +146,22 @@ private:
     mutable bool boundsKnown_ = false;
 };
 
-// How a picture is put over what is there: NORMAL covers it by the picture's alpha, ADD adds the
-// picture's light to it (glows, sparks).
-enum class BlendMode { NORMAL, ADD };
 
 // Draws into an Image (colour) or into a Mask (stencil: every drawn pixel opens the mask), through an
 // optional clip mask of the same size.
 class Painter {
 public:
+    // How a drawn colour meets what is there: over it, or added to it (light: fire, glow).
+    enum class Blend { Over, Add };
+
     explicit Painter(Image* target);
     // Stencil painting: with alphaThreshold >= 1 every pixel the shape covers opens the mask; below that only
     // pixels whose drawn alpha (0..1) is greater than the threshold do.
     Painter(Mask* target, float alphaThreshold);
 
     void setClip(const Mask* clip) { clip_ = clip; }
+    void setBlend(Blend b) { blend_ = b; }
+    Blend blend() const { return blend_; }
     const Mask* clip() const { return clip_; }
     int width() const;
     int height() const;
@@ -168,11 +170,9 @@ public:
     void fillRect(const Affine& xf, float x, float y, float w, float h, RGBA c, float opacity = 1.f);
     // Region `src` of `img` (image pixels, y down), mapped by `xf` from image pixels to device pixels; tinted
     // by `tint` (multiplied per channel) and faded by `opacity`.
-    void drawImage(const Affine& xf, const Image& img, IntRect src, RGBA tint = RGBA(), float opacity = 1.f,
-                   BlendMode mode = BlendMode::NORMAL);
-    void drawImage(const Affine& xf, const Image& img, RGBA tint = RGBA(), float opacity = 1.f,
-                   BlendMode mode = BlendMode::NORMAL) {
-        drawImage(xf, img, IntRect{0, 0, img.width(), img.height()}, tint, opacity, mode);
+    void drawImage(const Affine& xf, const Image& img, IntRect src, RGBA tint = RGBA(), float opacity = 1.f);
+    void drawImage(const Affine& xf, const Image& img, RGBA tint = RGBA(), float opacity = 1.f) {
+        drawImage(xf, img, IntRect{0, 0, img.width(), img.height()}, tint, opacity);
     }
     // A frame of `thickness` (in the space of `xf`) just inside the rectangle.
     void strokeRect(const Affine& xf, float x, float y, float w, float h, float thickness, RGBA c,
@@ -190,6 +190,7 @@ private:
     Mask* mask_ = nullptr;
     float threshold_ = 1.f;
     const Mask* clip_ = nullptr;
+    Blend blend_ = Blend::Over;
 };
 
 } // namespace render

@@ -188,7 +188,7 @@ void SceneRenderer::purgePictures() { pictureCache().clear(); }
 // ---- drawing helpers ----
 
 void SceneRenderer::drawPicture(DrawContext& dc, const Image& img, IntRect r, float x, float y, float w, float h,
-                                RGBA tint, bool flipX, bool flipY, bool rotated, BlendMode mode) {
+                                RGBA tint, bool flipX, bool flipY, bool rotated) {
     if (r.empty() || w == 0.f || h == 0.f) return;
     // Picture pixels of the shown (upright) frame, y down, to the node space.
     float fw = static_cast<float>(rotated ? r.h : r.w), fh = static_cast<float>(rotated ? r.w : r.h);
@@ -199,7 +199,7 @@ void SceneRenderer::drawPicture(DrawContext& dc, const Image& img, IntRect r, fl
         // Sheet (u, v) holds frame pixel (v - y0, x0 + fh - u).
         sheetToFrame = Affine{0.f, -1.f, 1.f, 0.f, static_cast<float>(-r.y), static_cast<float>(r.x) + fh};
     }
-    dc.painter.drawImage(dc.toDevice * frameToLocal * sheetToFrame, img, r, tint, dc.opacity, mode);
+    dc.painter.drawImage(dc.toDevice * frameToLocal * sheetToFrame, img, r, tint, dc.opacity);
 }
 
 void SceneRenderer::drawNineSlice(DrawContext& dc, const Image& img, IntRect r, IntRect in, float w, float h,

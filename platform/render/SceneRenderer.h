@@ -89,8 +89,7 @@ public:
     // Draws `region` (picture pixels, y down) of `img` stretched over (x, y, w, h) of the node space (y up).
     // A rotated region lies turned a quarter clockwise in its sheet (so region.w is the shown height).
     void drawPicture(DrawContext& dc, const Image& img, IntRect region, float x, float y, float w, float h,
-                     RGBA tint, bool flipX = false, bool flipY = false, bool rotated = false,
-                     BlendMode mode = BlendMode::NORMAL);
+                     RGBA tint, bool flipX = false, bool flipY = false, bool rotated = false);
     // Nine-slice: the corners keep their size (shrunk evenly when the target is smaller), the edges stretch
     // one way, the middle both. `insets` is the stretching middle inside `region`, in picture pixels.
     void drawNineSlice(DrawContext& dc, const Image& img, IntRect region, IntRect insets, float w, float h,

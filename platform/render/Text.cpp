@@ -315,6 +315,8 @@ struct GlyphKeyHash {
     }
 };
 
+constexpr size_t kMaxGlyphs = 16384;
+
 struct GlyphCache {
     std::unordered_map<GlyphKey, std::unique_ptr<Glyph>, GlyphKeyHash> glyphs;
     GlyphCacheStats stats;
@@ -398,6 +400,8 @@ private:
             }
         }
         const Glyph& out = *g;
+        // Texts zoomed through many sizes would grow the cache without end: past a bound it starts over.
+        if (cache.glyphs.size() >= kMaxGlyphs) cache.glyphs.clear();
         cache.glyphs.emplace(GlyphKey{primary_, fallback_, px_, cp}, std::move(g));
         cache.stats.entries = cache.glyphs.size();
         return out;

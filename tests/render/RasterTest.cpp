@@ -189,14 +189,17 @@ TEST(RasterTest, AClippedTurnedFadedSpriteOverAGradientGivesTheWorkedOutPixels) 
     }
 }
 
-TEST(RasterTest, AdditivePicturesAddTheirTintedLight) {
-    Image img(2, 1, RGBA(100, 50, 0));
+TEST(RasterTest, AdditivePaintAddsItsTintedLight) {
+    Image img(3, 1, RGBA(100, 50, 0));
     Image spark(1, 1, RGBA(100, 200, 255, 255));
     Painter p(&img);
-    p.drawImage(Affine(), spark, RGBA(255, 255, 255), 1.f, BlendMode::ADD);
-    p.drawImage(Affine::translate(1, 0), spark, RGBA(255, 128, 0), 0.5f, BlendMode::ADD);
+    p.setBlend(Painter::Blend::Add);
+    p.drawImage(Affine(), spark, RGBA(255, 255, 255), 1.f);
+    p.drawImage(Affine::translate(1, 0), spark, RGBA(255, 128, 0), 0.5f);
+    p.fillRect(Affine(), 2, 0, 1, 1, RGBA(40, 40, 40), 0.5f);
     EXPECT_TRUE(isColour(img.pixel(0, 0), RGBA(200, 250, 255), 1)) << "added, saturating";
     EXPECT_TRUE(isColour(img.pixel(1, 0), RGBA(150, 100, 0), 2)) << "tinted and faded before adding";
+    EXPECT_TRUE(isColour(img.pixel(2, 0), RGBA(120, 70, 20), 1)) << "rectangles add too";
 }
 
 TEST(RasterTest, SingularTransformsDrawNothing) {
