@@ -90,10 +90,9 @@ void drawLabel(const Label& l, DrawContext& dc) {
         st.boxHeight = cs.height;
     }
     if (l.getKind() == Label::Kind::BMFONT) {
-        TextPicture pic;
         if (boxed) {
-            if (renderBitmapText(l.getString(), l.getFontName(), st, &pic)) {
-                drawTextPicture(dc.painter, dc.toDevice, pic, dc.opacity);
+            if (auto pic = bitmapTextPicture(l.getString(), l.getFontName(), st)) {
+                drawTextPicture(dc.painter, dc.toDevice, *pic, dc.opacity);
                 return;
             }
         } else if (dc.renderer.drawNaturalText(dc, l.getString(), st, cs, l.getAnchorPoint(), l.getFontName())) {

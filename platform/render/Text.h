@@ -2,6 +2,7 @@
 // Text rasterising: TrueType text through FreeType (with a Chinese-capable fallback font found through
 // fontconfig) and bitmap-font text from .fnt files, laid out in lines inside a box with alignment.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/render/Raster.h"
@@ -35,6 +36,18 @@ struct TextPicture {
     float boxWidth = 0.f, boxHeight = 0.f;   // the box used (the text's size where the style gives none)
 };
 
+// Held while a frame is drawn: the files looked up for it (pictures, fonts) are looked up once in the
+// frame, not at each draw. Frames nest (a picture drawn inside another counts as the same frame).
+class DrawingFrame {
+public:
+    DrawingFrame();
+    ~DrawingFrame();
+    DrawingFrame(const DrawingFrame&) = delete;
+    DrawingFrame& operator=(const DrawingFrame&) = delete;
+    // The frame being drawn; 0 when none is.
+    static uint64_t current();
+};
+
 // The default font: a face that covers Chinese, found through fontconfig once; "" when there is none.
 const std::string& defaultFontFile(int* faceIndex = nullptr);
 
@@ -42,6 +55,12 @@ const std::string& defaultFontFile(int* faceIndex = nullptr);
 bool renderText(const std::string& utf8, const TextStyle& style, float pixelsPerPoint, TextPicture* out);
 // The laid-out size in points (no box); zero when no font can be opened.
 bool measureText(const std::string& utf8, const TextStyle& style, float* width, float* height);
+
+// The same pictures, kept between calls: a text drawn again with the same text, font, size, colour,
+// box and scale is not laid out again. nullptr where the render functions give false.
+std::shared_ptr<const TextPicture> textPicture(const std::string& utf8, const TextStyle& style, float pixelsPerPoint);
+std::shared_ptr<const TextPicture> bitmapTextPicture(const std::string& utf8, const std::string& fntFile,
+                                                     const TextStyle& style);
 
 // Bitmap-font text from a .fnt file (text format) and its page pictures, at the font's own size (one
 // font pixel per point; style.size is not used), tinted by style.color. False when the font cannot be read.
@@ -54,8 +73,16 @@ bool bitmapFontExists(const std::string& fntFile);
 void drawTextPicture(Painter& painter, const Affine& toDevice, const TextPicture& text, float opacity,
                      RGBA tint = RGBA());
 
-// Forgets opened fonts and bitmap fonts (tests that change files).
+// Forgets opened fonts, bitmap fonts, glyphs and kept text pictures (tests that change files).
 void purgeFontCache();
+// Forgets the kept text pictures only; the glyphs stay.
+void purgeTextPictures();
+
+struct GlyphCacheStats {
+    size_t entries = 0;
+    uint64_t hits = 0, misses = 0;
+};
+GlyphCacheStats glyphCacheStats();
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(const std::string& s);
