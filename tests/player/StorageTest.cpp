@@ -316,6 +316,25 @@ TEST_F(RentTest, NoRentalOffersOneMoreCellAndARentRebuilds) {
     EXPECT_EQ(UserInfo::getInstance()->gold, purse - 300);
 }
 
+TEST_F(RentTest, ANegativePriceFromTheServerCreditsNoGold) {
+    StoreCycle* s = openRenting(4, 0);
+    ASSERT_NE(s, nullptr);
+    unblock();
+    answerWith("equipment_product.lent_box_query",
+               {{"price", Variant("-300")}, {"discount", Variant("")}, {"time_limit", Variant(g_serverTime_sec)}});
+    ASSERT_TRUE(driver.tapWidget(dynamic_cast<eng::ui::Button*>(s->rentPanel->getChildByTag(20))));
+    settle("equipment_product.lent_box_query", 2);
+    ASSERT_EQ(s->priceText->getString(), "-300");
+    unblock();
+    const int purse = UserInfo::getInstance()->gold;
+    answerWith("equipment_product.lent_box", {{"time_limit", Variant(g_serverTime_sec + 3600)}, {"discount", Variant(100)}});
+    ASSERT_TRUE(driver.tapWidget(eng::ui::seekWidgetByName<eng::ui::Button>(s->rentPanel, "btnConfirm")));
+    confirm();
+    settle("equipment_product.lent_box", 1);
+    EXPECT_EQ(s->cellCount, 5);
+    EXPECT_EQ(UserInfo::getInstance()->gold, purse);
+}
+
 TEST_F(RentTest, ARunningRentalRenewsAndTermsAfterEightHaveNoMonth) {
     StoreCycle* s = openRenting(10, g_serverTime_sec + 3600);
     ASSERT_NE(s, nullptr);
