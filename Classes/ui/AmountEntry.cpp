@@ -23,9 +23,7 @@ void digitsOnly(eng::ui::EditBox* box) {
     if (box) box->setInputMode(eng::ui::EditBox::InputMode::NUMBER_PAD);
 }
 
-int readText(const std::string& text) { return std::max(0, g_strToInt(text)); }
-
-int read(const eng::ui::EditBox* box) { return box ? readText(box->getText()) : 0; }
+int read(const eng::ui::EditBox* box) { return box ? std::max(0, g_strToInt(box->getText())) : 0; }
 
 void show(eng::ui::EditBox* box, int amount) {
     if (box) box->setText(std::to_string(amount));

@@ -20,7 +20,6 @@ void digitsOnly(eng::ui::EditBox* box);
 // The box text read as a decimal integer (leading digits; none gives 0). A text that still reads
 // below 0 (pasted, or set by code) is 0: no amount is negative.
 int read(const eng::ui::EditBox* box);
-int readText(const std::string& text);
 void show(eng::ui::EditBox* box, int amount);
 // value * 100 / whole in double precision, truncated and kept within 0..100; 0 for a whole of 0 or less.
 int percentOf(double value, double whole);
