@@ -7,16 +7,15 @@ Run from anywhere:  python3 tools/gen_data/gen_battle_pictures.py [--out Resourc
 
 Writes (paths under new/):
   battle/soldier/army_1..3.plist + .png   the 360 soldier frames "soldier%d.png" (36 animations x 10)
-  city_in/soilder1..9.png                 a unit's picture per soldier type
   battle/skill/bebeated, skill_last, skillattack .plist + .png   the loading scene's three sheets
   battle/skill/701, 703, 705 .plist + .png                       the canned fight's skill sheets
   city_out/selected1..6, selected11..16.png                      the rings under units
   city_out/myself.png, info%d.png                                unit markers (the flags come with the world map's)
   fonts/word/xue.fnt, xueb.fnt + .png     the damage figures
   battle/<war type>/map_1..4.png          the four pictures of each war type's map
-  battle/hero_info.png, fight_info2.png, return_1.png, return_2.png, pvp/tiaozhan.png,
-  menu/open_chat.png, gui/selected01.png, selected02.png, pic/skill/701|703|705.png,
-  pic/hero_head/12.png, 15.png, city_out/gate1.png           panels, buttons and icons
+  gui/selected01.png, selected02.png      the check boxes
+The battle's panels and buttons with words, the soldiers' pictures, the skill icons and the heads
+are gen_pictures.py's.
 --check only compares the files on disk with what would be written.
 """
 import argparse
@@ -207,13 +206,6 @@ def build():
     for s in range(3):
         atlas(files, "new/battle/soldier/army_%d" % (s + 1),
               [("soldier%d.png" % n, soldier_frame(n)) for n in range(s * 120 + 1, s * 120 + 121)], 12)
-    for kind in range(1, 10):
-        c = Canvas(64, 80)
-        c.rect(16, 8, 48, 60, hue(kind))
-        c.frame(16, 8, 48, 60, BLACK)
-        c.disc(32, 68, 8, hue(kind))
-        c.text(20, 20, "T%d" % kind, BLACK)
-        files["new/city_in/soilder%d.png" % kind] = c.data()
 
     # The loading scene's sheets.
     hits = []
@@ -236,8 +228,6 @@ def build():
             cells.append(("%d_%d.png" % (skill, k), c))
         cells.append(("skilla%d.png" % skill, tagged(160, 80, hue(skill), "SK %d" % skill, 3)))
         atlas(files, "new/battle/skill/%d" % skill, cells, 5)
-        icon = tagged(100, 100, hue(skill), "%d" % skill, 5)
-        files["new/pic/skill/%d.png" % skill] = icon.data()
 
     # Rings and markers.
     for k in list(range(1, 7)) + list(range(11, 17)):
@@ -258,7 +248,6 @@ def build():
         mark.disc(12, 12, 11, hue(country * 11 + 5))
         mark.text(9, 7, str(country), BLACK, 2)
         files["new/city_out/info%d.png" % country] = mark.data()
-    files["new/city_out/gate1.png"] = tagged(90, 70, (150, 110, 70, 255), "GATE").data()
 
     font(files, "new/fonts/word/xue", RED, 4)
     font(files, "new/fonts/word/xueb", GOLD, 6)
@@ -266,21 +255,11 @@ def build():
         for n in range(1, 5):
             files[path % n] = battle_map(n, tone).data()
 
-    # Panels and buttons.
-    hero = tagged(500, 210, (30, 40, 70, 230), "HERO", 3, (200, 180, 120, 255))
-    hero.frame(60, 40, 170, 160, (200, 180, 120, 255))
-    files["new/battle/hero_info.png"] = hero.data()
-    files["new/battle/fight_info2.png"] = tagged(280, 290, (40, 30, 20, 230), "FIGHT", 3, (200, 180, 120, 255)).data()
-    files["new/battle/return_1.png"] = tagged(70, 70, (90, 60, 30, 255), "RET", 2, WHITE).data()
-    files["new/battle/return_2.png"] = tagged(70, 70, (140, 100, 50, 255), "RET", 2, WHITE).data()
-    files["new/battle/pvp/tiaozhan.png"] = tagged(160, 70, (170, 40, 30, 255), "FIGHT", 4, WHITE).data()
-    files["new/menu/open_chat.png"] = tagged(60, 60, (40, 90, 160, 255), "CHAT", 2, WHITE).data()
+    # The check boxes.
     files["new/gui/selected01.png"] = tagged(40, 40, (90, 90, 90, 255), "", 2, WHITE).data()
     on = tagged(40, 40, (90, 90, 90, 255), "", 2, WHITE)
     on.rect(10, 10, 30, 30, (60, 220, 80, 255))
     files["new/gui/selected02.png"] = on.data()
-    for head in (12, 15):
-        files["new/pic/hero_head/%d.png" % head] = tagged(100, 100, hue(head * 7), "H%d" % head, 4).data()
     return files
 
 
