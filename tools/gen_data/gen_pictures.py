@@ -44,7 +44,9 @@ except ImportError:  # pragma: no cover - told to the user
 import gen_battle_pictures
 import picture_names
 import sample_art
+import sample_battle
 import sample_screens
+from sample_art import shade
 
 MAP = 3200
 GRID = 80
@@ -113,19 +115,8 @@ def caption(draw, box, text, fill=(255, 255, 255, 255)):
     sample_art.words(draw, box, text, fill=fill)
 
 
-def shade(colour, factor):
-    return tuple(max(0, min(255, int(c * factor))) for c in colour[:3])
-
-
 def round_button(size, colour, text, pressed):
-    w, h = size
-    img = Image.new("RGBA", size, (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    body = shade(colour, 0.7 if pressed else 1.0)
-    d.ellipse((1, 1, w - 2, h - 2), fill=body + (235,), outline=(40, 30, 20, 255), width=3)
-    d.ellipse((8, 8, w - 9, h - 9), outline=shade(colour, 1.3) + (255,), width=2)
-    caption(d, (0, 0, w, h), text)
-    return img
+    return sample_art.round_icon_button(size, colour, text, pressed)
 
 
 def panel(size, colour, alpha=220, border=(220, 190, 120)):
@@ -633,6 +624,10 @@ def everything(resources):
     battle_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
+    files = {"new/menu/effect/roundlight.plist": listing}
+    sample_battle.soldier_sheets(pics, files)
+    sample_battle.skill_sheets(pics, files, resources)
+    sample_battle.marker_pictures(pics)
     sample_screens.first_screens(pics, STRINGS)
     sample_screens.shared_pictures(pics, STRINGS)
     pics["new/menu/person.png"] = sample_screens.top_bar()
@@ -643,7 +638,7 @@ def everything(resources):
     for rel in pics:
         if rel not in LARGE_RGB:
             pics[rel] = sample_art.palette(pics[rel])
-    return pics, {"new/menu/effect/roundlight.plist": listing}
+    return pics, files
 
 
 # ---- the sciences page and the rankings window ----
@@ -734,9 +729,7 @@ def battle_pictures(pics):
     """The battle's hero panel, the fight panel of the city outside, the return and challenge
     buttons, the chat opener and the gate of the city outside."""
     hero = panel((500, 210), (30, 40, 70), alpha=230, border=(200, 180, 120))
-    d = ImageDraw.Draw(hero)
-    d.rectangle((60, 40, 170, 160), outline=(200, 180, 120, 255), width=2)
-    caption(d, (190, 10, 490, 50), word("hero", "武将"), fill=(240, 220, 160, 255))
+    ImageDraw.Draw(hero).rectangle((60, 40, 170, 160), outline=(200, 180, 120, 255), width=2)
     pics["new/battle/hero_info.png"] = hero
     fight = panel((280, 290), (40, 30, 20), alpha=230, border=(200, 180, 120))
     caption(ImageDraw.Draw(fight), (0, 6, 280, 44), "战况", fill=(240, 220, 160, 255))

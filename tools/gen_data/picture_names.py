@@ -26,7 +26,7 @@ SIZED_KEYS = {"normal", "pressed", "disabled", "image", "bgImage", "background",
 CODE_PATH = re.compile(r'"(new/[A-Za-z0-9_./-]+?)"')
 
 
-def _records(path, tag):
+def records(path, tag):
     try:
         root = ET.parse(path).getroot()
     except (OSError, ET.ParseError):
@@ -87,19 +87,19 @@ def layouts(resources, names):
 
 def catalogues(resources, names):
     plist = os.path.join(resources, "new", "plist")
-    for prop in _records(os.path.join(plist, "bm_property.xml"), "property"):
+    for prop in records(os.path.join(plist, "bm_property.xml"), "property"):
         folder = "skill" if prop.get("type") == "25" else "prop"
         names.add("new/pic/%s/%s.png" % (folder, prop.get("image") or prop.get("id")), "bm_property.xml")
-    for piece in _records(os.path.join(plist, "equipment.xml"), "equipment"):
+    for piece in records(os.path.join(plist, "equipment.xml"), "equipment"):
         names.add("new/pic/equipment/%s.png" % (piece.get("image") or piece.get("id")), "equipment.xml")
-    for hero in _records(os.path.join(plist, "swordman.xml"), "swordman"):
+    for hero in records(os.path.join(plist, "swordman.xml"), "swordman"):
         for small in ("", "small/"):
             names.add("new/pic/hero_head/%s%s.png" % (small, hero.get("image") or hero.get("id")), "swordman.xml")
         if hero.get("skill", "0") not in ("", "0"):
             names.add("new/pic/skill/%s.png" % hero["skill"], "swordman.xml")
-    for soldier in _records(os.path.join(plist, "soilder.xml"), "soilder"):
+    for soldier in records(os.path.join(plist, "soilder.xml"), "soilder"):
         names.add("new/city_in/soilder%s.png" % soldier.get("id"), "soilder.xml")
-    for city in _records(os.path.join(plist, "city.xml"), "city"):
+    for city in records(os.path.join(plist, "city.xml"), "city"):
         names.add("new/map/city/%s.png" % city.get("type"), "city.xml")
         names.add("new/map/city/%s_1.png" % city.get("type"), "city.xml")
 
@@ -130,11 +130,23 @@ SAFE = re.compile(r"^[A-Za-z0-9_-]+$")
 ROLE_HEADS = ("default",) + tuple("male%d" % i for i in range(1, 29)) + tuple("female%d" % i for i in range(1, 11))
 
 
+# The pictures of a country by its id (no country: 0, which has no flag over a city).
+COUNTRY_PICTURES = ("new/battle/country%d.png", "new/public/flag_big%d.png", "new/map/ccolor%d.png")
+
+
 def server_data(resources, names):
-    """Names the code builds from server data: heads, activity types."""
+    """Names the code builds from server data: heads, countries' flags, activity types."""
     for head in ROLE_HEADS:
         for small in ("", "small/"):
             names.add("new/pic/hero_head/%s%s.png" % (small, head), "role heads")
+    countries = {0}
+    for rel, doc in _server_documents(resources):
+        if rel.endswith("country_list.json"):
+            countries.update(int(c) for c in _values(doc, ("id",)) if c.isdigit())
+        countries.update(int(c) for c in _values(doc, ("country_id",)) if c.isdigit())
+    for country in sorted(countries):
+        for form in COUNTRY_PICTURES + (("new/map/city/flag%d.png",) if country else ()):
+            names.add(form % country, "countries")
     for rel, doc in _server_documents(resources):
         for head in _values(doc, ("image", "head", "user_image")):
             if SAFE.match(head):

@@ -3,10 +3,10 @@ shared pictures many screens use, the catalogues' icons and heads, and a sample 
 other picture a layout, a catalogue or the code names, at the size its widgets give it.
 """
 import os
-import xml.etree.ElementTree as ET
 
 from PIL import Image, ImageDraw
 
+import picture_names
 import sample_art as art
 from sample_art import shade, words
 
@@ -14,14 +14,6 @@ GAME_NAME = "群雄逐鹿"
 GOLD = (236, 196, 100)
 WOOD = (150, 100, 50)
 RED = (150, 46, 34)
-
-
-def _records(path, tag):
-    try:
-        root = ET.parse(path).getroot()
-    except (OSError, ET.ParseError):
-        return []
-    return [{c.tag: (c.text or "").strip() for c in node} for node in root.iter(tag)]
 
 
 def title_art(size, subtitle=None):
@@ -192,20 +184,20 @@ def catalogue_icons(pics, resources):
     """An icon for every prop, skill book and equipment kind, one for every hero skill, the
     soldiers' pictures and the heads of every hero template."""
     plist = os.path.join(resources, "new", "plist")
-    for prop in _records(os.path.join(plist, "bm_property.xml"), "property"):
+    for prop in picture_names.records(os.path.join(plist, "bm_property.xml"), "property"):
         folder = "skill" if prop.get("type") == "25" else "prop"
         name, kind = prop.get("name", ""), prop.get("type", "")
         pics["new/pic/%s/%s.png" % (folder, prop.get("image") or prop.get("id"))] = art.item_icon(
             (80, 80), art.prop_kind(name, kind), art.prop_quality(name, kind))
-    for piece in _records(os.path.join(plist, "equipment.xml"), "equipment"):
+    for piece in picture_names.records(os.path.join(plist, "equipment.xml"), "equipment"):
         kind = art.piece_kind(piece.get("name", ""), piece.get("type", ""))
         pics["new/pic/equipment/%s.png" % (piece.get("image") or piece.get("id"))] = art.item_icon(
             (80, 80), kind, art.piece_quality(piece.get("level_demand", "1")))
-    for hero in _records(os.path.join(plist, "swordman.xml"), "swordman"):
+    for hero in picture_names.records(os.path.join(plist, "swordman.xml"), "swordman"):
         skill = hero.get("skill", "0")
         if skill not in ("", "0"):
             pics.setdefault("new/pic/skill/%s.png" % skill, art.item_icon((80, 80), "skill", 3))
-    for soldier in _records(os.path.join(plist, "soilder.xml"), "soilder"):
+    for soldier in picture_names.records(os.path.join(plist, "soilder.xml"), "soilder"):
         pics["new/city_in/soilder%s.png" % soldier.get("id")] = soldier_picture(soldier.get("id", "1"), soldier.get("type", "10"))
 
 

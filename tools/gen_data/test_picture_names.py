@@ -38,6 +38,7 @@ class Fixture(unittest.TestCase):
               "<equipments><equipment><id>3</id><image>3</image><type>10</type></equipment></equipments>")
         write(self.resources, "devserver/replies/user.info.json", json.dumps({"image": "male9", "bad": {"head": "../x"}}))
         write(self.resources, "devserver/replies/activity.list.json", json.dumps({"list": [{"id": 1, "type": 4}]}))
+        write(self.resources, "devserver/country_list.json", json.dumps({"countries": [{"id": 4, "capital": 9}]}))
         write(self.code, "ui/Thing.cpp", 'auto* s = Sprite::create("new/b/lit.png");\n'
                                          'std::string head = "new/b/" + name + ".png";\n')
 
@@ -49,12 +50,15 @@ class Fixture(unittest.TestCase):
         for path in ("new/a/bg.png", "new/a/left.png", "new/a/nine.png", "new/pic/prop/7.png",
                      "new/pic/skill/701.png", "new/pic/equipment/3.png", "new/pic/hero_head/male9.png",
                      "new/pic/hero_head/small/male9.png", "new/pic/hero_head/default.png",
-                     "new/menu/activity/act4.png", "new/b/lit.png"):
+                     "new/menu/activity/act4.png", "new/b/lit.png", "new/battle/country4.png",
+                     "new/map/city/flag4.png", "new/battle/country0.png", "new/public/flag_big0.png"):
             self.assertIn(path, names.sources)
         # A path built from parts and a name that is not a safe file name are not pictures to ship.
         self.assertNotIn("new/b/.png", names.sources)
         self.assertFalse(any("../x" in p for p in names.sources))
         self.assertNotIn("new/pic/prop/701.png", names.sources)
+        self.assertNotIn("new/map/city/flag0.png", names.sources)     # no country: no flag over a city
+        self.assertNotIn("new/menu/activity/act1.png", names.sources)  # an id, not a type
 
     def test_size_is_the_one_most_widgets_give(self):
         names = picture_names.everything(self.resources, self.code)
