@@ -628,6 +628,7 @@ def everything(resources):
     sample_battle.soldier_sheets(pics, files)
     sample_battle.skill_sheets(pics, files, resources)
     sample_battle.marker_pictures(pics)
+    sample_battle.upgrade_sheet(pics, files)
     sample_screens.first_screens(pics, STRINGS)
     sample_screens.shared_pictures(pics, STRINGS)
     pics["new/menu/person.png"] = sample_screens.top_bar()

@@ -19,6 +19,8 @@ import sys
 import xml.etree.ElementTree as ET
 
 PICTURE = re.compile(r"\.(png|jpg)$")
+# The code also names sprite sheets, whose frames it asks for by name.
+SHEET = re.compile(r"\.plist$")
 # Widget keys holding pictures, and whether the picture is shown at the widget's size.
 SIZED_KEYS = {"normal", "pressed", "disabled", "image", "bgImage", "background", "backgroundSelected",
               "backgroundDisabled", "bar", "progressBar"}
@@ -134,8 +136,28 @@ ROLE_HEADS = ("default",) + tuple("male%d" % i for i in range(1, 29)) + tuple("f
 COUNTRY_PICTURES = ("new/battle/country%d.png", "new/public/flag_big%d.png", "new/map/ccolor%d.png")
 
 
+def hero_records(text, source, names):
+    """The pictures of heroes sent as records ("!" between heroes, "," between fields): the head
+    (field 3), the kind (4), the status (5) and the soldiers' type (27)."""
+    for record in text.split("!"):
+        fields = record.split(",")
+        if len(fields) < 28:
+            continue
+        head, kind, status, soldiers = fields[3], fields[4], fields[5], fields[27]
+        if SAFE.match(head):
+            for small in ("", "small/"):
+                names.add("new/pic/hero_head/%s%s.png" % (small, head), source)
+        if kind.isdigit():
+            names.add("new/menu/hero/job%s.png" % kind, source)
+        if status.isdigit():
+            names.add("new/public/hero_status_%s.png" % status, source)
+        if soldiers.isdigit() and soldiers != "0":
+            names.add("new/city_in/soilder%s.png" % soldiers, source)
+
+
 def server_data(resources, names):
-    """Names the code builds from server data: heads, countries' flags, activity types."""
+    """Names the code builds from server data: heads, heroes' kinds, statuses and soldiers,
+    countries' flags, activity types."""
     for head in ROLE_HEADS:
         for small in ("", "small/"):
             names.add("new/pic/hero_head/%s%s.png" % (small, head), "role heads")
@@ -148,6 +170,8 @@ def server_data(resources, names):
         for form in COUNTRY_PICTURES + (("new/map/city/flag%d.png",) if country else ()):
             names.add(form % country, "countries")
     for rel, doc in _server_documents(resources):
+        for text in _values(doc, ("heros",)):
+            hero_records(text, rel, names)
         for head in _values(doc, ("image", "head", "user_image")):
             if SAFE.match(head):
                 for small in ("", "small/"):
@@ -157,14 +181,15 @@ def server_data(resources, names):
 
 
 def code(code_dir, names):
-    """Literal picture paths written in the game's code."""
+    """Literal picture and sprite-sheet paths written in the game's code."""
     for path in sorted(glob.glob(os.path.join(code_dir, "**", "*.*"), recursive=True)):
         if not path.endswith((".cpp", ".h")):
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
         for m in CODE_PATH.finditer(text):
-            if PICTURE.search(m.group(1)):
+            sheet = SHEET.search(m.group(1)) and not m.group(1).startswith(("new/plist/", "new/text/"))
+            if PICTURE.search(m.group(1)) or sheet:
                 names.add(m.group(1), os.path.relpath(path, os.path.dirname(code_dir)))
 
 

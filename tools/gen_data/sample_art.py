@@ -412,6 +412,20 @@ def _shape(d, kind, box, colour):
         d.ellipse((cx - w * 0.3, cy - h * 0.1, cx + w * 0.3, y1 - h * 0.05), fill=fill)
         d.polygon([(cx - w * 0.25, cy), (cx, y0), (cx + w * 0.25, cy)], fill=fill)
         d.ellipse((cx - w * 0.12, cy + h * 0.05, cx + w * 0.12, cy + h * 0.25), fill=light)
+    elif kind == "feather":
+        d.line((x0 + w * 0.2, y1, x1 - w * 0.2, y0), fill=dark, width=max(1, int(w / 16)))
+        d.polygon([(x0 + w * 0.25, y1 - h * 0.2), (x0 + w * 0.35, cy), (x1 - w * 0.2, y0), (cx + w * 0.15, cy + h * 0.1)],
+                  fill=fill, outline=dark)
+    elif kind == "scale":
+        for k, (ox, oy) in enumerate(((0, -0.2), (-0.2, 0.05), (0.2, 0.05), (0, 0.3))):
+            d.chord((cx + w * (ox - 0.22), cy + h * (oy - 0.22), cx + w * (ox + 0.22), cy + h * (oy + 0.22)), 0, 180,
+                    fill=fill, outline=dark)
+    elif kind == "cloth":
+        d.polygon([(x0 + w * 0.1, y0 + h * 0.25), (x1 - w * 0.1, y0 + h * 0.1), (x1 - w * 0.15, y1 - h * 0.2),
+                   (x0 + w * 0.15, y1 - h * 0.05)], fill=fill, outline=dark)
+        for k in range(3):
+            y = y0 + h * (0.35 + 0.15 * k)
+            d.line((x0 + w * 0.2, y + h * 0.05, x1 - w * 0.2, y - h * 0.05), fill=light, width=1)
     else:  # "skill": a burst
         pts = []
         for k in range(16):
@@ -433,8 +447,8 @@ KIND_COLOURS = {
 }
 
 
-def item_icon(size, kind, quality, colour=None, back=(40, 32, 26)):
-    """A cell of an item: the quality's frame, a dark ground and the kind's shape."""
+def item_icon(size, kind, quality, colour=None, back=(40, 32, 26), mark=None):
+    """A cell of an item: the quality's frame, a dark ground, the kind's shape and a word on it."""
     w, h = size
     img = Image.new("RGBA", size, (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -445,10 +459,20 @@ def item_icon(size, kind, quality, colour=None, back=(40, 32, 26)):
                         radius=max(2, r - 2), fill=back + (255,), outline=edge + (255,), width=max(1, w // 30))
     pad = w * 0.18
     _shape(d, kind, (pad, pad, w - pad, h - pad), colour or KIND_COLOURS.get(kind, (200, 200, 200)))
+    if mark:
+        words(d, (w * 0.25, h * 0.25, w * 0.75, h * 0.75), mark, fill=(255, 250, 235, 255), size=h * 0.4)
     return img
 
 
 # Shapes of props by the end of their names, and of pieces by their type and weapon word.
+# Materials: one shape each, told apart further by their colour.
+MATERIALS = (("寒玉", "stone", (170, 230, 240)), ("墨玉", "stone", (50, 90, 70)), ("琉璃", "stone", (120, 170, 250)),
+             ("云母", "stone", (220, 220, 230)), ("赤金", "ingot", (230, 110, 50)), ("丝绸", "cloth", (220, 80, 120)),
+             ("犀角", "horn", (230, 220, 190)), ("鹿筋", "log", (170, 90, 70)), ("蛟鳞", "scale", (60, 160, 140)),
+             ("凤羽", "feather", (250, 120, 40)), ("强化", "stone", (240, 80, 60)), ("进阶", "stone", (250, 200, 60)))
+# Skills by what they do, as the last word of their names says.
+SKILL_COLOURS = (("击", (230, 70, 50)), ("斩", (220, 40, 60)), ("援", (80, 190, 90)), ("壁", (80, 130, 220)),
+                 ("袭", (240, 150, 40)), ("射", (230, 210, 60)), ("吼", (170, 90, 220)), ("阵", (60, 180, 190)))
 PROP_WORDS = (("宝箱", "chest"), ("宝匣", "chest"), ("礼包", "chest"), ("礼盒", "chest"), ("袋", "coin"),
               ("包", "sack"), ("丹", "pill"), ("符", "talisman"), ("令", "token"), ("传音", "horn"),
               ("石", "stone"), ("玄铁", "ingot"), ("精铜", "ingot"), ("铁", "ingot"), ("铜", "ingot"),
@@ -463,6 +487,17 @@ PIECE_KINDS = {"10": "sword", "15": "armour", "20": "book", "30": "horse"}
 QUALITY_WORDS = (("(大)", 4), ("(中)", 3), ("(小)", 1), ("五品", 5), ("四品", 4), ("三品", 3), ("二品", 2),
                  ("一品", 1), ("高级", 4), ("中级", 3), ("初级", 2), ("天工", 5), ("玄铁", 4), ("黄金", 4),
                  ("白银", 3), ("青铜", 2), ("神秘", 5))
+
+
+def prop_look(name, type_):
+    """Shape, colour (None: the shape's own) and the word on the icon of a prop."""
+    if type_ == "25":
+        colour = next((c for word, c in SKILL_COLOURS if name.endswith(word)), (240, 170, 60))
+        return "skill", colour, name[:1] or None
+    for word, kind, colour in MATERIALS:
+        if word in name:
+            return kind, colour, None
+    return prop_kind(name, type_), None, None
 
 
 def prop_kind(name, type_):

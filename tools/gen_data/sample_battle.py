@@ -123,3 +123,27 @@ def marker_pictures(pics):
     d.ellipse((1, 1, 22, 22), fill=(240, 200, 40, 255), outline=(90, 60, 10, 255))
     words(d, (1, 1, 23, 23), "我", fill=(60, 30, 10, 255), stroke=None)
     pics["new/city_out/myself.png"] = mark
+
+
+# The level-up effect's pictures by kind: a building, the player, a hero, a piece identified, a
+# famous hero recruited.
+UPGRADE_WORDS = (("jianzhu", "建筑升级"), ("zhugong", "主公升级"), ("wujiang", "武将升级"),
+                 ("zhuangbei", "鉴定成功"), ("mingjiang", "招得名将"))
+
+
+def upgrade_sheet(pics, files):
+    """The level-up effect: seven frames of a widening ring of light, then the kind's words."""
+    size = (240, 120)
+    cells = []
+    for k in range(1, 8):
+        img = Image.new("RGBA", size, (0, 0, 0, 0))
+        d = ImageDraw.Draw(img)
+        rx, ry = 14 + 15 * k, 7 + 7 * k
+        d.ellipse((120 - rx, 60 - ry, 120 + rx, 60 + ry), outline=(255, 230, 120, 250 - 20 * k), width=6)
+        d.ellipse((120 - rx / 2, 60 - ry / 2, 120 + rx / 2, 60 + ry / 2), fill=(255, 250, 210, 200 - 20 * k))
+        cells.append(("shengji_%d.png" % k, img))
+    for stem, text in UPGRADE_WORDS:
+        img = Image.new("RGBA", size, (0, 0, 0, 0))
+        words(ImageDraw.Draw(img), (6, 20, 234, 100), text, fill=(255, 220, 90, 255), size=52, stroke=(110, 40, 10, 255))
+        cells.append(("shengji_%s.png" % stem, img))
+    add_sheet(pics, files, "new/menu/effect/shengji", cells, 4)

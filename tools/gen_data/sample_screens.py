@@ -187,8 +187,9 @@ def catalogue_icons(pics, resources):
     for prop in picture_names.records(os.path.join(plist, "bm_property.xml"), "property"):
         folder = "skill" if prop.get("type") == "25" else "prop"
         name, kind = prop.get("name", ""), prop.get("type", "")
+        shape, colour, mark = art.prop_look(name, kind)
         pics["new/pic/%s/%s.png" % (folder, prop.get("image") or prop.get("id"))] = art.item_icon(
-            (80, 80), art.prop_kind(name, kind), art.prop_quality(name, kind))
+            (80, 80), shape, art.prop_quality(name, kind), colour=colour, mark=mark)
     for piece in picture_names.records(os.path.join(plist, "equipment.xml"), "equipment"):
         kind = art.piece_kind(piece.get("name", ""), piece.get("type", ""))
         pics["new/pic/equipment/%s.png" % (piece.get("image") or piece.get("id"))] = art.item_icon(
@@ -268,7 +269,7 @@ def generic(path, size, title):
 def named_pictures(pics, names, others):
     """A sample for every named picture no other stage (nor another generator) draws."""
     for path in sorted(names.sources):
-        if path in pics or path in others or not path.startswith("new/"):
+        if path in pics or path in others or not path.startswith("new/") or not path.endswith((".png", ".jpg")):
             continue
         default = (200, 50) if "/title/" in path else (80, 80)
         pics[path] = generic(path, names.size(path, default), names.titles.get(path))

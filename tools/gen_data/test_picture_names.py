@@ -39,8 +39,16 @@ class Fixture(unittest.TestCase):
         write(self.resources, "devserver/replies/user.info.json", json.dumps({"image": "male9", "bad": {"head": "../x"}}))
         write(self.resources, "devserver/replies/activity.list.json", json.dumps({"list": [{"id": 1, "type": 4}]}))
         write(self.resources, "devserver/country_list.json", json.dumps({"countries": [{"id": 4, "capital": 9}]}))
+        hero = ["0"] * 42
+        hero[3], hero[4], hero[5], hero[27] = "female7", "2", "30", "6"
+        idle = list(hero)
+        idle[3], idle[27] = "../up", "0"
+        write(self.resources, "devserver/player_state.json",
+              json.dumps({"heros": ",".join(hero) + "!" + ",".join(idle) + "!short,record"}))
         write(self.code, "ui/Thing.cpp", 'auto* s = Sprite::create("new/b/lit.png");\n'
-                                         'std::string head = "new/b/" + name + ".png";\n')
+                                         'std::string head = "new/b/" + name + ".png";\n'
+                                         'cache->addSpriteFramesWithFile("new/b/sheet.plist");\n'
+                                         'readTable("new/text/words.plist");\n')
 
     def tearDown(self):
         self.dir.cleanup()
@@ -51,7 +59,9 @@ class Fixture(unittest.TestCase):
                      "new/pic/skill/701.png", "new/pic/equipment/3.png", "new/pic/hero_head/male9.png",
                      "new/pic/hero_head/small/male9.png", "new/pic/hero_head/default.png",
                      "new/menu/activity/act4.png", "new/b/lit.png", "new/battle/country4.png",
-                     "new/map/city/flag4.png", "new/battle/country0.png", "new/public/flag_big0.png"):
+                     "new/map/city/flag4.png", "new/battle/country0.png", "new/public/flag_big0.png",
+                     "new/pic/hero_head/female7.png", "new/menu/hero/job2.png", "new/public/hero_status_30.png",
+                     "new/city_in/soilder6.png", "new/b/sheet.plist"):
             self.assertIn(path, names.sources)
         # A path built from parts and a name that is not a safe file name are not pictures to ship.
         self.assertNotIn("new/b/.png", names.sources)
@@ -59,6 +69,9 @@ class Fixture(unittest.TestCase):
         self.assertNotIn("new/pic/prop/701.png", names.sources)
         self.assertNotIn("new/map/city/flag0.png", names.sources)     # no country: no flag over a city
         self.assertNotIn("new/menu/activity/act1.png", names.sources)  # an id, not a type
+        self.assertNotIn("new/city_in/soilder0.png", names.sources)    # a hero without soldiers
+        self.assertNotIn("new/text/words.plist", names.sources)        # a table, not a sheet
+        self.assertFalse(any("../up" in p for p in names.sources))
 
     def test_size_is_the_one_most_widgets_give(self):
         names = picture_names.everything(self.resources, self.code)
