@@ -4,6 +4,7 @@ and the palette the pictures are stored in.
 
 Deterministic: no randomness; whatever varies between pictures comes from their names.
 """
+import math
 import os
 import plistlib
 import zlib
@@ -430,7 +431,6 @@ def _shape(d, kind, box, colour):
         pts = []
         for k in range(16):
             r = (0.45 if k % 2 == 0 else 0.22) * min(w, h)
-            import math
             a = math.pi * 2 * k / 16
             pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
         d.polygon(pts, fill=fill, outline=dark)
@@ -460,7 +460,9 @@ def item_icon(size, kind, quality, colour=None, back=(40, 32, 26), mark=None):
     pad = w * 0.18
     _shape(d, kind, (pad, pad, w - pad, h - pad), colour or KIND_COLOURS.get(kind, (200, 200, 200)))
     if mark:
-        words(d, (w * 0.25, h * 0.25, w * 0.75, h * 0.75), mark, fill=(255, 250, 235, 255), size=h * 0.4)
+        # A badge in the lower right corner, clear of the shape's middle.
+        d.ellipse((w * 0.56, h * 0.56, w * 0.94, h * 0.94), fill=(30, 22, 16, 230), outline=edge + (255,))
+        words(d, (w * 0.56, h * 0.56, w * 0.94, h * 0.94), mark, fill=(255, 250, 235, 255), size=h * 0.26)
     return img
 
 
@@ -473,6 +475,8 @@ MATERIALS = (("寒玉", "stone", (170, 230, 240)), ("墨玉", "stone", (50, 90, 
 # Skills by what they do, as the last word of their names says.
 SKILL_COLOURS = (("击", (230, 70, 50)), ("斩", (220, 40, 60)), ("援", (80, 190, 90)), ("壁", (80, 130, 220)),
                  ("袭", (240, 150, 40)), ("射", (230, 210, 60)), ("吼", (170, 90, 220)), ("阵", (60, 180, 190)))
+GRADE_WORDS = ("(大)", "(中)", "(小)", "五品", "四品", "三品", "二品", "一品", "高级", "中级", "初级")
+MARKED_KINDS = ("token", "talisman", "pill", "chest", "sack", "coin", "horn")
 PROP_WORDS = (("宝箱", "chest"), ("宝匣", "chest"), ("礼包", "chest"), ("礼盒", "chest"), ("袋", "coin"),
               ("包", "sack"), ("丹", "pill"), ("符", "talisman"), ("令", "token"), ("传音", "horn"),
               ("石", "stone"), ("玄铁", "ingot"), ("精铜", "ingot"), ("铁", "ingot"), ("铜", "ingot"),
@@ -497,7 +501,14 @@ def prop_look(name, type_):
     for word, kind, colour in MATERIALS:
         if word in name:
             return kind, colour, None
-    return prop_kind(name, type_), None, None
+    kind = prop_kind(name, type_)
+    if kind in MARKED_KINDS:
+        # Many props share these shapes: the first word of the name tells them apart.
+        bare = name
+        for word in GRADE_WORDS:
+            bare = bare.replace(word, "")
+        return kind, None, bare[:1] or None
+    return kind, None, None
 
 
 def prop_kind(name, type_):
