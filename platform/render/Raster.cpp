@@ -399,10 +399,12 @@ pixman_image_t* solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return pixman_image_create_solid_fill(&c);
 }
 
-void composite(pixman_image_t* dst, pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, const Region& where) {
+// `sdx`, `sdy`: where the source stands against the destination when it has no transform of its own.
+void composite(pixman_image_t* dst, pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, const Region& where,
+               int sdx = 0, int sdy = 0) {
     IntRect e = where.extents();
     pixman_image_set_clip_region32(dst, const_cast<pixman_region32_t*>(where.get()));
-    pixman_image_composite32(op, src, mask, dst, e.x, e.y, e.x, e.y, e.x, e.y, e.w, e.h);
+    pixman_image_composite32(op, src, mask, dst, e.x + sdx, e.y + sdy, e.x, e.y, e.x, e.y, e.w, e.h);
     pixman_image_set_clip_region32(dst, nullptr);
 }
 
@@ -594,11 +596,19 @@ void Painter::drawImage(const Affine& xf, const Image& img, IntRect src, RGBA ti
     t.matrix[1][0] = pixman_double_to_fixed(inv.b);
     t.matrix[1][1] = pixman_double_to_fixed(inv.d);
     t.matrix[1][2] = pixman_double_to_fixed(static_cast<double>(inv.ty) - sy0);
-    pixman_image_set_transform(pic, &t);
-    // A whole-pixel move samples texel centres exactly: no filtering to do.
+    // A whole-pixel move samples texel centres exactly: no filtering to do, and no transform either, so
+    // pixman takes its plain copy and add paths.
     bool moveOnly = t.matrix[0][0] == pixman_fixed_1 && t.matrix[1][1] == pixman_fixed_1 && t.matrix[0][1] == 0 &&
                     t.matrix[1][0] == 0 && pixman_fixed_frac(t.matrix[0][2]) == 0 &&
                     pixman_fixed_frac(t.matrix[1][2]) == 0;
+    int sdx = 0, sdy = 0;
+    if (moveOnly) {
+        sdx = pixman_fixed_to_int(t.matrix[0][2]);
+        sdy = pixman_fixed_to_int(t.matrix[1][2]);
+        pixman_image_set_transform(pic, nullptr);
+    } else {
+        pixman_image_set_transform(pic, &t);
+    }
     pixman_image_set_filter(pic, moveOnly ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(pic, PIXMAN_REPEAT_PAD);
 
@@ -614,17 +624,17 @@ void Painter::drawImage(const Affine& xf, const Image& img, IntRect src, RGBA ti
     };
     if (blend_ == Blend::Add) {
         PixmanRef m(white && a8 == 255 ? nullptr : tintMask());
-        composite(dst, PIXMAN_OP_ADD, pic, m.p, where);
+        composite(dst, PIXMAN_OP_ADD, pic, m.p, where, sdx, sdy);
     } else if (white) {
         PixmanRef m(a8 == 255 ? nullptr : solid(0, 0, 0, a8));
-        composite(dst, PIXMAN_OP_OVER, pic, m.p, where);
+        composite(dst, PIXMAN_OP_OVER, pic, m.p, where, sdx, sdy);
     } else {
         // A tint darkens the colour but not the cover: take away what the picture covers, then add its
         // tinted light.
         PixmanRef cover(solid(0, 0, 0, a8));
-        composite(dst, PIXMAN_OP_OUT_REVERSE, pic, cover.p, where);
+        composite(dst, PIXMAN_OP_OUT_REVERSE, pic, cover.p, where, sdx, sdy);
         PixmanRef m(tintMask());
-        composite(dst, PIXMAN_OP_ADD, pic, m.p, where);
+        composite(dst, PIXMAN_OP_ADD, pic, m.p, where, sdx, sdy);
     }
     pixman_image_set_transform(pic, nullptr);
 }
