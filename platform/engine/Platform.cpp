@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/base/Log.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Director.h"
 
 namespace eng {
@@ -52,7 +53,8 @@ std::vector<std::string>& urlLog() {
 bool openURL(const std::string& url) {
     urlLog().push_back(url);
     eng::log("openURL: %s", url.c_str());
-    return !url.empty();
+    if (url.empty()) return false;
+    return currentDevice()->openURL(url);
 }
 
 const std::vector<std::string>& openedURLs() { return urlLog(); }
