@@ -6,6 +6,7 @@
 // Run under a display: xvfb-run -a bench_app.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "bench/worldmap/ShippedLand.h"
@@ -28,6 +29,18 @@ void busyWorldMap(eng::TestDriver& driver) {
     driver.advance(0.2); // the entry timer has run
 }
 
+// The window at scale 1 on the display, or null with the benchmark skipped.
+std::unique_ptr<eng::window::WindowDevice> openWindow(benchmark::State& state) {
+    if (!eng::window::missingDisplay().empty()) {
+        state.SkipWithError("no display: run under xvfb-run -a");
+        return nullptr;
+    }
+    std::string error;
+    auto window = eng::window::WindowDevice::open(640, 1136, 1.f, &error);
+    if (!window) state.SkipWithError(error.c_str());
+    return window;
+}
+
 void BM_HeadlessWorldMapFrame(benchmark::State& state) {
     eng::TestDriver driver;
     busyWorldMap(driver);
@@ -41,18 +54,10 @@ void BM_HeadlessWorldMapFrame(benchmark::State& state) {
 BENCHMARK(BM_HeadlessWorldMapFrame)->Unit(benchmark::kMillisecond);
 
 void BM_WindowWorldMapFrame(benchmark::State& state) {
-    if (!eng::window::missingDisplay().empty()) {
-        state.SkipWithError("no display: run under xvfb-run -a");
-        return;
-    }
     eng::TestDriver driver;
     busyWorldMap(driver);
-    std::string error;
-    auto window = eng::window::WindowDevice::open(640, 1136, 1.f, &error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto window = openWindow(state);
+    if (!window) return;
     eng::setDevice(window.get());
     eng::Director* d = eng::Director::getInstance();
     for (auto _ : state) d->mainLoop();
@@ -63,18 +68,10 @@ BENCHMARK(BM_WindowWorldMapFrame)->Unit(benchmark::kMillisecond);
 
 // Only what the window adds to a frame: the input pumped, the picture uploaded and presented.
 void BM_WindowPresentOnly(benchmark::State& state) {
-    if (!eng::window::missingDisplay().empty()) {
-        state.SkipWithError("no display: run under xvfb-run -a");
-        return;
-    }
     eng::TestDriver driver;
     busyWorldMap(driver);
-    std::string error;
-    auto window = eng::window::WindowDevice::open(640, 1136, 1.f, &error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto window = openWindow(state);
+    if (!window) return;
     const eng::render::Image picture = eng::render::renderRunningScene();
     for (auto _ : state) {
         window->beginFrame();

@@ -12,8 +12,10 @@
 #include <cstring>
 
 #include "platform/base/Log.h"
+#include "platform/engine/AudioOutput.h"
 #include "platform/engine/Platform.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/window/MixerAudio.h"
 #include "platform/window/WindowInput.h"
 
 extern char** environ;
@@ -88,11 +90,15 @@ std::unique_ptr<WindowDevice> WindowDevice::open(int width, int height, float sc
     d->input_->onShown = [] {
         if (Application* app = Application::getInstance()) app->enterForeground();
     };
+    d->audio_ = std::make_unique<MixerAudio>();
+    setAudioOutput(d->audio_.get());
     return d;
 }
 
 WindowDevice::~WindowDevice() {
     if (currentDevice() == this) setDevice(nullptr);
+    if (audioOutput() == audio_.get()) setAudioOutput(nullptr);
+    audio_.reset();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -107,6 +113,8 @@ void WindowDevice::beginFrame() {
         input_->handle(e);
     }
     input_->step();
+    auto* engine = SimpleAudioEngine::getInstance();
+    audio_->followVolumes(engine->getBackgroundMusicVolume(), engine->getEffectsVolume());
     // Browsers started for the player end on their own; collect them.
     browsers_.erase(std::remove_if(browsers_.begin(), browsers_.end(),
                                    [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),

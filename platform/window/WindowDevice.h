@@ -1,7 +1,7 @@
 #pragma once
 // The device as a desktop window (SDL2): each frame is the scene renderer's picture shown through a
-// streaming texture, the window's input becomes the engine's touches and keys (WindowInput), and
-// addresses go to the desktop's browser.
+// streaming texture, the window's input becomes the engine's touches and keys (WindowInput), the
+// audio engine sounds through SDL2_mixer (MixerAudio), and addresses go to the desktop's browser.
 // Minimized or hidden the application is in the background; shown again, in the foreground.
 #include <sys/types.h>
 
@@ -20,6 +20,7 @@ struct SDL_Texture;
 namespace eng {
 namespace window {
 
+class MixerAudio;
 class WindowInput;
 
 // The display variable a window needs when none is set ("DISPLAY"); empty when there is a display.
@@ -60,6 +61,7 @@ private:
     int textureW_ = 0, textureH_ = 0;
     float scale_ = 1.f;
     std::unique_ptr<WindowInput> input_;
+    std::unique_ptr<MixerAudio> audio_;
     std::vector<pid_t> browsers_;
 };
 

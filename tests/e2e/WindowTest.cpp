@@ -5,54 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/e2e/ChildProcess.h"
-#include "tests/e2e/StandInServers.h"
-#include "tests/e2e/Xvfb.h"
+#include "tests/e2e/WindowClient.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::ChildProcess;
-using e2e::Servers;
-using e2e::TempDir;
-using e2e::Xvfb;
-
-size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-std::string tail(const std::string& text, size_t n = 3000) { return text.size() > n ? text.substr(text.size() - n) : text; }
-
-class WindowPlay : public ::testing::Test {
+class WindowPlay : public e2e::WindowClient {
 protected:
-    // Until the client's progress holds `line` `times` times, reading the servers' pipes meanwhile.
-    bool progress(const std::string& line, std::chrono::milliseconds timeout = 30000ms, size_t times = 1) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (count(client->out, line) < times) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            client->pump(50);
-            servers.drain();
-        }
-        return true;
-    }
-    // Lets the game run (frames of a sanitizer build are slow: a click lands in the next one).
-    void settle(std::chrono::milliseconds how = 1500ms) {
-        const auto until = std::chrono::steady_clock::now() + how;
-        while (std::chrono::steady_clock::now() < until) {
-            client->pump(50);
-            servers.drain();
-        }
-    }
     // A left click at a design point of the 640 x 1136 frame shown at scale 1 (design y runs upwards).
     void click(int x, int y) {
         ASSERT_EQ(x11.run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
@@ -64,21 +29,11 @@ protected:
         cmd.insert(cmd.end(), args.begin(), args.end());
         ASSERT_EQ(x11.run(cmd), 0);
     }
-    std::string shown() { return "\n--- client ---\n" + tail(client->out) + "\n" + tail(client->err, 1500); }
-
-    Xvfb x11;
-    Servers servers;
-    TempDir dir;
-    std::unique_ptr<ChildProcess> client;
     unsigned long window = 0;
 };
 
 TEST_F(WindowPlay, APlayerClicksAndTypesThroughTheFirstRunToTheWorldMapAndClosesTheWindow) {
-    ASSERT_TRUE(x11.up()) << x11.why();
-    ASSERT_TRUE(servers.up()) << servers.game.out << servers.game.err;
-    std::vector<std::string> args = servers.clientArgs(dir, "");
-    args.insert(args.end(), {"--window", "--scale", "1"});
-    client = std::make_unique<ChildProcess>(args, x11.env());
+    start("");
     ASSERT_TRUE(progress("scene: Scene: LoginLayer2#99999")) << shown();
     window = x11.windowOf(client->pid());
     ASSERT_NE(window, 0u) << shown();
@@ -125,7 +80,7 @@ TEST_F(WindowPlay, APlayerClicksAndTypesThroughTheFirstRunToTheWorldMapAndCloses
 
     // The close button ends the run cleanly, the player's settings kept.
     ASSERT_TRUE(x11.askToClose(window));
-    EXPECT_EQ(client->wait(0, 60000ms, [&] { servers.drain(); }), 0) << shown();
+    EXPECT_EQ(exitStatus(), 0) << shown();
     EXPECT_NE(client->out.find("\nstopped\n"), std::string::npos) << shown();
     std::ifstream settings(dir.path + "/w/UserDefault.xml");
     std::stringstream stored;
