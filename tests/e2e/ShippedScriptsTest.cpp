@@ -13,67 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/ChildProcess.h"
+#include "tests/e2e/StandInServers.h"
 
 using namespace std::chrono_literals;
 using e2e::ChildProcess;
 using e2e::TempDir;
+using namespace e2e;
 
 namespace {
-
-const std::string kResources = std::string(VESK_SOURCE_DIR) + "/Resources";
-
-std::vector<std::string> shippedScripts() {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(kResources + "/scripts", ec))
-        if (e.path().extension() == ".txt") out.push_back(e.path().stem().string());
-#ifndef VESK_DEV_BUILD
-    // The GM tools exist only in the development build; its own job plays their script.
-    out.erase(std::remove(out.begin(), out.end(), "gm_tools"), out.end());
-#endif
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// The port in "... on 127.0.0.1:PORT ..." of the line starting with `prefix`.
-int portAfter(const std::string& out, const std::string& prefix) {
-    size_t at = out.find(prefix);
-    if (at == std::string::npos) return 0;
-    size_t colon = out.find("127.0.0.1:", at);
-    return colon == std::string::npos ? 0 : std::atoi(out.c_str() + colon + 10);
-}
-
-// Both stand-in servers as programs, on free ports.
-struct Servers {
-    Servers()
-        : game({VESK_DEVGAME, "--port", "0", "--control-port", "0", "--resources", kResources}) {
-        if (!game.waitForOutput("control port on 127.0.0.1:", 10s)) return;
-        gamePort = portAfter(game.out, "game server on ");
-        controlPort = portAfter(game.out, "control port on ");
-        web = std::make_unique<ChildProcess>(std::vector<std::string>{
-            VESK_DEVWEB, "--port", "0", "--resources", kResources, "--game-port", std::to_string(gamePort)});
-        if (web->waitForOutput("web service on http://127.0.0.1:", 10s)) webPort = portAfter(web->out, "web service on ");
-    }
-    bool up() const { return gamePort > 0 && controlPort > 0 && webPort > 0; }
-    // Keeps their pipes read while the client runs.
-    void drain() {
-        game.pump(0);
-        if (web) web->pump(0);
-    }
-    std::vector<std::string> clientArgs(const TempDir& dir, const std::string& script) const {
-        const std::string site = "http://127.0.0.1:" + std::to_string(webPort) + "/";
-        return {VESK_CLIENT, "--resources", kResources, "--writable", dir.path + "/w", "--web", site + "VeskManager/",
-                "--website", site, "--control-port", std::to_string(controlPort), "--script", script,
-                "--log", dir.path + "/client.log", "--seconds", "600"};
-    }
-
-    ChildProcess game;
-    std::unique_ptr<ChildProcess> web;
-    int gamePort = 0, controlPort = 0, webPort = 0;
-};
-
-std::string tail(const std::string& text, size_t n = 3000) { return text.size() > n ? text.substr(text.size() - n) : text; }
 
 class ShippedScript : public ::testing::TestWithParam<std::string> {};
 
@@ -91,11 +38,7 @@ TEST_P(ShippedScript, PlaysToItsEndAgainstBothStandInServers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, ShippedScript, ::testing::ValuesIn(shippedScripts()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name;
-                             for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return testName(info.param); });
 
 // The script verb "push" goes through the client's --control-port to the server program, whose
 // refusal (nobody logged in yet) fails the script at that line.
