@@ -128,7 +128,7 @@ int Hero::getLoadSpace() const {
     if (soilder_num == 0) return -1;
     auto type = getSolider();
     if (!type) return 0;
-    double factor = 1 + UserInfo::getInstance()->transportS * 5 / 100.0;
+    double factor = 1 + static_cast<long long>(UserInfo::getInstance()->transportS) * 5 / 100.0;
     return truncToInt(static_cast<double>(soilder_num) * type->loadage * factor);
 }
 
@@ -167,7 +167,7 @@ void Hero::heroDie(int delay) {
     city_id = 0;
     target_city = 0;
     status = HERO_DEAD;
-    status_time = g_serverTime_sec + delay;
+    status_time = g_serverTimePlus(delay);
     soilder_num = 0;
     soilder_type = 0;
     map_point = 0;
