@@ -139,7 +139,6 @@ public:
         return open;
     }
 
-    pid_t pid() const { return pid_; }
     std::string out, err;
     // The signal that ended it, once reaped; 0 when it exited.
     int endSignal = 0;
