@@ -43,6 +43,7 @@ def now(offset=0):
 
 class Catalogues:
     def __init__(self, resources):
+        self.resources = resources
         plist = os.path.join(resources, "new", "plist")
 
         def records(name):
@@ -499,13 +500,52 @@ def add_player_card(p, cat):
     added = friends + [{"id": 804, "name": "马孟起", "experience": 3000, "chat_user_id": 11}]
     p.replies["buddy.list"] = {"$sequence": [{"buddy_list": friends}, {"buddy_list": added}, {"buddy_list": friends}]}
     p.replies["buddy.delete"] = {}
-    p.replies["game_user.get_info_by_name"] = {
-        "image": "female1", "experi": 12000, "name": friends[0]["name"], "country": p.profile["country"],
-        "honour": 37, "army_group_name": "虎豹骑", "offical_position": 0, "rank": 20, "id": 9801,
-        "reputation": 640, "genius": 8, "resume": "同心协力。"}
     p.replies["game_user.modify_desc"] = {}
     p.replies["game_user.supply"] = {}
     p.replies["send_mail"] = {}
+
+
+COUNTRY_NAMES = {1: "魏", 3: "吴", 5: "蜀", 6: "益", 7: "秦", 8: "楚"}
+
+
+def add_person_cards(p, cat):
+    """Every other player of the sample world has the card of his own: the ranking pages are the
+    world's word on the ranked ones (country, army group, rank, fame, experience, head), the own
+    country's people and the chat's players give the rest; an unknown name is refused."""
+    def hand_file(*parts):
+        with open(os.path.join(cat.resources, "devserver", *parts), encoding="utf-8") as f:
+            return json.load(f)
+
+    cards = {}
+
+    def card(name, **kw):
+        if name == p.profile["name"] or name in cards:
+            return
+        c = {"name": name, "id": 9801 + len(cards), "image": "male3", "experi": 1000, "country": p.profile["country"],
+             "honour": 1 + len(cards) % 40, "offical_position": 0, "rank": 10, "reputation": 100, "genius": 1 + len(cards) % 9,
+             "resume": "同心协力。"}
+        c.update({k: v for k, v in kw.items() if v is not None})
+        cards[name] = c
+
+    ranking = hand_file("replies", "country.game_user.json")
+    for page in [ranking["$cases"][k] for k in sorted(ranking["$cases"], key=int)]:
+        for e in page["gameuser_ranking_array"]:
+            card(e["name"], image=e.get("head"), experi=e.get("experience"), country=e.get("country_name"),
+                 army_group_name=e.get("agName"), offical_position=e.get("offical", 0) * 10, rank=e.get("rank"),
+                 reputation=e.get("reputation"))
+    for page in [p.replies["country.people"]["$default"]] + list(p.replies["country.people"]["$cases"].values()):
+        for e in page["country_people_array"]:
+            card(e["name"], id=e["id"], image=e["head"], experi=e["experience"], army_group_name=e.get("army_group_name"),
+                 offical_position=e.get("official_position", 0), rank=e["rank"], reputation=e["reputation"])
+    for e in hand_file("chat_players.json")["players"]:
+        card(e["nick_name"], image=e["head"], country=COUNTRY_NAMES.get(e["country_id"], p.profile["country"]),
+             rank=e["rank"])
+    for step in p.replies["buddy.list"]["$sequence"]:
+        for e in step["buddy_list"]:
+            card(e["name"], id=e["id"], experi=e["experience"])
+    p.replies["game_user.get_info_by_name"] = {
+        "$by": "name", "$cases": {name: cards[name] for name in sorted(cards)},
+        "$default": {"message": "查无此人"}}
 
 
 def add_army_window(p, cat):
@@ -539,16 +579,19 @@ def add_activities(p, cat):
     events = [{"id": 1, "type": "1", "status": 2}, {"id": 2, "type": "2", "status": 1},
               {"id": 3, "type": "3", "status": 0}]
     p.replies["activity.list"] = {"activities_array": events}
+    # The daily gift's words and its take name the same things, as the catalogue calls them.
+    food, silver = 910, 950
+    food_name, silver_name = cat.props[food]["name"], cat.props[silver]["name"]
+    daily = {"name": "每日登录", "detail": "每日登录游戏即可领取一份%s与%s。" % (food_name, silver_name),
+             "gift": "%s×5000，%s×100" % (food_name, silver_name), "type": 1}
     details = {
-        "1": {"name": "每日登录", "detail": "每日登录游戏即可领取一份粮草与银两。", "gift": "粮草×5000，银两×100", "type": 1},
+        "1": daily,
         "2": {"name": "首次充值", "detail": "首次充值任意金额，即送黄金宝箱一个。", "gift": "黄金宝箱×1", "type": 1},
         "3": {"name": "攻城掠地", "detail": "活动期间攻下城池最多的国家，全体国民得赏。", "gift": "按国家排名发放", "type": 10},
     }
     p.replies["activity.detail"] = {"$by": "id", "$cases": details, "$default": details["1"]}
-    food = 910
-    assert food in cat.props
     p.replies["activity.join_activity"] = {"giftArray": [{"id": food, "quantity": 5000, "type": 30},
-                                                         {"id": 960, "quantity": 100, "type": 30}]}
+                                                         {"id": silver, "quantity": 100, "type": 30}]}
 
 
 def add_auction_trade(p, cat):
@@ -745,7 +788,7 @@ def add_training_start_and_exchange(p, cat):
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
-          add_training_start_and_exchange]
+          add_training_start_and_exchange, add_person_cards]
 
 
 # ---------------------------------------------------------------------------------------------
