@@ -86,6 +86,26 @@ HERO_FIELDS = 42
 PROFILE_RECORD_KEYS = ("city_status", "user_pro", "equipment_product", "heros", "manors")
 
 
+def hero_record(hid, template, status, city, target=0, status_time=0, soldier=0, soldiers=0, food=0,
+                experience=1500, physical=1000, slots=None, worn=None, mandated=0, mandate_end=0, points=0,
+                loyalty=80, recogn=0):
+    """A HeroRecord of 42 fields from a hero template; slots: 5 PropertyUsedRecords or "",
+    worn: pieces for weapon, armour, book, horse or None."""
+    t = template
+    slots = slots or [""] * 5
+    worn = worn or [None] * 4
+    rec = [hid, int(t["id"]), t["name"], t["image"], 1, status, city, target, status_time, physical,
+           experience, int(t["leadership"]), int(t["kungfu"]), int(t["tough"]), int(t["intell"]),
+           int(t["characters"]), int(t["skill"]), 100,
+           int(t["infantry_trend"]), int(t["engineer_trend"]), int(t["horse_trend"]), int(t["politic_trend"])]
+    rec += slots
+    rec += [soldier, soldiers, 10, food, mandated, mandate_end, points]
+    rec += ["$".join(str(v) for v in w) if w else "" for w in worn]
+    rec += [3, 0, loyalty, recogn]
+    assert len(rec) == HERO_FIELDS
+    return rec
+
+
 class Player:
     def __init__(self, country=COUNTRY):
         self.country = country   # blocks place the player's cities in this country
@@ -120,23 +140,9 @@ class Player:
         self.props.append([self._next_prop_record, kind, prop_id, count])
         self._next_prop_record += 1
 
-    def hero(self, hid, template, status, city, target=0, status_time=0, soldier=0, soldiers=0, food=0,
-             experience=1500, physical=1000, slots=None, worn=None, mandated=0, mandate_end=0, points=0,
-             loyalty=80, recogn=0):
-        """A HeroRecord of 42 fields from a hero template; slots: 5 PropertyUsedRecords or "",
-        worn: pieces for weapon, armour, book, horse or None."""
-        t = template
-        slots = slots or [""] * 5
-        worn = worn or [None] * 4
-        rec = [hid, int(t["id"]), t["name"], t["image"], 1, status, city, target, status_time, physical,
-               experience, int(t["leadership"]), int(t["kungfu"]), int(t["tough"]), int(t["intell"]),
-               int(t["characters"]), int(t["skill"]), 100,
-               int(t["infantry_trend"]), int(t["engineer_trend"]), int(t["horse_trend"]), int(t["politic_trend"])]
-        rec += slots
-        rec += [soldier, soldiers, 10, food, mandated, mandate_end, points]
-        rec += ["$".join(str(v) for v in w) if w else "" for w in worn]
-        rec += [3, 0, loyalty, recogn]
-        assert len(rec) == HERO_FIELDS
+    def hero(self, hid, template, status, city, **kw):
+        """A HeroRecord (see hero_record) of the player's own."""
+        rec = hero_record(hid, template, status, city, **kw)
         self.heroes.append(rec)
         return rec
 
@@ -505,6 +511,12 @@ def add_player_card(p, cat):
     p.replies["send_mail"] = {}
 
 
+def hand_file(cat, *parts):
+    """A file of devserver/ written by hand, that generated replies must agree with."""
+    with open(os.path.join(cat.resources, "devserver", *parts), encoding="utf-8") as f:
+        return json.load(f)
+
+
 COUNTRY_NAMES = {1: "魏", 3: "吴", 5: "蜀", 6: "益", 7: "秦", 8: "楚"}
 
 
@@ -512,10 +524,6 @@ def add_person_cards(p, cat):
     """Every other player of the sample world has the card of his own: the ranking pages are the
     world's word on the ranked ones (country, army group, rank, fame, experience, head), the own
     country's people and the chat's players give the rest; an unknown name is refused."""
-    def hand_file(*parts):
-        with open(os.path.join(cat.resources, "devserver", *parts), encoding="utf-8") as f:
-            return json.load(f)
-
     cards = {}
 
     def card(name, **kw):
@@ -527,7 +535,7 @@ def add_person_cards(p, cat):
         c.update({k: v for k, v in kw.items() if v is not None})
         cards[name] = c
 
-    ranking = hand_file("replies", "country.game_user.json")
+    ranking = hand_file(cat, "replies", "country.game_user.json")
     for page in [ranking["$cases"][k] for k in sorted(ranking["$cases"], key=int)]:
         for e in page["gameuser_ranking_array"]:
             card(e["name"], image=e.get("head"), experi=e.get("experience"), country=e.get("country_name"),
@@ -537,7 +545,7 @@ def add_person_cards(p, cat):
         for e in page["country_people_array"]:
             card(e["name"], id=e["id"], image=e["head"], experi=e["experience"], army_group_name=e.get("army_group_name"),
                  offical_position=e.get("official_position", 0), rank=e["rank"], reputation=e["reputation"])
-    for e in hand_file("chat_players.json")["players"]:
+    for e in hand_file(cat, "chat_players.json")["players"]:
         card(e["nick_name"], image=e["head"], country=COUNTRY_NAMES.get(e["country_id"], p.profile["country"]),
              rank=e["rank"])
     for step in p.replies["buddy.list"]["$sequence"]:
@@ -595,14 +603,11 @@ def add_activities(p, cat):
 
 
 def add_auction_trade(p, cat):
-    """The auction dialogs: the record of a sample piece for every piece asked after, bids and
-    purchases accepted, two own listings (a prop and a piece) at fee rate 2, take-backs, price
+    """The auction dialogs: bids accepted, two own listings (a prop and a piece) at fee rate 2, take-backs, price
     suggestions and sales accepted."""
     eid = cat.equipment_of(10, 30)
-    record = [50001, eid, 4, 9, 8, 7, 6, 3, 0, 0, 2, 5, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0]
-    p.replies["user_swordman.ep_info"] = {"ep_str": "$".join(str(f) for f in record)}
+    # A bid holds the gold bid until another outbids it: the script bids 300.
     p.replies["user_trade.quote"] = {"fee": 300}
-    p.replies["user_trade.buy"] = {"fee": 150}
     prop = sorted(pid for pid in cat.props if cat.props[pid]["type"] != "25")[0]
     rec = cat.equipment[eid]
     p.replies["user_trade.my_list"] = {"cost": 2, "tarde_array": [
@@ -765,10 +770,11 @@ MALL_SKILLS_DRAWN_ELSEWHERE = (701, 703, 705, 760, 763)
 
 
 def add_sciences(p, cat):
-    """The sciences page: a gold-priced row (the hero science at level 8), a full row (the manor
-    science at its top level 9), copper rows for the rest, and upgrades accepted."""
-    p.profile["leasshipS"] = 8
-    p.profile["createiveS"] = 9
+    """The sciences page: a full row (the hero science at its top level 11, so the hero limit of 12
+    holds the sample's twelve heroes), a gold-priced row (the manor science at level 8), copper
+    rows for the rest, and upgrades accepted."""
+    p.profile["leasshipS"] = 11
+    p.profile["createiveS"] = 8
     p.replies["game_user.science"] = {}
 
 
@@ -785,10 +791,106 @@ def add_training_start_and_exchange(p, cat):
     p.replies["user_swordman.confirm_exchange"] = {}
 
 
+def hero_experience(p, level):
+    """The least experience of a hero level, as the client reckons it: level n to n + 1 takes
+    (n - 1)^2 * 100 plus item 10 of the tuning."""
+    addend = int(p.profile["client_params"].split(",")[10])
+    return sum((k - 1) ** 2 * 100 + addend for k in range(1, level + 1))
+
+
+def foreign_hero(p, cat, hid, template_id, name, image, level, stats=None):
+    """The HeroRecord of another player's hero: its own id, name, picture and level, and the
+    figures its listing shows (leadership, kungfu, tough, intell) where it has one."""
+    t = dict(cat.swordmen[template_id], name=name, image=image)
+    if stats:
+        t.update({k: str(v) for k, v in stats.items()})
+    rec = hero_record(hid, t, 20, 0, experience=hero_experience(p, level))
+    return ",".join(str(v) for v in rec)
+
+
+def add_ranked_heroes(p, cat):
+    """The hero window of a ranked hero or a country's commander answers for the hero tapped: the
+    ranking pages and the commanders list are the world's word on name, picture, level and figures."""
+    ranking = hand_file(cat, "replies", "country.swordman_ranking_list.json")
+    grade20 = sorted(t for t, r in cat.swordmen.items() if r["level"] == "20")
+    cases = {}
+    rows = [e for k in sorted(ranking["$cases"], key=int) for e in ranking["$cases"][k]["swordman_ranking_array"]]
+    for i, e in enumerate(rows):
+        tid = e.get("swordman_id") or grade20[i % len(grade20)]
+        stats = {k: e[k] for k in ("leadership", "kungfu", "tough", "intell")}
+        cases[str(e["id"])] = {"heroStr": foreign_hero(p, cat, e["id"], tid, e["name"], e["image"], e["level"], stats)}
+    for c in p.replies["country.swordman"]["country_swordman_array"]:
+        stats = {k: c[k] for k in ("leadership", "kungfu", "tough", "intell")}
+        cases[str(c["id"])] = {"heroStr": foreign_hero(p, cat, c["id"], c["swordman_id"], c["name"], c["image"],
+                                                       c["level"], stats)}
+    p.replies["user_swordman.base_info"] = {"$by": "id", "$cases": cases, "$default": {"message": "查无此武将"}}
+
+
+def add_arena(p, cat):
+    """The arena: the players of the top list and the four opponents of the console are one table,
+    each entry with heroes of its own ("compete.opp_details" by the entry's id)."""
+    top = hand_file(cat, "replies", "compete.top_list.json")["user_list"]
+    by_id = {e["id"]: e for e in top}
+    own = {h[1] for h in p.heroes}
+    grade15 = sorted(t for t, r in cat.swordmen.items() if r["level"] == "15" and t not in own)
+    status = {
+        "times": 5, "win_times": 12, "ranking": 36, "gift": 800, "cold_time": 3725, "buy_times": 1,
+        "user_list": [{k: by_id[oid][k] for k in ("id", "head", "name", "country_id")}
+                      for oid in (4876, 4877, 4878, 4879)],
+    }
+    for rank, e in zip((32, 33, 34, 35), status["user_list"]):
+        e["ranking"] = rank
+    first, second, third, fourth = (e["name"] for e in status["user_list"])
+    status["logsfso"] = {
+        "log_system": [{"row": "%s 击败了 %s，升至第 32 名" % (first, fourth)},
+                       {"row": "%s 挑战 %s 失败" % (second, third)}, {"row": "%s 连胜 5 场" % third}],
+        "log_person": [{"row": "你击败了 %s，排名升至第 36 名" % top[-1]["name"]},
+                       {"row": "%s 挑战你失败" % top[-2]["name"]}]}
+    p.replies["compete.status"] = status
+    cases = {}
+    for i, e in enumerate(top):
+        heroes = []
+        for j in range(2 + i % 2):
+            t = cat.swordmen[grade15[(i * 3 + j) % len(grade15)]]
+            heroes.append({"heroStr": foreign_hero(p, cat, 60000 + i * 10 + j, int(t["id"]), t["name"], t["image"],
+                                                   max(1, e["level"] - 2 * j))})
+        cases[str(e["id"])] = {"cs_array": heroes}
+    p.replies["compete.opp_details"] = {"$by": "id", "$cases": cases, "$default": {"message": "查无此人"}}
+
+
+def add_auction_pieces(p, cat):
+    """A listed piece's dialog shows the piece of its row: "user_swordman.ep_info" by the piece id
+    gives the row's equipment, quality (its frame) and strengthen mark; a purchase costs the
+    listing's price."""
+    def rows(reply):
+        if "$by" in reply:
+            for case in list(reply["$cases"].values()) + [reply.get("$default", {})]:
+                yield from rows(case)
+        else:
+            yield from reply.get("tarde_array", [])
+
+    by_look = {(r["name"], r["image"], r["level_demand"]): e for e, r in sorted(cat.equipment.items(), reverse=True)}
+    pieces, prices = {}, {}
+    for cmd in ("user_trade.pricing_list", "user_trade.list", "user_trade.my_list"):
+        for row in rows(p.replies[cmd]):
+            if cmd == "user_trade.list":
+                prices[str(row["id"])] = {"fee": row["price"]}
+            if row["type"] != 30:
+                continue
+            image, mark = row["pro3"].split(",")
+            eid = by_look[(row["name"], image, row["pro1"][len("Lv."):])]
+            q = row["pro2"]
+            record = [row["good_id"], eid, q, q + 1, q, q, q, 1 if q >= 3 else 0, 0, 0, 1 if q >= 4 else 0,
+                      int(mark), 0, 1, 1, 1, 1, 1, 0, 0, 0, 0]
+            pieces[str(row["good_id"])] = {"ep_str": "$".join(str(f) for f in record)}
+    p.replies["user_swordman.ep_info"] = {"$by": "ep_id", "$cases": pieces, "$default": {"message": "该物品已下架"}}
+    p.replies["user_trade.buy"] = {"$by": "ut_id", "$cases": prices, "$default": {"message": "该物品已下架"}}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
-          add_training_start_and_exchange, add_person_cards]
+          add_training_start_and_exchange, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -859,6 +961,9 @@ def check_player(p, cat):
             problems.append("manor %s: %d fields" % (m[0], len(m)))
     if cat.capital(p.country) not in [m[1] for m in p.manors]:
         problems.append("manors: none in the capital")
+    limit = p.profile.get("leasshipS", 0) + 1   # the recruit hall's hero limit
+    if len(p.heroes) > limit:
+        problems.append("%d heroes over the hero limit %d" % (len(p.heroes), limit))
     for t in p.replies.get("train_swordman.list", {}).get("ts_array", []):
         if t["id"] not in hero_ids:
             problems.append("train_swordman.list: unknown hero %s" % t["id"])
