@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The shipped replies that name one player, hero, listing or city answer for the one asked: two
-different ids of a reply's cases give two different answers, and an id the world lacks is refused."""
+different ids of a reply's cases give two different answers, and an id the world lacks is refused;
+the screens that show one thing twice see it alike."""
 import json
 import os
 import unittest
@@ -74,6 +75,15 @@ class RepliesById(unittest.TestCase):
             for page in reply["$cases"].values():
                 for row in page["tarde_array"]:
                     self.assertEqual(fees[str(row["id"])], {"fee": row["price"]}, row["id"])
+
+    def test_a_team_just_made_holds_only_the_player_and_its_own_heroes(self):
+        with open(os.path.join(REPLIES, "..", "player_state.json"), encoding="utf-8") as f:
+            heroes = {h.split(",")[2] for h in json.load(f)["heros"].split("!")}
+        for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
+            with self.subTest(cmd=cmd):
+                first = load(cmd)["$sequence"][0]["mem_list"]
+                self.assertEqual([m["name"] for m in first], ["{role_name}"])
+                self.assertLessEqual({h.split(",")[0] for h in first[0]["hero"].split("|")}, heroes)
 
     def test_unknown_ids_are_refused(self):
         for cmd in ("game_user.get_info_by_name", "user_swordman.base_info", "compete.opp_details",

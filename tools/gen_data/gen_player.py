@@ -887,10 +887,55 @@ def add_auction_pieces(p, cat):
     p.replies["user_trade.buy"] = {"$by": "ut_id", "$cases": prices, "$default": {"message": "该物品已下架"}}
 
 
+def hero_level(p, experience):
+    """The hero level of an experience, as the client reckons it (see hero_experience)."""
+    level = 1
+    while hero_experience(p, level + 1) <= experience:
+        level += 1
+    return level
+
+
+def add_team_rooms(p, cat):
+    """The rooms of the north fight and the world boss: a team just made holds only the player, its
+    heroes as its own records give them; later two players of the own country have joined. A hero
+    text is name, template (its colour), soldier type, level and strength, here its soldiers."""
+    def hero_text(name, template, soldier, level, soldiers):
+        return "%s,%d,%s,%d,%d" % (name, template, cat.soldiers[soldier]["name"], level, soldiers)
+
+    mine = [h for h in p.heroes if h[5] == 20 and h[27]][:2]
+    me = {"name": "{role_name}", "country_id": "{country_id}", "id": "{role_id}",
+          "hero": "|".join(hero_text(h[2], h[1], h[27], hero_level(p, h[10]), h[28]) for h in mine)}
+    own = {h[1] for h in p.heroes}
+    others = [t for t in sorted(cat.swordmen) if t not in own and cat.swordmen[t]["level"] == "15"]
+    people = p.replies["country.people"]["$default"]["country_people_array"][:2]
+    allies = []
+    for i, person in enumerate(people):
+        heroes = []
+        for j in range(3 - i):
+            t = cat.swordmen[others[i * 3 + j]]
+            heroes.append(hero_text(t["name"], int(t["id"]), (4, 1, 7)[j], 40 - 5 * i - j, 900 - 100 * j))
+        allies.append({"name": person["name"], "country_id": p.country, "id": person["id"], "hero": "|".join(heroes)})
+
+    def power(members):
+        return sum(int(h.split(",")[4]) for m in members for h in m["hero"].split("|") if h)
+
+    north_list = hand_file(cat, "replies", "northfight.get_team_list.json")["$cases"]["1"]
+    for cmd, extra in (("northfight", {"clear_cost": 20, "level": 20, "can_buy_times": north_list["can_buy_times"],
+                                      "times": north_list["times"], "price": 50, "cold_time": 3725,
+                                      "allow_inviting": False}),
+                       ("bossfight", {"allow_inviting": True})):
+        team = {"remove_cost": 500, "id": 701 if cmd == "northfight" else 702}
+        steps = []
+        for members in ([me], [me] + allies):
+            steps.append(dict(team, power=power(members), mem_list=members, **extra))
+        p.replies[cmd + ".get_team_detials"] = {"$sequence": steps}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
-          add_training_start_and_exchange, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces]
+          add_training_start_and_exchange, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces,
+          add_team_rooms]
 
 
 # ---------------------------------------------------------------------------------------------
