@@ -58,14 +58,20 @@ class RepliesById(unittest.TestCase):
                     self.assertEqual([int(v) for v in f[11:15]],
                                      [row[k] for k in ("leadership", "kungfu", "tough", "intell")])
 
-    def test_arena_opponents_are_the_top_lists_players(self):
-        top = {e["id"]: e for e in load("compete.top_list")["user_list"]}
+    def test_arena_places_agree(self):
+        # The top list's rows are places 1, 2, ...; an opponent of the console stands at its own
+        # place above the player's, so none of them is in the top list at another place.
+        top = [e["id"] for e in load("compete.top_list")["user_list"]]
+        status = load("compete.status")
         details = load("compete.opp_details")["$cases"]
-        for opp in load("compete.status")["user_list"]:
+        for opp in status["user_list"]:
             with self.subTest(opponent=opp["name"]):
-                self.assertEqual({k: top[opp["id"]][k] for k in ("name", "head", "country_id")},
-                                 {k: opp[k] for k in ("name", "head", "country_id")})
+                if opp["id"] in top:
+                    self.assertEqual(top.index(opp["id"]) + 1, opp["ranking"])
+                self.assertLess(opp["ranking"], status["ranking"])
                 self.assertTrue(details[str(opp["id"])]["cs_array"])
+        for eid in top:
+            self.assertIn(str(eid), details)
 
     def test_purchase_costs_the_listings_price(self):
         fees = load("user_trade.buy")["$cases"]

@@ -827,28 +827,44 @@ def add_ranked_heroes(p, cat):
 
 
 def add_arena(p, cat):
-    """The arena: the players of the top list and the four opponents of the console are one table,
-    each entry with heroes of its own ("compete.opp_details" by the entry's id)."""
-    top = hand_file(cat, "replies", "compete.top_list.json")["user_list"]
-    by_id = {e["id"]: e for e in top}
+    """The arena: the top list (its first eight, in order) and the four opponents just above the
+    player's place 36 in the console are one table of entries, each with heroes of its own
+    ("compete.opp_details" by the entry's id); the console's logs name its opponents."""
+    def entry(eid, name, head, country, rank, reputation, power, level, group=None):
+        e = {"id": eid, "head": head, "name": name, "country_id": country, "rank": rank,
+             "reputation": reputation, "power": power, "level": level}
+        if group:
+            e["army_group_name"] = group
+        return e
+
+    top = [entry(5000, "马超", "male1", 1, 10, 9000, 52000, 60, "龙骧军"),
+           entry(5001, "黄忠", "male2", 3, 20, 8400, 48900, 58, "虎贲营"),
+           entry(5002, "典韦", "male3", 5, 23, 7800, 45800, 56),
+           entry(5003, "许褚", "male4", 1, 27, 7200, 42700, 54, "虎贲营"),
+           entry(5004, "赵云", "male5", 3, 30, 6600, 39600, 52, "龙骧军"),
+           entry(5005, "关羽", "male6", 5, 40, 6000, 36500, 50),
+           entry(5006, "张飞", "male7", 1, 50, 5400, 33400, 48, "龙骧军"),
+           entry(5007, "曹操", "male8", 3, 60, 4800, 30300, 46, "虎贲营")]
+    near = [entry(4876, "孙策", "male3", 3, 27, 3000, 21000, 40),
+            entry(4877, "周瑜", "male5", 3, 23, 2900, 20500, 39),
+            entry(4878, "貂蝉", "female2", 1, 20, 2800, 20000, 38),
+            entry(4879, "吕布", "male8", 5, 20, 2700, 19500, 37)]
+    p.replies["compete.top_list"] = {"user_list": top}
+    places = (32, 33, 34, 35)
+    first, second, third, fourth = (e["name"] for e in near)   # places 32 to 35
+    p.replies["compete.status"] = {
+        "times": 5, "win_times": 12, "ranking": 36, "gift": 800, "cold_time": 3725, "buy_times": 1,
+        "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")}, ranking=place)
+                      for e, place in zip(near, places)],
+        "logsfso": {
+            "log_system": [{"row": "%s 挑战 %s 失败" % (fourth, first)},
+                           {"row": "%s 挑战 %s 失败" % (third, second)}, {"row": "%s 连胜 5 场" % first}],
+            # The one the player passed now stands below and challenges back.
+            "log_person": [{"row": "你击败了 张辽，排名升至第 36 名"}, {"row": "张辽 挑战你失败"}]}}
     own = {h[1] for h in p.heroes}
     grade15 = sorted(t for t, r in cat.swordmen.items() if r["level"] == "15" and t not in own)
-    status = {
-        "times": 5, "win_times": 12, "ranking": 36, "gift": 800, "cold_time": 3725, "buy_times": 1,
-        "user_list": [{k: by_id[oid][k] for k in ("id", "head", "name", "country_id")}
-                      for oid in (4876, 4877, 4878, 4879)],
-    }
-    for rank, e in zip((32, 33, 34, 35), status["user_list"]):
-        e["ranking"] = rank
-    first, second, third, fourth = (e["name"] for e in status["user_list"])
-    status["logsfso"] = {
-        "log_system": [{"row": "%s 击败了 %s，升至第 32 名" % (first, fourth)},
-                       {"row": "%s 挑战 %s 失败" % (second, third)}, {"row": "%s 连胜 5 场" % third}],
-        "log_person": [{"row": "你击败了 %s，排名升至第 36 名" % top[-1]["name"]},
-                       {"row": "%s 挑战你失败" % top[-2]["name"]}]}
-    p.replies["compete.status"] = status
     cases = {}
-    for i, e in enumerate(top):
+    for i, e in enumerate(top + near):
         heroes = []
         for j in range(2 + i % 2):
             t = cat.swordmen[grade15[(i * 3 + j) % len(grade15)]]
@@ -906,7 +922,8 @@ def add_team_rooms(p, cat):
     me = {"name": "{role_name}", "country_id": "{country_id}", "id": "{role_id}",
           "hero": "|".join(hero_text(h[2], h[1], h[27], hero_level(p, h[10]), h[28]) for h in mine)}
     own = {h[1] for h in p.heroes}
-    others = [t for t in sorted(cat.swordmen) if t not in own and cat.swordmen[t]["level"] == "15"]
+    # From the far end of the grade, so the arena's entries keep other heroes.
+    others = [t for t in sorted(cat.swordmen, reverse=True) if t not in own and cat.swordmen[t]["level"] == "15"]
     people = p.replies["country.people"]["$default"]["country_people_array"][:2]
     allies = []
     for i, person in enumerate(people):
