@@ -408,8 +408,9 @@ def add_country(p, cat):
             entry["official_position"] = (i + 1) * 10
         return entry
 
+    # The cities the country holds, the lost one left out.
     p.replies["country.info"] = {
-        "name": "益", "city_no": len(cat.cities_of(p.country)), "country_size": 3, "king_name": p.profile["name"],
+        "name": "益", "city_no": sum(1 for r in p.city_status if r[1] == p.country), "country_size": 3, "king_name": p.profile["name"],
         "country_pepole_size": 4, "depot": 250000,
         "inside_anno": "诸君勤练兵马，屯田积粮。", "outside_anno": "益国愿与诸国修好。"}
     p.replies["country.modify_anno"] = {}
