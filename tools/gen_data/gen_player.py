@@ -914,7 +914,8 @@ def hero_level(p, experience):
 
 def add_team_rooms(p, cat):
     """The rooms of the north fight and the world boss: a team just made holds only the player, its
-    heroes as its own records give them; later two players of the own country have joined. A hero
+    heroes as its own records give them; later, after a challenge, two players of the own country
+    have joined and one attempt is spent. A hero
     text is name, template (its colour), soldier type, level and strength, here its soldiers."""
     def hero_text(name, template, soldier, level, soldiers):
         return "%s,%d,%s,%d,%d" % (name, template, cat.soldiers[soldier]["name"], level, soldiers)
@@ -943,9 +944,10 @@ def add_team_rooms(p, cat):
                                       "allow_inviting": False}),
                        ("bossfight", {"allow_inviting": True})):
         team = {"remove_cost": 500, "id": 701 if cmd == "northfight" else 702}
-        steps = []
-        for members in ([me], [me] + allies):
-            steps.append(dict(team, power=power(members), mem_list=members, **extra))
+        steps = [dict(team, power=power([me]), mem_list=[me], **extra),
+                 dict(team, power=power([me] + allies), mem_list=[me] + allies, **extra)]
+        if "times" in extra:
+            steps[1]["times"] -= 1   # the later room is seen after a challenge
         p.replies[cmd + ".get_team_detials"] = {"$sequence": steps}
 
 
