@@ -43,22 +43,10 @@ struct Open {
     const char* script;
     const char* why;
 };
-const char* const kUnitTag = "a battle unit's picture tag (id * 10 + country) overflows";
 const char* const kTextCost = "every text of 5,000 rows is laid out with its glyphs at each frame and screenshot";
 const Open kOpen[] = {
-    {"int-max", "chat", "a battle unit's z-order ((x * cols + y) * 1000) overflows"},
     {"array-repeat:5000", "captives", kTextCost},
     {"array-repeat:5000", "fight_rooms", kTextCost},
-    {"state:int-max", "auction", kUnitTag},
-    {"state:int-max", "auction_trade", kUnitTag},
-    {"state:int-max", "city_out_dialogs", kUnitTag},
-    {"state:int-max", "city_outside", kUnitTag},
-    {"state:int-max", "city_services", kUnitTag},
-    {"state:int-max", "inner_city", kUnitTag},
-    {"state:int-max", "periphery_manor", kUnitTag},
-    {"state:int-max", "periphery_world", kUnitTag},
-    {"state:int-max", "workshop", kUnitTag},
-    {"state:int-max", "workshop_strengthen", kUnitTag},
 };
 
 const char* openFault(const Rule& r, const std::string& script) {
