@@ -36,26 +36,6 @@ const Rule kRules[] = {
     {"--mutate-state", "int-max"},
 };
 
-// Runs that still end badly, each for a fault in code outside this test's fixes; drop a line once
-// its fault is mended.
-struct Open {
-    const char* rule;
-    const char* script;
-    const char* why;
-};
-const char* const kTextCost = "every text of 5,000 rows is laid out with its glyphs at each frame and screenshot";
-const Open kOpen[] = {
-    {"array-repeat:5000", "captives", kTextCost},
-    {"array-repeat:5000", "fight_rooms", kTextCost},
-};
-
-const char* openFault(const Rule& r, const std::string& script) {
-    const std::string rule = std::string(r.flag) == "--mutate-state" ? std::string("state:") + r.rule : r.rule;
-    for (const Open& o : kOpen)
-        if (rule == o.rule && script == o.script) return o.why;
-    return nullptr;
-}
-
 long long residentBytes(pid_t pid) {
     std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
     long long pages = 0, resident = 0;
@@ -83,7 +63,6 @@ class HostileServer : public ::testing::TestWithParam<std::tuple<Rule, std::stri
 
 TEST_P(HostileServer, NoRunEndsByACrashAHangOrRunawayMemory) {
     const Rule& rule = std::get<0>(GetParam());
-    if (const char* why = openFault(rule, std::get<1>(GetParam()))) GTEST_SKIP() << "open: " << why;
     const std::string script = kResources + "/scripts/" + std::get<1>(GetParam()) + ".txt";
     Servers servers({rule.flag, rule.rule});
     ASSERT_TRUE(servers.up()) << servers.game.out << servers.game.err;
