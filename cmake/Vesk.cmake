@@ -19,7 +19,7 @@ function(vesk_gtest name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  # With the resource spec of scripts/test, the end-to-end tests (tests/e2e), which mostly wait on
+  # With the resource file scripts/test hands ctest, the end-to-end tests (tests/e2e), which mostly wait on
   # the programs they run in real time, take slots of their own beside those of the tests that keep
   # a core busy. Plain ctest ignores the groups.
   if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/e2e$")
