@@ -106,6 +106,19 @@ bool isContainer(const Node* n) {
            dynamic_cast<const Sprite*>(n) || isWindow(n);
 }
 
+bool isTextWidget(const Node* n) {
+    return dynamic_cast<const ui::Text*>(n) || dynamic_cast<const ui::TextField*>(n) ||
+           dynamic_cast<const ui::RichText*>(n) || dynamic_cast<const ui::TextBMFont*>(n) ||
+           dynamic_cast<const ui::TextAtlas*>(n);
+}
+
+// A panel without colour or picture only groups its children: nothing of it is seen.
+bool drawsItself(const Node* n) {
+    auto* l = dynamic_cast<const ui::Layout*>(n);
+    return !l || l->getBackGroundColorType() != ui::Layout::BackGroundColorType::NONE ||
+           !l->getBackGroundImage().empty();
+}
+
 // Content that scrolls: what lies in it moves under what lies outside it by design.
 bool isScroller(const Node* n) {
     return dynamic_cast<const ui::ScrollView*>(n) || dynamic_cast<const ui::PageView*>(n) ||
@@ -224,9 +237,9 @@ void findPlaceholders(const Node* n, const std::string& path, Walk& w) {
         return;
     }
     if (auto* b = dynamic_cast<const ui::Button*>(n)) {
-        if (sized(b)) notePicture(w, path, b->getDisplayedPicture());
+        notePicture(w, path, b->getDisplayedPicture());
     } else if (auto* v = dynamic_cast<const ui::ImageView*>(n)) {
-        if (sized(v)) notePicture(w, path, v->getPicture());
+        notePicture(w, path, v->getPicture());
     } else if (auto* l = dynamic_cast<const ui::Layout*>(n)) {
         notePicture(w, path, l->getBackGroundImage());
     } else if (auto* c = dynamic_cast<const ui::CheckBox*>(n)) {
@@ -239,7 +252,7 @@ void findPlaceholders(const Node* n, const std::string& path, Walk& w) {
     } else if (auto* lb = dynamic_cast<const ui::LoadingBar*>(n)) {
         if (lb->getPercent() > 0) notePicture(w, path, lb->getPicture());
     } else if (auto* s9 = dynamic_cast<const ui::Scale9Sprite*>(n)) {
-        if (sized(s9)) notePicture(w, path, s9->getPicture());
+        notePicture(w, path, s9->getPicture());
     } else if (auto* e = dynamic_cast<const ui::EditBox*>(n)) {
         if (const ui::Scale9Sprite* bg = e->getBackground())
             if (bg->isVisible()) notePicture(w, path, bg->getPicture());
@@ -373,7 +386,8 @@ void walk(const Node* n, const std::string& path, Context ctx, Walk& w) {
         TextPlace at;
         bool hasOwn = false;
         Rect own;
-        if (textOf(n, &at, &hasOwn, &own)) {
+        const bool drawsText = textOf(n, &at, &hasOwn, &own);
+        if (drawsText) {
             TextItem t;
             t.node = n;
             t.path = path;
@@ -388,8 +402,9 @@ void walk(const Node* n, const std::string& path, Context ctx, Walk& w) {
                                                           n->getAnchorPoint().y * n->getContentSize().height));
                 for (auto c = w.containers.rbegin(); c != w.containers.rend(); ++c) {
                     if (c->node == n) continue;
-                    if (anchor.x < c->whole.x0 || anchor.x > c->whole.x1 || anchor.y < c->whole.y0 ||
-                        anchor.y > c->whole.y1)
+                    // A caption on an edge (a city's name on its picture's top) only touches the box.
+                    if (anchor.x <= c->whole.x0 + kSlack || anchor.x >= c->whole.x1 - kSlack ||
+                        anchor.y <= c->whole.y0 + kSlack || anchor.y >= c->whole.y1 - kSlack)
                         continue;
                     t.container = c->node;
                     t.containerPath = *c->path;
@@ -401,12 +416,15 @@ void walk(const Node* n, const std::string& path, Context ctx, Walk& w) {
                 w.texts.push_back(std::move(t));
             }
         }
-        if (sized(n) && (isButton(n) || dynamic_cast<const ui::Widget*>(n))) {
+        if (sized(n) && isButton(n)) {
             Box b = contentBox(n).cut(ctx.clip);
-            if (!b.empty()) {
-                if (isButton(n)) w.buttons.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller});
-                if (dynamic_cast<const ui::Widget*>(n)) w.widgets.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller});
-            }
+            if (!b.empty()) w.buttons.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller});
+        }
+        // A text widget is where its text is drawn (its size may be an estimate); an empty one shows nothing.
+        const bool textWidget = isTextWidget(n);
+        if (dynamic_cast<const ui::Widget*>(n) && (textWidget ? drawsText : sized(n) && drawsItself(n))) {
+            Box b = (textWidget ? worldBox(n, at.x, at.y, at.w, at.h) : contentBox(n)).cut(ctx.clip);
+            if (!b.empty()) w.widgets.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller});
         }
     }
     // What the children are clipped to and measured against.
@@ -549,6 +567,9 @@ std::vector<LayoutFinding> checkLayout(const Node* root) {
                 out.push_back(LayoutFinding{LayoutProblem::BUTTONS_OVERLAP, {w.buttons[i].path, w.buttons[j].path}, ""});
     for (const auto& wd : w.widgets) {
         if (!wd.box.overlaps(w.screen, 0.f)) continue; // wholly off screen: put away, not cut
+        // A shade over the whole screen is bigger than it by design.
+        if (wd.box.x0 <= w.screen.x0 && wd.box.y0 <= w.screen.y0 && wd.box.x1 >= w.screen.x1 && wd.box.y1 >= w.screen.y1)
+            continue;
         std::string by = overhang(wd.box, w.screen);
         if (!by.empty()) out.push_back(LayoutFinding{LayoutProblem::OFF_SCREEN, {wd.path}, by});
     }

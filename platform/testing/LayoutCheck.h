@@ -1,6 +1,6 @@
 #pragma once
-// A look at a scene as a player would take it in, from node extents (no pixels): pictures shown as the
-// missing-picture placeholder, texts leaving their box, texts over texts and buttons over buttons of one
+// A look at a scene as a player would take it in, from node extents (no pixels): pictures that cannot be
+// shown (the missing-picture placeholder, or nothing where a picture without a size belongs), texts leaving their box, texts over texts and buttons over buttons of one
 // window, and widgets cut by the screen's edge.
 //
 // A window is the nearest layer (not a menu) a node sits in. A node counts when it and all its parents are
@@ -14,7 +14,7 @@
 namespace eng {
 
 enum class LayoutProblem {
-    PLACEHOLDER,     // a picture drawn as the missing-picture placeholder
+    PLACEHOLDER,     // a picture that cannot be shown: drawn as the placeholder, or nothing where it belongs
     TEXT_OUTSIDE,    // a text's drawn extent leaves its own box or the sized widget it sits in
     TEXTS_OVERLAP,   // two texts of one window over each other
     BUTTONS_OVERLAP, // two visible buttons of one window over each other

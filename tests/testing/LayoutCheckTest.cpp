@@ -94,6 +94,13 @@ TEST_F(LayoutCheckTest, EachFaultNamesItsNodes) {
              t.panel->addChild(icon);
          },
          {"placeholder dialog/panel/icon"}},
+        {"a picture nobody ships, left without a size",
+         [](LayoutCheckTest& t) {
+             auto* icon = ui::ImageView::create("null.png");
+             icon->setName("icon");
+             t.panel->addChild(icon);
+         },
+         {"placeholder dialog/panel/icon"}},
         {"a title wider than its button",
          [](LayoutCheckTest& t) { t.ok->setTitleText("确定并返回主城"); },
          {"text-outside dialog/panel/ok"}},
@@ -110,8 +117,14 @@ TEST_F(LayoutCheckTest, EachFaultNamesItsNodes) {
          [](LayoutCheckTest& t) { t.cancel->setPosition(Vec2(200, 60)); },
          {"buttons-overlap dialog/panel/ok | dialog/panel/cancel"}},
         {"the panel across the screen's right edge",
-         [](LayoutCheckTest& t) { t.panel->setPosition(Vec2(300, 400)); },
+         [](LayoutCheckTest& t) {
+             t.panel->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+             t.panel->setPosition(Vec2(300, 400));
+         },
          {"off-screen dialog/panel"}},
+        {"a text across the screen's top edge",
+         [](LayoutCheckTest& t) { t.title->setPosition(Vec2(200, 740)); },
+         {"off-screen dialog/panel/title"}},
         {"an unnamed text among unnamed siblings",
          [](LayoutCheckTest& t) {
              t.title->setName("");
@@ -171,6 +184,21 @@ TEST_F(LayoutCheckTest, WhatAPlayerDoesNotSeeIsNoFinding) {
              bar->setContentSize(Size(200, 60));
              bar->setPosition(Vec2(700, 900));
              t.dialog->addChild(bar);
+         }},
+        {"a shade twice the screen's size",
+         [](LayoutCheckTest& t) {
+             auto* shade = ui::Layout::create();
+             shade->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+             shade->setContentSize(Size(1280, 2272));
+             shade->setPosition(Vec2(-320, -568));
+             t.dialog->addChild(shade, -1);
+         }},
+        {"a panel with nothing of its own to show, reaching over the top",
+         [](LayoutCheckTest& t) {
+             auto* group = ui::Layout::create();
+             group->setContentSize(Size(640, 1136));
+             group->setPosition(Vec2(0, 85));
+             t.dialog->addChild(group);
          }},
         {"a text clipped away by its panel",
          [](LayoutCheckTest& t) {

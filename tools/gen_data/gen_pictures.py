@@ -983,14 +983,16 @@ def guide_pictures(pics):
         d.polygon([(8, 52 - lift), (30, 4), (52, 52 - lift)], fill=(250, 215, 170, 255), outline=(120, 70, 40, 255))
         d.rectangle((22, 40 - lift, 38, 58 - lift), fill=(250, 215, 170, 255), outline=(120, 70, 40, 255))
         pics["new/public/%s.png" % name] = hand
-    pics["new/public/info_bg.png"] = panel((220, 120), (40, 30, 20), alpha=230)
+    # The arrow's bubble holds its 250-wide text centred 10 right of its middle; light, for the dark text.
+    pics["new/public/info_bg.png"] = panel((300, 150), (250, 240, 215), alpha=240, border=(160, 110, 60))
     pics["new/public/guide_girl_bg.png"] = panel((400, 200), (250, 240, 215), alpha=240, border=(160, 110, 60))
+    # The girl stands in the left of her picture: its right part lies under her bubble's text.
     girl = Image.new("RGBA", (300, 500), (0, 0, 0, 0))
     d = ImageDraw.Draw(girl)
-    d.polygon([(60, 495), (150, 170), (240, 495)], fill=(190, 60, 80, 255), outline=(110, 30, 40, 255))
-    d.ellipse((95, 40, 205, 160), fill=(250, 220, 190, 255), outline=(110, 70, 50, 255), width=3)
-    d.chord((88, 30, 212, 120), 180, 360, fill=(40, 30, 30, 255))
-    caption(d, (0, 440, 300, 480), "Guide")
+    d.polygon([(10, 495), (80, 170), (150, 495)], fill=(190, 60, 80, 255), outline=(110, 30, 40, 255))
+    d.ellipse((25, 40, 135, 160), fill=(250, 220, 190, 255), outline=(110, 70, 50, 255), width=3)
+    d.chord((18, 30, 142, 120), 180, 360, fill=(40, 30, 30, 255))
+    caption(d, (0, 440, 160, 480), "Guide")
     pics["new/public/guide_girl.png"] = girl
     pics["new/public/clip_next.png"] = round_button((100, 50), (90, 140, 70), "Next", False)
     pics["new/public/clip_break.png"] = round_button((80, 80), (120, 120, 120), "Skip", False)
