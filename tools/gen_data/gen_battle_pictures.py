@@ -273,7 +273,8 @@ def build():
     files["new/battle/fight_info2.png"] = tagged(280, 290, (40, 30, 20, 230), "FIGHT", 3, (200, 180, 120, 255)).data()
     files["new/battle/return_1.png"] = tagged(70, 70, (90, 60, 30, 255), "RET", 2, WHITE).data()
     files["new/battle/return_2.png"] = tagged(70, 70, (140, 100, 50, 255), "RET", 2, WHITE).data()
-    files["new/battle/pvp/tiaozhan.png"] = tagged(160, 70, (170, 40, 30, 255), "FIGHT", 4, WHITE).data()
+    # Under its opponent's 100-high head, one 120 pitch from the next.
+    files["new/battle/pvp/tiaozhan.png"] = tagged(100, 30, (170, 40, 30, 255), "FIGHT", 2, WHITE).data()
     files["new/menu/open_chat.png"] = tagged(60, 60, (40, 90, 160, 255), "CHAT", 2, WHITE).data()
     files["new/gui/selected01.png"] = tagged(40, 40, (90, 90, 90, 255), "", 2, WHITE).data()
     on = tagged(40, 40, (90, 90, 90, 255), "", 2, WHITE)
