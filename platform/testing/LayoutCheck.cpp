@@ -465,6 +465,12 @@ std::string overhang(const Box& inner, const Box& outer) {
     return out;
 }
 
+std::string overlapSize(const Box& a, const Box& b) {
+    Box c = a.cut(b);
+    return std::to_string(static_cast<int>(std::lround(c.x1 - c.x0))) + " x " +
+           std::to_string(static_cast<int>(std::lround(c.y1 - c.y0))) + " pt";
+}
+
 bool isAncestor(const Node* a, const Node* b) {
     for (const Node* p = b->getParent(); p; p = p->getParent())
         if (p == a) return true;
@@ -559,12 +565,14 @@ std::vector<LayoutFinding> checkLayout(const Node* root) {
     for (size_t i = 0; i < w.texts.size(); ++i)
         for (size_t j = i + 1; j < w.texts.size(); ++j)
             if (together(w.texts[i], w.texts[j]) && w.texts[i].extent.overlaps(w.texts[j].extent, kSlack))
-                out.push_back(LayoutFinding{LayoutProblem::TEXTS_OVERLAP, {w.texts[i].path, w.texts[j].path}, ""});
+                out.push_back(LayoutFinding{LayoutProblem::TEXTS_OVERLAP, {w.texts[i].path, w.texts[j].path},
+                                            overlapSize(w.texts[i].extent, w.texts[j].extent)});
     for (size_t i = 0; i < w.buttons.size(); ++i)
         for (size_t j = i + 1; j < w.buttons.size(); ++j)
             if (together(w.buttons[i], w.buttons[j]) && w.buttons[i].box.overlaps(w.buttons[j].box, kSlack) &&
                 !isAncestor(w.buttons[i].node, w.buttons[j].node) && !isAncestor(w.buttons[j].node, w.buttons[i].node))
-                out.push_back(LayoutFinding{LayoutProblem::BUTTONS_OVERLAP, {w.buttons[i].path, w.buttons[j].path}, ""});
+                out.push_back(LayoutFinding{LayoutProblem::BUTTONS_OVERLAP, {w.buttons[i].path, w.buttons[j].path},
+                                            overlapSize(w.buttons[i].box, w.buttons[j].box)});
     for (const auto& wd : w.widgets) {
         if (!wd.box.overlaps(w.screen, 0.f)) continue; // wholly off screen: put away, not cut
         // A shade over the whole screen is bigger than it by design.
