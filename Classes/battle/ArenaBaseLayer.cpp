@@ -64,10 +64,8 @@ bool ArenaBaseLayer::eraseFromUnitArrays(Unit* unit, bool fromPrevious) {
 
 bool ArenaBaseLayer::moveInUnitArrays(Unit* unit, int previousCell, bool deferSort) {
     if (!unit || unit->cell == previousCell) return true;
-    const int cols = battleField.cols;
-    int z = (unit->getX() * cols + unit->getY()) * 1000 + 1;
+    const int z = unit->zOrderOnGrid(unit->isOwn() ? 2 : 1);
     if (unit->isOwn()) {
-        z += 1;
         unit->priority = static_cast<int64_t>(g_serverTime_sec) + Unit::kOwnPriorityBonus;
     } else {
         unit->priority = g_serverTime_sec;

@@ -20,6 +20,10 @@ void BattleBaseLayer::addUnit(const eng::VariantList& record, const eng::Vec2& o
 }
 
 void BattleBaseLayer::addUnit(const battle_records::UnitRecord& r, const eng::Vec2& offset) {
+    if (!g_gridHoldsCell(battleField, r.cell)) {
+        eng::log("battle: unit %d on cell %d off the grid skipped", r.id, r.cell);
+        return;
+    }
     Unit* unit = new Unit(&battleField, r.id, r.soldierType, r.cell, r.heroName, r.ownerName, r.country,
                           r.soldierCount, r.priority, mapNode, offset, false);
     auto it = countryStats.find(r.country);
@@ -92,7 +96,7 @@ bool BattleBaseLayer::startPlay(const std::string& text) {
     addSelectedAnimation(currentNode, true, true);
     helpDelayMs = 0;
     walkMs = steps ? 500 * steps : 500;
-    currentNode->setLocalZOrder((actor->getX() * battleField.cols + actor->getY()) * 1000 + 1);
+    currentNode->setLocalZOrder(actor->zOrderOnGrid(1));
     const int tag = actor->getTag();
     sequence.push_back(callOnLayer([tag](BattleBaseLayer& l) {
         if (Unit* u = l.getUnitByIdNCountry(tag / 10, tag % 10)) l.hideOthersAfterMoveing(u);

@@ -1,6 +1,8 @@
 #include "battle/CityBattle.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "SFS/QuaymarkServer.h"
 #include "battle/FightModes.h"
@@ -25,6 +27,20 @@ namespace {
 bool connected() {
     QuaymarkServer* server = MyListener::getInstance()->getServer();
     return server && server->isConnected();
+}
+
+// n of a key "list<n>" written as "list%d" writes it (no sign, no leading zero); -1 for any other key.
+int listIndex(const std::string& key) {
+    constexpr size_t kPrefix = 4;
+    if (key.size() <= kPrefix || key.compare(0, kPrefix, "list") != 0) return -1;
+    if (key.size() > kPrefix + 1 && key[kPrefix] == '0') return -1;
+    long long n = 0;
+    for (size_t i = kPrefix; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9') return -1;
+        n = n * 10 + (key[i] - '0');
+        if (n > 2147483647LL) return -1;
+    }
+    return static_cast<int>(n);
 }
 }  // namespace
 
@@ -167,15 +183,17 @@ bool CityBattle::heroListServerCallback(eng::VariantMap* reply) {
     unschedule(schedule_selector(CityBattle::playActionPerSec));
     trackQueue.clear();
 
-    // A "lines" beyond what the reply holds stops at its last entry.
+    // Only the keys "list0" .. "list<lines - 1>" the reply holds are read, in that order, so a
+    // huge "lines" costs nothing beyond them.
     const int lines = eng::vInt(list, "lines");
-    size_t left = 0;
-    for (const auto& entry : list) left += entry.first.rfind("list", 0) == 0 ? 1 : 0;
-    for (int i = 0; i < lines && left > 0; ++i) {
-        const eng::Variant* value = eng::vfind(list, g_formatString("list%d", {i}));
-        if (!value) continue;
-        --left;
-        const std::string text = value->asString();
+    std::vector<std::pair<int, const eng::Variant*>> rows;
+    for (const auto& entry : list) {
+        const int index = listIndex(entry.first);
+        if (index >= 0 && index < lines) rows.emplace_back(index, &entry.second);
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& row : rows) {
+        const std::string text = row.second->asString();
         if (text.empty()) continue;
         for (const std::string& record : g_splitString(text, '!'))
             if (auto unit = battle_records::UnitRecord::parse(record)) addUnit(*unit, kUnitOffset);
@@ -236,7 +254,7 @@ bool CityBattle::bossFightStatusCallBack(eng::VariantMap* reply) {
     const eng::VariantMap* params = BaseLayer::replyParams(reply, "bossfight.status");
     if (!params || BaseLayer::showReplyMessage(*params)) return false;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    const int inTeam = eng::vInt(*params, "in_team", -1);
+    const int inTeam = eng::vInt(*params, "in_team");
     if (inTeam == 0) {
         if (BossFight* lobby = BossFight::create(); lobby && scene) scene->addChild(lobby, 107, kBossFightTag);
     } else if (inTeam == 1) {

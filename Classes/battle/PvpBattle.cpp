@@ -127,7 +127,7 @@ bool PvpBattle::northFightStatusCallBack(eng::VariantMap* answer) {
     const eng::VariantMap* params = BaseLayer::replyParams(answer, "northfight.status");
     if (!params) return false;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    switch (eng::vInt(*params, "in_team", -1)) {
+    switch (eng::vInt(*params, "in_team")) {
         case 0:
             if (NorthFight* lobby = NorthFight::create(); lobby && scene) scene->addChild(lobby, 107, kNorthFightTag);
             break;

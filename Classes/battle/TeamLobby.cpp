@@ -323,7 +323,6 @@ bool TeamLobby::buyTimesServerCallBack(eng::VariantMap* reply) {
 
 void TeamLobby::btnCloseCallBack(eng::Ref*, eng::ui::TouchEventType type) {
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
-    if (CityPtr city = DataCacheManager::getInstance()->getCityByPoint(kReturnCity)) g_currentSelectedCity.set(city);
-    else g_currentSelectedCity.setId(kReturnCity);
+    // The selected city stays: only the team rooms' exits lead to a fixed city.
     eng::Director::getInstance()->replaceScene(InnerCity2::scene(kMilitaryOffice));
 }

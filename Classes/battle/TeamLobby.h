@@ -47,12 +47,11 @@ public:
     static constexpr int kRecordsZOrder = 150;
     static constexpr int kPickerZOrder = 10000;
     static constexpr int kMilitaryOffice = 4;
-    static constexpr int kReturnCity = 20020;
 
     ~TeamLobby() override;
     void onEnter() override;
     bool init() override;
-    // Leaves for the inner city of city 20020 with the military office's ring open.
+    // Leaves for the inner city of the selected city with the military office's ring open.
     void btnCloseCallBack(eng::Ref* sender, eng::ui::TouchEventType type) override;
     void editBoxEditingDidBegin(eng::ui::EditBox*) override {}
     void editBoxEditingDidEnd(eng::ui::EditBox*) override {}

@@ -6,6 +6,7 @@
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Sprite.h"
@@ -35,9 +36,7 @@ Unit::Unit(TagBattleField* field, int id_, int soldierType_, int cell_, const st
         node = eng::Sprite::create(picture);
     node->setAnchorPoint(eng::Vec2(0, 0));
     node->setPosition(getPoint());
-    const int cols = field ? field->cols : 0;
-    int z = (getX() * cols + getY()) * 1000;
-    if (own && asButton) z += 1;
+    int z = zOrderOnGrid(own && asButton ? 1 : 0);
     if (z == 0) z = 1;
     if (parent) parent->addChild(node.get(), z, getTag());
 
@@ -75,6 +74,10 @@ int Unit::getY() const {
 eng::Vec2 Unit::getPoint() const {
     if (!battleField) return offset;
     return g_gridCellPoint(*battleField, battleField->cols, cell, offset);
+}
+
+int Unit::zOrderOnGrid(int bump) const {
+    return g_gridZOrder(battleField ? battleField->cols : 0, getX(), getY(), bump);
 }
 
 bool Unit::isOwn() const { return ownerName == UserInfo::getInstance()->name; }
@@ -120,6 +123,10 @@ std::vector<eng::FiniteTimeAction*> Unit::getWalkAnimation(const std::string& pa
     for (const std::string& piece : g_splitString(path, '!')) {
         const int next = g_strToInt(piece);
         if (next < 0) continue;
+        if (battleField && !g_gridHoldsCell(*battleField, next)) {
+            eng::log("battle: unit %d step to cell %d off the grid skipped", id, next);
+            continue;
+        }
         const int direction = getDirectionByTwoPosi(cell, next);
         cell = next;
         if (direction != kDirNone) steps.push_back(walkStep(direction));
@@ -159,8 +166,8 @@ eng::FiniteTimeAction* Unit::getSkillAnimate(const std::string& name) {
 }
 
 int Unit::getDirectionByTwoPosi(int from, int to) const {
-    const int cols = battleField ? battleField->cols : 0;
-    const int d = to - from;
+    const int64_t cols = battleField ? battleField->cols : 0;
+    const int64_t d = int64_t{to} - from;
     if (d == 1) return kDirRight;
     if (d == -cols) return kDirDown;
     if (d == -1) return kDirLeft;
@@ -180,7 +187,7 @@ int Unit::getAttackDirection(int targetCell) const {
     const int tx = cols > 0 ? targetCell % cols : targetCell;
     const int ty = cols > 0 ? targetCell / cols : 0;
     const int x = getX(), y = getY();
-    const int dx = std::abs(tx - x), dy = std::abs(ty - y);
+    const int64_t dx = std::llabs(int64_t{tx} - x), dy = std::llabs(int64_t{ty} - y);
     if (tx == x) {
         if (ty == y) return getDefaultDirection();
         return ty > y ? kDirUp : kDirDown;

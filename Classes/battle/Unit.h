@@ -42,6 +42,7 @@ public:
     eng::FiniteTimeAction* walkLeft();
     eng::FiniteTimeAction* walkRight();
     // One step per move to a neighbouring cell of the path ("c1!c2!..."); the cell follows the path.
+    // A cell off the grid is skipped with a log line.
     std::vector<eng::FiniteTimeAction*> getWalkAnimation(const std::string& path);
     eng::FiniteTimeAction* normalAttack(int targetCell);
     eng::FiniteTimeAction* skillAttack(int targetCell);
@@ -49,6 +50,9 @@ public:
     eng::FiniteTimeAction* getSkillAnimate(const std::string& name);
     // Cached under its name on first build; nullptr (and nothing cached) when no frame exists.
     static eng::Animation* getSkillAnimationFromCache(const std::string& name);
+
+    // The picture's z-order on its cell, with a bump (own units and walkers lie higher).
+    int zOrderOnGrid(int bump) const;
 
     int getDirectionByTwoPosi(int from, int to) const;
     int getDefaultDirection() const;

@@ -120,7 +120,7 @@ bool HeroTrain::swordmanListCallBack(eng::VariantMap* reply) {
         if (train_rules::statusColour(status, c)) state->setColor(eng::Color3B(c.r, c.g, c.b));
         state->setFontSize(kFontSize);
         const bool done = status == train_rules::kDone;
-        rowText(row, "txtTime")->setString(train_rules::durationText(
+        rowText(row, "txtTime")->setString(train_rules::elapsedText(
             train_rules::elapsedSeconds(g_serverTime_sec, eng::vInt(record, "begin_time"), status)));
         rowText(row, "txtTotal")->setString(g_formatString(total, {done ? 0 : eng::vInt(record, "times")}));
         rowText(row, "txtExp")->setString(done ? eng::vString(record, "got_exp")

@@ -171,8 +171,8 @@ bool QuicklyRH::cryOutCallback(eng::VariantMap* reply) {
     const eng::VariantMap* params = replyParams(reply, "user_swordman.cry_out");
     if (!params) return false;
     if (eng::vString(*params, "message") != "") {
-        // The run ends; the stop button stays until the player presses it.
-        isCloseLocked = false;
+        // The run ends; nothing of the failed draw is counted.
+        showIdle();
         showReplyMessage(*params);
         return true;
     }

@@ -81,6 +81,11 @@ std::string durationText(std::int64_t seconds) {
     return text;
 }
 
+std::string elapsedText(std::int64_t seconds) {
+    constexpr std::int64_t kDay = 24 * 3600;
+    return durationText(seconds < 0 ? 0 : seconds % kDay);
+}
+
 bool statusColour(int status, Colour& out) {
     switch (status) {
     case 20: out = {0, 255, 0}; return true;

@@ -48,6 +48,8 @@ std::string joinIds(const std::vector<int>& ids);
 std::int64_t elapsedSeconds(int now, int beginTime, int status);
 // "%02d:%02d:%02d" of whole hours, minutes and seconds, the hours not wrapped at 24.
 std::string durationText(std::int64_t seconds);
+// The hall's elapsed time: as durationText with the hours taken modulo 24 (25 h show 01:00:00).
+std::string elapsedText(std::int64_t seconds);
 
 // The colour of a status text: green 20, orange 30, yellow 40; false for other codes (the text
 // keeps its colour).

@@ -26,7 +26,6 @@
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
 #include "worldmap/MainScene.h"
-#include "worldmap/WorldMap2.h"
 
 namespace {
 
@@ -461,8 +460,7 @@ void HeroInfo1::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType) {
     if (step == 15) {
         scheduleOnce(schedule_selector(HeroInfo1::initOnceTimer), 0);
     } else if (step == 19) {
-        if (auto* map = scene ? dynamic_cast<WorldMap2*>(scene->getChildByTag(kWorldMapTag)) : nullptr)
-            map->freshClipGuide();
+        g_freshMainSceneGuide();
         if (tab) tab->closeWindow();
     }
 }

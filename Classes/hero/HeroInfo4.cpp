@@ -158,7 +158,8 @@ void HeroInfo4::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type)
 }
 
 void HeroInfo4::useProInputCallBack(eng::Node* sender) {
-    if (!sender) return;
+    // A picked 0 uses nothing.
+    if (!sender || sender->getTag() < 1) return;
     usedAmount = sender->getTag();
     eng::VariantMap params;
     params["num"] = usedAmount;

@@ -109,6 +109,11 @@ void HeroInfoBatchPill::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventTy
     if (!node) return;
     const int tag = node->getTag();
     if (tag == kUseTag) {
+        // A hero gone from the cache meanwhile: nothing to use the pills on.
+        if (!DataCacheManager::getInstance()->getHeroById(heroId)) {
+            if (HeroInfoTab* window = HeroInfoTab::of(this)) window->closeWindow();
+            return;
+        }
         const std::string ids = proIds();
         if (ids.empty()) {
             g_addPopBox(g_getText("hero_batch_use_err"), true);

@@ -16,7 +16,6 @@
 #include "ui/HeroListView.h"
 #include "ui/ScreenLayout.h"
 #include "worldmap/MainScene.h"
-#include "worldmap/WorldMap2.h"
 
 namespace {
 const eng::Vec2 kPickerAt(28, 59);
@@ -141,13 +140,10 @@ void HeroInfoTab::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     case 5001: btHelpCallBack(helpButton, type); break;
     case 2: tabEndTouchEvent(tabButtons[1], eng::ui::TOUCH_EVENT_ENDED); break;
     case 3: tabEndTouchEvent(tabButtons[2], eng::ui::TOUCH_EVENT_ENDED); break;
-    case 502: {
-        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-        if (auto* map = scene ? dynamic_cast<WorldMap2*>(scene->getChildByTag(kWorldMapTag)) : nullptr)
-            map->freshClipGuide();
+    case 502:
+        g_freshMainSceneGuide();
         closeWindow();
         break;
-    }
     default: break;
     }
 }

@@ -156,20 +156,18 @@ const std::map<std::string, Row>& replyTable() {
 }  // namespace
 
 bool ManorLayer2::manorBuildServerCallback(eng::VariantMap* reply) {
-    if (!reply) return true;
-    const eng::VariantMap& params = eng::vMap(*reply, "params");
-    const std::string message = eng::vString(params, "message");
-    if (!message.empty()) {
-        g_addPopBox(message, true);
-        return true;
-    }
+    if (!reply) return false;
     std::string cmd = eng::vString(*reply, "cmd");
     // The one-key upgrade and the automatic build change places as the batch upgrade does.
     if (cmd == "manor_b.upgrade_1key" || cmd == "system.auto_build") cmd = "manor_b.batch_upgrade";
     const auto& table = replyTable();
     auto row = table.find(cmd);
-    if (row == table.end()) {
-        eng::log("manor: no building reply \"%s\"", cmd.c_str());
+    // Another command's reply leaves the slot to the building reply still under way.
+    if (row == table.end()) return false;
+    const eng::VariantMap& params = eng::vMap(*reply, "params");
+    const std::string message = eng::vString(params, "message");
+    if (!message.empty()) {
+        g_addPopBox(message, true);
         return true;
     }
     row->second(BuildReply{*this, params, DataCacheManager::getInstance()->getManorById(manorId)});

@@ -11,6 +11,7 @@
 #include "hero/HeroInfoSkill.h"
 #include "login/CodeMaps.h"
 #include "manor/ManorLayer2.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Director.h"
 #include "platform/ui/Layout.h"
 #include "ui/AmountEntry.h"
@@ -118,13 +119,13 @@ void OrganSoilderLayer::createSoilderButton(int type, int count) {
 }
 
 void OrganSoilderLayer::createSoilderImage(int type, eng::Node* touched) {
+    if (!troop.chooseType(type)) return;
     frame->removeChildByTag(kChosenTag);
     auto* picture = eng::ui::ImageView::create(soldierPicture(type));
     picture->setName("chosenSoilder");
     picture->setPosition(placeholder("imgSoilder"));
     createSoilderBlackBackText(picture, kLabelStripTag, "1", kLabelTextTag);
     frame->addChild(picture, kChosenTag, kChosenTag);
-    troop.chooseType(type);
     const int limit = troop.troopLimit();
     soldierSlider->setPercent(limit > 0 ? std::min(100 / limit, 100) : 0);
     const int left = troop.freeOf(type);
@@ -257,36 +258,46 @@ void OrganSoilderLayer::sliderPercentChanged(eng::Ref* sender, eng::ui::SliderEv
         if (!chosen) {
             soldierSlider->setPercent(0);
             soldierBox->setText("0");
+            // Without soldiers to organise the guide still goes on.
+            if (slider != soldierSlider) guideSliderPassed(sender, kSoldierSliderTag, percent);
             return;
         }
         showCount(troop.setCountFromPercent(percent));
         soldierSlider->setVisible(true);
-        // The guide's own slider is the sender here; the overlay goes, so keep the sender alive.
-        if (percent > 10 && GuideStep::isAt("BDBZ")) {
-            eng::RefPtr<eng::Ref> keep(sender);
-            soldierSlider->setPercent(percent);
-            removeGuide();
-            scheduleOnce(schedule_selector(OrganSoilderLayer::initTimerOnce1), 0);
-        }
+        guideSliderPassed(sender, kSoldierSliderTag, percent);
     } else if (slider->getTag() == kFoodSliderTag) {
         if (!chosen) {
             foodSlider->setPercent(0);
             foodBox->setText("0");
+            if (slider != foodSlider) guideSliderPassed(sender, kFoodSliderTag, percent);
             return;
         }
         troop.setFoodFromPercent(percent);
         amount_entry::show(foodBox, troop.food);
         roundText->setString(std::to_string(troop.fights()));
-        if (percent > 10) {
-            eng::RefPtr<eng::Ref> keep(sender);
-            foodSlider->setVisible(true);
-            foodSlider->setPercent(percent);
-            removeGuide();
-            if (GuideStep::isAt("BDBZ"))
-                GuideStep::show(this, kGuideTag, kSaveTag, this, toucheventselector(OrganSoilderLayer::clipCallBack),
-                                Vec2(235, 245), "guide_to_bdbz3");
-        }
+        guideSliderPassed(sender, kFoodSliderTag, percent);
     }
+}
+
+void OrganSoilderLayer::guideSliderPassed(eng::Ref* sender, int sliderTag, int percent) {
+    if (percent <= 10) return;
+    const bool chosen = frame->getChildByTag(kChosenTag) != nullptr;
+    // The guide's own slider is the sender here; the overlay goes, so keep the sender alive.
+    eng::RefPtr<eng::Ref> keep(sender);
+    if (sliderTag == kSoldierSliderTag) {
+        if (!GuideStep::isAt("BDBZ")) return;
+        soldierSlider->setVisible(true);
+        if (chosen) soldierSlider->setPercent(percent);
+        removeGuide();
+        scheduleOnce(schedule_selector(OrganSoilderLayer::initTimerOnce1), 0);
+        return;
+    }
+    foodSlider->setVisible(true);
+    if (chosen) foodSlider->setPercent(percent);
+    removeGuide();
+    if (GuideStep::isAt("BDBZ"))
+        GuideStep::show(this, kGuideTag, kSaveTag, this, toucheventselector(OrganSoilderLayer::clipCallBack),
+                        Vec2(235, 245), "guide_to_bdbz3");
 }
 
 void OrganSoilderLayer::editBoxEditingDidEnd(eng::ui::EditBox* box) {
@@ -325,6 +336,8 @@ void OrganSoilderLayer::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType ty
     if (tag > kTypeButtonBase && tag <= kTypeButtonBase + TroopOrganisation::kTypes) {
         const int t = tag - kTypeButtonBase;
         if (t == troop.type && frame->getChildByTag(kChosenTag)) return;
+        // A type without a free soldier cannot be taken: its free count would go below 0.
+        if (troop.freeOf(t) < 1) return;
         if (troop.type != 0 && frame->getChildByTag(kChosenTag)) {
             const int c = troop.type;
             troop.dropType();
@@ -462,12 +475,17 @@ void OrganSoilderLayer::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType) 
         GuideStep::dismiss(scene, kGuideTag);
     switch (node->getTag()) {
     case kGuideTypeStep: {
-        // The guide picks type 4 for the selected hero, as a tap on its button would.
-        eng::RefPtr<eng::ui::Button> forced(eng::ui::Button::create(soldierPicture(1), "", ""));
-        forced->setTag(kGuideTypeStep);
-        forced->setPosition(placeholder("imgSoilder1"));
-        btnCallBack(forced.get(), eng::ui::TOUCH_EVENT_ENDED);
-        if (frame->getChildByTag(kChosenTag)) refreshChosenTypeButton();
+        // The guide picks type 4 for the selected hero, as a tap on its button would; a manor
+        // without free soldiers of it gives the first type that has some, one without any none.
+        if (const int forcedType = troop.guideType(kGuideForcedType)) {
+            eng::RefPtr<eng::ui::Button> forced(eng::ui::Button::create(soldierPicture(1), "", ""));
+            forced->setTag(kTypeButtonBase + forcedType);
+            forced->setPosition(placeholder("imgSoilder1"));
+            btnCallBack(forced.get(), eng::ui::TOUCH_EVENT_ENDED);
+            if (frame->getChildByTag(kChosenTag)) refreshChosenTypeButton();
+        } else {
+            eng::log("troop organisation: no free soldiers for the guide to choose");
+        }
         soldierSlider->setVisible(false);
         GuideStep::showSlider(this, kGuideTag, kSoldierSliderTag, this,
                               sliderpercentchangedselector(OrganSoilderLayer::sliderPercentChanged), Vec2(460, 410));

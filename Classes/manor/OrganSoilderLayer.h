@@ -36,6 +36,7 @@ public:
     static constexpr int kGuideTypeStep = 1004;
     static constexpr int kGuideHandOverStep = 1105;
     static constexpr int kGuideCloseStep = 1106;
+    static constexpr int kGuideForcedType = 4;
 
     static OrganSoilderLayer* create(int manorId);
     virtual bool init(int manorId);
@@ -94,5 +95,7 @@ private:
     // The chosen type's button shows its free count, made when missing, gone at 0.
     void refreshChosenTypeButton();
     void removeGuide();
+    // The guide's own soldier or food slider moved past 10 percent: its overlay goes and the next follows.
+    void guideSliderPassed(eng::Ref* sender, int sliderTag, int percent);
     eng::Vec2 placeholder(const std::string& name) const;
 };

@@ -98,7 +98,7 @@ void RecruiSoilderSubLayer::onEnter() { BaseLayer::onEnter(); }
 
 int RecruiSoilderSubLayer::clamped(int typed) const {
     if (maximum < 1) return 0;
-    return std::clamp(typed, 1, maximum);
+    return std::clamp(typed, 0, maximum);
 }
 
 void RecruiSoilderSubLayer::showTotals(int n) {

@@ -38,11 +38,22 @@ void TroopOrganisation::resetFree(const std::map<int, int>& stock) {
     for (const auto& entry : stock) freeOf(entry.first) = entry.second;
 }
 
-void TroopOrganisation::chooseType(int t) {
+bool TroopOrganisation::chooseType(int t) {
+    if (freeOf(t) < 1) return false;
     type = t;
     count = 1;
     food = 0;
     freeOf(t) -= 1;
+    return true;
+}
+
+int TroopOrganisation::guideType(int wanted) const {
+    auto freeAt = [this](int t) { return t >= 1 && t <= kTypes ? freeCounts[static_cast<size_t>(t)] : 0; };
+    if (wanted == type && type != 0) return wanted;
+    if (freeAt(wanted) > 0) return wanted;
+    for (int t = 1; t <= kTypes; ++t)
+        if (freeAt(t) > 0) return t;
+    return 0;
 }
 
 void TroopOrganisation::dropType() {

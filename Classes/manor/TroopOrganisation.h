@@ -29,8 +29,12 @@ struct TroopOrganisation {
     int& freeOf(int t);
     // Sets every free count from the manor's stock (0 for types it lacks).
     void resetFree(const std::map<int, int>& stock);
-    // Takes one soldier of t as the new troop (count 1, food 0).
-    void chooseType(int t);
+    // Takes one soldier of t as the new troop (count 1, food 0); false, changing nothing, when t
+    // has no free soldier.
+    bool chooseType(int t);
+    // The type the guide forces: wanted when it has free soldiers or is already chosen, else the
+    // first type with free soldiers; 0 when there are none.
+    int guideType(int wanted) const;
     // Returns the chosen type's soldiers to their free count.
     void dropType();
     // Moves soldiers between the free count and the troop so the troop holds n (at least 1,

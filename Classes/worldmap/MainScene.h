@@ -18,3 +18,7 @@ extern int gTopRightMenuOffset;
 
 // A new scene holding layer (z-order 0, tag), a new main menu and a new top overlay.
 eng::Scene* g_makeMainScene(eng::Node* layer, int tag);
+
+// A window closing during the guide: the running scene's inner city shows its next overlay, or,
+// without one, its world map does.
+void g_freshMainSceneGuide();

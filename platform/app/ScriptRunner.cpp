@@ -388,16 +388,18 @@ bool ScriptRunner::runLine(size_t& pc, ScriptResult& result) {
     const std::string& args = line.args;
     ui::UiTestDriver& driver = host_.driver();
 
+    auto skipTo = [&](size_t to) {
+        for (size_t i = pc + 1; i < to; ++i)
+            if (lines_[i].verb == "screenshot") ++result.skippedScreenshots;
+        pc = to + 1;
+    };
     if (verb == "if") {
-        if (anyOnScreen(args)) {
-            ++pc;
-        } else {
-            pc = static_cast<size_t>(line.jump) + 1; // past its "else" (into the else part) or its "end"
-        }
+        if (anyOnScreen(args)) ++pc;
+        else skipTo(static_cast<size_t>(line.jump)); // past its "else" (into the else part) or its "end"
         return true;
     }
     if (verb == "else") { // the "if" part ran: skip the else part
-        pc = static_cast<size_t>(line.jump) + 1;
+        skipTo(static_cast<size_t>(line.jump));
         return true;
     }
     ++pc;

@@ -68,6 +68,9 @@ struct ScriptResult {
     int line = 0;         // the failing line, counted from 1
     std::string file;     // the script that line is in (an included one, or the name loaded)
     std::string message;
+    // "screenshot" lines passed over inside "if" and "else" parts that did not run: a picture the
+    // script exists to take and did not.
+    int skippedScreenshots = 0;
 };
 
 class ScriptRunner {

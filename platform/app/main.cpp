@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (!scriptFile.empty()) {
         eng::ScriptResult result = runner.run();
+        session.say("screenshots skipped: " + std::to_string(result.skippedScreenshots));
         if (result.ok) {
             session.say("script done: " + scriptFile);
         } else if (result.stopped && session.runLengthReached() && !client::ClientSession::stopFlag().load()) {

@@ -1,9 +1,10 @@
-// Drawers of the engine's node kinds: colour layers, sprites, labels and clipping nodes.
+// Drawers of the engine's node kinds: colour layers, sprites, labels, particles and clipping nodes.
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/render/Drawers.h"
@@ -109,6 +110,45 @@ void drawLabel(const Label& l, DrawContext& dc) {
     else dc.renderer.drawNaturalText(dc, l.getString(), st, cs, l.getAnchorPoint());
 }
 
+// The engine's default particle: a soft round dot, white, fading out from its centre.
+const Image& softDot() {
+    static const Image dot = [] {
+        const int n = 32;
+        Image img(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = (x + 0.5f - n / 2.f) / (n / 2.f), dy = (y + 0.5f - n / 2.f) / (n / 2.f);
+                float k = std::max(0.f, 1.f - std::sqrt(dx * dx + dy * dy));
+                uint8_t a = static_cast<uint8_t>(std::lround(255.f * k * k));
+                img.setPixel(x, y, RGBA(255, 255, 255, a));
+            }
+        return img;
+    }();
+    return dot;
+}
+
+// Each live particle is its picture, centred where it is, as wide and high as its size, tinted by its colour
+// and faded by its alpha.
+void drawParticles(const ParticleSystem& ps, DrawContext& dc) {
+    const auto& all = ps.getParticles();
+    if (all.empty()) return;
+    const Image* img = ps.getTextureFile().empty() ? nullptr : SceneRenderer::picture(ps.getTextureFile());
+    if (!img || img->empty()) img = &softDot();
+    const float iw = static_cast<float>(img->width()), ih = static_cast<float>(img->height());
+    const Painter::Blend was = dc.painter.blend();
+    dc.painter.setBlend(ps.isBlendAdditive() ? Painter::Blend::Add : Painter::Blend::Over);
+    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(255.f * std::min(1.f, std::max(0.f, v)))); };
+    for (const auto& p : all) {
+        float alpha = std::min(1.f, std::max(0.f, p.color.a)) * dc.opacity;
+        if (p.size <= 0.f || alpha <= 0.f) continue;
+        // Picture pixels (y down) onto the particle's square (y up) in the system's space.
+        Affine toSquare{p.size / iw, 0.f, 0.f, -p.size / ih, p.pos.x - p.size / 2.f, p.pos.y + p.size / 2.f};
+        dc.painter.drawImage(dc.toDevice * toSquare, *img, RGBA(channel(p.color.r), channel(p.color.g),
+                                                                 channel(p.color.b)), alpha);
+    }
+    dc.painter.setBlend(was);
+}
+
 bool clipByStencil(const ClippingNode& c, const Affine& xf, SceneRenderer& r, Mask& mask) {
     mask = r.shutMask();
     r.paintStencil(c.getStencil(), xf, c.getAlphaThreshold(), mask);
@@ -122,6 +162,7 @@ void registerEngineDrawers() {
     registerDrawer<LayerColor>(drawLayerColor);
     registerDrawer<Sprite>(drawSprite);
     registerDrawer<Label>(drawLabel);
+    registerDrawer<ParticleSystem>(drawParticles);
     registerClipper<ClippingNode>(clipByStencil);
 }
 

@@ -243,7 +243,7 @@ void Painter::plot(int x, int y, float r, float g, float b, float a) {
     }
     if (a <= 0.f) return;
     uint8_t* p = image_->row(y) + x * 4;
-    float k = 1.f - a;
+    float k = blend_ == Blend::Add ? 1.f : 1.f - a;
     auto mix = [k](uint8_t dst, float src) {
         float v = src * 255.f + dst * k;
         return static_cast<uint8_t>(std::min(255.f, std::max(0.f, v + 0.5f)));

@@ -101,12 +101,17 @@ private:
 // optional clip mask of the same size.
 class Painter {
 public:
+    // How a drawn colour meets what is there: over it, or added to it (light: fire, glow).
+    enum class Blend { Over, Add };
+
     explicit Painter(Image* target);
     // Stencil painting: with alphaThreshold >= 1 every pixel the shape covers opens the mask; below that only
     // pixels whose drawn alpha (0..1) is greater than the threshold do.
     Painter(Mask* target, float alphaThreshold);
 
     void setClip(const Mask* clip) { clip_ = clip; }
+    void setBlend(Blend b) { blend_ = b; }
+    Blend blend() const { return blend_; }
     const Mask* clip() const { return clip_; }
     int width() const;
     int height() const;
@@ -133,6 +138,7 @@ private:
     Mask* mask_ = nullptr;
     float threshold_ = 1.f;
     const Mask* clip_ = nullptr;
+    Blend blend_ = Blend::Over;
 };
 
 } // namespace render

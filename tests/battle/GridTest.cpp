@@ -272,6 +272,9 @@ TEST_F(UnitTest, WalkPathsStepToNeighboursOnly) {
         {"15", 1, 15, {-60.26667f, 34.13333f}},
         {"1", 1, 1, {-60.26667f, -34.13333f}},
         {"17!40!41", 2, 41, {120.53333f, -68.26667f}},  // the jump to 40 moves the cell, not the picture
+        // Cells off the 15 x 15 grid are skipped.
+        {"17!225!2147483647!18", 2, 18, {120.53333f, -68.26667f}},
+        {"224", 0, 224, {0, 0}},
     };
     TagBattleField field = replayGrid();
     for (const Case& c : cases) {
@@ -326,6 +329,25 @@ TEST_F(UnitTest, FacingsTowardsTargets) {
     EXPECT_EQ(u.getDirectionByTwoPosi(16, 15), kDirLeft);
     EXPECT_EQ(u.getDirectionByTwoPosi(16, 31), kDirUp);
     EXPECT_EQ(u.getDirectionByTwoPosi(16, 18), kDirNone);
+}
+
+// Numbers far off the grid, as a hostile server could send them: the z-order stays within an int
+// and no difference of cells overflows.
+TEST_F(UnitTest, CellsFarOffTheGridOverflowNothing) {
+    TagBattleField field = replayGrid();
+    eng::RefPtr<eng::Node> parent(eng::Node::create());
+    Unit far(&field, 1, 1, 2147483647, "H", "them", 1, 10, 0, parent.get(), Vec2(0, 0), false);
+    EXPECT_EQ(far.node->getLocalZOrder(), 2147483647);
+    Unit below(&field, 2, 1, -2147483647 - 1, "H", "them", 1, 10, 0, parent.get(), Vec2(0, 0), false);
+    EXPECT_EQ(below.node->getLocalZOrder(), -2147483647 - 1);
+    Unit u(&field, 3, 1, 16, "H", "them", 1, 10, 0, parent.get(), Vec2(0, 0), false);
+    EXPECT_EQ(u.getAttackDirection(2147483647), kDirUp);
+    EXPECT_EQ(u.getAttackDirection(-2147483647 - 1), kDirDown);
+    EXPECT_EQ(u.getDirectionByTwoPosi(-2, 2147483647), kDirNone);
+    EXPECT_EQ(u.getDirectionByTwoPosi(2147483647, -2147483647 - 1), kDirNone);
+    // Without a grid the cell is the column.
+    Unit loose(nullptr, 4, 1, -2147483647 - 1, "H", "them", 1, 10, 0, parent.get(), Vec2(0, 0), false);
+    EXPECT_EQ(loose.getAttackDirection(2147483647), kDirRight);
 }
 
 TEST_F(UnitTest, AnimationsByNameAndEffectSheets) {

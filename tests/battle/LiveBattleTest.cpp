@@ -84,10 +84,11 @@ protected:
         }
         return seen;
     }
-    // The world-boss status reply with these values.
+    // The world-boss status reply with these values; kAbsent leaves "in_team" out.
+    static constexpr int kAbsent = -1000;
     void answerStatus(int inTeam, int isFighting) {
         answer("bossfight.status", [inTeam, isFighting](sfs::SFSObjectPtr& p) {
-            p->putInt("in_team", inTeam);
+            if (inTeam != kAbsent) p->putInt("in_team", inTeam);
             p->putInt("is_fighting", isFighting);
         });
     }
@@ -338,6 +339,7 @@ TEST_F(LiveBattleTest, WorldBossStatusOpensTheLobbyTheRoomOrSendsThePlayerAway) 
         {2, 0, 0, "quit_other_fight_team"},
         {2, 1, 0, "quit_other_fight_team"},
         {3, 0, 0, nullptr},
+        {kAbsent, 1, kBossFightTag, nullptr},  // read as 0
     };
     int sent = 0;
     for (const Case& c : cases) {
@@ -461,17 +463,27 @@ TEST_F(LiveBattleTest, UnitListsWithShortOrMissingRecords) {
         std::vector<std::string> lines;
         int count;  // "lines"
         size_t units;
+        std::vector<std::pair<std::string, std::string>> strays = {};  // keys beside "list<n>"
     } cases[] = {
         {"a short record is skipped", {"1,Liu,1,x,me,16,1,100,10!2,Cao,3!3,Sun,3,x,them,19,2,50,5"}, 1, 2},
         {"empty and missing lines", {"", "1,Liu,1,x,me,16,1,100,10"}, 4, 1},
         {"more lines than the reply holds", {"1,Liu,1,x,me,16,1,100,10"}, 2000000000, 1},
         {"no lines", {"1,Liu,1,x,me,16,1,100,10"}, 0, 0},
         {"a negative count", {"1,Liu,1,x,me,16,1,100,10"}, -5, 0},
+        {"stray keys beside a huge count", {"1,Liu,1,x,me,16,1,100,10"}, 2147483647, 1,
+         {{"list_x", "2,Cao,3,x,them,19,2,50,5"}, {"list01", "2,Cao,3,x,them,19,2,50,5"}, {"listing", ""},
+          {"list-1", "2,Cao,3,x,them,19,2,50,5"}, {"list99999999999", "2,Cao,3,x,them,19,2,50,5"}}},
+        {"lines read in order past a gap", {"1,Liu,1,x,me,16,1,100,10", "", "2,Cao,3,x,them,19,2,50,5"}, 3, 2},
+        // The grid holds cells 0 to 624.
+        {"cells off the grid", {"1,Liu,1,x,me,625,1,100,10!2,Cao,3,x,them,-1,2,50,5!3,Sun,3,x,them,624,2,50,5"
+                                "!4,Ma,3,x,them,2147483647,2,50,5"}, 1, 1},
     };
     CityBattle* b = open(10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        push("city.sw_list_battle", unitList(c.lines, c.count));
+        sfs::SFSObjectPtr list = unitList(c.lines, c.count);
+        for (const auto& [key, text] : c.strays) list->putUtfString(key, text);
+        push("city.sw_list_battle", list);
         EXPECT_TRUE(b->isLoaded);
         size_t n = 0;
         for (auto& [cell, stack] : b->unitArrays) n += stack.size();

@@ -2,6 +2,8 @@
 // north-fight status and the arena's challenge road against a loopback game server.
 #include "BattleTestSupport.h"
 
+#include <optional>
+
 #include "battle/FightModes.h"
 #include "battle/FightWorldLayer.h"
 #include "battle/PvpBattle.h"
@@ -108,6 +110,30 @@ TEST_F(ReplayTest, TracksPlayInRoundOrderThenTheResultAndTheConsole) {
     ASSERT_NE(popup(), nullptr);
     EXPECT_EQ(popup()->label->getString(), "lost");
     EXPECT_TRUE(popup()->isAutoClose);
+    EXPECT_NE(dynamic_cast<FightWorldLayer*>(battle->getChildByTag(PvpBattle::kConsoleTag)), nullptr);
+}
+
+// Tracks that play nothing (empty, or for an actor not on the grid) in the middle and at the end
+// of a replay: the rest plays on, and the result and the console still come.
+TEST_F(ReplayTest, TracksThatPlayNothingInTheMiddleAndAtTheEndStillEndTheReplay) {
+    PvpBattle* battle = run(60);
+    driver.frame();
+    battle->removeChildByTag(PvpBattle::kConsoleTag);
+    {
+        eng::VariantMap reply = replyOf(
+            battleParams({{moveTrack("a", "17"), "", "ghost,1,1,8,1,,,,,,,,,,,17,"}, {moveTrack("b", "16"), ""}}, false));
+        battle->loadNstartPlay(&reply);
+    }
+    ASSERT_EQ(battle->tracks.size(), 5u);
+    EXPECT_EQ(battle->actorText->getString(), "a");
+    driver.advance(0.6);
+    EXPECT_EQ(battle->actorText->getString(), "b");
+    EXPECT_EQ(battle->tracks.size(), 2u);
+    EXPECT_EQ(popup(), nullptr);
+    driver.advance(0.6);
+    EXPECT_TRUE(battle->tracks.empty());
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->label->getString(), "lost");
     EXPECT_NE(dynamic_cast<FightWorldLayer*>(battle->getChildByTag(PvpBattle::kConsoleTag)), nullptr);
 }
 
@@ -248,20 +274,22 @@ TEST_F(ReplayServerTest, NorthFightStatusOpensLobbyRoomOrLeavesForTheInnerCity) 
     auto north = std::make_shared<City>();
     north->id = PvpBattle::kNorthFightCity;
     DataCacheManager::getInstance()->cityMap[north->id] = north;
-    for (int inTeam : {0, 1, 2}) {
-        SCOPED_TRACE(inTeam);
+    // A status without "in_team" reads it as 0.
+    for (const std::optional<int> inTeam : {std::optional<int>(0), std::optional<int>(1), std::optional<int>(2),
+                                            std::optional<int>()}) {
+        SCOPED_TRACE(inTeam ? std::to_string(*inTeam) : "missing");
         server->onExtension("northfight.status", [this, inTeam](const ts::ExtensionCall&) {
             ++statusAsked;
             auto p = sfs::SFSObject::newInstance();
-            p->putInt("in_team", inTeam);
+            if (inTeam) p->putInt("in_team", *inTeam);
             return p;
         });
         run(50);
-        if (inTeam == 0) {
+        if (inTeam.value_or(0) == 0) {
             ASSERT_TRUE(pumpUntil([&] { return driver.scene()->getChildByTag(kNorthFightTag) != nullptr; }));
             EXPECT_NE(dynamic_cast<NorthFight*>(driver.scene()->getChildByTag(kNorthFightTag)), nullptr);
             EXPECT_EQ(driver.scene()->getChildByTag(kNorthFightTag)->getLocalZOrder(), 107);
-        } else if (inTeam == 1) {
+        } else if (*inTeam == 1) {
             ASSERT_TRUE(pumpUntil([&] { return driver.scene()->getChildByTag(kNorthFightTeamTag) != nullptr; }));
             EXPECT_NE(dynamic_cast<NorthFightTeam*>(driver.scene()->getChildByTag(kNorthFightTeamTag)), nullptr);
         } else {
@@ -276,7 +304,7 @@ TEST_F(ReplayServerTest, NorthFightStatusOpensLobbyRoomOrLeavesForTheInnerCity) 
             EXPECT_TRUE(g_currentSelectedCity.is(20020));
         }
     }
-    EXPECT_EQ(statusAsked.load(), 3);
+    EXPECT_EQ(statusAsked.load(), 4);
 }
 
 TEST_F(ReplayServerTest, ANorthFightReviewAsksForTheStatusOnlyAfterItsReplay) {

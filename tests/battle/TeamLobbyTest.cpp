@@ -526,12 +526,11 @@ TEST_F(TeamLobbyTest, EnteringTheBossBattleHandsTheReplyToTheLiveLayer) {
     }
 }
 
-TEST_F(TeamLobbyTest, ClosingLeadsToTheMilitaryOfficeOfTheReturnCity) {
+TEST_F(TeamLobbyTest, ClosingLeadsToTheMilitaryOfficeOfTheSelectedCity) {
     for (const Mode* m : {&kBoss, &kNorth}) {
         SCOPED_TRACE(m->name);
+        selectCity(20020, 0);
         selectCity(20001, 0);
-        selectCity(TeamLobby::kReturnCity, 0);
-        g_currentSelectedCity.setId(20001);
         menu = nullptr;
         TeamLobby* lobby = openAnswered(*m);
         ASSERT_TRUE(driver.tapWidget(lobby->closeButton));
@@ -539,7 +538,7 @@ TEST_F(TeamLobbyTest, ClosingLeadsToTheMilitaryOfficeOfTheReturnCity) {
         auto* inner = dynamic_cast<InnerCity2*>(scene()->getChildByTag(102));
         ASSERT_NE(inner, nullptr);
         EXPECT_EQ(inner->getOpenBuilding(), InnerCity2::kMilitaryOffice);
-        EXPECT_EQ(g_currentSelectedCity.id(), TeamLobby::kReturnCity);
+        EXPECT_EQ(g_currentSelectedCity.id(), 20001);
     }
 }
 

@@ -667,7 +667,7 @@ TEST_F(QuickRecruitingTest, StopErrorAndTheCloseLock) {
     EXPECT_EQ(sent("user_swordman.cry_out"), 1u);
     EXPECT_EQ(names(q).size(), 1u);
 
-    // An error ends the run with the stop button still shown and nothing counted.
+    // An error ends the run in the idle look with nothing counted.
     const int soul = UserInfo::getInstance()->soul;
     const int props = cache()->getUserPropertyByProId(300) ? cache()->getUserPropertyByProId(300)->count : 0;
     lineUp({ordinary(9), refusal("no prop")});
@@ -682,15 +682,19 @@ TEST_F(QuickRecruitingTest, StopErrorAndTheCloseLock) {
     const int propsNow = cache()->getUserPropertyByProId(300) ? cache()->getUserPropertyByProId(300)->count : 0;
     EXPECT_EQ(propsNow, std::max(props - 1, 0));
     EXPECT_EQ(names(q).size(), 1u);
-    EXPECT_EQ(q->btnGo->getTag(), QuicklyRH::kStopTag);
-    EXPECT_FALSE(q->btnTimes->isVisible());
+    EXPECT_EQ(q->btnGo->getTag(), QuicklyRH::kStartTag);
+    EXPECT_EQ(q->btnGo->getTitleText(), g_getText("yjzj_start"));
+    EXPECT_TRUE(q->btnTimes->isVisible());
     EXPECT_FALSE(q->isCloseLocked);
     driver.advance(2.0);
     pumpUntil([&] { return false; }, 0.05);
     EXPECT_EQ(sent("user_swordman.cry_out"), 3u);
+    // One tap starts a new run straight away.
     tap(q->btnGo);
-    EXPECT_EQ(q->btnGo->getTag(), QuicklyRH::kStartTag);
-    EXPECT_TRUE(q->btnTimes->isVisible());
+    EXPECT_EQ(q->btnGo->getTag(), QuicklyRH::kStopTag);
+    EXPECT_FALSE(q->btnTimes->isVisible());
+    driver.frame();
+    EXPECT_TRUE(roundTrip("user_swordman.cry_out", 4));
 }
 
 // Stop and start again at once: the new run draws its own ten, never beside the old run's due step.

@@ -73,11 +73,15 @@ TEST(TrainRules, PricesIdsAndElapsedTimes) {
     };
     const int now = 1700000000;
     const Case times[] = {
-        {now - 3600, 20, "01:00:05"}, {now - 90000, 30, "25:00:05"}, {now - 90000, 40, "00:00:00"},
-        {now + 100, 20, "00:00:00"},  {now, 20, "00:00:05"},         {now - 3 * 86400 - 59, 20, "72:01:04"},
+        {now - 3600, 20, "01:00:05"}, {now - 90000, 30, "01:00:05"},       {now - 90000, 40, "00:00:00"},
+        {now + 100, 20, "00:00:00"},  {now, 20, "00:00:05"},               {now - 3 * 86400 - 59, 20, "00:01:04"},
+        {now - 86395, 20, "00:00:00"}, {now - 86394, 20, "23:59:59"},
     };
     for (const Case& c : times)
-        EXPECT_EQ(train_rules::durationText(train_rules::elapsedSeconds(now, c.begin, c.status)), c.shown) << c.shown;
+        EXPECT_EQ(train_rules::elapsedText(train_rules::elapsedSeconds(now, c.begin, c.status)), c.shown) << c.shown;
+    EXPECT_EQ(train_rules::elapsedText(-3600), "00:00:00");
+    // Durations elsewhere keep their hours past 24.
+    EXPECT_EQ(train_rules::durationText(90005), "25:00:05");
 }
 
 constexpr int kNow = 1700000000;
@@ -209,7 +213,7 @@ TEST_F(TrainingTest, TheHallShowsEveryHeroIdleThenTheListReply) {
     };
     const Case cases[] = {
         {31, "train_status20", eng::Color3B(0, 255, 0), "01:00:05", 8, "200/1600"},
-        {32, "train_status30", eng::Color3B(255, 127, 0), "25:00:05", 24, "50/1200"},
+        {32, "train_status30", eng::Color3B(255, 127, 0), "01:00:05", 24, "50/1200"},
         {34, "train_status40", eng::Color3B(255, 255, 0), "00:00:00", 0, "1200"},
         {33, "train_status10", eng::Color3B(255, 255, 255), "00:00:00", 0, "0"},
     };

@@ -182,6 +182,24 @@ TEST_F(ScriptRunnerTest, ElseBranchRunsWhenNothingMatches) {
     EXPECT_EQ(host.said, (std::vector<std::string>{"else part", "then part", "after"}));
 }
 
+TEST_F(ScriptRunnerTest, ScreenshotsInPartsThatDidNotRunAreCounted) {
+    struct Case {
+        const char* text;
+        int skipped;
+    } cases[] = {
+        {"if missing\n  screenshot a\n  if btnGo\n    screenshot b\n  end\nend\n", 2},  // nested ones too
+        {"if btnGo\nelse\n  screenshot a\n  screenshot b\nend\n", 2},                  // the else part passed over
+        {"if missing\n  print x\nelse\n  print y\nend\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(load(c.text));
+        ScriptResult r = runner.run();
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.skippedScreenshots, c.skipped);
+    }
+}
+
 TEST_F(ScriptRunnerTest, WaitRunsTheGameForItsSeconds) {
     ASSERT_TRUE(load("tap btnGo\nwait 1.5\n"));
     ScriptResult r = runner.run();

@@ -188,6 +188,8 @@ TEST_P(ShippedScript, PlaysToItsEndAgainstBothStandInServers) {
                          << tail(client.out) << "\n--- game server ---\n"
                          << tail(servers.game.out);
     EXPECT_NE(client.out.find("script done: " + script), std::string::npos) << tail(client.out);
+    // Every picture a script takes is of a screen it reached, none behind an "if" that did not hold.
+    EXPECT_NE(client.out.find("screenshots skipped: 0\n"), std::string::npos) << tail(client.out);
     // Every picture reads as a finished game's, but for the reviewed exceptions.
     int pictures = 0;
     const std::string unexcused = unexcusedFindings(dir.path + "/w", GetParam(), &pictures);

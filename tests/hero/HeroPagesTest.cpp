@@ -334,18 +334,18 @@ TEST_F(HeroPagesTest, DetailOfAPieceFoundNowhereShowsTheErrorAndCloses) {
 TEST_F(HeroPagesTest, FireQuestionCountAndRefusalWhileWearing) {
     struct Case {
         int experience;
-        bool wearing;
-        int count;  // -1: refused
-    } cases[] = {{14285, false, 0}, {14286, false, 1}, {100000, false, 7}, {14286, true, -1}};
+        bool wearing;  // refused whatever the count
+        int count;
+    } cases[] = {{14285, false, 0}, {14286, false, 1}, {100000, false, 7}, {14286, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.experience);
-        EXPECT_EQ(HeroInfo1::fireCount(c.experience), c.wearing ? HeroInfo1::fireCount(c.experience) : c.count);
+        EXPECT_EQ(HeroInfo1::fireCount(c.experience), c.count);
         cache()->heroList.clear();
         HeroPtr h = addHero(1, c.experience);
         if (c.wearing) h->book = makePiece(60, 3);
         HeroInfoTab* w = open(1);
         ASSERT_TRUE(driver.tapWidget(page<HeroInfo1>(w)->fireButton));
-        if (c.count < 0) {
+        if (c.wearing) {
             EXPECT_EQ(popupText(), textOf("hero_fire_err1"));
             EXPECT_FALSE(warnBox());
             closePopup();
@@ -598,31 +598,41 @@ TEST_F(HeroPagesTest, GuideHoleOverTheFirstHerosFirstWornPiece) {
     }
 }
 
+// The close step 19 also refreshes the guide of the inner city the window lies over, else the
+// world map's.
 TEST_F(HeroPagesTest, GuideStepZbjdOnTheAttributesPageReportsAndPointsAtTheClose) {
     connect();
     answer("game_user.submit_fresh_code", [](sfs::SFSObjectPtr& p) { p->putUtfString("next_code", "JRJT"); });
-    UserInfo::getInstance()->fresh_code = "ZBJD";
     HeroPtr first = addHero(1);
     first->horse = makePiece(60, 4);
-    HeroInfoTab* w = open(1);
-    eng::RefPtr<HeroInfoTab> keep(w);
-    ClippingGuide* g = guide(w, HeroInfo1::kGuideTag);
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->step, 15);
-    const float ox = (eng::Director::getInstance()->getWinSize().width - 640) / 2;
-    EXPECT_EQ(g->guidePoint, Vec2(ox + 495, 550));
-    tapHole(g);
-    EXPECT_EQ(guide(w, HeroInfo1::kGuideTag), nullptr);
-    driver.frame();
-    ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
-    EXPECT_EQ(requests("game_user.submit_fresh_code")[0]->getUtfString("fresh_code"), "ZBJD");
-    g = guide(w, HeroInfo1::kGuideTag);
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->step, 19);
-    EXPECT_EQ(g->guidePoint, Vec2(ox + 575, 150));
-    tapHole(g);
-    driver.advance(0.5);
-    EXPECT_FALSE(onStage(w));
+    size_t reports = 0;
+    for (const GuideRefreshCase& c : kGuideRefreshCases) {
+        SCOPED_TRACE(c.what);
+        UserInfo::getInstance()->fresh_code = "ZBJD";
+        HeroInfoTab* w = open(1);
+        eng::RefPtr<HeroInfoTab> keep(w);
+        ClippingGuide* g = guide(w, HeroInfo1::kGuideTag);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->step, 15);
+        const float ox = (eng::Director::getInstance()->getWinSize().width - 640) / 2;
+        EXPECT_EQ(g->guidePoint, Vec2(ox + 495, 550));
+        tapHole(g);
+        EXPECT_EQ(guide(w, HeroInfo1::kGuideTag), nullptr);
+        driver.frame();
+        ASSERT_TRUE(roundTrip("game_user.submit_fresh_code", ++reports));
+        EXPECT_EQ(requests("game_user.submit_fresh_code").back()->getUtfString("fresh_code"), "ZBJD");
+        g = guide(w, HeroInfo1::kGuideTag);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->step, 19);
+        EXPECT_EQ(g->guidePoint, Vec2(ox + 575, 150));
+        const MainLayers layers = addMainLayers(c.city, c.map);
+        const int city = layers.cityRefreshes(), map = layers.mapRefreshes();
+        tapHole(g);
+        driver.advance(0.5);
+        EXPECT_FALSE(onStage(w));
+        expectRefreshed(c, layers, city, map);
+        removeMainLayers(layers);
+    }
 }
 
 }  // namespace

@@ -173,8 +173,25 @@ TEST_F(HeroPropsTest, AmountPickedIsSentAndTakenFromTheStackWhileLoyaltyRisesByO
     HeroPtr h = addHero(1);
     h->loyalty = 50;
     own(151, 8);
+    own(250, 4);
     HeroInfoTab* w = open(1, 0, 4);
     HeroInfo4* p = page<HeroInfo4>(w);
+    // The picker confirmed at 0 closes and uses nothing, for both props that ask for an amount.
+    for (int prop : {151, 250}) {
+        SCOPED_TRACE(prop);
+        use(p, prop);
+        InputNumber* zero = onWindow<InputNumber>(w);
+        ASSERT_NE(zero, nullptr);
+        ASSERT_TRUE(driver.typeInto(zero->numberEdit, "0"));
+        EXPECT_EQ(zero->currentNumber, 0);
+        ASSERT_TRUE(driver.tapWidget(zero->confirmButton));
+        driver.advance(1);
+        EXPECT_EQ(onWindow<InputNumber>(w), nullptr);
+        EXPECT_TRUE(requests("user_pro.use_sw").empty());
+        EXPECT_TRUE(requests("user_pro.use_jys").empty());
+        EXPECT_EQ(owned(prop), prop == 151 ? 8 : 4);
+        EXPECT_EQ(h->loyalty, 50);
+    }
     use(p, 151);
     InputNumber* picker = onWindow<InputNumber>(w);
     ASSERT_NE(picker, nullptr);
@@ -190,6 +207,29 @@ TEST_F(HeroPropsTest, AmountPickedIsSentAndTakenFromTheStackWhileLoyaltyRisesByO
     EXPECT_EQ(h->loyalty, 51);
     // The description of the used prop stays.
     EXPECT_EQ(p->explainText->getString(), "what 151 does");
+}
+
+// The hero leaves the cache while the props page shows it: the use button closes the window and
+// sends nothing.
+TEST_F(HeroPropsTest, AHeroGoneFromTheCacheClosesTheWindowAndSendsNothing) {
+    connect();
+    serve();
+    addHero(1);
+    addHero(2);
+    own(150, 3);
+    HeroInfoTab* w = open(1, 0, 4);
+    eng::RefPtr<HeroInfoTab> keep(w);
+    HeroInfo4* p = page<HeroInfo4>(w);
+    ASSERT_NE(p, nullptr);
+    eng::ui::Button* box = boxOf(p, 150);
+    ASSERT_NE(box, nullptr);
+    p->btnEndTouchEvent(box, eng::ui::TOUCH_EVENT_ENDED);
+    cache()->fireHero(1);
+    ASSERT_TRUE(driver.tapWidget(p->useButton));
+    driver.advance(0.6);
+    EXPECT_FALSE(onStage(w));
+    EXPECT_TRUE(requests("user_pro.use_tly").empty());
+    EXPECT_EQ(owned(150), 3);
 }
 
 TEST_F(HeroPropsTest, CharacterChoiceForAHeroOfTemplateZero) {

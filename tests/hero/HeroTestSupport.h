@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "city/InnerCity2.h"
 #include "core/DataCacheManager.h"
 #include "hero/HeroEpInfo.h"
 #include "hero/HeroInfo1.h"
@@ -19,6 +20,8 @@
 #include "hero/HeroInfoTab.h"
 #include "ui/ClippingGuide.h"
 #include "ui/HeroListView.h"
+#include "worldmap/MainScene.h"
+#include "worldmap/WorldMap2.h"
 
 namespace hero_test {
 
@@ -99,6 +102,47 @@ protected:
         std::string out;
         for (size_t i = 0; i < f.size(); ++i) out += (i ? "," : "") + f[i];
         return out;
+    }
+
+    // The main layers a closing guide step refreshes: the inner city and, beneath it, the world map.
+    struct MainLayers {
+        InnerCity2* city = nullptr;
+        WorldMap2* map = nullptr;
+        int cityRefreshes() const { return city ? city->guideRefreshes : 0; }
+        int mapRefreshes() const { return map ? map->guideRefreshes : 0; }
+    };
+    MainLayers addMainLayers(bool city, bool map) {
+        MainLayers l;
+        if (map) {
+            l.map = WorldMap2::create(0);
+            scene()->addChild(l.map, 0, kWorldMapTag);
+        }
+        if (city) {
+            l.city = InnerCity2::create(0);
+            scene()->addChild(l.city, 0, kInnerCityTag);
+        }
+        driver.advance(0.2);  // past the layers' own first refresh
+        return l;
+    }
+    void removeMainLayers(const MainLayers& l) {
+        if (l.city) l.city->removeFromParent();
+        if (l.map) l.map->removeFromParent();
+        driver.frame();
+    }
+    // Which layer refreshed its guide: the inner city whenever there is one, else the world map.
+    struct GuideRefreshCase {
+        const char* what;
+        bool city, map;
+    };
+    static constexpr GuideRefreshCase kGuideRefreshCases[] = {
+        {"inner city over the world map", true, true},
+        {"inner city alone", true, false},
+        {"world map alone", false, true},
+        {"neither", false, false},
+    };
+    static void expectRefreshed(const GuideRefreshCase& c, const MainLayers& l, int cityBefore, int mapBefore) {
+        EXPECT_EQ(l.cityRefreshes(), cityBefore + (c.city ? 1 : 0));
+        EXPECT_EQ(l.mapRefreshes(), mapBefore + (!c.city && c.map ? 1 : 0));
     }
 
     HeroInfoTab* open(int heroId, int opponentId = 0, int firstTab = 1) {

@@ -667,6 +667,48 @@ TEST_F(BatchPillTest, CountsTicksOnePerKindAndTheIdOrder) {
     EXPECT_EQ(popupOn<HeroInfoBatchPill>(w), nullptr);
 }
 
+// The hero leaves the cache while the troops page or one of its pop-ups is open: the next order
+// closes the window and sends nothing.
+TEST_F(BatchPillTest, AHeroGoneFromTheCacheClosesTheWindowAndSendsNothing) {
+    connect();
+    enum Surface { kPage, kMandate, kPills };
+    const std::pair<Surface, const char*> cases[] = {
+        {kPage, "user_swordman.move_serial"}, {kMandate, "user_swordman.mandated"}, {kPills, "user_pro.use_sw_batch"}};
+    for (const auto& [surface, cmd] : cases) {
+        SCOPED_TRACE(cmd);
+        cache()->heroList.clear();
+        addTroops(1, 10, 10);
+        addTroops(2, 10, 10);
+        own(130, 1);
+        own(305, 1);
+        HeroInfoTab* w = open(1, 0, 2);
+        eng::RefPtr<HeroInfoTab> keep(w);
+        HeroInfo2* p = troops(w);
+        ASSERT_NE(p, nullptr);
+        if (surface == kMandate) {
+            ASSERT_TRUE(driver.tapWidget(p->buttons[HeroInfo2::kMandateTag - 1]));
+            driver.advance(0.5);
+            ASSERT_NE(popupOn<HeroInfoMandateTip>(w), nullptr);
+        } else if (surface == kPills) {
+            HeroInfoBatchPill* b = openPills(w);
+            ASSERT_NE(b, nullptr);
+            tapPill(b, 130);
+            ASSERT_EQ(b->proIds(), "130");
+        }
+        cache()->fireHero(1);
+        switch (surface) {
+        case kPage: ASSERT_TRUE(driver.tapWidget(p->rightArrow)); break;
+        case kMandate: ASSERT_TRUE(driver.tapWidget(popupOn<HeroInfoMandateTip>(w)->openButton)); break;
+        case kPills: ASSERT_TRUE(driver.tapWidget(popupOn<HeroInfoBatchPill>(w)->useButton)); break;
+        }
+        driver.advance(0.6);
+        EXPECT_FALSE(onStage(w));
+        EXPECT_TRUE(requests(cmd).empty());
+        EXPECT_EQ(owned(130), 1);
+        w->removeFromParent();
+    }
+}
+
 TEST_F(BatchPillTest, UsingTheLastUnitRemovesTheEntryAndAnErrorKeepsEverything) {
     connect();
     answer("user_pro.use_sw_batch", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "busy"); });

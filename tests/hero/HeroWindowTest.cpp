@@ -223,6 +223,27 @@ TEST_F(HeroWindowTest, GuideOverlaysAndTheirCallbacks) {
     EXPECT_FALSE(onStage(w));
 }
 
+// The close step 502 refreshes the guide of the inner city the window lies over, else the world map's.
+TEST_F(HeroWindowTest, TheCloseStepRefreshesTheInnerCityElseTheWorldMap) {
+    addHero(1);
+    for (const GuideRefreshCase& c : kGuideRefreshCases) {
+        SCOPED_TRACE(c.what);
+        HeroInfoTab* w = open(1);
+        eng::RefPtr<HeroInfoTab> keep(w);
+        const MainLayers layers = addMainLayers(c.city, c.map);
+        const int city = layers.cityRefreshes(), map = layers.mapRefreshes();
+        w->guideToClose();
+        ClippingGuide* g = guide(w, HeroInfoTab::kGuideTag);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->step, 502);
+        tapHole(g);
+        driver.advance(0.5);
+        EXPECT_FALSE(onStage(w));
+        expectRefreshed(c, layers, city, map);
+        removeMainLayers(layers);
+    }
+}
+
 // A hero leaving the player while the window, its page and a pop-up show it.
 TEST_F(HeroWindowTest, CapturedOrFiredHeroLeavesNothingDangling) {
     connect();

@@ -355,6 +355,27 @@ TEST_F(ManorGuideTest, TheBuildingSequenceEndsAtTheResourceOverview) {
     EXPECT_TRUE(requests("game_user.submit_fresh_code").empty());
 }
 
+// The building sequence asked for while "manor.info" is still under way shows nothing and sends
+// nothing; the reply's own refresh then points at the first empty place of the real places.
+TEST_F(ManorGuideTest, ASequenceDueBeforeTheInfoReplyWaitsForThePlaces) {
+    answerInfo({{7, 10, 1}, {8, 20, 1}});
+    sceneRuns_ = false;  // the server holds "manor.info"
+    driver.runScene(ManorLayer2::scene(kManor, false));
+    ASSERT_TRUE(pumpUntil([&] { return requests("manor.info").size() == 1; }));
+    ASSERT_FALSE(layer()->placesLoaded);
+    // As a screen closing over the manor asks for the next hint.
+    layer()->freshClipGuide();
+    driver.advanceFrames(3);
+    EXPECT_EQ(guides(), 0);
+    EXPECT_TRUE(requests("game_user.submit_fresh_code").empty());
+    sceneRuns_ = true;
+    ASSERT_TRUE(pumpUntil([&] { return layer()->placesLoaded; }));
+    driver.advanceFrames(2);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->step, 1009);
+    EXPECT_EQ(guides(), 1);
+}
+
 TEST_F(ManorGuideTest, AnIdleFirstBuildingIsUpgradedThenTheFoodPropDecides) {
     struct Case {
         const char* name;

@@ -302,6 +302,31 @@ TEST_F(ManorReplyTest, AMessageChangesNothing) {
     }
 }
 
+// Another command's reply, error or not, reaching the building handler first leaves the slot, so
+// the building reply behind it is still applied.
+TEST_F(ManorReplyTest, AnotherCommandsReplyLeavesTheSlotToTheBuildingReply) {
+    for (const bool withMessage : {true, false}) {
+        SCOPED_TRACE(withMessage ? "with a message" : "without");
+        TearDown();
+        infoAsked_ = 0;
+        SetUp();
+        layer()->selectedPlace = 7;
+        server->onExtension("manor_b.upgrade", [this, withMessage](const ts::ExtensionCall&) {
+            auto stray = sfs::SFSObject::newInstance();
+            if (withMessage) stray->putUtfString("message", "stray");
+            server->push(userId, "task.list", stray);
+            return sfs::SFSObject::newInstance();
+        });
+        eng::VariantMap params;
+        params["mb_id"] = eng::Variant(1);
+        MyListener::getInstance()->sendExtensionMessage("manor_b.upgrade", &params, layer(),
+                                                        reply_selector(ManorLayer2::manorBuildServerCallback), true);
+        EXPECT_TRUE(pumpUntil([&] { return at(7).isBuild; }));
+        EXPECT_EQ(manor()->queue, 3);
+        EXPECT_EQ(popupText(), "");
+    }
+}
+
 TEST_F(ManorReplyTest, BusyCountNeedsTheManorAndStaysAtZero) {
     manor()->queue = 0;
     layer()->selectedPlace = 8;

@@ -25,14 +25,6 @@ public:
         return Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
     }
     std::string memo() const { return ring() && ring()->memoText ? ring()->memoText->getString() : ""; }
-    std::string buildingMemo(int kind, int lvl) const {
-        const BuildingType k(kind, g_getText(kind == 10 ? "kuang_chang" : kind == 30 ? "nong_chang" : "jiang_zao_si"), "");
-        if (lvl == 20) return g_formatString(g_getText(kind == 60 ? "top_jianzaosi_memo" : "top_building_memo"), {k.name, k.getOutput(20)});
-        const int t = k.getNeedTime(lvl + 1, 2);
-        return g_formatString(g_getText(kind == 60 ? "jianzaosi_memo" : "building_memo"),
-                              {k.name, k.getOutput(lvl), k.getOutput(lvl + 1), k.getNeedResource(lvl + 1), t / 3600,
-                               t / 60 % 60, t % 60});
-    }
     // Taps the ring button and, for a question, confirms it.
     void press(int tag, bool confirm = false) {
         eng::ui::Button* b = ringButton(tag);
@@ -49,16 +41,20 @@ TEST_F(PlaceRingTest, ButtonsAndTextFollowThePlace) {
         const char* name;
         int pos;
         std::vector<int> tags;
-        std::function<std::string(const PlaceRingTest&)> memo;
+        std::string memo;  // empty: not checked
     };
+    // Built places with the workshop at level 2 as the time reduction: the mine's next level
+    // outputs 996 for 960 of each and 1504 minutes (25:04:02 with the 2 extra seconds), the
+    // workshop's 9 % for 27 of each and 3.375 minutes (00:03:24).
     const Case cases[] = {
-        {"waste", 12, {1}, [](const PlaceRingTest&) { return g_getText("huangdi_memo"); }},
-        {"empty", 11, {30, 20, 10, 40, 50}, [](const PlaceRingTest&) { return g_getText("kongdi_memo"); }},
-        {"listed empty", 17, {30, 20, 10, 40, 50}, [](const PlaceRingTest&) { return g_getText("kongdi_memo"); }},
-        {"busy", 13, {53, 54, 55}, nullptr},
-        {"idle at 19", 7, {51, 2, 52}, [](const PlaceRingTest& t) { return t.buildingMemo(10, 19); }},
-        {"idle at 20", 8, {52}, [](const PlaceRingTest& t) { return t.buildingMemo(30, 20); }},
-        {"place 6", 6, {51, 2, 52, 2004, 2005, 2006}, [](const PlaceRingTest& t) { return t.buildingMemo(60, 2); }},
+        {"waste", 12, {1}, g_getText("huangdi_memo")},
+        {"empty", 11, {30, 20, 10, 40, 50}, g_getText("kongdi_memo")},
+        {"listed empty", 17, {30, 20, 10, 40, 50}, g_getText("kongdi_memo")},
+        {"busy", 13, {53, 54, 55}, ""},
+        {"idle at 19", 7, {51, 2, 52}, "矿场\n产量：902 下一级：996\n升级消耗：粮木铁各 960\n升级时间：25:04:02"},
+        {"idle at 20", 8, {52}, "农场 已达最高级\n产量：1476"},
+        {"place 6", 6, {51, 2, 52, 2004, 2005, 2006},
+         "将作司\n建造时间减少：6% 下一级：9%\n升级消耗：粮木铁各 27\n升级时间：00:03:24"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +62,7 @@ TEST_F(PlaceRingTest, ButtonsAndTextFollowThePlace) {
         EXPECT_EQ(ring()->placeTag, 1000 + c.pos);
         EXPECT_EQ(layer()->selectedPlace, c.pos);
         EXPECT_EQ(ringTags(), c.tags);
-        if (c.memo) EXPECT_EQ(memo(), c.memo(*this));
+        if (!c.memo.empty()) EXPECT_EQ(memo(), c.memo);
     }
     // On place 6 the recruit button lies over the upgrade-all button at ring position 2.
     openRing(6);

@@ -126,6 +126,26 @@ TEST_F(SoldierRecruitingTest, CategoriesShowTheirThreeTypes) {
     EXPECT_EQ(screen->rows[0].picture, picture);
 }
 
+// A type the catalogue lacks hides its recruit button and blanks its row; the category's other
+// types and the next category show as before.
+TEST_F(SoldierRecruitingTest, ATypeMissingFromTheCatalogueHidesItsRecruitButton) {
+    cache()->soilderMap.erase(5);
+    RecruiSoilderLayer* screen = openRecruiting();
+    ASSERT_NE(screen, nullptr);
+    tapCategory(101);
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"S4", "", "S6"}));
+    EXPECT_TRUE(screen->rows[0].recruit->isVisible());
+    EXPECT_FALSE(screen->rows[1].recruit->isVisible());
+    EXPECT_EQ(screen->rows[1].food->getString(), "");
+    EXPECT_TRUE(screen->rows[2].recruit->isVisible());
+    EXPECT_FALSE(driver.tapWidget(screen->rows[1].recruit));
+    driver.frame();
+    EXPECT_EQ(amountScreen(), nullptr);
+    tapCategory(102);
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"S7", "S8", "S9"}));
+    EXPECT_TRUE(screen->rows[1].recruit->isVisible());
+}
+
 TEST_F(SoldierRecruitingTest, ScienceLocksTheSecondAndThirdTypeOfACategory) {
     struct Case {
         int infantry, horse, engineer;
@@ -218,7 +238,7 @@ TEST_F(SoldierRecruitingTest, TypedAndSlidAmountsStayWithinTheMaximum) {
         const char* shown;
         int percent;
     };
-    const Typed typed[] = {{"9999", "250", 100}, {"30", "30", 12}, {"-5", "1", 0}, {"0", "1", 0}};
+    const Typed typed[] = {{"9999", "250", 100}, {"30", "30", 12}, {"-5", "0", 0}, {"0", "0", 0}};
     for (const Typed& t : typed) {
         SCOPED_TRACE(t.text);
         typeAmount(t.text);
@@ -234,6 +254,26 @@ TEST_F(SoldierRecruitingTest, TypedAndSlidAmountsStayWithinTheMaximum) {
     s->maximum = 7;
     s->sliderPercentChanged(s->slider, eng::ui::SLIDER_PERCENTCHANGED);
     EXPECT_EQ(boxText(), "3");
+}
+
+// An amount of 0, from the slider at its start or typed, sends nothing and books nothing.
+TEST_F(SoldierRecruitingTest, AnAmountOf0SendsNothing) {
+    RecruiSoilderSubLayer* s = openAmount(4);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->maximum, 250);
+    auto* confirm = driver.findAs<eng::ui::Button>("btnConfirm", s);
+    s->slider->setPercent(0);
+    s->sliderPercentChanged(s->slider, eng::ui::SLIDER_PERCENTCHANGED);
+    EXPECT_EQ(boxText(), "0");
+    EXPECT_EQ(totals(), (std::vector<std::string>{"0", "0", "0", "0"}));
+    ASSERT_TRUE(driver.tapWidget(confirm));
+    typeAmount("0");
+    ASSERT_TRUE(driver.tapWidget(confirm));
+    driver.advance(0.5);
+    EXPECT_TRUE(requests("manor.recuri").empty());
+    EXPECT_EQ(UserInfo::getInstance()->food, 5000);
+    EXPECT_EQ(layer()->soldiers[4], 300);
+    EXPECT_EQ(amountScreen(), s);
 }
 
 TEST_F(SoldierRecruitingTest, NothingCanBeRecruitedWithAMaximumOf0OrWithoutAManor) {

@@ -441,6 +441,67 @@ TEST_F(TroopGuideTest, LeadsFromTheForcedTypeThroughSavingBackToTheManor) {
     EXPECT_EQ(layer()->clipGuidePlacements, placed + 1);
 }
 
+// The forced type 4 needs free soldiers of it: else the first type with some is forced, and with
+// none at all the guide goes on through its sliders without a type, and its save sends nothing.
+TEST_F(TroopGuideTest, TheForcedTypeFallsBackToAStockedType) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> stock;
+        int forced;        // 0: none
+        const char* left;  // the forced type's label after its first soldier
+        int count;         // after the guide's slider at 20 percent of 1000
+    };
+    const Case cases[] = {
+        {"type 4 stocked", {{4, 300}, {7, 1}, {2, 2000}}, 4, "299", 200},
+        {"no type 4", {{7, 5}, {2, 2000}}, 2, "1999", 200},
+        {"only type 7", {{7, 5}}, 7, "4", 5},
+        {"no free soldiers", {}, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        infoAsked_ = 0;
+        SetUp();
+        stock = c.stock;
+        answer("manor.organize", nullptr);
+        answer("game_user.submit_fresh_code", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "later"); });
+        OrganSoilderLayer* s = openTroops();
+        ASSERT_NE(s, nullptr);
+        tapGuide(s, OrganSoilderLayer::kGuideTypeStep);
+        EXPECT_EQ(s->troop.type, c.forced);
+        for (int t = 1; t <= TroopOrganisation::kTypes; ++t) EXPECT_GE(s->troop.freeOf(t), 0) << t;
+        if (c.forced) {
+            EXPECT_EQ(chosenLabel(), "1");
+            EXPECT_EQ(typeLabel(c.forced), c.left);
+        } else {
+            EXPECT_EQ(s->frame->getChildByTag(OrganSoilderLayer::kChosenTag), nullptr);
+        }
+        slideGuide(OrganSoilderLayer::kSoldierSliderTag, 20);
+        EXPECT_EQ(s->troop.count, c.count);
+        EXPECT_TRUE(s->soldierSlider->isVisible());
+        driver.frame();
+        slideGuide(OrganSoilderLayer::kFoodSliderTag, 50);
+        EXPECT_TRUE(s->foodSlider->isVisible());
+        tapGuide(s, OrganSoilderLayer::kSaveTag);
+        if (c.forced) {
+            ASSERT_TRUE(roundTrip("manor.organize"));
+            auto sent = requests("manor.organize").back();
+            EXPECT_EQ(sent->getInt("solider_id"), c.forced);
+            EXPECT_EQ(sent->getInt("solider_num"), c.count);
+            EXPECT_EQ(idle->soilder_type, c.forced);
+            // The step's report leaves on the next frame; let it come back before the next case.
+            driver.frame();
+            ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
+        } else {
+            driver.advance(0.5);
+            EXPECT_TRUE(requests("manor.organize").empty());
+            EXPECT_EQ(popupText(), g_getText("set_soilder_first"));
+            EXPECT_EQ(guide(s), nullptr);
+            EXPECT_EQ(s->soldierBox->getText(), "0");
+        }
+    }
+}
+
 TEST_F(TroopGuideTest, ARefusedReportKeepsTheStepAndAddsNoHandOver) {
     answer("manor.organize", nullptr);
     answer("game_user.submit_fresh_code", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "later"); });

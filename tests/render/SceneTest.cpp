@@ -6,6 +6,7 @@
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/render/SceneRenderer.h"
@@ -281,3 +282,56 @@ TEST(ScreenshotTest, DuringACrossFadeThePictureShowsTheComingScene) {
 }
 
 } // namespace
+
+namespace {
+
+// One still particle of a fixed colour and size, emitted at once, in its system's space at (0, 0).
+ParticleSystem* stillParticle(Node* parent, float x, float y, bool additive) {
+    auto* p = ParticleSystem::createWithTotalParticles(1);
+    p->setPosVar(Vec2(0, 0));
+    p->setSpeed(0);
+    p->setSpeedVar(0);
+    p->setLifeVar(0);
+    p->setStartSize(10);
+    p->setStartSizeVar(0);
+    p->setStartColor(Color4F(1.f, 0.5f, 0.f, 0.5f));
+    p->setEndColor(Color4F(1.f, 0.5f, 0.f, 0.5f));
+    p->setBlendAdditive(additive);
+    p->setEmissionRate(100);
+    p->setPosition(x, y);
+    parent->addChild(p);
+    p->update(0.1f);
+    return p;
+}
+
+} // namespace
+
+TEST_F(SceneTest, ParticlesAddTheirLightWhereTheyAreAndMoveWithTheirParent) {
+    auto* holder = Node::create();
+    scene_->addChild(holder);
+    auto* one = stillParticle(holder, 50, 40, true);
+    ASSERT_EQ(one->getParticleCount(), 1);
+    Image single = draw();
+    RGBA c = single.pixel(50, 39);
+    EXPECT_GT(c.r, 60);
+    EXPECT_NEAR(c.g, c.r / 2, 3) << "tinted by the particle's colour";
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(single.pixel(57, 39), kBlack) << "no light outside the particle's square";
+
+    // A second one on the same spot adds its light; drawn over, it would only cover.
+    stillParticle(holder, 50, 40, true);
+    RGBA twice = draw().pixel(50, 39);
+    EXPECT_NEAR(twice.r, std::min(255, 2 * c.r), 3);
+    holder->removeAllChildren();
+    stillParticle(holder, 50, 40, false);
+    stillParticle(holder, 50, 40, false);
+    EXPECT_LT(draw().pixel(50, 39).r, twice.r - 20);
+
+    // The particles are in their system's space: moving the parent moves them.
+    holder->removeAllChildren();
+    stillParticle(holder, 50, 40, true);
+    holder->setPosition(30, 0);
+    Image moved = draw();
+    EXPECT_EQ(moved.pixel(50, 39), kBlack);
+    EXPECT_NEAR(moved.pixel(80, 39).r, c.r, 2);
+}
