@@ -189,9 +189,10 @@ bool QuaymarkServer::sendPublicMessage(const std::string& text, const std::strin
     return true;
 }
 
-void QuaymarkServer::sendPrivateMessage(const std::string& text, int userId) {
-    if (!mSmartFox) return;
+bool QuaymarkServer::sendPrivateMessage(const std::string& text, int userId) {
+    if (!mSmartFox || !mSmartFox->isConnected()) return false;
     mSmartFox->send(boost::make_shared<sfs::PrivateMessageRequest>(text, userId, sfs::SFSObject::newInstance()));
+    return true;
 }
 
 void QuaymarkServer::addMapToISFSObject(const VariantMap* map, const sfs::SFSObjectPtr& obj) {

@@ -41,7 +41,7 @@ public:
     void sendCmd(const std::string& cmd, const VariantMap* params);
     // False when nothing was sent (no such room, or the player is not in it).
     bool sendPublicMessage(const std::string& text, const std::string& roomName);
-    void sendPrivateMessage(const std::string& text, int userId);
+    bool sendPrivateMessage(const std::string& text, int userId);
 
     // Sending conversions; a missing map or list adds nothing.
     static void addMapToISFSObject(const VariantMap* map, const sfs::SFSObjectPtr& obj);

@@ -24,6 +24,10 @@ void BattleBaseLayer::addUnit(const battle_records::UnitRecord& r, const eng::Ve
         eng::log("battle: unit %d on cell %d off the grid skipped", r.id, r.cell);
         return;
     }
+    if (!Unit::tagFits(r.id, r.country)) {
+        eng::log("battle: unit %d of country %d has no picture tag, skipped", r.id, r.country);
+        return;
+    }
     Unit* unit = new Unit(&battleField, r.id, r.soldierType, r.cell, r.heroName, r.ownerName, r.country,
                           r.soldierCount, r.priority, mapNode, offset, false);
     auto it = countryStats.find(r.country);

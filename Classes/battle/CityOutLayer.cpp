@@ -221,6 +221,10 @@ bool CityOutLayer::addUnit(const std::vector<std::string>& f) {
         eng::log("%s", g_formatString("city outside: unit %d on cell %d outside the grid skipped", {id, cell}).c_str());
         return false;
     }
+    if (!Unit::tagFits(id, country)) {
+        eng::log("city outside: unit %d of country %d has no picture tag, skipped", id, country);
+        return false;
+    }
     auto* unit = new Unit(&battleField, id, type, cell, f[1], f[4], country, count, priority, mapNode, kUnitOffset,
                           true);
     if (auto* button = dynamic_cast<eng::ui::Widget*>(unit->node.get())) {
@@ -281,6 +285,8 @@ bool CityOutLayer::cityActionServerCallback(eng::VariantMap* reply) {
                 hero->mandated = false;
             }
         }
+        // A move waits for a unit that is no longer there: taps must work again.
+        if (isMoving && (unit == selectedUnit || id == movingUnitId)) endMoveMode();
         removeUnit(unit);
     } else if (type == "move") {
         int cell = 0;
@@ -292,8 +298,7 @@ bool CityOutLayer::cityActionServerCallback(eng::VariantMap* reply) {
         unit->cell = cell;
         moveInUnitArrays(unit, from, true);
         unit->node->setPosition(unit->getPoint());
-        if (selectedMarker) selectedMarker->setVisible(false);
-        isMoving = false;
+        endMoveMode();
     } else {
         if (value.size() < kRecordFields) {
             eng::log("city outside: short \"change\" record ignored");
@@ -309,11 +314,16 @@ bool CityOutLayer::moveActionServerCallback(eng::VariantMap* reply) {
     if (!reply || eng::vString(*reply, "cmd") != "city.sw_move") return false;
     const std::string message = eng::vString(eng::vMap(*reply, "params"), "message");
     if (!message.empty()) {
-        if (selectedMarker) selectedMarker->setVisible(false);
-        isMoving = false;
+        endMoveMode();
         g_addPopBox(message, true);
     }
     return true;
+}
+
+void CityOutLayer::endMoveMode() {
+    if (selectedMarker) selectedMarker->setVisible(false);
+    isMoving = false;
+    movingUnitId = 0;
 }
 
 bool CityOutLayer::onTouchBegan(eng::Touch* touch, eng::Event*) {
@@ -523,6 +533,7 @@ void CityOutLayer::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     } else if (tag == kMoveTag) {
         if (selectedMarker) selectedMarker->setVisible(true);
         isMoving = true;
+        movingUnitId = selectedUnit ? selectedUnit->id : 0;
         closeMenu();
     } else if (tag == kViewTag) {
         if (selectedUnit) openOnMainMenu(HeroInfoTab::create(selectedUnit->id, 0, 1));

@@ -84,6 +84,7 @@ public:
     bool isMoving = false;
     eng::Sprite* selectedMarker = nullptr;
     Unit* selectedUnit = nullptr;  // owned by its stack
+    int movingUnitId = 0;          // the unit move mode was started for; 0 outside it
     eng::Layer* menuLayer = nullptr;
     eng::Vec2 touchPoint;
     eng::Vec2 touchedCell;
@@ -93,6 +94,8 @@ public:
 
 private:
     void clearSelectionIf(const Unit* unit);
+    // Hides the marker and lets taps select and open menus again.
+    void endMoveMode();
     void removeUnit(Unit* unit);
     void closeMenu();
     bool isOwn(const Unit* unit) const;

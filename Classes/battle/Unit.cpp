@@ -1,5 +1,6 @@
 #include "battle/Unit.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "core/Helpers.h"
@@ -11,6 +12,11 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Sprite.h"
 #include "platform/ui/Button.h"
+
+bool Unit::tagFits(int id, int country) {
+    const int64_t tag = static_cast<int64_t>(id) * 10 + country;
+    return tag >= INT_MIN && tag <= INT_MAX;
+}
 
 Unit::Unit(TagBattleField* field, int id_, int soldierType_, int cell_, const std::string& heroName_,
            const std::string& ownerName_, int country_, int soldierCount_, int64_t priority_, eng::Node* parent,

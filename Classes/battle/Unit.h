@@ -33,8 +33,10 @@ public:
     int getX() const;
     int getY() const;
     eng::Vec2 getPoint() const;
-    // The picture's tag: id * 10 + country.
-    int getTag() const { return id * 10 + country; }
+    // The picture's tag: id * 10 + country. Callers make a unit only when tagFits holds.
+    int getTag() const { return static_cast<int>(static_cast<int64_t>(id) * 10 + country); }
+    // Whether id * 10 + country is an int: a larger hero id has no tag and no unit.
+    static bool tagFits(int id, int country);
     bool isOwn() const;
 
     eng::FiniteTimeAction* walkUp();

@@ -197,13 +197,14 @@ void ExchangeRes::btnEndTouchEvent(eng::Ref*, eng::ui::TouchEventType type) {
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
     if (fee == 0) return;  // nothing set since the screen opened or the last exchange
     std::int64_t remainder = total;
-    bool withinStock = true;
+    bool withinBounds = true;
     for (int i = 0; i < kRows; ++i) {
         remainder -= target(i);
-        withinStock = withinStock && source(i) >= 0 && source(i) <= stockOf(i);
+        withinBounds = withinBounds && source(i) >= 0 && source(i) <= stockOf(i) && target(i) >= 0 &&
+                      target(i) <= roomOf(i);
     }
-    // Only a fully assigned total of sources the player owns is an exchange.
-    if (remainder != 0 || !withinStock) {
+    // Only a fully assigned total of sources the player owns, each target within its room, is an exchange.
+    if (remainder != 0 || !withinBounds) {
         g_addPopBox(g_formatString(g_getText("exchange_res_err"), {clampToInt(remainder)}), true);
         return;
     }

@@ -92,8 +92,8 @@ bool BaseListener::sendPublicMessage(const std::string& text, const std::string&
     return server_ && server_->sendPublicMessage(text, roomName);
 }
 
-void BaseListener::sendPrivateMessage(const std::string& text, int userId) {
-    if (server_) server_->sendPrivateMessage(text, userId);
+bool BaseListener::sendPrivateMessage(const std::string& text, int userId) {
+    return server_ && server_->sendPrivateMessage(text, userId);
 }
 
 bool BaseListener::callReplyHandler(VariantMap* reply) {

@@ -47,7 +47,8 @@ public:
 
     // False when the line could not go: no connection, no room of that name, or not joined.
     bool sendPublicMessage(const std::string& text, const std::string& roomName);
-    void sendPrivateMessage(const std::string& text, int userId);
+    // False when there is no connection to take the line.
+    bool sendPrivateMessage(const std::string& text, int userId);
 
     // The pending slot. Web requests set it directly, even with no target.
     const ReplyHandler& getReplyHandler() const { return m_replyHandler; }

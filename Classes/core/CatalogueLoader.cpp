@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "core/BuildSettings.h"
@@ -143,19 +144,30 @@ bool loadCities(const std::string& file, std::map<int, CityPtr>& out) {
         I<R>("resource_addition", &R::resource_addition), I<R>("copper_addition", &R::copper_addition),
         I<R>("recru_addition", &R::recru_addition), I<R>("limit_no", &R::limit_no),
         I<R>("fighting_addition", &R::fighting_addition)};
-    // Every player state reads the city catalogue again. The records of the last file parsed are
-    // kept and copied while its bytes are unchanged: the same cities without parsing the XML again.
+    // Every player state applies the city catalogue again. The file is read only when its path, size or
+    // time changed since the last parse; the records kept are copied otherwise.
     struct Parsed {
-        std::string path, data;
+        std::string path;
+        uintmax_t size = 0;
+        std::filesystem::file_time_type stamp;
+        bool valid = false;
         std::vector<City> cities;
     };
     static Parsed last;
-    std::string path, data;
-    if (!readFile(file, &path, &data)) return false;
-    if (path != last.path || data != last.data) {
+    std::string path = eng::FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) {
+        eng::log("catalogue %s: not found", file.c_str());
+        return false;
+    }
+    std::error_code sizeError, timeError;
+    uintmax_t size = std::filesystem::file_size(path, sizeError);
+    auto stamp = std::filesystem::last_write_time(path, timeError);
+    bool known = !sizeError && !timeError;
+    if (!(known && last.valid && path == last.path && size == last.size && stamp == last.stamp)) {
+        std::string data = eng::FileUtils::getInstance()->getDataFromFile(path);
         std::vector<City> cities;
         if (!parseCatalogue<R>(file, data, fields, [&](CityPtr c) { cities.push_back(*c); })) return false;
-        last = {std::move(path), std::move(data), std::move(cities)};
+        last = {std::move(path), size, stamp, known, std::move(cities)};
     }
     for (const City& c : last.cities) storeKeyed(file, std::make_shared<City>(c), out);
     return true;

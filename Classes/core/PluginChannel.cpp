@@ -103,9 +103,11 @@ class LogoutNotifierImpl : public sdk::LogoutNotifier {
 public:
     ~LogoutNotifierImpl() override = default;
     void onSuccess() override {
-        onMain([] { bridge()->gameLogout(); });
+        onMain([] { bridge()->sdkLoggedOut(); });
     }
-    void onFailed(const std::string&) override {}
+    void onFailed(const std::string&) override {
+        onMain([] { bridge()->sdkLogoutFailed(); });
+    }
 };
 
 class InitNotifierImpl : public sdk::InitNotifier {
@@ -157,6 +159,7 @@ void PluginChannel::setClock(std::function<long()> clock) {
 
 void PluginChannel::resetForTests() {
     lastOrderId_ = 0;
+    sdkLogoutAsked_ = false;
     lastSid_.clear();
     lastUid_.clear();
 }
@@ -169,7 +172,23 @@ void PluginChannel::loadPlugins() {
 
 void PluginChannel::login() { QuickSDK::login(); }
 
-void PluginChannel::logout() { QuickSDK::logout(); }
+void PluginChannel::logout() {
+    // The game's own logout has shown the login screen already; the SDK's answer only confirms it.
+    sdkLogoutAsked_ = true;
+    QuickSDK::logout();
+}
+
+void PluginChannel::sdkLoggedOut() {
+    if (!sdkLogoutAsked_) {
+        gameLogout();
+        return;
+    }
+    sdkLogoutAsked_ = false;
+    gIsAnySdkLogined = false;
+    eng::log("sdk logout confirmed: the login screen is already shown");
+}
+
+void PluginChannel::sdkLogoutFailed() { sdkLogoutAsked_ = false; }
 
 eng::Node* PluginChannel::findLoginLayer() const {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();

@@ -33,7 +33,12 @@ public:
     // and set gIsSdkLoaded).
     void loadPlugins();
     void login();
+    // The SDK's logout after the game's own (which shows the login screen itself).
     void logout();
+    // The SDK's logout results: one the game asked for builds no second login screen; one the
+    // SDK made on its own returns to the login screen (gameLogout).
+    void sdkLoggedOut();
+    void sdkLogoutFailed();
     // Back to the login screen: clears the cache and disconnects unless the login screen runs.
     void gameLogout();
     // The back key's exit: the channel's own dialog, or the game's quit question.
@@ -86,5 +91,6 @@ private:
     void retryCheckId(eng::Node*);
 
     long lastOrderId_ = 0;
+    bool sdkLogoutAsked_ = false;
     std::string lastSid_, lastUid_;
 };

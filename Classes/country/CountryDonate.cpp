@@ -4,8 +4,10 @@
 #include <climits>
 
 #include "core/MyListener.h"
+#include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "country/DistributeGrain.h"
+#include "ui/AmountEntry.h"
 #include "ui/BaseLayer.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
@@ -73,7 +75,7 @@ bool CountryDonate::init() {
     for (const DonateResource& r : kResources) {
         auto* box = eng::ui::EditBox::create(eng::Size(160, 35), "new/public/inputbox.png");
         box->setName(std::string("amount_") + r.paramKey);
-        box->setInputMode(eng::ui::EditBox::InputMode::NUMERIC);
+        amount_entry::digitsOnly(box);
         box->setMaxLength(12);
         box->setText("0");
         box->setPosition(eng::Vec2(r.boxX, r.boxY));
@@ -149,8 +151,21 @@ eng::VariantMap CountryDonate::donationParams() const {
     return params;
 }
 
+bool CountryDonate::withinTotals() const {
+    for (int i = 0; i < 6; ++i) {
+        eng::ui::EditBox* box = amountBox(i);
+        if (box && g_donateAmount(box->getText()) > totalOf(kResources[i])) return false;
+    }
+    return true;
+}
+
 void CountryDonate::btnEndTouchEvent(eng::Ref*, eng::ui::TouchEventType type) {
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
+    // More than the player holds would take a local total below 0 once accepted.
+    if (!withinTotals()) {
+        g_addPopBox(g_getText("number_err"), true);
+        return;
+    }
     eng::VariantMap params = donationParams();
     MyListener::getInstance()->sendExtensionMessage("country.donate_inquiry", &params, this,
                                                     reply_selector(CountryDonate::donateInquiryServerCallBack), true);
@@ -184,6 +199,10 @@ bool CountryDonate::donateInquiryServerCallBack(eng::VariantMap* reply) {
 }
 
 void CountryDonate::callBackByPopWin(eng::Node*) {
+    if (!withinTotals()) {
+        g_addPopBox(g_getText("number_err"), true);
+        return;
+    }
     eng::VariantMap params = donationParams();
     MyListener::getInstance()->sendExtensionMessage("country.donate", &params, this,
                                                     reply_selector(CountryDonate::donateServerCallBack), true);

@@ -68,6 +68,8 @@ public:
 
     // The parameters of the inquiry and the donation, read from the boxes and the ticked choice.
     eng::VariantMap donationParams() const;
+    // No amount above the player's total of its resource.
+    bool withinTotals() const;
     eng::ui::EditBox* amountBox(int row) const;
     eng::ui::Slider* slider(int row) const;
 

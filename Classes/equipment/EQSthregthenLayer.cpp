@@ -431,6 +431,14 @@ bool EQSthregthenLayer::enhanceInquiryCallback(eng::VariantMap* reply) {
     const eng::VariantMap* params = replyParams(reply, "equipment_product.enhance_inquiry");
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
+    if (!eng::vfind(*params, "need_gold") || !eng::vfind(*params, "need_metal")) {
+        // No price named is no advance for 0.
+        std::string keys;
+        for (const auto& kv : *params) keys += (keys.empty() ? "" : ",") + kv.first;
+        eng::log("strengthen: an advance inquiry reply without \"need_gold\" or \"need_metal\" (keys: %s)",
+                 keys.c_str());
+        return true;
+    }
     advancePrice = eng::vInt(*params, "need_gold");
     advanceStoneNeed = eng::vInt(*params, "need_metal");
     const std::string name = chosen ? chosen->getName() : std::string();
@@ -509,8 +517,8 @@ bool EQSthregthenLayer::EQSthregthenLayerCallback(eng::VariantMap* reply) {
     if (!levelValues.empty()) {
         if (!strengthen::applyLevelValues(levelValues, &piece))
             eng::log("strengthen: lvl_str \"%s\" does not hold eight integers", levelValues.c_str());
-        // The level stays; a quick run goes on while it can.
-        nextStep = quickRun;
+        // The level stays: a run going on would spend past the steps the player confirmed.
+        nextStep = false;
     } else {
         ++piece.strengthen_level;
         if (quickRun) nextStep = piece.strengthen_level <= strengthen::kLastStrengthenLevel;

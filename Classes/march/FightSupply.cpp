@@ -268,9 +268,14 @@ bool FightSupply::transferServerCallBack(eng::VariantMap* reply) {
         if (h) h->food = amount_entry::read(r.box);
     }
     g_addPopBox(g_getText("supply_succ"), true);
-    if (GuideStep::isAt("BDBG"))
+    if (GuideStep::isAt("BDBG")) {
+        // The dialog stays: its handlers read the balance back from the label.
+        balanceLabel->setString(std::to_string(UserInfo::getInstance()->supply));
+        transLabel->setString("0");
+        for (const Row& r : rows)
+            if (r.slider) r.slider->setPercent(0);
         scheduleOnce(schedule_selector(FightSupply::initTimerOnce), 0);
-    else
+    } else
         btnCloseCallBack(closeButton, eng::ui::TOUCH_EVENT_ENDED);
     return true;
 }

@@ -257,7 +257,9 @@ void HeroToBattleTab::showHeroList() {
     longestMarch = 0;
     eng::ui::Widget* first = listView1->getItem(0);
     if (!first) {
+        // The rows of the last page must not outlive it: the totals read them against the heroes.
         eng::log("layout new/to_battle_layer.json: listView1 has no row");
+        rows_.clear();
         return;
     }
     if (heroes.empty()) {
@@ -563,7 +565,7 @@ void HeroToBattleTab::refreshTime(float) {
 void HeroToBattleTab::refreshData() {
     std::vector<march::RowState> rows;
     rows.reserve(heroes.size());
-    for (size_t i = 0; i < rows_.size(); ++i)
+    for (size_t i = 0; i < rows_.size() && i < heroes.size(); ++i)
         rows.push_back({rows_[i].tick->isSelected(), heroes[i]->soilder_num, rows_[i].plan->getTag()});
     const bool fast = !mandated && checkBox3->isSelected();
     const march::Totals totals = march::selectionTotals(rows, fast);

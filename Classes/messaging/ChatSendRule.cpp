@@ -59,7 +59,8 @@ SendOutcome sendRule(const SendInput& in) {
 }
 
 SendOutcome afterDelivery(SendOutcome outcome, bool delivered) {
-    if (delivered || outcome.route != SendOutcome::Route::Room) return outcome;
+    const bool line = outcome.route == SendOutcome::Route::Room || outcome.route == SendOutcome::Route::User;
+    if (delivered || !line) return outcome;
     outcome.refusal = kNotSentKey;
     outcome.keepInput = true;
     outcome.movesWorldTime = false;

@@ -42,10 +42,10 @@ struct SendOutcome {
 
 SendOutcome sendRule(const SendInput& in);
 
-// The outcome after the connection tried a room line: a line the server did not take is not sent.
+// The outcome after the connection tried a room or private line: a line it did not take is not sent.
 SendOutcome afterDelivery(SendOutcome outcome, bool delivered);
 
-// The pop-up of a room line that did not go.
+// The pop-up of a line that did not go.
 constexpr const char* kNotSentKey = "chat_send_failed";
 
 } // namespace chat

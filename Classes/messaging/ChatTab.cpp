@@ -239,7 +239,9 @@ void ChatTab::send() {
     case chat::SendOutcome::Route::Room:
         out = chat::afterDelivery(out, listener->sendPublicMessage(out.text, out.room));
         break;
-    case chat::SendOutcome::Route::User: listener->sendPrivateMessage(out.text, out.userId); break;
+    case chat::SendOutcome::Route::User:
+        out = chat::afterDelivery(out, listener->sendPrivateMessage(out.text, out.userId));
+        break;
     // Commands are matched on the text as typed: the word filter would eat spaces and "&" of a list.
     case chat::SendOutcome::Route::PrivateCommand: privateCommandCheck(messageText); break;
     case chat::SendOutcome::Route::None: break;

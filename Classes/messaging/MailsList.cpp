@@ -114,10 +114,12 @@ bool MailsList::mailListCallBack(eng::VariantMap* reply) {
     const eng::VariantMap& params = eng::vMap(*reply, "params");
     const eng::Variant* array = eng::vfind(params, "mail_array");
     if (!array || array->getType() != eng::Variant::Type::VECTOR) {
-        // An error reply names no mails: what is shown stays, and so does the paging.
+        // An error reply names no mails: what is shown stays, and the arrows step from it.
         eng::log("mail list: a reply without \"mail_array\" leaves the page as it was");
+        paging.current = shownPage;
         return true;
     }
+    shownPage = paging.current;
     paging.total = eng::vInt(params, "total_page");
     paging.label()->setString(paging.labelText());
     std::vector<const eng::VariantMap*> entries;

@@ -73,6 +73,8 @@ public:
     int selectedUnread = 0;
     std::vector<Mail> mails;  // one per shown row
     PagedList paging;
+    // The page whose mails the list shows: asking sets the current page before the reply is known.
+    int shownPage = 1;
     TemplateRows rows;
     eng::ui::Layout* tempLayer = nullptr;
     eng::ui::ListView* mailList = nullptr;

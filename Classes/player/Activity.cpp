@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/Helpers.h"
 #include "core/MyListener.h"
 #include "core/UserInfo.h"
 #include "core/WidgetHelpers.h"
@@ -83,7 +84,11 @@ bool Activity::ActivityListCallback(eng::VariantMap* reply) {
         }
         const eng::VariantMap& entry = e.asMap();
         const int status = eng::vInt(entry, "status");
-        auto* row = eng::ui::Button::create("new/menu/activity/act" + eng::vString(entry, "type") + ".png", "", "");
+        const std::string type = eng::vString(entry, "type");
+        // The server's name becomes part of a path: only a plain file name may.
+        const bool safe = g_isSafeFileName(type);
+        if (!safe) eng::log("activities: picture name \"%s\" is not a plain file name, no picture", type.c_str());
+        auto* row = eng::ui::Button::create(safe ? "new/menu/activity/act" + type + ".png" : std::string(), "", "");
         row->setName("activity" + eng::vString(entry, "id"));
         row->setTitleFontSize(kTitleSize);
         row->setTag(eng::vInt(entry, "id") * 10 + status);

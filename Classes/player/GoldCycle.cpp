@@ -11,6 +11,7 @@
 #include "core/UserInfo.h"
 #include "platform/engine/UserDefault.h"
 #include "platform/ui/Scale9Sprite.h"
+#include "ui/AmountEntry.h"
 #include "ui/BaseLayer.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
@@ -66,7 +67,7 @@ bool GoldCycle::init() {
     amountField->setPosition(eng::Vec2(419, poolLabel->getPositionY() - 50));
     amountField->setDelegate(this);
     amountField->setMaxLength(kMaxAmountChars);
-    amountField->setInputMode(eng::ui::EditBox::InputMode::NUMERIC);
+    amount_entry::digitsOnly(amountField);
     tempLayer->addChild(amountField, 10);
     amountField->setText("0");
 

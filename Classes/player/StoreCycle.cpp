@@ -1,5 +1,7 @@
 #include "player/StoreCycle.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 
@@ -43,7 +45,10 @@ bool isLockPlace(int k, int places, int cellCount, bool rentMode) {
 }
 
 int cellPrice(int baseCellPrice, int cellCount) {
-    return baseCellPrice * (26 - std::abs(cellCount - 29));
+    // A count far from the grid's range (a server's) would make the factor negative: a credit.
+    const long long factor = 26 - std::llabs(static_cast<long long>(cellCount) - 29);
+    const long long price = factor * baseCellPrice;
+    return price <= 0 ? 0 : static_cast<int>(std::min<long long>(price, INT_MAX));
 }
 
 const char* rentStateKey(int timeLimit, int serverNow) {
@@ -221,8 +226,8 @@ void StoreCycle::writePageLabel() {
                                         : g_formatString("%ld/%ld", {cur + 1, static_cast<long>(pages)});
     auto* label = eng::ui::Text::create(text, "", 20);
     label->setName("pageLabel");
-    label->setPosition(eng::Vec2(pageView->getPositionX() + pageView->getContentSize().width / 2,
-                                 pageView->getPositionY() - 15));
+    label->setTextColor(eng::Color4B(255, 255, 0, 255));
+    label->setPosition(eng::Vec2(tempLayer->getContentSize().width / 2, 258));
     tempLayer->addChild(label, 30, kPageLabelTag);
 }
 
@@ -271,8 +276,15 @@ void StoreCycle::showEquip() {
                 cell->setTag(p.id);
                 cell->addTouchEventListener(this, toucheventselector(StoreCycle::cellCallBackEvent));
                 eng::ui::Widget* pic = getPicWithTwoLine(p.equipmentId, p.quality, p.strengthenLevel,
-                                                         p.bindState == 1, 15, 15);
-                cell->addChild(pic, 1);
+                                                         p.bindState == 1, static_cast<int>(x) + 16,
+                                                         static_cast<int>(y) + 36);
+                pic->setName("piece" + std::to_string(k));
+                page->addChild(pic, 30);
+                const eng::Size cellSize = cell->getContentSize();
+                auto* name = eng::ui::Text::create(ownedFormOf(p).getName(), "", 18);
+                name->setName("pieceName");
+                name->setPosition(eng::Vec2(cellSize.width / 2, cellSize.height - 18));
+                cell->addChild(name);
             }
         }
         pageView->addPage(page);
@@ -553,7 +565,8 @@ bool StoreCycle::lent_boxCallBack(eng::VariantMap* reply) {
     timeLimit = eng::vInt(*params, "time_limit");
     discount = eng::vInt(*params, "discount");
     rentType = 1;
-    UserInfo::getInstance()->resGetOrConsume(kGoldResource, -g_strToInt(priceText->getString()));
+    // The price text is the server's: a negative one is no gift of gold.
+    UserInfo::getInstance()->resGetOrConsume(kGoldResource, -std::max(0, g_strToInt(priceText->getString())));
     refreshPageView();
     return true;
 }

@@ -35,7 +35,7 @@ int pageCount(int places);
 int placesOnPage(int places, int page);
 // Whether the place k is the lock cell.
 bool isLockPlace(int k, int places, int cellCount, bool rentMode);
-// Gold for the next single cell: it rises up to 29 cells and falls after.
+// Gold for the next single cell: it rises up to 29 cells and falls after, never below 0.
 int cellPrice(int baseCellPrice, int cellCount);
 // "lbnNowTip1" without rental, "lbnNowTip2" when it ended before the clock, "lbnNowTip3" otherwise.
 const char* rentStateKey(int timeLimit, int serverNow);

@@ -4,6 +4,7 @@
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "platform/engine/Sprite.h"
+#include "ui/AmountEntry.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
 
@@ -26,7 +27,7 @@ bool AuctionQuote::init(int kind, int quantity, int value, int listingId, int go
 
     bidBox = eng::ui::EditBox::create(eng::Size(100, 40), "new/public/inputbox.png");
     bidBox->setName("bidBox");
-    bidBox->setInputMode(eng::ui::EditBox::InputMode::NUMERIC);
+    amount_entry::digitsOnly(bidBox);
     bidBox->setMaxLength(kMaxBidDigits);
     bidBox->setText("");
     bidBox->setPosition(txtPrice->getPosition() - eng::Vec2(0, 40));
@@ -38,13 +39,13 @@ bool AuctionQuote::init(int kind, int quantity, int value, int listingId, int go
 void AuctionQuote::btnEndTouchEvent(eng::Ref*, eng::ui::TouchEventType type) {
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
     const std::string question = g_formatString(
-        g_getText("sure_auction_quote"), {numberIn(bidBox->getText()), numberIn(txtNum->getString()), txtName->getString()});
+        g_getText("sure_auction_quote"), {amount_entry::read(bidBox), numberIn(txtNum->getString()), txtName->getString()});
     g_addWarnBox(question, this, callfuncN_selector(AuctionQuote::sureQuote), 0);
 }
 
 void AuctionQuote::sureQuote(eng::Node*) {
     sendRequest("user_trade.quote",
-                {{"ut_id", eng::Variant(listingId)}, {"quote", eng::Variant(numberIn(bidBox->getText()))}},
+                {{"ut_id", eng::Variant(listingId)}, {"quote", eng::Variant(amount_entry::read(bidBox))}},
                 reply_selector(AuctionQuote::auctionBuyCallBack));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Sprite.h"
 #include "trade/AuctionTab.h"
+#include "ui/AmountEntry.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
 
@@ -22,13 +23,16 @@ std::string feeLabel(int rate, int quantity, int price) {
 
 } // namespace auction
 
+int AuctionSellSubmit::quantityValue() const { return amount_entry::read(quantityBox); }
+int AuctionSellSubmit::priceValue() const { return amount_entry::read(priceBox); }
+
 eng::ui::EditBox* AuctionSellSubmit::makeBox(const std::string& name, float y, int value) {
     auto* box = eng::ui::EditBox::create(eng::Size(100, 40), "new/public/inputbox.png");
     box->setName(name);
     box->setPosition(eng::Vec2(270, y));
     box->setDelegate(this);
     box->setMaxLength(kMaxDigits);
-    box->setInputMode(eng::ui::EditBox::InputMode::NUMERIC);
+    amount_entry::digitsOnly(box);
     box->setText(std::to_string(value));
     imageBg->addChild(box);
     return box;
@@ -110,6 +114,11 @@ void AuctionSellSubmit::editBoxReturn(eng::ui::EditBox* box) {
 
 void AuctionSellSubmit::btnEndTouchEvent(eng::Ref*, eng::ui::TouchEventType type) {
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;
+    if (!resale_ && kind == 10 && quantityValue() < 1) {
+        // Nothing to sell: no question, nothing sent.
+        g_addPopBox(g_getText("number_err"), true);
+        return;
+    }
     const int fee = numberIn(txtMoney->getString());
     if (resale_)
         g_addWarnBox(g_formatString(g_getText("sure_auction_resell"), {fee}), this,

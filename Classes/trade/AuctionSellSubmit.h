@@ -49,8 +49,9 @@ public:
     std::string getTypeName() const override { return "AuctionSellSubmit"; }
 
     bool isResale() const { return resale_; }
-    int quantityValue() const { return numberIn(quantityBox->getText()); }
-    int priceValue() const { return numberIn(priceBox->getText()); }
+    // The boxes' amounts; a text reading below 0 is 0.
+    int quantityValue() const;
+    int priceValue() const;
 
     eng::ui::Text* txtMoney = nullptr;
     eng::ui::EditBox* quantityBox = nullptr;

@@ -1,5 +1,6 @@
 #include "trade/LotteryTurn.h"
 
+#include "core/BaseListener.h"
 #include "core/DataCacheManager.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
@@ -175,6 +176,21 @@ void LotteryTurn::enterState(State s) {
     startButton->setVisible(usable);
     if (closeButton) closeButton->setVisible(usable);
     for (const Payment& p : payments()) box(p.boxTag)->setTouchEnabled(usable);
+    // Its request would take the one reply slot from the play.
+    chancesButton->setTouchEnabled(s != State::WAITING);
+    if (s == State::WAITING)
+        schedule(schedule_selector(LotteryTurn::watchWaiting), 0);
+    else
+        unschedule(schedule_selector(LotteryTurn::watchWaiting));
+}
+
+void LotteryTurn::watchWaiting(float) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (state_ != State::WAITING || (scene && scene->getChildByTag(kWaitingLayerTag))) return;
+    // The overlay went without the play reply (swept after 20 s): nothing was charged.
+    eng::log("lottery: the play request went unanswered, back to idle");
+    powerBar->setPercent(1);
+    enterState(State::IDLE);
 }
 
 void LotteryTurn::stopCharging() { unschedule(schedule_selector(LotteryTurn::timeStart)); }

@@ -7,8 +7,9 @@
 // fills the wheel when the window opens; the chances button sends "help.help_detail" (id 5).
 //
 // The controls follow the window's state: idle (all usable), charging (start button held), waiting
-// (request sent: start and close buttons hidden, boxes locked) and turning. Only idle lets the player
-// close the window; every path out of waiting and turning brings the controls back.
+// (request sent: start and close buttons hidden, boxes and chances button locked) and turning. Only
+// idle lets the player close the window; every path out of waiting and turning brings the controls
+// back, a play request left unanswered too once the waiting overlay is swept.
 #include <array>
 #include <string>
 
@@ -101,6 +102,8 @@ public:
 private:
     void enterState(State s);
     void stopCharging();
+    // While waiting: the waiting overlay gone without a reply ends the wait.
+    void watchWaiting(float dt);
     void takePrice();
     void showBeanCount(int count);
     eng::ui::CheckBox* box(int tag) const;

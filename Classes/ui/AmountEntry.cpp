@@ -10,7 +10,7 @@ eng::ui::EditBox* makeBox(eng::Node* parent, const eng::Vec2& position, const en
                           eng::ui::EditBoxDelegate* delegate) {
     auto* box = eng::ui::EditBox::create(size, "new/public/inputbox.png");
     box->setPosition(position);
-    box->setInputMode(eng::ui::EditBox::InputMode::NUMERIC);
+    digitsOnly(box);
     box->setMaxLength(maxLength);
     box->setText("0");
     box->setFontColor(eng::Color3B::BLACK);
@@ -19,7 +19,11 @@ eng::ui::EditBox* makeBox(eng::Node* parent, const eng::Vec2& position, const en
     return box;
 }
 
-int read(const eng::ui::EditBox* box) { return box ? g_strToInt(box->getText()) : 0; }
+void digitsOnly(eng::ui::EditBox* box) {
+    if (box) box->setInputMode(eng::ui::EditBox::InputMode::NUMBER_PAD);
+}
+
+int read(const eng::ui::EditBox* box) { return box ? std::max(0, g_strToInt(box->getText())) : 0; }
 
 void show(eng::ui::EditBox* box, int amount) {
     if (box) box->setText(std::to_string(amount));

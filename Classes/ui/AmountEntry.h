@@ -11,11 +11,14 @@
 
 namespace amount_entry {
 
-// The box: size on the nine-slice picture, numeric, maxLength characters, showing "0", added to
-// parent at z-order 10.
+// The box: size on the nine-slice picture, digits only, maxLength characters, showing "0", added
+// to parent at z-order 10.
 eng::ui::EditBox* makeBox(eng::Node* parent, const eng::Vec2& position, const eng::Size& size, int maxLength,
                           eng::ui::EditBoxDelegate* delegate);
-// The box text read as a decimal integer (leading digits; none gives 0).
+// Every box that takes an amount takes digits only: the player types no minus sign.
+void digitsOnly(eng::ui::EditBox* box);
+// The box text read as a decimal integer (leading digits; none gives 0). A text that still reads
+// below 0 (pasted, or set by code) is 0: no amount is negative.
 int read(const eng::ui::EditBox* box);
 void show(eng::ui::EditBox* box, int amount);
 // value * 100 / whole in double precision, truncated and kept within 0..100; 0 for a whole of 0 or less.

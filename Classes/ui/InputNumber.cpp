@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/TextTable.h"
+#include "ui/AmountEntry.h"
 #include "ui/ClippingGuide.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
@@ -20,7 +21,7 @@ bool InputNumber::init() {
     numberEdit = eng::ui::EditBox::create(eng::Size(220, 35), "new/public/inputbox.png");
     numberEdit->setName("numberEdit");
     numberEdit->setPosition(eng::Vec2(278, 301));
-    numberEdit->setInputMode(eng::ui::EditBox::InputMode::NUMERIC);
+    amount_entry::digitsOnly(numberEdit);
     numberEdit->setDelegate(this);
     numberEdit->setMaxLength(10);
     numberEdit->setText("1");

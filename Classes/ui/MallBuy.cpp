@@ -10,6 +10,7 @@
 #include "core/UserInfo.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Scale9Sprite.h"
+#include "ui/AmountEntry.h"
 #include "ui/ClippingGuide.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
@@ -34,7 +35,7 @@ bool MallBuy::init() {
     quantityEdit->setPosition(eng::Vec2(311, 252));
     quantityEdit->setDelegate(this);
     quantityEdit->setMaxLength(10);
-    quantityEdit->setInputMode(eng::ui::EditBox::InputMode::NUMERIC);
+    amount_entry::digitsOnly(quantityEdit);
     quantityEdit->setText("1");
     frameImage->addChild(quantityEdit, 10);
 

@@ -59,7 +59,8 @@ void WarnBox::setWarnBoxLabel(const std::string& text) {
 void WarnBox::setCallBackFunc(eng::Ref* t, eng::SEL_CallFuncN cb, int tag) {
     target.reset(t);
     callback = cb;
-    if (tag != 0 && confirmButton) confirmButton->setTag(tag);
+    // 0 too: it can be the id the callback acts on (a friend's).
+    if (confirmButton) confirmButton->setTag(tag);
 }
 
 void WarnBox::buttonCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {

@@ -16,7 +16,7 @@ public:
     bool init() override;
 
     void setWarnBoxLabel(const std::string& text);
-    // A non-zero tag becomes the confirm button's tag, for the callback to read.
+    // The tag becomes the confirm button's tag, whatever its value, for the callback to read.
     void setCallBackFunc(eng::Ref* target, eng::SEL_CallFuncN callback, int tag);
     // Confirm button.
     void buttonCallBack(eng::Ref* sender, eng::ui::TouchEventType type);

@@ -16,6 +16,8 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/UserDefault.h"
+#include "platform/window/WindowDevice.h"
 
 namespace {
 
@@ -28,13 +30,16 @@ void usage(FILE* to) {
                  "  --seconds N       run length; with a script, the script fails when it has not ended by then\n"
                  "                    (default: until the script ends, or without one until stopped)\n"
                  "  --frame WxH       device frame in pixels (default 640x1136)\n"
+                 "  --window          play in a desktop window: the left mouse button touches, Escape is the\n"
+                 "                    back key, the keyboard types into the open edit box, the wheel scrolls\n"
+                 "  --scale F         window pixels per frame pixel (default: as large as fits the desktop)\n"
                  "  --web URL         web service base address in place of the build's (\".../VeskManager/\")\n"
                  "  --website URL     operator's website in place of the build's\n"
                  "  --control-port N  the stand-in game server's control port on 127.0.0.1, for \"push\"\n"
                  "  --log FILE        write the engine's debug log to FILE instead of stderr\n"
                  "  --quiet           drop the engine's debug log\n"
                  "  --tree            print the scene tree at the end\n"
-                 "SIGINT and SIGTERM end the run cleanly.\n"
+                 "SIGINT and SIGTERM (or closing the window) end the run cleanly.\n"
                  "Script commands: include NAME | tap PATH | tapat PATH X Y | drag PATH X Y DX DY [STEPS] |\n"
                  "  slider PATH PERCENT | hold PATH SECONDS | page PATH next|previous | expect PATH TEXT | push NAME |\n"
                  "  type PATH TEXT | do VERB PATH [ARG] | wait SECONDS |\n"
@@ -60,7 +65,8 @@ int main(int argc, char** argv) {
     options.fontMetrics = true;
     std::string scriptFile, logFile;
     double seconds = -1;
-    bool quiet = false, tree = false;
+    bool quiet = false, tree = false, windowed = false;
+    float scale = 0;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -92,6 +98,16 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vesk_client: --frame wants WIDTHxHEIGHT, not \"%s\"\n", v);
                 return 2;
             }
+        } else if (a == "--window") {
+            windowed = true;
+        } else if (a == "--scale") {
+            const char* v = value();
+            char* end = nullptr;
+            scale = std::strtof(v, &end);
+            if (!end || *end != '\0' || !(scale > 0.f) || scale > 8.f) {
+                std::fprintf(stderr, "vesk_client: --scale wants a factor above 0 and up to 8, not \"%s\"\n", v);
+                return 2;
+            }
         } else if (a == "--web") {
             options.webBase = value();
         } else if (a == "--website") {
@@ -121,6 +137,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (scale > 0.f && !windowed) {
+        std::fprintf(stderr, "vesk_client: --scale needs --window\n");
+        return 2;
+    }
+    if (windowed && !eng::window::missingDisplay().empty()) {
+        std::fprintf(stderr, "vesk_client: --window needs a display, but %s (or WAYLAND_DISPLAY) is not set\n",
+                     eng::window::missingDisplay().c_str());
+        return 1;
+    }
+
     std::shared_ptr<std::ofstream> logOut;
     if (!logFile.empty()) {
         logOut = std::make_shared<std::ofstream>(logFile, std::ios::app);
@@ -139,6 +165,21 @@ int main(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+
+    // The window outlives the session: the application's destruction still runs on its device.
+    std::unique_ptr<eng::window::WindowDevice> window;
+    if (windowed) {
+        std::string error;
+        window = eng::window::WindowDevice::open(options.frameWidth > 0 ? options.frameWidth : 640,
+                                                 options.frameHeight > 0 ? options.frameHeight : 1136, scale, &error);
+        if (!window) {
+            std::fprintf(stderr, "vesk_client: %s\n", error.c_str());
+            return 1;
+        }
+        // Closing the window is the player ending the run: the same path as SIGTERM.
+        window->onClose = [] { client::ClientSession::stopFlag().store(true); };
+        eng::setDevice(window.get());
+    }
 
     client::ClientSession session(options);
     eng::ScriptRunner runner(session);
@@ -182,6 +223,8 @@ int main(int argc, char** argv) {
         session.say(client::ClientSession::stopFlag().load() ? "stopped" : "run length reached");
     }
 
+    // What the player changed is kept however the run ends.
+    eng::UserDefault::getInstance()->flush();
     auto* director = eng::Director::getInstance();
     std::printf("frames: %llu, seconds: %.2f\n", static_cast<unsigned long long>(director->getTotalFrames()),
                 session.now());

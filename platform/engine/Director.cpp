@@ -1,5 +1,7 @@
 #include "platform/engine/Director.h"
 
+#include "platform/engine/Device.h"
+
 #include <algorithm>
 
 #include "platform/engine/Action.h"
@@ -175,7 +177,10 @@ void Director::mainLoop(float dt) {
         purge();
         return;
     }
-    if (!animating_ || ended_) return;
+    if (ended_) return;
+    Device* device = currentDevice();
+    device->beginFrame();
+    if (!animating_ || ended_ || purgeRequested_) return;
     lastDelta_ = paused_ ? 0.f : dt;
     if (!paused_) {
         ActionManager::getInstance()->update(dt);
@@ -184,6 +189,7 @@ void Director::mainLoop(float dt) {
     if (next_) setNextScene();
     if (running_) running_->visit(renderer_, AffineTransform::IDENTITY);
     ++frames_;
+    device->endFrame();
     AutoreleasePool::current()->clear();
 }
 

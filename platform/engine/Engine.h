@@ -19,6 +19,7 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/ClippingNode.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/HttpClient.h"

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "platform/base/Log.h"
+#include "platform/engine/AudioOutput.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Director.h"
 
 namespace eng {
@@ -52,13 +54,21 @@ std::vector<std::string>& urlLog() {
 bool openURL(const std::string& url) {
     urlLog().push_back(url);
     eng::log("openURL: %s", url.c_str());
-    return !url.empty();
+    if (url.empty()) return false;
+    return currentDevice()->openURL(url);
 }
 
 const std::vector<std::string>& openedURLs() { return urlLog(); }
 void clearOpenedURLs() { urlLog().clear(); }
 
 // ---- audio ----
+
+namespace {
+AudioOutput* g_audioOutput = nullptr;
+}
+
+void setAudioOutput(AudioOutput* output) { g_audioOutput = output; }
+AudioOutput* audioOutput() { return g_audioOutput; }
 
 SimpleAudioEngine* SimpleAudioEngine::getInstance() {
     static SimpleAudioEngine* instance = [] {
@@ -74,6 +84,7 @@ void SimpleAudioEngine::end() {
     a->stopBackgroundMusic(true);
     a->stopAllEffects();
     a->shutDown_ = true;
+    if (g_audioOutput) g_audioOutput->shutDown();
 }
 
 void SimpleAudioEngine::preloadBackgroundMusic(const std::string&) {}
@@ -84,54 +95,76 @@ void SimpleAudioEngine::playBackgroundMusic(const std::string& file, bool loop) 
     musicPlaying_ = true;
     musicPaused_ = false;
     shutDown_ = false;
+    if (g_audioOutput) g_audioOutput->playMusic(file, loop);
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
     musicPlaying_ = false;
     musicPaused_ = false;
     if (releaseData) music_.clear();
+    if (g_audioOutput) g_audioOutput->stopMusic();
 }
 
 void SimpleAudioEngine::pauseBackgroundMusic() {
     if (!musicPlaying_) return;
     musicPlaying_ = false;
     musicPaused_ = true;
+    if (g_audioOutput) g_audioOutput->pauseMusic();
 }
 
 void SimpleAudioEngine::resumeBackgroundMusic() {
     if (!musicPaused_) return;
     musicPaused_ = false;
     musicPlaying_ = true;
+    if (g_audioOutput) g_audioOutput->resumeMusic();
 }
 
-unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float, float, float) {
+unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float, float, float gain) {
     unsigned id = nextEffect_++;
     effects_[id] = Effect{file, loop, false};
     effectHistory_.push_back(file);
-    if (!loop) effects_.erase(id); // a one-off sound is over at once headless
+    if (!loop) effects_.erase(id); // a one-off sound is over at once in the recorded state
+    if (g_audioOutput) g_audioOutput->playEffect(id, file, loop, gain);
     return id;
 }
 
 void SimpleAudioEngine::pauseEffect(unsigned id) {
     auto it = effects_.find(id);
     if (it != effects_.end()) it->second.paused = true;
+    if (g_audioOutput) g_audioOutput->pauseEffect(id);
 }
 
 void SimpleAudioEngine::pauseAllEffects() {
-    for (auto& kv : effects_) kv.second.paused = true;
+    for (auto& kv : effects_) {
+        kv.second.paused = true;
+        if (g_audioOutput) g_audioOutput->pauseEffect(kv.first);
+    }
 }
 
 void SimpleAudioEngine::resumeEffect(unsigned id) {
     auto it = effects_.find(id);
     if (it != effects_.end()) it->second.paused = false;
+    if (g_audioOutput) g_audioOutput->resumeEffect(id);
 }
 
 void SimpleAudioEngine::resumeAllEffects() {
-    for (auto& kv : effects_) kv.second.paused = false;
+    for (auto& kv : effects_) {
+        kv.second.paused = false;
+        if (g_audioOutput) g_audioOutput->resumeEffect(kv.first);
+    }
 }
 
-void SimpleAudioEngine::stopEffect(unsigned id) { effects_.erase(id); }
-void SimpleAudioEngine::stopAllEffects() { effects_.clear(); }
+void SimpleAudioEngine::stopEffect(unsigned id) {
+    effects_.erase(id);
+    if (g_audioOutput) g_audioOutput->stopEffect(id);
+}
+
+void SimpleAudioEngine::stopAllEffects() {
+    if (g_audioOutput)
+        for (auto& kv : effects_) g_audioOutput->stopEffect(kv.first);
+    effects_.clear();
+}
+
 void SimpleAudioEngine::preloadEffect(const std::string&) {}
 void SimpleAudioEngine::unloadEffect(const std::string&) {}
 
@@ -142,6 +175,7 @@ size_t SimpleAudioEngine::playingEffectCount() const {
 }
 
 void SimpleAudioEngine::resetState() {
+    if (g_audioOutput) g_audioOutput->shutDown();
     music_.clear();
     musicPlaying_ = musicPaused_ = musicLoop_ = false;
     musicVolume_ = effectsVolume_ = 1.f;

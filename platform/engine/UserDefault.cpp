@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -73,6 +74,7 @@ void UserDefault::destroyInstance() {
     u->values_.clear();
     u->key_.clear();
     u->dir_.clear();
+    u->written_.clear();
 }
 
 std::string UserDefault::getStoreFilePath() const {
@@ -179,6 +181,8 @@ std::string UserDefault::getRawStoreText() {
 bool UserDefault::flush() {
     std::string xml = getRawStoreText();
     std::string path = getStoreFilePath();
+    std::error_code ec;
+    if (!written_.empty() && xml == written_ && std::filesystem::exists(path, ec)) return true;
     std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -193,6 +197,7 @@ bool UserDefault::flush() {
         eng::log("UserDefault: cannot replace %s", path.c_str());
         return false;
     }
+    written_ = std::move(xml);
     return true;
 }
 
@@ -281,6 +286,13 @@ void UserDefault::setProtectedStringForKey(const std::string& key, const std::st
     if (value.empty()) {
         values_[key] = Variant(std::string()); // nothing to hide; keeps "is there a password" checks simple
         return;
+    }
+    // The same secret again keeps its stored form (a fresh one would differ by its random IV).
+    std::string plain;
+    auto held = values_.find(key);
+    if (held != values_.end() && held->second.getType() == Variant::Type::STRING) {
+        const std::string stored = held->second.asString();
+        if (stored.compare(0, sizeof(kPrefix) - 1, kPrefix) == 0 && decrypt(stored, &plain) && plain == value) return;
     }
     std::string enc = encrypt(value);
     if (enc.empty()) {

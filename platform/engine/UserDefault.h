@@ -29,7 +29,8 @@ public:
     void setDoubleForKey(const std::string& key, double value);
     void deleteValueForKey(const std::string& key);
     bool hasKey(const std::string& key);
-    // Writes the store file; false when it could not be written.
+    // Writes the store file; false when it could not be written. Nothing is written when the store
+    // holds what it last wrote and the file is still there: a run of changes costs one write.
     bool flush();
 
     void setProtectedStringForKey(const std::string& key, const std::string& value);
@@ -61,6 +62,7 @@ private:
     VariantMap values_;
     std::string key_; // 32 bytes once loaded
     std::set<std::string> protectedKeys_;
+    std::string written_; // the text last written to the store file
 };
 
 } // namespace eng

@@ -1,6 +1,8 @@
 // Drawers of the engine's node kinds: colour layers, sprites, labels, particles and clipping nodes.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Label.h"
@@ -90,10 +92,9 @@ void drawLabel(const Label& l, DrawContext& dc) {
         st.boxHeight = cs.height;
     }
     if (l.getKind() == Label::Kind::BMFONT) {
-        TextPicture pic;
         if (boxed) {
-            if (renderBitmapText(l.getString(), l.getFontName(), st, &pic)) {
-                drawTextPicture(dc.painter, dc.toDevice, pic, dc.opacity);
+            if (auto pic = bitmapTextPicture(l.getString(), l.getFontName(), st)) {
+                drawTextPicture(dc.painter, dc.toDevice, *pic, dc.opacity);
                 return;
             }
         } else if (dc.renderer.drawNaturalText(dc, l.getString(), st, cs, l.getAnchorPoint(), l.getFontName())) {
@@ -127,24 +128,52 @@ const Image& softDot() {
     return dot;
 }
 
+// A particle picture scaled once to `side` device pixels, kept by picture name and side: a fire draws a
+// hundred of them a frame, and a whole-pixel copy composites without filtering.
+const Image& scaledParticle(const std::string& name, const Image& img, int side) {
+    static std::map<std::pair<std::string, int>, Image> cache;
+    auto key = std::make_pair(name, side);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() > 512) cache.clear();  // many pictures or sizes: start again rather than grow
+    Image out(side, side);
+    Painter pa(&out);
+    pa.drawImage(Affine::scale(static_cast<float>(side) / img.width(), static_cast<float>(side) / img.height()), img);
+    return cache.emplace(key, std::move(out)).first->second;
+}
+
 // Each live particle is its picture, centred where it is, as wide and high as its size, tinted by its colour
 // and faded by its alpha.
 void drawParticles(const ParticleSystem& ps, DrawContext& dc) {
     const auto& all = ps.getParticles();
     if (all.empty()) return;
-    const Image* img = ps.getTextureFile().empty() ? nullptr : SceneRenderer::picture(ps.getTextureFile());
+    const std::string& file = ps.getTextureFile();
+    const Image* img = file.empty() ? nullptr : SceneRenderer::picture(file);
+    const std::string name = img && !img->empty() ? file : std::string();
     if (!img || img->empty()) img = &softDot();
     const float iw = static_cast<float>(img->width()), ih = static_cast<float>(img->height());
     const Painter::Blend was = dc.painter.blend();
     dc.painter.setBlend(ps.isBlendAdditive() ? Painter::Blend::Add : Painter::Blend::Over);
     auto channel = [](float v) { return static_cast<uint8_t>(std::lround(255.f * std::min(1.f, std::max(0.f, v)))); };
+    // Not turned and scaled alike both ways (the usual case): each particle is a whole-pixel copy of the
+    // picture at its size.
+    const Affine& xf = dc.toDevice;
+    const bool upright = xf.b == 0.f && xf.c == 0.f && xf.a > 0.f && std::fabs(std::fabs(xf.d) - xf.a) < 1e-4f;
     for (const auto& p : all) {
         float alpha = std::min(1.f, std::max(0.f, p.color.a)) * dc.opacity;
         if (p.size <= 0.f || alpha <= 0.f) continue;
+        RGBA tint(channel(p.color.r), channel(p.color.g), channel(p.color.b));
+        const int side = static_cast<int>(std::lround(p.size * xf.a));
+        if (upright && side > 0 && side <= 256) {
+            float cx, cy;
+            xf.apply(p.pos.x, p.pos.y, &cx, &cy);
+            const float left = std::round(cx - side / 2.f), top = std::round(cy - side / 2.f);
+            dc.painter.drawImage(Affine::translate(left, top), scaledParticle(name, *img, side), tint, alpha);
+            continue;
+        }
         // Picture pixels (y down) onto the particle's square (y up) in the system's space.
         Affine toSquare{p.size / iw, 0.f, 0.f, -p.size / ih, p.pos.x - p.size / 2.f, p.pos.y + p.size / 2.f};
-        dc.painter.drawImage(dc.toDevice * toSquare, *img, RGBA(channel(p.color.r), channel(p.color.g),
-                                                                 channel(p.color.b)), alpha);
+        dc.painter.drawImage(xf * toSquare, *img, tint, alpha);
     }
     dc.painter.setBlend(was);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Software raster core: an RGBA picture, affine transforms, filled rectangles, picture blits and clip masks.
+// Raster core on pixman: an RGBA picture, affine transforms, filled rectangles, picture blits and clips.
 //
 // Every drawing call takes a transform from its own space to device pixels (x right, y down, pixel (i, j)
 // covers [i, i+1) x [j, j+1)). A pixel is drawn when its centre falls inside the shape; pictures are sampled
 // bilinearly at that centre. Colours are kept premultiplied by alpha inside; PNG files are straight alpha.
+#include <pixman.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,11 +46,23 @@ struct IntRect {
     bool empty() const { return w <= 0 || h <= 0; }
 };
 
-// A picture in memory, premultiplied RGBA, row 0 at the top.
+// A picture in memory, premultiplied ARGB: one native-endian 32-bit word per pixel, alpha in the top
+// byte, then red, green, blue (pixman's a8r8g8b8, the format its fast paths take); rows packed, row 0
+// at the top. kR..kA are the byte offsets of the channels inside a pixel.
 class Image {
 public:
     Image() = default;
     Image(int width, int height, RGBA fill = RGBA(0, 0, 0, 0));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    static constexpr int kA = 0, kR = 1, kG = 2, kB = 3;
+#else
+    static constexpr int kB = 0, kG = 1, kR = 2, kA = 3;
+#endif
+    Image(const Image& o);
+    Image(Image&& o) noexcept;
+    Image& operator=(const Image& o);
+    Image& operator=(Image&& o) noexcept;
+    ~Image();
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -61,10 +75,36 @@ public:
     const uint8_t* data() const { return px_.data(); }
     const uint8_t* row(int y) const { return px_.data() + static_cast<size_t>(y) * w_ * 4; }
     uint8_t* row(int y) { return px_.data() + static_cast<size_t>(y) * w_ * 4; }
+    // The pixels seen by pixman (sharing this picture's memory), made on first use and kept with the
+    // picture; nullptr when empty.
+    pixman_image_t* pixman() const;
 
 private:
     int w_ = 0, h_ = 0;
     std::vector<uint8_t> px_;
+    mutable pixman_image_t* pix_ = nullptr;
+};
+
+// A set of whole device pixels as rectangles.
+class Region {
+public:
+    Region();
+    explicit Region(IntRect r);
+    Region(const Region& o);
+    Region& operator=(const Region& o);
+    ~Region();
+    bool empty() const;
+    IntRect extents() const;
+    bool contains(int x, int y) const;
+    void unite(const Region& o);
+    void intersect(const Region& o);
+    // The pixels of `within` not in this region.
+    void invertWithin(IntRect within);
+    pixman_region32_t* get() { return &r_; }
+    const pixman_region32_t* get() const { return &r_; }
+
+private:
+    pixman_region32_t r_;
 };
 
 // Reads a PNG file (any colour type) into premultiplied RGBA; false with *error set on failure.
@@ -73,29 +113,39 @@ bool loadPngFromMemory(const std::string& bytes, Image* out, std::string* error 
 // Writes straight-alpha RGBA; false when the file cannot be written.
 bool savePng(const Image& img, const std::string& path, std::string* error = nullptr);
 
-// Where drawing may reach: one coverage byte per device pixel (0 = cut off, 255 = drawn).
+// Where drawing may reach: one coverage byte per device pixel (0 = cut off, 255 = drawn). A mask made
+// of rectangles (the usual stencil) stays a pixman region; one byte per pixel is kept only once a
+// pixel is set one by one.
 class Mask {
 public:
     Mask() = default;
     Mask(int width, int height, uint8_t fill);
     int width() const { return w_; }
     int height() const { return h_; }
-    uint8_t at(int x, int y) const { return m_[static_cast<size_t>(y) * w_ + x]; }
-    void set(int x, int y, uint8_t v) {
-        m_[static_cast<size_t>(y) * w_ + x] = v;
-        boundsKnown_ = false;
-    }
+    uint8_t at(int x, int y) const;
+    void set(int x, int y, uint8_t v);
+    // Opens the pixels of `r` (cut to the mask).
+    void open(const Region& r);
     void intersect(const Mask& o);
     void invert();
     // Bounding box of the pixels left open (empty when nothing is); kept until the mask changes.
     IntRect bounds() const;
+    // True while the mask is rectangles only.
+    bool isRegion() const { return bytes_.empty(); }
+    // The open pixels as a region (kept until the mask changes).
+    const Region& region() const;
 
 private:
+    void toBytes();
     int w_ = 0, h_ = 0;
-    std::vector<uint8_t> m_;
+    Region region_;                // the mask while isRegion()
+    std::vector<uint8_t> bytes_;   // the mask otherwise
+    mutable Region openCache_;
+    mutable bool openKnown_ = false;
     mutable IntRect bounds_;
     mutable bool boundsKnown_ = false;
 };
+
 
 // Draws into an Image (colour) or into a Mask (stencil: every drawn pixel opens the mask), through an
 // optional clip mask of the same size.
@@ -131,8 +181,10 @@ public:
 private:
     // Device pixel box that the quad (x,y,w,h) under xf can touch, clipped to the target and the clip.
     bool deviceBox(const Affine& xf, float x, float y, float w, float h, IntRect* box) const;
-    // Blends one premultiplied colour (0..1 floats) into a pixel.
-    void plot(int x, int y, float r, float g, float b, float a);
+    // The pixels inside `box` whose centres the quad (x,y,w,h) under xf holds, within the clip.
+    Region coverage(const Affine& xf, const Affine& inv, float x, float y, float w, float h, IntRect box) const;
+    // Stencil painting, one pixel at a time.
+    void plotMask(int x, int y, float a);
 
     Image* image_ = nullptr;
     Mask* mask_ = nullptr;

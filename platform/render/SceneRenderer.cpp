@@ -1,8 +1,9 @@
 #include "platform/render/SceneRenderer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <unordered_map>
 
@@ -10,6 +11,9 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Director.h"
 #include "platform/render/Drawers.h"
+#ifdef VESK_RENDER_WITH_UI
+#include "platform/ui/ScrollView.h"
+#endif
 
 namespace eng {
 namespace render {
@@ -128,34 +132,52 @@ Affine nodeToDevice(const Node* node, const Viewport& vp) {
 namespace {
 struct CachedPicture {
     std::string fullPath;
-    std::filesystem::file_time_type stamp;
+    int64_t stamp = 0; // modification time, nanoseconds
     uintmax_t bytes = 0;
     std::unique_ptr<Image> image; // nullptr: unreadable (logged once)
+    uint64_t checkedInFrame = 0;
 };
-std::map<std::string, CachedPicture>& pictureCache() {
-    static std::map<std::string, CachedPicture> cache;
+std::unordered_map<std::string, CachedPicture>& pictureCache() {
+    static std::unordered_map<std::string, CachedPicture> cache;
     return cache;
 }
 } // namespace
 
 const Image* SceneRenderer::picture(const std::string& name) {
     if (name.empty()) return nullptr;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
-    if (full.empty()) return nullptr;
-    std::error_code ec;
-    auto stamp = std::filesystem::last_write_time(full, ec);
-    uintmax_t bytes = ec ? 0 : std::filesystem::file_size(full, ec);
     auto& cache = pictureCache();
+    // A picture drawn many times in a frame (a flag on every city) has its file checked once.
+    const uint64_t frame = DrawingFrame::current();
+    if (frame) {
+        auto seen = cache.find(name);
+        if (seen != cache.end() && seen->second.checkedInFrame == frame) return seen->second.image.get();
+    }
+    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+    if (full.empty()) {
+        if (frame) cache[name] = CachedPicture{"", {}, 0, nullptr, frame};
+        return nullptr;
+    }
+    // Size and time in one look at the file.
+    struct stat st;
+    int64_t stamp = 0;
+    uintmax_t bytes = 0;
+    if (::stat(full.c_str(), &st) == 0) {
+        stamp = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        bytes = static_cast<uintmax_t>(st.st_size);
+    }
     auto it = cache.find(name);
     // A file written again (a downloaded picture, a new screenshot) is read again.
-    if (it != cache.end() && it->second.fullPath == full && it->second.stamp == stamp && it->second.bytes == bytes)
+    if (it != cache.end() && it->second.fullPath == full && it->second.stamp == stamp && it->second.bytes == bytes) {
+        it->second.checkedInFrame = frame;
         return it->second.image.get();
-    CachedPicture entry{full, stamp, bytes, std::make_unique<Image>()};
+    }
+    CachedPicture entry{full, stamp, bytes, std::make_unique<Image>(), frame};
     std::string err;
     if (!loadPngFromMemory(FileUtils::getInstance()->getDataFromFile(full), entry.image.get(), &err)) {
         eng::log("render: picture %s cannot be read: %s", name.c_str(), err.c_str());
         entry.image.reset();
     }
+    if (entry.image) entry.image->pixman(); // pixman's view of a texture is made once, as it loads
     const Image* out = entry.image.get();
     cache[name] = std::move(entry);
     return out;
@@ -216,24 +238,24 @@ void SceneRenderer::drawText(DrawContext& dc, const std::string& text, const Tex
     if (text.empty()) return;
     Affine xf = dc.toDevice * Affine::translate(dx, dy);
     float ppp = std::min(8.f, std::max(0.1f, xf.averageScale()));
-    TextPicture pic;
-    if (!renderText(text, style, ppp, &pic)) return;
-    drawTextPicture(dc.painter, xf, pic, dc.opacity);
+    auto pic = textPicture(text, style, ppp);
+    if (pic) drawTextPicture(dc.painter, xf, *pic, dc.opacity);
 }
 
 bool SceneRenderer::drawNaturalText(DrawContext& dc, const std::string& text, TextStyle style, const Size& cs,
                                     const Vec2& anchor, const std::string& fntFile) {
     if (text.empty()) return true;
     style.boxWidth = style.boxHeight = 0.f;
-    TextPicture pic;
+    std::shared_ptr<const TextPicture> pic;
     if (!fntFile.empty()) {
-        if (!renderBitmapText(text, fntFile, style, &pic)) return false;
+        pic = bitmapTextPicture(text, fntFile, style);
     } else {
         float ppp = std::min(8.f, std::max(0.1f, dc.toDevice.averageScale()));
-        if (!renderText(text, style, ppp, &pic)) return false;
+        pic = textPicture(text, style, ppp);
     }
-    float dx = anchor.x * (cs.width - pic.boxWidth), dy = anchor.y * (cs.height - pic.boxHeight);
-    drawTextPicture(dc.painter, dc.toDevice * Affine::translate(dx, dy), pic, dc.opacity);
+    if (!pic) return false;
+    float dx = anchor.x * (cs.width - pic->boxWidth), dy = anchor.y * (cs.height - pic->boxHeight);
+    drawTextPicture(dc.painter, dc.toDevice * Affine::translate(dx, dy), *pic, dc.opacity);
     return true;
 }
 
@@ -300,12 +322,22 @@ void SceneRenderer::collect(const Node* node, const Affine& parentXf, const std:
     }
     node->sortAllChildren();
     const auto& kids = node->getChildren();
+    // Rows scrolled out of a clipping view are not walked: a frame costs the rows in sight.
+#ifdef VESK_RENDER_WITH_UI
+    const ui::ScrollView* scroller = nullptr;
+    if (auto* inner = dynamic_cast<const ui::ScrollInnerContainer*>(node)) scroller = inner->getOwner();
+    auto shown = [scroller](const Node* kid) { return !scroller || scroller->isInView(kid); };
+#else
+    auto shown = [](const Node*) { return true; };
+#endif
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], xf, here, items, stencil);
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        if (shown(kids[i])) collect(kids[i], xf, here, items, stencil);
     if (const Drawer* d = drawers().find(*node))
         items.push_back(Item{stencil ? 0.f : node->getGlobalZOrder(), node, xf, node->getDisplayedOpacity() / 255.f,
                              here, d});
-    for (; i < kids.size(); ++i) collect(kids[i], xf, here, items, stencil);
+    for (; i < kids.size(); ++i)
+        if (shown(kids[i])) collect(kids[i], xf, here, items, stencil);
 }
 
 void SceneRenderer::paintStencil(const Node* stencil, const Affine& parentXf, float threshold, Mask& mask) {
@@ -338,6 +370,7 @@ void SceneRenderer::drawSubtree(DrawContext& dc, const Node* node, const Affine&
 
 void SceneRenderer::renderInto(Image& target, const Node* root) {
     if (!root) return;
+    DrawingFrame frame;
     std::vector<Item> items;
     Affine parent = vp_.windowToDevice();
     if (root->getParent()) parent = parent * toAffine(root->getParent()->getNodeToWorldTransform());

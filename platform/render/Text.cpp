@@ -3,6 +3,9 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <pixman.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +66,8 @@ struct FontStore {
     FT_Library lib = nullptr;
     std::map<std::string, FT_Face> faces; // "path#index" -> face (nullptr when it could not be opened)
     std::set<std::string> reported;
+    // Font names resolved in the frame being drawn: name -> (frame, face).
+    std::unordered_map<std::string, std::pair<uint64_t, FT_Face>> resolved;
 
     FontStore() {
         if (FT_Init_FreeType(&lib) != 0) {
@@ -72,6 +77,7 @@ struct FontStore {
     }
     ~FontStore() { clear(); if (lib) FT_Done_FreeType(lib); }
     void clear() {
+        resolved.clear();
         for (auto& kv : faces)
             if (kv.second) FT_Done_Face(kv.second);
         faces.clear();
@@ -146,10 +152,18 @@ FT_Face defaultFace() {
 
 FT_Face faceFor(const std::string& name) {
     if (!name.empty() && hasFontExtension(name)) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(name);
-        if (!full.empty()) {
-            if (FT_Face f = fonts().open(full, 0)) return f;
+        uint64_t frame = DrawingFrame::current();
+        auto& resolved = fonts().resolved;
+        if (frame) {
+            auto it = resolved.find(name);
+            if (it != resolved.end() && it->second.first == frame) return it->second.second;
         }
+        FT_Face face = nullptr;
+        std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+        if (!full.empty()) face = fonts().open(full, 0);
+        if (!face) face = defaultFace();
+        if (frame) resolved[name] = {frame, face};
+        return face;
     }
     return defaultFace();
 }
@@ -293,21 +307,51 @@ void extentOf(const Placed& p, float ppp, TextExtent* out) {
     out->boxHeight = p.boxH / ppp;
 }
 
+// ---- glyphs ----
 
-void blendCoverage(Image& dst, int x, int y, float cov, RGBA color) {
-    if (x < 0 || y < 0 || x >= dst.width() || y >= dst.height() || cov <= 0.f) return;
-    float a = cov * color.a / 255.f;
-    uint8_t* p = dst.row(y) + x * 4;
-    float k = 1.f - a;
-    p[0] = static_cast<uint8_t>(std::min(255.f, color.r * a + p[0] * k + 0.5f));
-    p[1] = static_cast<uint8_t>(std::min(255.f, color.g * a + p[1] * k + 0.5f));
-    p[2] = static_cast<uint8_t>(std::min(255.f, color.b * a + p[2] * k + 0.5f));
-    p[3] = static_cast<uint8_t>(std::min(255.f, 255.f * a + p[3] * k + 0.5f));
+// One glyph of one face pair at one pixel size: its advance and its coverage as an 8-bit mask.
+struct Glyph {
+    float advance = 0.f;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> coverage; // rows padded to 4 bytes, as pixman wants them
+    pixman_image_t* mask = nullptr;
+    Glyph() = default;
+    Glyph(const Glyph&) = delete;
+    Glyph& operator=(const Glyph&) = delete;
+    ~Glyph() {
+        if (mask) pixman_image_unref(mask);
+    }
+};
+
+struct GlyphKey {
+    FT_Face primary, fallback;
+    int px;
+    char32_t cp;
+    bool operator==(const GlyphKey& o) const {
+        return primary == o.primary && fallback == o.fallback && px == o.px && cp == o.cp;
+    }
+};
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        size_t h = std::hash<const void*>()(k.primary) ^ (std::hash<const void*>()(k.fallback) << 1);
+        return h ^ (static_cast<size_t>(k.px) << 21) ^ (static_cast<size_t>(k.cp) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+constexpr size_t kMaxGlyphs = 16384;
+
+struct GlyphCache {
+    std::unordered_map<GlyphKey, std::unique_ptr<Glyph>, GlyphKeyHash> glyphs;
+    GlyphCacheStats stats;
+};
+GlyphCache& glyphCache() {
+    static GlyphCache c;
+    return c;
 }
 
 class FreeTypeSource : public GlyphSource {
 public:
-    FreeTypeSource(FT_Face primary, FT_Face fallback, int px) : primary_(primary), fallback_(fallback) {
+    FreeTypeSource(FT_Face primary, FT_Face fallback, int px) : primary_(primary), fallback_(fallback), px_(px) {
         FT_Set_Pixel_Sizes(primary_, 0, static_cast<FT_UInt>(px));
         if (fallback_ && fallback_ != primary_) FT_Set_Pixel_Sizes(fallback_, 0, static_cast<FT_UInt>(px));
         lineHeight_ = std::round(primary_->size->metrics.height / 64.f);
@@ -317,35 +361,27 @@ public:
     }
     float lineHeight() const override { return lineHeight_; }
     float ascent() const override { return ascent_; }
-    float advance(char32_t cp) override {
-        auto it = advances_.find(cp);
-        if (it != advances_.end()) return it->second;
-        float adv = 0.f;
-        FT_Face f = pick(cp);
-        if (FT_Load_Char(f, cp, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) adv = f->glyph->advance.x / 64.f;
-        advances_[cp] = adv;
-        return adv;
-    }
+    float advance(char32_t cp) override { return glyph(cp).advance; }
     void draw(char32_t cp, float penX, float baseline, Image& dst, RGBA color) override {
         if (cp == U' ' || cp == U'\t') return;
-        FT_Face f = pick(cp);
-        if (FT_Load_Char(f, cp, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return;
-        const FT_Bitmap& bm = f->glyph->bitmap;
-        int ox = static_cast<int>(std::round(penX)) + f->glyph->bitmap_left;
-        int oy = static_cast<int>(baseline) - f->glyph->bitmap_top;
-        for (unsigned r = 0; r < bm.rows; ++r) {
-            const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
-            for (unsigned c = 0; c < bm.width; ++c) {
-                float cov;
-                if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-                    cov = (row[c >> 3] & (0x80 >> (c & 7))) ? 1.f : 0.f;
-                else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
-                    cov = row[c] / 255.f;
-                else
-                    return;
-                blendCoverage(dst, ox + static_cast<int>(c), oy + static_cast<int>(r), cov, color);
-            }
+        const Glyph& g = glyph(cp);
+        if (!g.mask) return;
+        int ox = static_cast<int>(std::round(penX)) + g.left;
+        int oy = static_cast<int>(baseline) - g.top;
+        if (!colour_ || colourOf_ != color) {
+            if (colour_) pixman_image_unref(colour_);
+            pixman_color_t c{static_cast<uint16_t>((color.r * color.a + 127) / 255 * 257),
+                             static_cast<uint16_t>((color.g * color.a + 127) / 255 * 257),
+                             static_cast<uint16_t>((color.b * color.a + 127) / 255 * 257),
+                             static_cast<uint16_t>(color.a * 257)};
+            colour_ = pixman_image_create_solid_fill(&c);
+            colourOf_ = color;
         }
+        if (pixman_image_t* d = dst.pixman())
+            pixman_image_composite32(PIXMAN_OP_OVER, colour_, g.mask, d, 0, 0, 0, 0, ox, oy, g.width, g.height);
+    }
+    ~FreeTypeSource() override {
+        if (colour_) pixman_image_unref(colour_);
     }
 
 private:
@@ -353,10 +389,52 @@ private:
         if (FT_Get_Char_Index(primary_, cp) != 0 || !fallback_) return primary_;
         return FT_Get_Char_Index(fallback_, cp) != 0 ? fallback_ : primary_;
     }
+    // Rasterised once per face pair, size and code point.
+    const Glyph& glyph(char32_t cp) {
+        GlyphCache& cache = glyphCache();
+        auto it = cache.glyphs.find(GlyphKey{primary_, fallback_, px_, cp});
+        if (it != cache.glyphs.end()) {
+            ++cache.stats.hits;
+            return *it->second;
+        }
+        ++cache.stats.misses;
+        auto g = std::make_unique<Glyph>();
+        FT_Face f = pick(cp);
+        if (FT_Load_Char(f, cp, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) == 0) {
+            g->advance = f->glyph->advance.x / 64.f;
+            const FT_Bitmap& bm = f->glyph->bitmap;
+            bool known = bm.pixel_mode == FT_PIXEL_MODE_MONO || bm.pixel_mode == FT_PIXEL_MODE_GRAY;
+            if (known && bm.width > 0 && bm.rows > 0) {
+                g->left = f->glyph->bitmap_left;
+                g->top = f->glyph->bitmap_top;
+                g->width = static_cast<int>(bm.width);
+                g->height = static_cast<int>(bm.rows);
+                int stride = (g->width + 3) & ~3;
+                g->coverage.assign(static_cast<size_t>(stride) * g->height, 0);
+                for (int r = 0; r < g->height; ++r) {
+                    const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+                    uint8_t* out = &g->coverage[static_cast<size_t>(r) * stride];
+                    for (int c = 0; c < g->width; ++c)
+                        out[c] = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0)
+                                                                     : row[c];
+                }
+                g->mask = pixman_image_create_bits(PIXMAN_a8, g->width, g->height,
+                                                   reinterpret_cast<uint32_t*>(g->coverage.data()), stride);
+            }
+        }
+        const Glyph& out = *g;
+        // Texts zoomed through many sizes would grow the cache without end: past a bound it starts over.
+        if (cache.glyphs.size() >= kMaxGlyphs) cache.glyphs.clear();
+        cache.glyphs.emplace(GlyphKey{primary_, fallback_, px_, cp}, std::move(g));
+        cache.stats.entries = cache.glyphs.size();
+        return out;
+    }
     FT_Face primary_;
     FT_Face fallback_;
+    int px_ = 0;
     float lineHeight_ = 0.f, ascent_ = 0.f;
-    std::unordered_map<char32_t, float> advances_;
+    pixman_image_t* colour_ = nullptr;
+    RGBA colourOf_;
 };
 
 // ---- bitmap fonts ----
@@ -499,14 +577,15 @@ public:
                 if (dx < 0 || dy < 0 || dx >= dst.width() || dy >= dst.height()) continue;
                 const uint8_t* s = page.row(sy) + sx * 4;
                 uint8_t* d = dst.row(dy) + dx * 4;
+                const int R = Image::kR, G = Image::kG, B = Image::kB, A = Image::kA;
                 float ta = color.a / 255.f;
-                float sr = s[0] * color.r / 255.f * ta, sg = s[1] * color.g / 255.f * ta,
-                      sb = s[2] * color.b / 255.f * ta, sa = s[3] * ta;
+                float sr = s[R] * color.r / 255.f * ta, sg = s[G] * color.g / 255.f * ta,
+                      sb = s[B] * color.b / 255.f * ta, sa = s[A] * ta;
                 float k = 1.f - sa / 255.f;
-                d[0] = static_cast<uint8_t>(std::min(255.f, sr + d[0] * k + 0.5f));
-                d[1] = static_cast<uint8_t>(std::min(255.f, sg + d[1] * k + 0.5f));
-                d[2] = static_cast<uint8_t>(std::min(255.f, sb + d[2] * k + 0.5f));
-                d[3] = static_cast<uint8_t>(std::min(255.f, sa + d[3] * k + 0.5f));
+                d[R] = static_cast<uint8_t>(std::min(255.f, sr + d[R] * k + 0.5f));
+                d[G] = static_cast<uint8_t>(std::min(255.f, sg + d[G] * k + 0.5f));
+                d[B] = static_cast<uint8_t>(std::min(255.f, sb + d[B] * k + 0.5f));
+                d[A] = static_cast<uint8_t>(std::min(255.f, sa + d[A] * k + 0.5f));
             }
     }
 
@@ -516,6 +595,17 @@ private:
 
 } // namespace
 
+namespace {
+int framesDrawing = 0;
+uint64_t frameNumber = 0;
+} // namespace
+
+DrawingFrame::DrawingFrame() {
+    if (framesDrawing++ == 0) ++frameNumber;
+}
+DrawingFrame::~DrawingFrame() { --framesDrawing; }
+uint64_t DrawingFrame::current() { return framesDrawing > 0 ? frameNumber : 0; }
+
 const std::string& defaultFontFile(int* faceIndex) {
     static int index = 0;
     static const std::string file = findChineseFont(&index);
@@ -523,27 +613,119 @@ const std::string& defaultFontFile(int* faceIndex) {
     return file;
 }
 
-bool renderText(const std::string& utf8, const TextStyle& style, float ppp, TextPicture* out) {
+namespace {
+
+// Kept text pictures, the least recently used dropped first past a count or a size.
+struct TextCache {
+    struct Entry {
+        std::shared_ptr<const TextPicture> pic;
+        uint64_t used = 0;
+    };
+    std::unordered_map<std::string, Entry> entries;
+    uint64_t clock = 0;
+    size_t bytes = 0;
+    static constexpr size_t kMaxEntries = 4096;
+    static constexpr size_t kMaxBytes = size_t(64) << 20;
+
+    static size_t sizeOf(const TextPicture& p) { return static_cast<size_t>(p.image.width()) * p.image.height() * 4; }
+    std::shared_ptr<const TextPicture> find(const std::string& key) {
+        auto it = entries.find(key);
+        if (it == entries.end()) return nullptr;
+        it->second.used = ++clock;
+        return it->second.pic;
+    }
+    void put(const std::string& key, std::shared_ptr<const TextPicture> pic) {
+        bytes += sizeOf(*pic);
+        entries[key] = Entry{std::move(pic), ++clock};
+        if (entries.size() <= kMaxEntries && bytes <= kMaxBytes) return;
+        std::vector<uint64_t> uses;
+        uses.reserve(entries.size());
+        for (auto& kv : entries) uses.push_back(kv.second.used);
+        std::nth_element(uses.begin(), uses.begin() + uses.size() / 2, uses.end());
+        uint64_t cut = uses[uses.size() / 2];
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->second.used < cut) {
+                bytes -= sizeOf(*it->second.pic);
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    void clear() {
+        entries.clear();
+        bytes = 0;
+    }
+};
+TextCache& textCache() {
+    static TextCache c;
+    return c;
+}
+
+std::string styleKey(const void* face, const void* fallback, const std::string& utf8, const TextStyle& st, float ppp) {
+    float nums[6] = {st.size, st.boxWidth, st.boxHeight, st.wrapWidth, ppp, 0.f};
+    std::string key(reinterpret_cast<const char*>(&face), sizeof face);
+    key.append(reinterpret_cast<const char*>(&fallback), sizeof fallback);
+    key.append(reinterpret_cast<const char*>(nums), sizeof nums);
+    char rest[6] = {static_cast<char>(st.color.r), static_cast<char>(st.color.g), static_cast<char>(st.color.b),
+                    static_cast<char>(st.color.a), static_cast<char>(st.hAlign), static_cast<char>(st.vAlign)};
+    key.append(rest, sizeof rest);
+    key += utf8;
+    return key;
+}
+
+} // namespace
+
+std::shared_ptr<const TextPicture> textPicture(const std::string& utf8, const TextStyle& style, float ppp) {
     FT_Face primary = faceFor(style.font);
     FT_Face fallback = defaultFace();
     if (!primary) primary = fallback;
-    if (!primary) return false;
+    if (!primary) return nullptr;
     ppp = std::max(0.01f, ppp);
     int px = std::max(1, std::min(1000, static_cast<int>(std::lround(std::max(1.f, style.size) * ppp))));
     // Scale the picture so that its pixels match the font's whole-pixel size.
     float realPpp = px / std::max(1.f, style.size);
+    std::string key = styleKey(primary, fallback, utf8, style, realPpp);
+    TextCache& cache = textCache();
+    if (auto hit = cache.find(key)) return hit;
+    auto pic = std::make_shared<TextPicture>();
     FreeTypeSource src(primary, fallback, px);
-    return renderWith(decodeUtf8(utf8), src, style, realPpp, out);
+    if (!renderWith(decodeUtf8(utf8), src, style, realPpp, pic.get())) return nullptr;
+    pic->image.pixman(); // made once here, not at each draw
+    cache.put(key, pic);
+    return pic;
+}
+
+std::shared_ptr<const TextPicture> bitmapTextPicture(const std::string& utf8, const std::string& fntFile,
+                                                     const TextStyle& style) {
+    std::shared_ptr<BMFont> font = fntFile.empty() ? nullptr : loadBMFont(fntFile);
+    if (!font) return nullptr;
+    std::string key = styleKey(font.get(), nullptr, utf8, style, 1.f);
+    TextCache& cache = textCache();
+    if (auto hit = cache.find(key)) return hit;
+    auto pic = std::make_shared<TextPicture>();
+    BitmapSource src(*font);
+    if (!renderWith(decodeUtf8(utf8), src, style, 1.f, pic.get())) return nullptr;
+    pic->image.pixman();
+    cache.put(key, pic);
+    return pic;
+}
+
+bool renderText(const std::string& utf8, const TextStyle& style, float ppp, TextPicture* out) {
+    auto pic = textPicture(utf8, style, ppp);
+    if (!pic) return false;
+    *out = *pic;
+    return true;
 }
 
 bool measureText(const std::string& utf8, const TextStyle& style, float* width, float* height) {
     TextStyle s = style;
     s.boxWidth = s.boxHeight = 0.f;
-    TextPicture pic;
     *width = *height = 0.f;
-    if (!renderText(utf8, s, 1.f, &pic)) return false;
-    *width = pic.textWidth;
-    *height = pic.textHeight;
+    auto pic = textPicture(utf8, s, 1.f);
+    if (!pic) return false;
+    *width = pic->textWidth;
+    *height = pic->textHeight;
     return true;
 }
 
@@ -572,10 +754,10 @@ bool layoutBitmapText(const std::string& utf8, const std::string& fntFile, const
 bool bitmapFontExists(const std::string& fntFile) { return !fntFile.empty() && loadBMFont(fntFile) != nullptr; }
 
 bool renderBitmapText(const std::string& utf8, const std::string& fntFile, const TextStyle& style, TextPicture* out) {
-    std::shared_ptr<BMFont> font = fntFile.empty() ? nullptr : loadBMFont(fntFile);
-    if (!font) return false;
-    BitmapSource src(*font);
-    return renderWith(decodeUtf8(utf8), src, style, 1.f, out);
+    auto pic = bitmapTextPicture(utf8, fntFile, style);
+    if (!pic) return false;
+    *out = *pic;
+    return true;
 }
 
 void drawTextPicture(Painter& painter, const Affine& toDevice, const TextPicture& text, float opacity, RGBA tint) {
@@ -586,9 +768,16 @@ void drawTextPicture(Painter& painter, const Affine& toDevice, const TextPicture
 }
 
 void purgeFontCache() {
+    textCache().clear();
+    glyphCache().glyphs.clear();
+    glyphCache().stats = GlyphCacheStats{};
     fonts().clear();
     bmFonts().clear();
 }
+
+void purgeTextPictures() { textCache().clear(); }
+
+GlyphCacheStats glyphCacheStats() { return glyphCache().stats; }
 
 } // namespace render
 } // namespace eng

@@ -2,6 +2,7 @@
 // Text rasterising: TrueType text through FreeType (with a Chinese-capable fallback font found through
 // fontconfig) and bitmap-font text from .fnt files, laid out in lines inside a box with alignment.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/render/Raster.h"
@@ -35,6 +36,18 @@ struct TextPicture {
     float boxWidth = 0.f, boxHeight = 0.f;   // the box used (the text's size where the style gives none)
 };
 
+// Held while a frame is drawn: the files looked up for it (pictures, fonts) are looked up once in the
+// frame, not at each draw. Frames nest (a picture drawn inside another counts as the same frame).
+class DrawingFrame {
+public:
+    DrawingFrame();
+    ~DrawingFrame();
+    DrawingFrame(const DrawingFrame&) = delete;
+    DrawingFrame& operator=(const DrawingFrame&) = delete;
+    // The frame being drawn; 0 when none is.
+    static uint64_t current();
+};
+
 // Where a laid-out text lies in its box, without drawing it: (x, y) from the box's top-left corner, in
 // points, y down; the size of the lines' advances and line heights.
 struct TextExtent {
@@ -52,6 +65,12 @@ bool renderText(const std::string& utf8, const TextStyle& style, float pixelsPer
 // The laid-out size in points (no box); zero when no font can be opened.
 bool measureText(const std::string& utf8, const TextStyle& style, float* width, float* height);
 
+// The same pictures, kept between calls: a text drawn again with the same text, font, size, colour,
+// box and scale is not laid out again. nullptr where the render functions give false.
+std::shared_ptr<const TextPicture> textPicture(const std::string& utf8, const TextStyle& style, float pixelsPerPoint);
+std::shared_ptr<const TextPicture> bitmapTextPicture(const std::string& utf8, const std::string& fntFile,
+                                                     const TextStyle& style);
+
 // The layout renderText would draw, at one picture pixel per point; false when no font can be opened.
 bool layoutText(const std::string& utf8, const TextStyle& style, TextExtent* out);
 // The layout renderBitmapText would draw; false when the font cannot be read.
@@ -68,8 +87,16 @@ bool bitmapFontExists(const std::string& fntFile);
 void drawTextPicture(Painter& painter, const Affine& toDevice, const TextPicture& text, float opacity,
                      RGBA tint = RGBA());
 
-// Forgets opened fonts and bitmap fonts (tests that change files).
+// Forgets opened fonts, bitmap fonts, glyphs and kept text pictures (tests that change files).
 void purgeFontCache();
+// Forgets the kept text pictures only; the glyphs stay.
+void purgeTextPictures();
+
+struct GlyphCacheStats {
+    size_t entries = 0;
+    uint64_t hits = 0, misses = 0;
+};
+GlyphCacheStats glyphCacheStats();
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(const std::string& s);

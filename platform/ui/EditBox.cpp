@@ -76,10 +76,13 @@ std::string EditBox::filterTyped(const std::string& typed, size_t already) const
     return out;
 }
 
+EditBox::~EditBox() { releaseTextInputTarget(this); }
+
 void EditBox::openKeyboard() {
     if (editing_) return;
     RefPtr<Widget> keep(this);
     editing_ = true;
+    setTextInputTarget(this);
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
 }
 
@@ -118,6 +121,7 @@ void EditBox::closeKeyboard(bool withReturnKey) {
     if (!editing_) return;
     RefPtr<Widget> keep(this);
     editing_ = false;
+    releaseTextInputTarget(this);
     if (delegate_) delegate_->editBoxEditingDidEnd(this);
     if (withReturnKey && delegate_) delegate_->editBoxReturn(this);
 }

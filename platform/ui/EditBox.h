@@ -10,6 +10,7 @@
 // points) and applies to typing; text set by code is kept as given.
 #include <string>
 
+#include "platform/engine/Device.h"
 #include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Widget.h"
@@ -28,8 +29,9 @@ public:
     virtual void editBoxReturn(EditBox* editBox) = 0;
 };
 
-class EditBox : public Widget {
+class EditBox : public Widget, public TextInputTarget {
 public:
+    ~EditBox() override;
     enum class InputMode { ANY, EMAIL_ADDRESS, NUMERIC, PHONE_NUMBER, URL, DECIMAL, SINGLE_LINE, NUMBER_PAD };
     enum class InputFlag { PASSWORD, SENSITIVE, INITIAL_CAPS_WORD, INITIAL_CAPS_SENTENCE, INITIAL_CAPS_ALL_CHARACTERS, NONE };
     enum class KeyboardReturnType { DEFAULT, DONE, SEND, SEARCH, GO };
@@ -98,6 +100,11 @@ public:
     // Closes the keyboard: "editing did end", then "return" when closed with the return key.
     void closeKeyboard(bool withReturnKey = true);
     bool isEditing() const { return editing_; }
+    // The device keyboard while this box has it open.
+    void typeText(const std::string& utf8) override { insertText(utf8); }
+    void typeBackspace() override { deleteBackward(); }
+    void typeReturn() override { closeKeyboard(true); }
+    Node* inputNode() override { return this; }
     // The text a keyboard of this box's mode would let through, cut to what still fits.
     std::string filterTyped(const std::string& typed, size_t alreadyThere) const;
 

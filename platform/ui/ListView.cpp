@@ -138,6 +138,7 @@ void ListView::refreshView() {
     if (layingOut_ || !inner_) return;
     layingOut_ = true;
     dirty_ = false;
+    laid_.clear();
     const Size view = contentSize_;
     float total = 0.f;
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -171,12 +172,29 @@ void ListView::refreshView() {
             cursor += s.height + margin_;
         }
         if (!w->getPosition().equals(p, 1e-4f)) w->setPosition(p);
+        laid_.push_back(LaidItem{w, s, a, w->getPosition()});
     }
+    laidView_ = view;
+    laidInner_ = inner;
     layingOut_ = false;
 }
 
+bool ListView::layoutCurrent() const {
+    if (dirty_ || !inner_ || laid_.size() != items_.size() || !(laidView_ == contentSize_) ||
+        !(laidInner_ == inner_->getContentSize()))
+        return false;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const LaidItem& l = laid_[i];
+        const Widget* w = items_[i];
+        if (l.item != w || !l.size.equals(itemSize(w)) || !(l.anchor == w->getAnchorPoint()) ||
+            !(l.position == w->getPosition()))
+            return false;
+    }
+    return true;
+}
+
 void ListView::visit(Renderer* renderer, const AffineTransform& parentTransform) {
-    refreshView();
+    if (updating_ > 0 || !layoutCurrent()) refreshView();
     ScrollView::visit(renderer, parentTransform);
 }
 

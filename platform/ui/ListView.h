@@ -3,8 +3,9 @@
 //
 // Every widget added to the list is an item; "default items" are copies of the item model, which the
 // list keeps (retained) even when the model itself is removed as an item. Items are laid out at once on
-// every change of the list and again each frame, so a row that changes size later also moves the rows
-// after it.
+// every change of the list; each frame then checks them and lays them out again only when a row was
+// resized, re-anchored or moved away from its place, so a row that changes size later also moves the
+// rows after it while an unchanged list costs no layout.
 #include "platform/ui/ScrollView.h"
 
 namespace eng {
@@ -83,6 +84,16 @@ protected:
     void onInnerContainerAdopted() override;
     Vec2 itemTargetPosition(ssize_t index, const Vec2& positionInView, const Vec2& itemAnchor);
     Size itemSize(const Widget* w) const;
+    // True when the rows and what places them are as the last layout left them.
+    bool layoutCurrent() const;
+
+    struct LaidItem {
+        Widget* item;
+        Size size;
+        Vec2 anchor, position;
+    };
+    std::vector<LaidItem> laid_;
+    Size laidView_, laidInner_;
 
     std::vector<Widget*> items_; // children of the inner container, in list order
     RefPtr<Widget> model_;

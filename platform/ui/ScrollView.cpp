@@ -35,6 +35,17 @@ bool ScrollView::init() {
     return true;
 }
 
+bool ScrollView::isInView(const Node* child) const {
+    if (!child || !clipsChildren() || child->getParent() != inner_.get()) return true;
+    // A node without a size of its own (a holder of other nodes) says nothing about where they are.
+    const Size& cs = child->getContentSize();
+    if (cs.width <= 0.f || cs.height <= 0.f) return true;
+    Rect r = inner_->getNodeToParentTransform().applyToRect(child->getBoundingBox());
+    // A row that only touches an edge has nothing inside.
+    return r.getMaxX() > 0.f && r.getMinX() < contentSize_.width && r.getMaxY() > 0.f &&
+           r.getMinY() < contentSize_.height;
+}
+
 ScrollView::~ScrollView() {
     if (inner_) inner_->owner_ = nullptr;
 }

@@ -74,6 +74,10 @@ public:
     bool isScrollBarEnabled() const { return scrollBar_; }
 
     Layout* getInnerContainer() const { return inner_.get(); }
+    // False when `child` of the inner container lies wholly outside the view it clips to (a row
+    // scrolled away, nothing of it to draw); true whenever the view does not clip or the child has no
+    // size of its own.
+    bool isInView(const Node* child) const;
     // Never smaller than the view; the top edge stays where it was.
     virtual void setInnerContainerSize(const Size& size);
     const Size& getInnerContainerSize() const { return inner_->getContentSize(); }

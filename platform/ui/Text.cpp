@@ -129,15 +129,19 @@ void TextField::refreshSize() {
     onSizeChanged();
 }
 
+TextField::~TextField() { releaseTextInputTarget(this); }
+
 void TextField::attachWithIME() {
     if (attached_) return;
     attached_ = true;
+    setTextInputTarget(this);
     fire(TextFiledEventType::ATTACH_WITH_IME);
 }
 
 void TextField::detachWithIME() {
     if (!attached_) return;
     attached_ = false;
+    releaseTextInputTarget(this);
     fire(TextFiledEventType::DETACH_WITH_IME);
 }
 

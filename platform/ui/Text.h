@@ -1,5 +1,6 @@
 #pragma once
 // Text widgets: plain text, an input field, bitmap-font text and atlas (character strip) text.
+#include "platform/engine/Device.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Widget.h"
 
@@ -78,8 +79,9 @@ using TextFieldEventType = TextFiledEventType;
 using SEL_TextFieldEvent = void (Ref::*)(Ref*, TextFiledEventType);
 
 // An input line (as laid out by the editor); typing comes from the device or the test driver.
-class TextField : public Widget {
+class TextField : public Widget, public TextInputTarget {
 public:
+    ~TextField() override;
     ENG_CREATE_FUNC(TextField)
     static TextField* create(const std::string& placeholder, const std::string& fontName, float fontSize);
     bool init() override;
@@ -122,6 +124,11 @@ public:
     void attachWithIME();
     void detachWithIME();
     bool isAttachedWithIME() const { return attached_; }
+    // The device keyboard while attached.
+    void typeText(const std::string& utf8) override { insertText(utf8); }
+    void typeBackspace() override { deleteBackward(); }
+    void typeReturn() override { detachWithIME(); }
+    Node* inputNode() override { return this; }
     // Appends typed text (cut at the maximum length); INSERT_TEXT when anything was added.
     void insertText(const std::string& text);
     void deleteBackward();

@@ -3,7 +3,9 @@
 #include "BattleTestSupport.h"
 
 #include "hero/HeroInfoSkill.h"
+#include "login/LoginLayer2.h"
 #include "messaging/ChatTab.h"
+#include "platform/engine/Platform.h"
 #include "ui/PopupFunctions.h"
 #include "worldmap/WorldMap2.h"
 
@@ -218,6 +220,20 @@ TEST_F(BattleLayerTest, TeardownUnloadsTheSkillSheetsOnly) {
     EXPECT_NE(frames->getSpriteFrameByName("764_1.png"), nullptr);
     EXPECT_NE(animations->getAnimation("764"), nullptr);
     EXPECT_NE(animations->getAnimation("selected"), nullptr);
+}
+
+TEST_F(BattleLayerTest, ABattleStartsItsOwnMusicOnlyWhileItIsOn) {
+    auto* audio = eng::SimpleAudioEngine::getInstance();
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        audio->resetState();
+        gIsMusicOn = on;
+        runBattle();
+        EXPECT_EQ(audio->getCurrentMusic(), on ? "new/music/battle.mp3" : "");
+        EXPECT_EQ(audio->isBackgroundMusicPlaying(), on);
+        EXPECT_EQ(audio->isMusicLooping(), on);
+    }
+    gIsMusicOn = true;
 }
 
 }  // namespace

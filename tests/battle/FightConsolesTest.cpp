@@ -1019,6 +1019,24 @@ TEST_F(TreasureTest, TheMilitaryOfficeOpensTheCampaignAndTheTreasure) {
     }
 }
 
+TEST_F(TreasureTest, AStatusWithAMessageShowsItAndReadsNothing) {
+    answer("treasure.status", [](sfs::SFSObjectPtr& p) {
+        p->putUtfString("message", "宝藏未开放");
+        p->putInt("times", 9);
+        p->putInt("can_buy_times", 9);
+        p->putInt("cold_time", 99);
+    });
+    TreasureLayer* console = openTreasure();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(popupText(), "宝藏未开放");
+    EXPECT_EQ(console->times, 0);
+    EXPECT_EQ(console->canBuyTimes, 0);
+    EXPECT_EQ(console->coldTime, 0);
+    EXPECT_NE(text(console->txtTimes), "9");
+    driver.advance(1.0);
+    EXPECT_TRUE(onStage(console));
+}
+
 TEST_F(TreasureTest, ThreeBoughtForThirtyGoldAndNoneSendsNothing) {
     answer("treasure.buy", nullptr);
     TreasureLayer* console = openTreasure();

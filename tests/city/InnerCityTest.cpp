@@ -14,7 +14,9 @@
 #include "city/HeroTrain.h"
 #include "city/InnerCity2.h"
 #include "city/SmallCityPopLayer.h"
+#include "login/LoginLayer2.h"
 #include "manor/ManorLayer2.h"
+#include "platform/engine/Platform.h"
 #include "trade/AuctionTab.h"
 #include "ui/PopBox.h"
 #include "worldmap/CityInfoLayer.h"
@@ -334,6 +336,31 @@ TEST_F(InnerCityTest, ADragScrollsThePictureWithinItsEdges) {
     const Vec2 moved = city->scrollView->getInnerContainerPosition();
     EXPECT_LT(moved.x, start.x);
     EXPECT_GE(moved.x, 640.f - InnerCity2::kContentSide);
+}
+
+// Each scene starts its own track as it enters, looping, only while the music switch is on.
+TEST_F(InnerCityTest, TheMapAndTheCityStartTheirOwnMusicOnlyWhileItIsOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* music;
+    };
+    const Case cases[] = {
+        {"world map", [this] { openMap(); }, "new/music/world.mp3"},
+        {"inner city", [this] { enter(); }, "new/music/cityin.mp3"},
+    };
+    auto* audio = eng::SimpleAudioEngine::getInstance();
+    for (const Case& c : cases)
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            audio->resetState();
+            gIsMusicOn = on;
+            c.open();
+            EXPECT_EQ(audio->getCurrentMusic(), on ? c.music : "");
+            EXPECT_EQ(audio->isBackgroundMusicPlaying(), on);
+            EXPECT_EQ(audio->isMusicLooping(), on);
+        }
+    gIsMusicOn = true;
 }
 
 }  // namespace

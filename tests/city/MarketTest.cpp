@@ -248,6 +248,29 @@ TEST_F(MarketTest, ExchangeSendsOnlyAFullyAssignedTotalWithinStock) {
     EXPECT_EQ(s->rows[0].stockText->getString(), "3000");
 }
 
+TEST_F(MarketTest, ExchangeBoxesTakeDigitsOnlyAndATargetBelowZeroReadsAsZero) {
+    connect();
+    answer("game_user.change_res", nullptr);
+    ExchangeRes* s = open<ExchangeRes>();
+    type(s->rows[0].sourceBox, "-1000");
+    EXPECT_EQ(s->rows[0].sourceBox->getText(), "1000");
+    // Targets of 1400 and -400 (set by code) add up to the total, but -400 is none: 400 too many.
+    type(s->rows[1].targetBox, "1000");
+    s->rows[1].targetBox->setText("1400");
+    s->rows[2].targetBox->setText("-400");
+    ASSERT_TRUE(driver.tapWidget(s->exchangeButton));
+    EXPECT_EQ(popupText(), g_formatString(g_getText("exchange_res_err"), {-400}));
+    driver.advance(3.0);
+    EXPECT_TRUE(requests("game_user.change_res").empty());
+    // The total assigned whole goes.
+    s->rows[1].targetBox->setText("1000");
+    s->rows[2].targetBox->setText("0");
+    s->rows[0].targetBox->setText("0");
+    ASSERT_TRUE(driver.tapWidget(s->exchangeButton));
+    ASSERT_TRUE(roundTrip("game_user.change_res"));
+    EXPECT_EQ(requests("game_user.change_res")[0]->getInt("iron_tar"), 1000);
+}
+
 TEST_F(MarketTest, ExchangeGuideLeadsThroughOneExchangeToTheClose) {
     connect();
     UserInfo::getInstance()->fresh_code = "ZYDH";

@@ -196,6 +196,43 @@ TEST_F(CityOutMenuTest, MoveButtonStartsMoveModeInWhichUnitsAreNotSelected) {
     EXPECT_EQ(out()->selectedUnit, nullptr);
 }
 
+TEST_F(CityOutMenuTest, TheMovingUnitLeavingEndsMoveModeSoTapsWorkAgain) {
+    // Before and after the target was tapped: either way the unit is gone when "sub" arrives.
+    for (bool targetSent : {false, true}) {
+        SCOPED_TRACE(targetSent);
+        show(3, {rec(1, "Me", 312, 7) + "!" + rec(2, "Ann", 287)});
+        waitingHero(1);
+        tapUnit(1);
+        tapMenu(CityOutLayer::kMoveTag);
+        ASSERT_TRUE(out()->isMoving);
+        if (targetSent) {
+            answer("city.sw_move", nullptr);
+            tapUnit(2);  // the move's target
+            ASSERT_TRUE(pumpUntil([&] { return requests("city.sw_move").size() == 1; }));
+            ASSERT_EQ(out()->selectedUnit, nullptr);
+        }
+        pushAction("sub", "1", "to_battle");
+        EXPECT_FALSE(out()->isMoving);
+        EXPECT_FALSE(out()->selectedMarker->isVisible());
+        EXPECT_EQ(out()->getUnitById(1), nullptr);
+        tapUnit(2);
+        EXPECT_EQ(out()->selectedUnit, out()->getUnitById(2));
+        EXPECT_NE(out()->menuLayer, nullptr);
+        MyListener::getInstance()->removeWaitingLayer();  // the other player's info, not answered here
+        server->clearReceived();
+    }
+}
+
+TEST_F(CityOutMenuTest, AnotherUnitLeavingKeepsMoveMode) {
+    show(3, {rec(1, "Me", 312, 7) + "!" + rec(2, "Ann", 287)});
+    waitingHero(1);
+    tapUnit(1);
+    tapMenu(CityOutLayer::kMoveTag);
+    pushAction("sub", "2");
+    EXPECT_TRUE(out()->isMoving);
+    EXPECT_EQ(out()->selectedUnit, out()->getUnitById(1));
+}
+
 TEST_F(CityOutMenuTest, ViewAndPersonOpenOnTheMainMenuOnlyWithASelection) {
     show(3, {rec(1, "Me", 312, 7)});
     waitingHero(1);

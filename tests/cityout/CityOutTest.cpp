@@ -6,6 +6,7 @@
 #include "city/SmallCityPopLayer.h"
 #include "core/Hero.h"
 #include "login/LoginLayer2.h"
+#include "march/FightSupply.h"
 #include "platform/engine/Platform.h"
 #include "ui/ClippingGuide.h"
 
@@ -294,6 +295,30 @@ TEST_F(CityOutTest, AddPushAndPushesAboutUnknownOrShortUnitsChangeNothing) {
     EXPECT_FALSE(o->moveActionServerCallback(&other));
 }
 
+TEST_F(CityOutTest, AHeroIdWhosePictureTagWouldOverflowIsRefused) {
+    const struct {
+        int id, country;
+        bool fits;
+    } cases[] = {{214748364, 7, true}, {214748364, 8, false}, {214748365, 0, false},
+                 {-214748364, -8, true}, {-214748364, -9, false}, {2147483647, 1, false}};
+    for (const auto& c : cases) EXPECT_EQ(Unit::tagFits(c.id, c.country), c.fits) << c.id << " " << c.country;
+
+    open(kForeign, 3, {rec(214748364, "Ann", 26, 7) + "!" + rec(214748365, "Bob", 27, 3) + "!" +
+                       rec(300000000, "Cid", 28, 3) + "!" + rec(2, "Dan", 29, 3)});
+    CityOutLayer* o = out();
+    Unit* edge = o->getUnitById(214748364);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->node->getTag(), 2147483647);
+    EXPECT_EQ(o->getUnitById(214748365), nullptr);
+    EXPECT_EQ(o->getUnitById(300000000), nullptr);
+    EXPECT_NE(o->getUnitById(2), nullptr);
+    pushAction("add", rec(214748370, "Eve", 30, 3));
+    EXPECT_EQ(o->getUnitById(214748370), nullptr);
+    // The unit at the edge is still found from its tag.
+    driver.tapAt(unitCentre(edge));
+    EXPECT_EQ(o->selectedUnit, edge);
+}
+
 TEST_F(CityOutTest, GroundMenuOnlyInAnOwnedCity) {
     for (int owner : {0, 3}) {
         SCOPED_TRACE(owner);
@@ -375,7 +400,16 @@ TEST_F(CityOutTest, MusicBackKeyAndTheGuideStep) {
     b110->setTag(110);
     out()->clipCallBack(b110, eng::ui::TOUCH_EVENT_ENDED);
     EXPECT_EQ(out()->getChildByTag(CityOutLayer::kGuideTag), nullptr);
-    EXPECT_NE(out(), nullptr);
+    ASSERT_NE(out(), nullptr);
+    // The step opens the food supply on the main menu, as the ground menu's supply button does.
+    eng::Node* menu = scene()->getChildByTag(kTopMenuTag);
+    ASSERT_NE(menu, nullptr);
+    FightSupply* supply = nullptr;
+    for (eng::Node* child : menu->getChildren())
+        if (auto* f = dynamic_cast<FightSupply*>(child)) supply = f;
+    ASSERT_NE(supply, nullptr);
+    EXPECT_EQ(supply->getLocalZOrder(), 1000);
+    EXPECT_FALSE(supply->isNested);
 }
 
 TEST_F(CityOutTest, InnerCityGateOpensTheCityOutside) {

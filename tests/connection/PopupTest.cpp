@@ -147,7 +147,7 @@ TEST_F(PopupTest, ConfirmHandsTheButtonWithTheCallersTag) {
     struct Case {
         int tag;
         int want;
-    } cases[] = {{7, 7}, {0, eng::Node::INVALID_TAG}};
+    } cases[] = {{7, 7}, {0, 0}};  // 0 too: it may be the id the callback acts on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         receiver->calls = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "CoreTestSupport.h"
 #include "core/CatalogueLoader.h"
 #include "core/StartupData.h"
@@ -129,6 +132,39 @@ TEST_F(Catalogues, CitiesEveryFieldDistinctAndEmptyBelong) {
     EXPECT_EQ(c.fighting_addition, 9);
     EXPECT_EQ(c.owner_country, 0);  // status is not a catalogue field
     EXPECT_EQ(m.at(5030)->belong, 0);
+}
+
+TEST_F(Catalogues, CitiesAreReadAgainOnlyWhenTheFilesSizeOrTimeChanged) {
+    const std::string file = dir.str() + "/c.xml";
+    auto city = [](const char* name) {
+        return std::string("<cities><city><id>7</id><name>") + name + "</name></city></cities>";
+    };
+    auto nameNow = [] {
+        std::map<int, CityPtr> m;
+        EXPECT_TRUE(CatalogueLoader::loadCities("c.xml", m));
+        return m.count(7) ? m.at(7)->name : std::string("(none)");
+    };
+    dir.write("c.xml", city("Ye"));
+    EXPECT_EQ(nameNow(), "Ye");
+    // Same size and time: taken as the same file, not read again.
+    auto stamp = std::filesystem::last_write_time(file);
+    dir.write("c.xml", city("Wu"));
+    std::filesystem::last_write_time(file, stamp);
+    EXPECT_EQ(nameNow(), "Ye");
+    // Same size, a later time: read again.
+    std::filesystem::last_write_time(file, stamp + std::chrono::seconds(2));
+    EXPECT_EQ(nameNow(), "Wu");
+    // Another size at the same time: read again.
+    stamp = std::filesystem::last_write_time(file);
+    dir.write("c.xml", city("Luoyang"));
+    std::filesystem::last_write_time(file, stamp);
+    EXPECT_EQ(nameNow(), "Luoyang");
+    // A file gone: nothing kept is handed out as if it were read.
+    std::filesystem::remove(file);
+    eng::FileUtils::getInstance()->purgeCache();
+    std::map<int, CityPtr> none;
+    EXPECT_FALSE(CatalogueLoader::loadCities("c.xml", none));
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(Catalogues, MalformedAndMissingFilesAddNothing) {

@@ -83,13 +83,39 @@ TEST_F(DonateTest, SlidersAndBoxesFollowThePlayersTotals) {
     EXPECT_EQ(p->slider(1)->getPercent(), 100);
     ASSERT_TRUE(driver.typeInto(p->amountBox(1), "150"));
     EXPECT_EQ(p->slider(1)->getPercent(), 50);
-    // A total of 0: the slider stays at 0 and what was typed is sent as it stands.
+    // A total of 0: the slider stays at 0 and what was typed stays in the box (sending refuses it).
     slide(p, 2, 80);
     EXPECT_EQ(p->amountBox(2)->getText(), "0");
     ASSERT_TRUE(driver.typeInto(p->amountBox(2), "40"));
     EXPECT_EQ(p->amountBox(2)->getText(), "40");
     EXPECT_EQ(p->slider(2)->getPercent(), 0);
     EXPECT_EQ(p->donationParams().at("wood").asInt(), 40);
+}
+
+TEST_F(DonateTest, MoreThanATotalIsRefusedBeforeAnythingIsSent) {
+    CountryDonate* p = openPage(twoChoices());
+    answerWith("country.donate_inquiry", {{"hint", Variant("确定捐献吗？")}});
+    // Wood has a total of 0: what is typed stays in the box, but nothing goes.
+    ASSERT_TRUE(driver.typeInto(p->amountBox(2), "40"));
+    ASSERT_TRUE(driver.tap(driver.find("btnDonate", p)));
+    EXPECT_EQ(popupText(), g_getText("number_err"));
+    EXPECT_EQ(warnBox(), nullptr);
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(requests("country.donate_inquiry").empty());
+
+    // A total that fell after the hint was asked: the confirmation sends nothing either.
+    driver.advance(3.0);  // the pop-up goes
+    ASSERT_TRUE(driver.typeInto(p->amountBox(2), "0"));
+    ASSERT_TRUE(driver.typeInto(p->amountBox(5), "50"));
+    ASSERT_TRUE(driver.tap(driver.find("btnDonate", p)));
+    settle("country.donate_inquiry", 1);
+    ASSERT_NE(warnBox(), nullptr);
+    UserInfo::getInstance()->gold = 20;
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tap(warnBox()->confirmButton));
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(requests("country.donate").empty());
+    EXPECT_EQ(UserInfo::getInstance()->gold, 20);
 }
 
 TEST_F(DonateTest, OneChoiceStaysTickedAndTwoArePaired) {
@@ -134,7 +160,7 @@ TEST_F(DonateTest, HintConfirmedDonatesAndLowersTheTotals) {
     answerWith("country.donate", {{"succ_mes", Variant("捐献成功")}, {"value", Variant("150")}});
     slide(p, 0, 100);
     ASSERT_TRUE(driver.typeInto(p->amountBox(3), "250"));
-    ASSERT_TRUE(driver.typeInto(p->amountBox(5), "-7"));
+    p->amountBox(5)->setText("-7");  // set by code: the box takes no minus sign
     ASSERT_TRUE(driver.tap(driver.find("btnDonate", p)));
     settle("country.donate_inquiry", 1);
     ASSERT_NE(warnBox(), nullptr);

@@ -139,6 +139,34 @@ TEST_F(CountryFoodTest, AnAllotmentLowersTheDepotForTheNextPage) {
     EXPECT_EQ(p->txtFood->getString(), "700");
 }
 
+TEST_F(CountryFoodTest, ARefusedAllotmentOrLegionListLeavesTheDepotAlone) {
+    answerWith("country.dispatch_food", {{"message", Variant("国库粮草不足")}});
+    DistributeCoutryFood* p = openPage(1000, 2);
+    const int kept = window->contentLayer->getTag();
+    slide(p, 1, 30);
+    ASSERT_TRUE(driver.tap(driver.find("btnConfirm", p)));
+    settle("country.dispatch_food", 1);
+    EXPECT_EQ(popupText(), "国库粮草不足");
+    EXPECT_EQ(p->txtFood->getString(), "1000");
+    EXPECT_EQ(window->contentLayer->getTag(), kept);
+    EXPECT_EQ(amount(p, 1), "300") << "the player may send it again";
+    driver.advance(3.0);
+
+    // A refused page, even one that names a depot, changes neither the depot nor the rows.
+    answerBy("country.army", [](const sfs::SFSObjectPtr&) {
+        return VariantMap{{"message", Variant("稍后再试")}, {"depot", Variant(5)}, {"total_page", Variant(2)},
+                          {"country_army_group_array", rowsOf({legion(9, 0)})}};
+    });
+    ASSERT_TRUE(driver.tap(driver.find("btnRight", p)));
+    settle("country.army", 2);
+    EXPECT_EQ(popupText(), "稍后再试");
+    EXPECT_EQ(p->txtFood->getString(), "1000");
+    EXPECT_EQ(row(p, 0)->getTag(), 100);
+    // The allotment still works from the depot it had.
+    slide(p, 0, 50);
+    EXPECT_EQ(amount(p, 0), "500");
+}
+
 TEST_F(CountryFoodTest, PagingGivesEveryRowOneEmptyBox) {
     DistributeCoutryFood* p = openPage(1000, 3);
     slide(p, 0, 20);

@@ -153,9 +153,16 @@ TEST_F(MallBuyTest, TheQuantityAtTheTapIsTheOneRequestedChargedAndReported) {
 }
 
 TEST_F(MallBuyTest, QuantitiesThatAreNoWholeNumberFromOneAreRefusedBeforeSending) {
+    // The box takes digits only: "-2" can only be set by code.
     for (const char* typed : {"0", "", "-2", "9999999999", "000"}) {
         MallBuy* d = open(MallBuy::kKindProp, 410, 1, 20, 7);
-        ASSERT_TRUE(driver.typeInto(d->quantityEdit, typed)) << typed;
+        if (typed[0] == '-') {
+            ASSERT_TRUE(driver.typeInto(d->quantityEdit, typed));
+            EXPECT_EQ(d->quantityEdit->getText(), "2");
+            d->quantityEdit->setText(typed);
+        } else {
+            ASSERT_TRUE(driver.typeInto(d->quantityEdit, typed)) << typed;
+        }
         ASSERT_TRUE(driver.tapWidget(d->buyButton)) << typed;
         driver.frame();
         EXPECT_EQ(popupText(), g_getText("number_err")) << typed;

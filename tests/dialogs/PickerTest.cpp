@@ -202,7 +202,7 @@ TEST_F(PickerTest, PickerTypedValuesAreKeptWithinZeroAndTheMaximum) {
         int number, percent;
     };
     const Case cases[] = {
-        {"15", "10", 10, 100}, {"7", "7", 7, 70}, {"abc", "", 0, 0}, {"-5", "0", 0, 0}, {"0", "0", 0, 0},
+        {"15", "10", 10, 100}, {"7", "7", 7, 70}, {"abc", "", 0, 0}, {"-5", "5", 5, 50}, {"0", "0", 0, 0},
         {"10", "10", 10, 100},
     };
     for (const Case& c : cases) {

@@ -39,10 +39,30 @@ public:
     std::string path;
 };
 
-// A program with its stdout and stderr read through pipes; args[0] is its path.
+extern "C" char** environ;
+
+// A program with its stdout and stderr read through pipes; args[0] is its path. `env` changes the
+// environment it gets: "NAME=VALUE" sets a variable, a bare "NAME" removes it.
 class ChildProcess {
 public:
-    explicit ChildProcess(std::vector<std::string> args) {
+    explicit ChildProcess(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            std::string var = *e;
+            std::string name = var.substr(0, var.find('='));
+            bool changed = false;
+            for (const auto& c : env) changed = changed || c.substr(0, c.find('=')) == name;
+            if (!changed) environment.push_back(var);
+        }
+        for (const auto& c : env)
+            if (c.find('=') != std::string::npos) environment.push_back(c);
+        std::vector<char*> envp;
+        for (auto& v : environment) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0) return;
         pid_ = fork();
@@ -53,10 +73,7 @@ public:
             close(out[1]);
             close(err[0]);
             close(err[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         close(out[1]);
@@ -121,6 +138,7 @@ public:
         return open;
     }
 
+    pid_t pid() const { return pid_; }
     std::string out, err;
 
 private:

@@ -34,7 +34,8 @@ const std::string kClosedWeb = "http://127.0.0.1:1/VeskManager/";
 // The client program with its output read through pipes.
 class Client : public ChildProcess {
 public:
-    explicit Client(std::vector<std::string> args) : ChildProcess(withProgram(std::move(args))) {}
+    explicit Client(std::vector<std::string> args, const std::vector<std::string>& env = {})
+        : ChildProcess(withProgram(std::move(args)), env) {}
 
 private:
     static std::vector<std::string> withProgram(std::vector<std::string> args) {
@@ -121,6 +122,24 @@ TEST(ClientProgram, BadOptionsAreRefusedBeforeAnythingRuns) {
         Client c(with(baseArgs(dir), args));
         EXPECT_EQ(c.wait(), 2) << c.err;
         EXPECT_EQ(c.out.find("scene:"), std::string::npos);
+    }
+}
+
+TEST(ClientProgram, AWindowWithoutADisplayIsRefusedNamingTheVariable) {
+    TempDir dir;
+    for (const auto& extra : std::vector<std::vector<std::string>>{{"--window"}, {"--window", "--scale", "1"}}) {
+        Client c(with(baseArgs(dir), extra), {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(c.wait(), 1) << c.err;
+        EXPECT_NE(c.err.find("vesk_client: --window needs a display, but DISPLAY (or WAYLAND_DISPLAY) is not set"),
+                  std::string::npos)
+            << c.err;
+        EXPECT_EQ(c.out.find("scene:"), std::string::npos);
+    }
+    // The window's options are checked like the others.
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"--scale", "1"}, {"--window", "--scale", "0"},
+                                                                 {"--window", "--scale", "big"}}) {
+        Client c(with(baseArgs(dir), bad), {"DISPLAY=:99"});
+        EXPECT_EQ(c.wait(), 2) << c.err;
     }
 }
 

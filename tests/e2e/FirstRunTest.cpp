@@ -27,6 +27,9 @@
 #include "tools/devserver/DevGameServer.h"
 #include "tools/devserver/DevWebService.h"
 #include "tools/devserver/Options.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/window/WindowDevice.h"
+#include "tests/e2e/Xvfb.h"
 
 namespace {
 
@@ -247,6 +250,54 @@ TEST_F(FirstRunTest, ShippedScriptReachesTheWorldMapAndReconnectReturnsThere) {
         if (l.compare(0, 11, "login zone=") == 0) logins.push_back(l);
     ASSERT_EQ(logins.size(), 2u);
     EXPECT_EQ(logins[1].find("isNew"), std::string::npos) << logins[1];
+}
+
+// The world map in a window on a virtual display at scale 1: what the window shows, read back from the
+// display server, is the renderer's picture of the same frame, pixel for pixel.
+class FirstRunInWindowTest : public FirstRunTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x11.up()) << x11.why();
+        // Before any thread of the fixture runs.
+        setenv("DISPLAY", x11.display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        FirstRunTest::SetUp();
+    }
+    e2e::Xvfb x11;
+};
+
+TEST_F(FirstRunInWindowTest, TheWindowShowsTheRenderersPictureOfTheWorldMap) {
+    std::string error;
+    ASSERT_TRUE(runner->loadFile(kResources + "/scripts/first_run.txt", &error)) << error;
+    eng::ScriptResult result = runner->run();
+    ASSERT_TRUE(result.ok) << "line " << result.line << ": " << result.message;
+
+    auto device = eng::window::WindowDevice::open(640, 1136, 1.f, &error);
+    ASSERT_TRUE(device) << error;
+    eng::setDevice(device.get());
+    const unsigned long window = x11.windowOf(getpid());
+    ASSERT_NE(window, 0u);
+    session->frame(); // drawn and shown; nothing runs until the capture
+    eng::render::Image shown;
+    ASSERT_TRUE(x11.capture(window, writable() + "window.png", &shown));
+    const eng::render::Image drawn = eng::render::renderRunningScene();
+    ASSERT_EQ(shown.width(), drawn.width());
+    ASSERT_EQ(shown.height(), drawn.height());
+    long differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            eng::render::RGBA a = shown.pixel(x, y), b = drawn.pixel(x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+    EXPECT_EQ(differing, 0) << "of " << drawn.width() * drawn.height() << " pixels";
+    // The picture is the world map's, not a blank window.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < drawn.height(); y += 7)
+        for (int x = 0; x < drawn.width(); x += 7) {
+            eng::render::RGBA c = shown.pixel(x, y);
+            colours.insert((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+        }
+    EXPECT_GT(colours.size(), 20u);
 }
 
 } // namespace

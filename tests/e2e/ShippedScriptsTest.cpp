@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "tests/e2e/ChildProcess.h"
+#include "tests/e2e/StandInServers.h"
 
 using namespace std::chrono_literals;
 using e2e::ChildProcess;
+using e2e::Servers;
 using e2e::TempDir;
 
 namespace {
@@ -36,43 +38,6 @@ std::vector<std::string> shippedScripts() {
     std::sort(out.begin(), out.end());
     return out;
 }
-
-// The port in "... on 127.0.0.1:PORT ..." of the line starting with `prefix`.
-int portAfter(const std::string& out, const std::string& prefix) {
-    size_t at = out.find(prefix);
-    if (at == std::string::npos) return 0;
-    size_t colon = out.find("127.0.0.1:", at);
-    return colon == std::string::npos ? 0 : std::atoi(out.c_str() + colon + 10);
-}
-
-// Both stand-in servers as programs, on free ports.
-struct Servers {
-    Servers()
-        : game({VESK_DEVGAME, "--port", "0", "--control-port", "0", "--resources", kResources}) {
-        if (!game.waitForOutput("control port on 127.0.0.1:", 10s)) return;
-        gamePort = portAfter(game.out, "game server on ");
-        controlPort = portAfter(game.out, "control port on ");
-        web = std::make_unique<ChildProcess>(std::vector<std::string>{
-            VESK_DEVWEB, "--port", "0", "--resources", kResources, "--game-port", std::to_string(gamePort)});
-        if (web->waitForOutput("web service on http://127.0.0.1:", 10s)) webPort = portAfter(web->out, "web service on ");
-    }
-    bool up() const { return gamePort > 0 && controlPort > 0 && webPort > 0; }
-    // Keeps their pipes read while the client runs.
-    void drain() {
-        game.pump(0);
-        if (web) web->pump(0);
-    }
-    std::vector<std::string> clientArgs(const TempDir& dir, const std::string& script) const {
-        const std::string site = "http://127.0.0.1:" + std::to_string(webPort) + "/";
-        return {VESK_CLIENT, "--resources", kResources, "--writable", dir.path + "/w", "--web", site + "VeskManager/",
-                "--website", site, "--control-port", std::to_string(controlPort), "--script", script,
-                "--log", dir.path + "/client.log", "--seconds", "600"};
-    }
-
-    ChildProcess game;
-    std::unique_ptr<ChildProcess> web;
-    int gamePort = 0, controlPort = 0, webPort = 0;
-};
 
 // The reviewed layout findings: "PICTURE: KIND PATH[ | PATH] -- why", where PICTURE is SCRIPT/NAME,
 // SCRIPT/* or * (every picture); "placeholder FILE" names a missing picture file wherever it is shown.

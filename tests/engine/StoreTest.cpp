@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -41,6 +43,41 @@ TEST_F(StoreTest, ValuesSurviveARestartAfterFlushOnly) {
     EXPECT_EQ(store->getIntegerForKey("unflushed", -1), -1);
     EXPECT_TRUE(store->getBoolForKey("open_guide", true)); // absent: the default
     EXPECT_EQ(store->getStringForKey("server_name", "none"), "none");
+}
+
+TEST_F(StoreTest, AFlushWritesTheFileOnlyWhenSomethingChangedSinceTheLastWrite) {
+    namespace fs = std::filesystem;
+    store->setStringForKey("server_name", "north");
+    store->setStringForKey("password", "pw-1");
+    ASSERT_TRUE(store->flush());
+    const std::string path = store->getStoreFilePath();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    auto written = [&] { return fs::last_write_time(path) != old; };
+    // The same values applied again, the password too: nothing to write.
+    fs::last_write_time(path, old);
+    store->setStringForKey("server_name", "north");
+    store->setStringForKey("password", "pw-1");
+    ASSERT_TRUE(store->flush());
+    EXPECT_FALSE(written());
+    // A change set of several values: one write with all of them.
+    store->setStringForKey("server_name", "south");
+    store->setIntegerForKey("server_serial", 3);
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(written());
+    fs::last_write_time(path, old);
+    ASSERT_TRUE(store->flush());
+    EXPECT_FALSE(written());
+    // A new password is stored, and a file gone is written again.
+    store->setStringForKey("password", "pw-2");
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(written());
+    fs::remove(path);
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(fs::exists(path));
+    restart();
+    EXPECT_EQ(store->getStringForKey("server_name"), "south");
+    EXPECT_EQ(store->getIntegerForKey("server_serial"), 3);
+    EXPECT_EQ(store->getStringForKey("password"), "pw-2");
 }
 
 TEST_F(StoreTest, ProtectedPasswordsReadBackButNeverReachTheFileInClear) {

@@ -281,6 +281,23 @@ TEST_F(ComposeTest, ASuccessKeepsTheFirstPieceWithTheNewValues) {
     EXPECT_TRUE(gridIds(screen).empty());
 }
 
+TEST_F(ComposeTest, TheNewPieceTakesItsSortedPlaceInTheBag) {
+    connect();
+    answer("user_pro.compose", [](sfs::SFSObjectPtr& p) {
+        p->putInt("bind", 0);
+        p->putInt("eq_id", 1);
+        p->putInt("quality", 25);
+    });
+    // The bag runs from the highest order down: same kind, so by quality.
+    piece(5, 1, 30);
+    piece(6, 1, 10);
+    fullSlotConfirmed();
+    ASSERT_TRUE(roundTrip("user_pro.compose"));
+    std::vector<int> order;
+    for (const EquipmentProductPtr& p : cache()->equipmentProductList) order.push_back(p->id);
+    EXPECT_EQ(order, (std::vector<int>{5, 1, 6}));
+}
+
 TEST_F(ComposeTest, ACompositionWithoutStonesChargesNothing) {
     connect();
     answer("user_pro.compose", [](sfs::SFSObjectPtr& p) { p->putInt("quality", 30); });

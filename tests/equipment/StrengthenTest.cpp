@@ -407,14 +407,17 @@ TEST_F(StrengthenTest, CostsBelowThePriceComeOffClampedAndTheReplyIsApplied) {
     // The stack of three could not pay ten: it is emptied and leaves the bag.
     EXPECT_EQ(cache()->getUserPropertyByProId(411), nullptr);
 
-    // An inquiry reply without its keys reads them as 0.
-    VariantMap inquiry = reply("equipment_product.enhance_inquiry", {});
-    EXPECT_TRUE(screen->enhanceInquiryCallback(&inquiry));
-    EXPECT_EQ(screen->advancePrice, 0);
-    EXPECT_EQ(screen->advanceStoneNeed, 0);
-    ASSERT_NE(warnBox(), nullptr);
-    EXPECT_EQ(warnBox()->label->getString(),
-              g_formatString(textOf("sure_enhance"), {0, 0, screen->chosen->getName()}));
+    // An inquiry reply that lacks either price offers no advance (never one for 0).
+    const int priceBefore = screen->advancePrice, stonesBefore = screen->advanceStoneNeed;
+    const VariantMap partial[] = {{}, {{"need_gold", Variant(142)}}, {{"need_metal", Variant(10)}}};
+    for (const VariantMap& p : partial) {
+        SCOPED_TRACE(p.size());
+        VariantMap inquiry = reply("equipment_product.enhance_inquiry", p);
+        EXPECT_TRUE(screen->enhanceInquiryCallback(&inquiry));
+        EXPECT_EQ(warnBox(), nullptr);
+        EXPECT_EQ(screen->advancePrice, priceBefore);
+        EXPECT_EQ(screen->advanceStoneNeed, stonesBefore);
+    }
     VariantMap other = reply("equipment_product.recognize", {});
     EXPECT_FALSE(screen->EQSthregthenLayerCallback(&other));
     EXPECT_FALSE(screen->enhanceInquiryCallback(&other));
@@ -529,8 +532,17 @@ TEST_F(QuickRunTest, AMessageOrAFailedStepEndsIt) {
         const char* popup;
     };
     const Case cases[] = {
-        {"a message", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "银两不足"); }, nullptr},
+        {"a message", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "银两不足"); }, "-"},
         {"a failed step", [](sfs::SFSObjectPtr& p) { p->putInt("addValue", 0); }, "sthrengthen_ep_fail"},
+        // New second values keep the level: going on would spend past the confirmed steps.
+        {"second values",
+         [](sfs::SFSObjectPtr& p) {
+             p->putUtfString("add", "");
+             p->putInt("addValue", 0);
+             p->putUtfString("trend", "");
+             p->putUtfString("lvl_str", "1,2,3,4,5,6,7,8");
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -554,7 +566,8 @@ TEST_F(QuickRunTest, AMessageOrAFailedStepEndsIt) {
         ASSERT_TRUE(roundTrip("equipment_product.strengthen_n"));
         driver.advance(0.5);
         ASSERT_TRUE(roundTrip("equipment_product.strengthen_n", 2));
-        EXPECT_EQ(popupText(), c.popup ? textOf(c.popup) : "银两不足");
+        if (!c.popup) EXPECT_EQ(popup(), nullptr);
+        else EXPECT_EQ(popupText(), std::string(c.popup) == "-" ? "银两不足" : textOf(c.popup));
         EXPECT_EQ(screen->chosen->strengthen_level, 3);
         EXPECT_TRUE(screen->enhanceButton->isVisible());
         EXPECT_TRUE(screen->quickButton->isVisible());

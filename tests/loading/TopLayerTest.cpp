@@ -2,6 +2,8 @@
 // countdown and toggle, and texts that arrive while no overlay is showing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -141,9 +143,11 @@ TEST_F(TopLayerTest, QueuedBroadcastsRunOneAfterAnother) {
     driver->advance(13.1);  // 3 + 6 + 4
     EXPECT_EQ(top->lampText->getString(), "b");
     EXPECT_FALSE(top->isLampIdle);
-    // Coming in again from the strip's right end.
-    EXPECT_GE(top->lampText->getPositionX(), top->lampStrip->getContentSize().width);
-    EXPECT_LT(top->lampText->getPositionX(), half);
+    // Coming in again from the strip's right end, just on its way to the middle.
+    const float end = top->lampStrip->getContentSize().width, x = top->lampText->getPositionX();
+    EXPECT_LE(std::min(end, half), x);
+    EXPECT_LE(x, std::max(end, half));
+    EXPECT_LT(std::abs(x - end), std::abs(x - half));
     EXPECT_EQ(MyListener::getInstance()->lampQueue.size(), 2u);
     driver->advance(13.0);
     EXPECT_EQ(top->lampText->getString(), "c");

@@ -34,10 +34,11 @@ TEST_F(LoginTest, TheFireBurnsAboveTheMainPanelsBottomCentre) {
     for (auto [x, y] : points) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         RGBA a = lit.pixel(x, y), b = unlit.pixel(x, y);
-        // Brighter, and warmly so: more red added than green, more green than blue.
-        EXPECT_GT(a.r - b.r, 30);
-        EXPECT_GE(a.r - b.r, a.g - b.g);
-        EXPECT_GE(a.g - b.g, a.b - b.b - 2);
+        // Brighter where the fire burns, and warm: red over green over blue, whatever lies behind.
+        EXPECT_GT(a.r + a.g + a.b - (b.r + b.g + b.b), 60) << int(b.r) << "," << int(b.g) << "," << int(b.b);
+        EXPECT_GE(a.r, a.g);
+        EXPECT_GE(a.g + 2, a.b);
+        EXPECT_GT(a.r, 200);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "core/ClientParams.h"
 #include "core/Formulas.h"
 #include "core/MyListener.h"
+#include "login/LoginLayer2.h"
+#include "platform/engine/Platform.h"
 
 using namespace manor_test;
 
@@ -406,6 +408,21 @@ TEST_F(ManorSceneTest, QueuePropState) {
         }
         EXPECT_EQ(ManorLayer2::isUseAndBuyLuBan(), c.expect);
     }
+}
+
+TEST_F(ManorSceneTest, TheManorStartsItsOwnMusicOnlyWhileItIsOn) {
+    auto* audio = eng::SimpleAudioEngine::getInstance();
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        audio->resetState();
+        gIsMusicOn = on;
+        answerInfo({});
+        openManor();
+        EXPECT_EQ(audio->getCurrentMusic(), on ? "new/music/manor.mp3" : "");
+        EXPECT_EQ(audio->isBackgroundMusicPlaying(), on);
+        EXPECT_EQ(audio->isMusicLooping(), on);
+    }
+    gIsMusicOn = true;
 }
 
 }  // namespace

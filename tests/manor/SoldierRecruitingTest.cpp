@@ -238,7 +238,8 @@ TEST_F(SoldierRecruitingTest, TypedAndSlidAmountsStayWithinTheMaximum) {
         const char* shown;
         int percent;
     };
-    const Typed typed[] = {{"9999", "250", 100}, {"30", "30", 12}, {"-5", "0", 0}, {"0", "0", 0}};
+    // Digits only: a typed minus is not taken.
+    const Typed typed[] = {{"9999", "250", 100}, {"30", "30", 12}, {"-5", "5", 2}, {"0", "0", 0}};
     for (const Typed& t : typed) {
         SCOPED_TRACE(t.text);
         typeAmount(t.text);

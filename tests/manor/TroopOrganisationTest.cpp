@@ -148,7 +148,7 @@ TEST_F(TroopOrganisationTest, SoldierCountsKeepWithinStockAndLimit) {
         {4, "5000", 300},  // 300 available, limit 1000
         {2, "5000", 1000}, // 2000 available, limit 1000
         {4, "0", 1},
-        {4, "-20", 1},
+        {4, "-20", 20},  // digits only: the minus is not taken
         {4, "abc", 1},
     };
     OrganSoilderLayer* s = openTroops();

@@ -271,6 +271,31 @@ TEST_F(FightSupplyTest, GuideLeadsThroughTransferFillSureAndOnToTheInnerCity) {
     EXPECT_NE(scene()->getChildByTag(kInnerCityTag), nullptr);
 }
 
+TEST_F(FightSupplyTest, AGuideSupplyLeavesTheDialogOnTheNewBalance) {
+    UserInfo::getInstance()->fresh_code = "BDBG";
+    HeroPtr a = hero(1, 1, 40, 0);
+    HeroPtr b = hero(2, 1, 1000, 0);
+    FightSupply* d = openSupply(300);
+    ASSERT_NE(guideOn(d), nullptr);
+    guideOn(d)->removeFromParent();  // the player fills by hand here
+    slide(d->rows[0].slider, 100);
+    ASSERT_EQ(box(d, 0), "80");
+    answer("city.supply", nullptr);
+    answer("game_user.submit_fresh_code", [](sfs::SFSObjectPtr& p) { p->putUtfString("next_code", "XXXX"); });
+    d->clipCallBack(stepButton(1004), eng::ui::TOUCH_EVENT_ENDED);
+    ASSERT_TRUE(roundTrip("city.supply"));
+    EXPECT_TRUE(onStage(d));
+    EXPECT_EQ(UserInfo::getInstance()->supply, 220);
+    EXPECT_EQ(d->balanceLabel->getString(), "220");
+    EXPECT_EQ(d->transLabel->getString(), "0");
+    for (const auto& r : d->rows) EXPECT_EQ(r.slider->getPercent(), 0);
+    // The next supply is cut to what the balance now holds.
+    driver.advance(3.0);  // the pop-up goes
+    slide(d->rows[1].slider, 100);
+    EXPECT_EQ(box(d, 1), "220");
+    EXPECT_EQ(d->transLabel->getString(), "220");
+}
+
 TEST_F(FightSupplyTest, GuideWithNothingToPointAtReportsAtOnce) {
     UserInfo::getInstance()->fresh_code = "BDBG";
     HeroPtr a = hero(1, 1, 40, 80);  // full

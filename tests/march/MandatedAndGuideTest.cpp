@@ -137,6 +137,21 @@ TEST_F(MandatedTest, NoPagesAndARefusedPage) {
     EXPECT_EQ(names(tab), (std::vector<std::string>{"M0", "M1"}));
 }
 
+TEST_F(MandatedTest, AListWithoutARowTemplateDropsTheRowsOfTheLastPage) {
+    serve(3);
+    HeroToBattleTab* tab = openMandated();
+    ASSERT_EQ(names(tab).size(), 2u);
+    tab->listView1->removeAllItems();  // a layout list that holds no row
+    ASSERT_TRUE(driver.tapWidget(tab->btnRight));
+    ASSERT_TRUE(roundTrip("city.army_mandated_new", 2));
+    driver.frame();
+    // Ticking all and the totals find no row of the page that went.
+    ASSERT_TRUE(driver.tapWidget(tab->checkBox2));
+    driver.advance(1.0);
+    EXPECT_EQ(tab->txtSelectedHero->getString(), "0");
+    EXPECT_EQ(tab->txtSelectedSoilder->getString(), "0");
+}
+
 TEST_F(MandatedTest, FilterPanelStoresItsSettingsAndFiltersFromPageOne) {
     serve(3);
     HeroToBattleTab* tab = openMandated();

@@ -77,6 +77,30 @@ TEST_F(MarchRulesTest, MatrixOnFiveCities) {
     EXPECT_EQ(nodeOf(nodes, 9999), -1);
 }
 
+TEST_F(MarchRulesTest, MatrixWithTrafficBetweenTheStepsOfTwentyThousand) {
+    // Traffic divides as a real number: length / ((t1 / 20000 + 1) * (t2 / 20000 + 1)).
+    addCity(1001, 0, 0, 7, 10000);  // factor 1.5
+    addCity(1002, 3, 4, 7, 30000);  // factor 2.5
+    addCity(1004, 0, 6, 7, 5000);   // factor 1.25
+    addCity(1005, 9, 9, 7, 1);      // factor 1.00005
+    const std::vector<RoadPtr> roads = {road(1001, 1002), road(1004, 1001), road(1002, 1005)};
+    const auto nodes = cityNodes(DataCacheManager::getInstance()->cityMap);
+    fillMatrix(*reinterpret_cast<Matrix*>(m.get()), nodes, roads, 7);
+    struct Case {
+        int from, to;
+        double weight;
+    } cases[] = {
+        {1001, 1002, 28.0 / 15},     {1002, 1001, 28.0 / 15},      // 7 / (1.5 * 2.5)
+        {1001, 1004, 16.0 / 5},      {1004, 1001, 16.0 / 5},       // 6 / (1.5 * 1.25)
+        {1002, 1005, 11 / 2.500125}, {1005, 1002, 11 / 2.500125},  // 11 / (2.5 * 1.00005)
+        {1004, 1005, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        EXPECT_DOUBLE_EQ(m[nodeOf(nodes, c.from)][nodeOf(nodes, c.to)], c.weight);
+    }
+}
+
 TEST_F(MarchRulesTest, MatrixOnTheShippedCatalogue) {
     auto* cache = DataCacheManager::getInstance();
     eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});

@@ -84,7 +84,7 @@ TEST_F(ChatSendRuleTest, TheFilteredTextGoesWithItsStars) {
     EXPECT_EQ(chat::sendRule(in).text, "买****");
 }
 
-TEST_F(ChatSendRuleTest, ARoomLineTheConnectionDidNotTakeIsNotSent) {
+TEST_F(ChatSendRuleTest, ALineTheConnectionDidNotTakeIsNotSent) {
     struct Case {
         int channel;
         bool delivered;
@@ -96,7 +96,8 @@ TEST_F(ChatSendRuleTest, ARoomLineTheConnectionDidNotTakeIsNotSent) {
         {1, false, chat::kNotSentKey, true, false},
         {2, false, chat::kNotSentKey, true, false},
         {3, false, chat::kNotSentKey, true, false},
-        {4, false, "", false, false},  // a private line has no room to miss
+        {4, true, "", false, false},
+        {4, false, chat::kNotSentKey, true, false},  // a private line without a connection
     };
     for (const Case& c : cases) {
         chat::SendInput in;

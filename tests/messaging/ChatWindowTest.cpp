@@ -211,6 +211,19 @@ TEST_F(ChatWindowTest, ALineThatCannotGoIsNotTreatedAsSent) {
     EXPECT_EQ(chat->inputField->getText(), "hello");
     EXPECT_EQ(u->lastWorldChatTime, worldTime);
     EXPECT_TRUE(sentLines().empty());
+    closePopup();
+}
+
+TEST_F(ChatWindowTest, APrivateLineWithoutAConnectionIsNotTreatedAsSent) {
+    ChatTab* chat = openChat("[魏]Lu", 42);
+    ASSERT_TRUE(driver.tap(chat->getTabButton(4)));
+    MyListener::getInstance()->disconnect();
+    testsupport::pumpGameEvents([] { return false; }, 0.1);
+    closePopup();
+    typeAndSend(chat, "psst");
+    EXPECT_EQ(popupText(), g_getText("chat_send_failed"));
+    EXPECT_EQ(chat->inputField->getText(), "psst");
+    EXPECT_TRUE(sentLines().empty());
 }
 
 TEST_F(ChatWindowTest, OtherPlayersLinesArriveOnTheOpenTabOnly) {

@@ -85,6 +85,29 @@ TEST_F(MailListTest, PagingAsksOnlyForPagesThatExistAndTheBoxKeepsItsText) {
     }
 }
 
+TEST_F(MailListTest, APageThatDidNotComeLeavesTheNumberAtThePageShown) {
+    servePages(1, 3, {mails(1, 5), mails(11, 5), mails(21, 2)});
+    openWindow();
+    ASSERT_TRUE(tapButton("btnRight"));
+    settle("mail_list", ++lists);
+    driver.frame();
+    ASSERT_EQ(page()->currentPage(), 2);
+    // Page 3 is refused: the list still shows page 2, and so do the number and the label.
+    serveReply(1, [](int) { return VariantMap{{"message", Variant("稍后再试")}}; });
+    ASSERT_TRUE(tapButton("btnRight"));
+    settle("mail_list", ++lists);
+    driver.frame();
+    EXPECT_EQ(lastRequest("mail_list")->getInt("page_no"), 3);
+    EXPECT_EQ(page()->currentPage(), 2);
+    EXPECT_EQ(label(), "2/3");
+    EXPECT_EQ(column("txtSender").front(), "Lu11");
+    // The arrows step from page 2.
+    servePages(1, 3, {mails(1, 5), mails(11, 5), mails(21, 2)});
+    ASSERT_TRUE(tapButton("btnLeft"));
+    settle("mail_list", ++lists);
+    EXPECT_EQ(lastRequest("mail_list")->getInt("page_no"), 1);
+}
+
 TEST_F(MailListTest, WithNoPagesNextAsksNothingAndAnEmptyPageIsFilledAgainLater) {
     int reply = 0;
     serveReply(1, [&reply](int) {

@@ -89,6 +89,27 @@ TEST_F(ActivityTest, EventsShowTheirPictureAndStampAndTheFirstDetailComesByItsel
     EXPECT_TRUE(window->btnTake->isVisible());
 }
 
+TEST_F(ActivityTest, ATypeThatIsNoPlainFileNameNamesNoPicture) {
+    std::vector<VariantMap> events;
+    const char* types[] = {"../../icon", "1/2", "a b", ""};
+    for (int i = 0; i < 4; ++i) {
+        VariantMap e = event(40 + i, 1, 0);
+        e["type"] = Variant(types[i]);
+        events.push_back(e);
+    }
+    events.push_back(event(49, 2, 0));
+    open(events);
+    ASSERT_EQ(window->activityList->getItemsCount(), 5);
+    for (ssize_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(types[i]);
+        auto* b = dynamic_cast<eng::ui::Button*>(rowAt(i));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->getNormalPicture().name, "");
+        EXPECT_EQ(b->getTag(), (40 + i) * 10);  // the row is still there to be chosen
+    }
+    EXPECT_EQ(dynamic_cast<eng::ui::Button*>(rowAt(4))->getNormalPicture().name, "new/menu/activity/act2.png");
+}
+
 TEST_F(ActivityTest, TheTakeButtonFollowsTheStatusAndTheDetailTypeAndTextsAreReplaced) {
     open({event(31, 1, 2), event(32, 2, 1), event(33, 3, 2)});
     const struct {

@@ -109,6 +109,20 @@ TEST_F(FriendsTest, RowsFromOneTemplateAndTheChatButtonByEachEntry) {
     EXPECT_TRUE(rowButton(1, "btnChat")->isVisible());
 }
 
+TEST_F(FriendsTest, AFriendWithIdZeroIsDeletedByItsOwnId) {
+    // The confirm button's default tag must not stand in for id 0.
+    listsInTurn({{buddy(801, "张飞燕"), buddy(0, "关云岚")}});
+    openFriends();
+    answerWith("buddy.delete", {});
+    ASSERT_TRUE(driver.tap(rowButton(1, "btnDelete")));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->confirmButton->getTag(), 0);
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tap(warnBox()->confirmButton));
+    settle("buddy.delete", 1);
+    EXPECT_EQ(requests("buddy.delete")[0]->getInt("id"), 0);
+}
+
 TEST_F(FriendsTest, AddingSendsTheTypedNameAsItIs) {
     listsInTurn({{buddy(1, "甲")}});
     Friend* p = openFriends();

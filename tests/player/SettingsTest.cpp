@@ -7,6 +7,7 @@
 #include "core/Helpers.h"
 #include "core/PluginChannel.h"
 #include "login/LoginLayer2.h"
+#include "messaging/EmailSend.h"
 #include "platform/engine/Platform.h"
 #include "platform/render/TestDriverScreenshot.h"
 #include "platform/sdk/QuickSDK.h"
@@ -223,6 +224,26 @@ TEST_F(SettingsTest, ThePrivacyButtonStaysHiddenAndItsReplyOpensTheViewer) {
     EXPECT_EQ(popupText(), "没有");
 }
 
+TEST_F(SettingsTest, TheGmMailDialogIsStackedOnTheWindowAndClosingItKeepsTheBottomBarHidden) {
+    openSettings();
+    BaseSet* base = page<BaseSet>();
+    ASSERT_NE(base, nullptr);
+    menu->setBottomVisible(false);  // as the settings window leaves it
+    ASSERT_TRUE(driver.tapWidget(base->gmMailButton));
+    EmailSend* mail = childOfTypeOn<EmailSend>(settings);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(mail->isNested);
+    EXPECT_EQ(mail->getLocalZOrder(), 1000);
+    EXPECT_EQ(mail->receiverBox->getText(), g_getText("gm_mail"));
+    EXPECT_TRUE(mail->refreshParent);
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tapWidget(mail->closeButton));
+    driver.advance(1.0);
+    EXPECT_EQ(childOfTypeOn<EmailSend>(settings), nullptr);
+    EXPECT_FALSE(menu->isBottomVisible()) << "a stacked dialog leaves the bar to the window under it";
+    EXPECT_TRUE(onStage(settings));
+}
+
 TEST_F(SettingsTest, LogoutAsksThenGoesToTheLoginScreenAndLogsTheSdkOutOnlyWhereAsked) {
     struct Case {
         int channelType;
@@ -264,6 +285,52 @@ TEST_F(SettingsTest, LogoutAsksThenGoesToTheLoginScreenAndLogsTheSdkOutOnlyWhere
         menu = nullptr;
         settings = nullptr;
     }
+}
+
+TEST_F(SettingsTest, TheSdksLogoutSuccessAfterTheGamesLogoutBuildsNoSecondLoginScene) {
+    sdk::QuickSDKStandIn::reset();
+    sdk::QuickSDKStandIn::setChannelType(32);
+    PluginChannel::getInstance()->resetForTests();
+    PluginChannel::getInstance()->loadPlugins();
+    ASSERT_TRUE(sdk::QuickSDKStandIn::fireInitSuccess());
+    driver.frame();
+    ASSERT_TRUE(sdk::QuickSDKStandIn::hasLogoutNotifier());
+    gIsAnySdkLogined = true;
+    int built = 0;
+    PluginChannel::LoginScreen hooks;
+    hooks.createScene = [&built] {
+        ++built;
+        return eng::Scene::create();
+    };
+    PluginChannel::setLoginScreen(hooks);
+    openSettings();
+    BaseSet* base = page<BaseSet>();
+    ASSERT_NE(base, nullptr);
+    ASSERT_TRUE(driver.tapWidget(base->logoutButton));
+    ASSERT_NE(warnBox(), nullptr);
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tap(warnBox()->confirmButton));
+    driver.frame();
+    ASSERT_EQ(sdk::QuickSDKStandIn::callCount("logout"), 1u);
+    EXPECT_EQ(built, 1);
+    eng::Scene* login = scene();
+
+    ASSERT_TRUE(sdk::QuickSDKStandIn::fireLogoutSuccess());
+    driver.frame();
+    driver.frame();
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(scene(), login);
+    EXPECT_FALSE(gIsAnySdkLogined);
+
+    // A logout the SDK makes on its own still returns to the login screen.
+    ASSERT_TRUE(sdk::QuickSDKStandIn::fireLogoutSuccess());
+    driver.frame();
+    driver.frame();
+    EXPECT_EQ(built, 2);
+    EXPECT_NE(scene(), login);
+    PluginChannel::setLoginScreen({});
+    menu = nullptr;
+    settings = nullptr;
 }
 
 // ---- push settings ----

@@ -3,6 +3,8 @@
 // rent panel, and the hero boxes ending on the storage page.
 #include "PlayerTestSupport.h"
 
+#include <climits>
+
 #include "core/DataCacheManager.h"
 #include "core/Formulas.h"
 #include "core/UserInfo.h"
@@ -65,6 +67,9 @@ TEST(StorageGrid, CellPriceRisesToTwentyNineCellsThenFalls) {
     const std::pair<int, int> cases[] = {{4, 188}, {5, 376}, {29, 4888}, {30, 4700}, {35, 3760}};
     for (const auto& [cells, price] : cases) EXPECT_EQ(storecycle::cellPrice(188, cells), price) << cells;
     EXPECT_EQ(storecycle::cellPrice(100, 5), 200);
+    // Counts below the free cells or far past the grid, and a negative base, cost nothing, never a credit.
+    const std::pair<int, int> nothing[] = {{188, 3}, {188, 2}, {188, -7}, {188, 56}, {188, INT_MIN}, {-188, 5}};
+    for (const auto& [base, cells] : nothing) EXPECT_EQ(storecycle::cellPrice(base, cells), 0) << base << " " << cells;
 }
 
 TEST(StorageGrid, ChooserCounts) {
@@ -168,10 +173,29 @@ TEST_F(StorageTest, GridShowsThePiecesTheLockAndThePageLabel) {
     EXPECT_EQ(cellOf(s, 0)->getTag(), 7);
     // Equipment 3 is not in the catalogue: the piece after it moves up.
     EXPECT_EQ(cellOf(s, 1)->getTag(), 9);
-    auto* icon = eng::ui::seekWidgetByName<eng::ui::Widget>(cellOf(s, 1), "icon");
-    ASSERT_NE(icon, nullptr);
-    EXPECT_NE(icon->getChildByName("bindMark"), nullptr);
+    // The picture lies on the page over its cell, the name on the cell: the dark name at quality 40.
+    const std::pair<int, const char*> names[] = {{0, "装备1"}, {1, "暗装备2"}};
+    for (const auto& [k, name] : names) {
+        SCOPED_TRACE(k);
+        eng::ui::Button* cell = cellOf(s, k);
+        auto* text = dynamic_cast<eng::ui::Text*>(cell->getChildByName("pieceName"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getString(), name);
+        EXPECT_EQ(text->getFontSize(), 18);
+        EXPECT_EQ(text->getPosition(), eng::Vec2(cell->getContentSize().width / 2, cell->getContentSize().height - 18));
+        auto* pic = eng::ui::seekWidgetByName<eng::ui::Widget>(s->pageView->getPage(0), "piece" + std::to_string(k));
+        ASSERT_NE(pic, nullptr);
+        EXPECT_EQ(pic->getParent(), s->pageView->getPage(0));
+        EXPECT_EQ(pic->getLocalZOrder(), 30);
+        EXPECT_EQ(pic->getPosition(), cell->getPosition() + eng::Vec2(16, 36));
+    }
+    auto* pic = eng::ui::seekWidgetByName<eng::ui::Widget>(s->pageView->getPage(0), "piece1");
+    EXPECT_NE(pic->getChildByName("bindMark"), nullptr);
     EXPECT_NE(eng::ui::seekWidgetByName<eng::ui::Widget>(s->pageView->getPage(1), "lockCell"), nullptr);
+    auto* pageLabel = dynamic_cast<eng::ui::Text*>(s->tempLayer->getChildByTag(StoreCycle::kPageLabelTag));
+    ASSERT_NE(pageLabel, nullptr);
+    EXPECT_EQ(pageLabel->getPosition(), eng::Vec2(s->tempLayer->getContentSize().width / 2, 258));
+    EXPECT_EQ(pageLabel->getTextColor(), eng::Color4B(255, 255, 0, 255));
 }
 
 TEST_F(StorageTest, SelectionTakeBackAndUnbind) {
@@ -195,7 +219,9 @@ TEST_F(StorageTest, SelectionTakeBackAndUnbind) {
     EXPECT_EQ(requests("equipment_product.get_recycle_equipment")[0]->getInt("ep_id"), 9);
     EXPECT_NE(DataCacheManager::getInstance()->getEquipmentPById(500), nullptr);
     EXPECT_FALSE(s->getEpVvById(9));
-    EXPECT_EQ(cellOf(s, 1)->getTag(), cellOf(s, 1)->getTag());
+    EXPECT_EQ(cellOf(s, 0)->getTag(), 7);
+    EXPECT_NE(cellOf(s, 1)->getTag(), 9) << "the taken piece's cell is empty now";
+    EXPECT_EQ(cellOf(s, 1)->getChildByName("pieceName"), nullptr);
     unblock();
 
     auto owned = std::make_shared<EquipmentProduct>(70, 1);
@@ -288,6 +314,25 @@ TEST_F(RentTest, NoRentalOffersOneMoreCellAndARentRebuilds) {
     EXPECT_EQ(s->rentedCellCount, 5);
     EXPECT_EQ(s->rentType, 1);
     EXPECT_EQ(UserInfo::getInstance()->gold, purse - 300);
+}
+
+TEST_F(RentTest, ANegativePriceFromTheServerCreditsNoGold) {
+    StoreCycle* s = openRenting(4, 0);
+    ASSERT_NE(s, nullptr);
+    unblock();
+    answerWith("equipment_product.lent_box_query",
+               {{"price", Variant("-300")}, {"discount", Variant("")}, {"time_limit", Variant(g_serverTime_sec)}});
+    ASSERT_TRUE(driver.tapWidget(dynamic_cast<eng::ui::Button*>(s->rentPanel->getChildByTag(20))));
+    settle("equipment_product.lent_box_query", 2);
+    ASSERT_EQ(s->priceText->getString(), "-300");
+    unblock();
+    const int purse = UserInfo::getInstance()->gold;
+    answerWith("equipment_product.lent_box", {{"time_limit", Variant(g_serverTime_sec + 3600)}, {"discount", Variant(100)}});
+    ASSERT_TRUE(driver.tapWidget(eng::ui::seekWidgetByName<eng::ui::Button>(s->rentPanel, "btnConfirm")));
+    confirm();
+    settle("equipment_product.lent_box", 1);
+    EXPECT_EQ(s->cellCount, 5);
+    EXPECT_EQ(UserInfo::getInstance()->gold, purse);
 }
 
 TEST_F(RentTest, ARunningRentalRenewsAndTermsAfterEightHaveNoMonth) {
@@ -393,6 +438,38 @@ TEST_F(HeroCycleTest, SelectingMovesTheLookAndAnUnbindEndsOnTheStoragePage) {
     StoreCycle* s = storage();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->pageView->getPageCount(), 1) << "the storage page's request kept its handler";
+    EXPECT_TRUE(settings->getTabButton(4)->isSelected());
+}
+
+TEST_F(HeroCycleTest, TakingAHeroBackAsksWithItsNameSendsItsIdAndEndsOnTheStoragePage) {
+    HeroCycle* h = openHeroes({"0,0,1,0,0,55,一区", "0,0,2,0,0,57,二区"});
+    ASSERT_NE(h, nullptr);
+    unblock();
+    ASSERT_TRUE(driver.tapWidget(box(h, 0)));
+    ASSERT_TRUE(driver.tapWidget(h->takeButton));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("get_hero_ask"), {std::string("关羽")}));
+
+    // A refusal shows the server's text and leaves the page as it is.
+    answerWith("equipment_product.get_recycle_swordman", {{"message", Variant("武将已满")}});
+    confirm();
+    settle("equipment_product.get_recycle_swordman", 1);
+    EXPECT_EQ(requests("equipment_product.get_recycle_swordman")[0]->getInt("sc_id"), 55);
+    EXPECT_EQ(popupText(), "武将已满");
+    driver.frame();
+    driver.frame();
+    EXPECT_TRUE(settings->getTabButton(5)->isSelected());
+    unblock();
+
+    answerWith("equipment_product.get_recycle_swordman", {});
+    ASSERT_TRUE(driver.tapWidget(h->takeButton));
+    confirm();
+    settle("equipment_product.get_recycle_swordman", 2);
+    EXPECT_EQ(popupText(), g_formatString(g_getText("success_get_hero"), {std::string("关羽")}));
+    driver.frame();
+    driver.frame();
+    settle("equipment_product.recycle_equipment", 1);
+    EXPECT_NE(storage(), nullptr);
     EXPECT_TRUE(settings->getTabButton(4)->isSelected());
 }
 

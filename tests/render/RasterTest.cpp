@@ -140,6 +140,68 @@ TEST(RasterTest, PngFilesRoundTripAndBadFilesFailWithAReason) {
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
+// A two-texel picture (red | blue) stretched four times, turned a quarter clockwise and faded to half,
+// over a gradient of one-pixel rows, under a clip that cuts away one of its corners. The sprite covers
+// columns 8..11 and rows 2..9; along its rows the bilinear filter goes from red to blue.
+TEST(RasterTest, AClippedTurnedFadedSpriteOverAGradientGivesTheWorkedOutPixels) {
+    auto gradient = [](int y) { return RGBA(static_cast<uint8_t>(16 * y), 0, static_cast<uint8_t>(255 - 16 * y)); };
+    Image sprite(2, 1);
+    sprite.setPixel(0, 0, kRed);
+    sprite.setPixel(1, 0, kBlue);
+    // (u, v) -> (12 - 4v, 2 + 4u).
+    const Affine xf = Affine::translate(12, 2) * Affine{0, 1, -1, 0, 0, 0} * Affine::scale(4, 4);
+    struct Point {
+        const char* what;
+        int x, y;
+        RGBA want;
+    } points[] = {
+        // Inside: half of the filtered sprite colour over half of the row's gradient.
+        {"top-left corner, pure red", 8, 2, RGBA(144, 0, 112)},
+        {"an eighth of the way to blue", 10, 4, RGBA(144, 0, 111)},
+        {"centre row, five eighths blue", 9, 6, RGBA(96, 0, 159)},
+        {"three eighths blue", 9, 5, RGBA(120, 0, 135)},
+        {"right edge, pure red", 11, 3, RGBA(152, 0, 104)},
+        {"bottom-left corner, pure blue", 8, 9, RGBA(72, 0, 183)},
+        // Outside the sprite or inside the clipped corner: the gradient alone.
+        {"left of the sprite", 7, 2, gradient(2)},
+        {"right of the sprite", 12, 5, gradient(5)},
+        {"above", 9, 1, gradient(1)},
+        {"below", 9, 10, gradient(10)},
+        {"clipped corner", 11, 9, gradient(9)},
+        {"clipped corner's edge", 10, 8, gradient(8)},
+    };
+    // The clip as rectangles and as one byte per pixel must cut the same.
+    for (bool bytes : {false, true}) {
+        Mask clip(16, 16, 0);
+        Painter(&clip, 1.f).fillRect(Affine(), 10, 8, 6, 8, RGBA());
+        clip.invert();
+        if (bytes) clip.set(0, 15, 0); // one pixel set on its own, far from the sprite, makes it bytes
+        ASSERT_EQ(clip.isRegion(), !bytes);
+        Image img(16, 16, kBlack);
+        Painter p(&img);
+        for (int y = 0; y < 16; ++y) p.fillRect(Affine(), 0, static_cast<float>(y), 16, 1, gradient(y));
+        p.setClip(&clip);
+        p.drawImage(xf, sprite, RGBA(), 0.5f);
+        for (const auto& pt : points)
+            EXPECT_TRUE(isColour(img.pixel(pt.x, pt.y), pt.want, 2))
+                << pt.what << (bytes ? " (byte clip)" : " (region clip)") << ": " << int(img.pixel(pt.x, pt.y).r)
+                << "," << int(img.pixel(pt.x, pt.y).g) << "," << int(img.pixel(pt.x, pt.y).b);
+    }
+}
+
+TEST(RasterTest, AdditivePaintAddsItsTintedLight) {
+    Image img(3, 1, RGBA(100, 50, 0));
+    Image spark(1, 1, RGBA(100, 200, 255, 255));
+    Painter p(&img);
+    p.setBlend(Painter::Blend::Add);
+    p.drawImage(Affine(), spark, RGBA(255, 255, 255), 1.f);
+    p.drawImage(Affine::translate(1, 0), spark, RGBA(255, 128, 0), 0.5f);
+    p.fillRect(Affine(), 2, 0, 1, 1, RGBA(40, 40, 40), 0.5f);
+    EXPECT_TRUE(isColour(img.pixel(0, 0), RGBA(200, 250, 255), 1)) << "added, saturating";
+    EXPECT_TRUE(isColour(img.pixel(1, 0), RGBA(150, 100, 0), 2)) << "tinted and faded before adding";
+    EXPECT_TRUE(isColour(img.pixel(2, 0), RGBA(120, 70, 20), 1)) << "rectangles add too";
+}
+
 TEST(RasterTest, SingularTransformsDrawNothing) {
     Image img(4, 4, kBlack);
     Painter p(&img);

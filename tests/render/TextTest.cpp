@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +33,53 @@ TEST(TextTest, TheDefaultFontIsFoundAndDrawsChinese) {
     EXPECT_GT(ink.w, 30) << "two full-width characters at 24 points";
     EXPECT_GT(ink.h, 12);
     EXPECT_NEAR(pic.textWidth, 48, 6);
+}
+
+TEST(TextTest, AGlyphFromTheCacheDrawsTheSamePixelsAsWhenItWasFirstRasterised) {
+    TextStyle st;
+    st.size = 22;
+    st.color = RGBA(250, 200, 40, 230);
+    for (const char* text : {"ab中", "中ba", "a b"}) {
+        purgeFontCache();
+        TextPicture cold, warm;
+        ASSERT_TRUE(renderText(text, st, 1.5f, &cold));
+        GlyphCacheStats afterMiss = glyphCacheStats();
+        EXPECT_GT(afterMiss.misses, 0u) << text;
+        purgeTextPictures(); // laid out again, from the kept glyphs
+        ASSERT_TRUE(renderText(text, st, 1.5f, &warm));
+        GlyphCacheStats afterHit = glyphCacheStats();
+        EXPECT_EQ(afterHit.misses, afterMiss.misses) << text << ": every glyph came from the cache";
+        EXPECT_GT(afterHit.hits, afterMiss.hits) << text;
+        ASSERT_EQ(cold.image.width(), warm.image.width()) << text;
+        ASSERT_EQ(cold.image.height(), warm.image.height()) << text;
+        size_t bytes = static_cast<size_t>(cold.image.width()) * cold.image.height() * 4;
+        EXPECT_EQ(std::memcmp(cold.image.data(), warm.image.data(), bytes), 0) << text;
+    }
+}
+
+TEST(TextTest, ATextIsLaidOutAgainOnlyWhenItsTextOrStyleChanged) {
+    TextStyle st;
+    st.size = 18;
+    auto first = textPicture("Server 1", st, 1.f);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(textPicture("Server 1", st, 1.f), first) << "unchanged: the same picture";
+    TextStyle red = st;
+    red.color = RGBA(255, 0, 0);
+    TextStyle bigger = st;
+    bigger.size = 19;
+    struct Case {
+        const char* what;
+        std::string text;
+        TextStyle style;
+        float ppp;
+    } changes[] = {{"text", "Server 2", st, 1.f}, {"colour", "Server 1", red, 1.f},
+                   {"size", "Server 1", bigger, 1.f}, {"scale", "Server 1", st, 2.f}};
+    for (const auto& c : changes) {
+        auto other = textPicture(c.text, c.style, c.ppp);
+        ASSERT_TRUE(other) << c.what;
+        EXPECT_NE(other, first) << c.what;
+    }
+    EXPECT_EQ(textPicture("Server 1", st, 1.f), first) << "still kept after the others";
 }
 
 TEST(TextTest, AlignmentPlacesTheTextInsideItsBox) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/base/FileUtils.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Label.h"
@@ -90,6 +92,63 @@ TEST_F(UiSceneTest, AListShowsOnlyTheRowsInsideItsFrameAtItsScrollPosition) {
     EXPECT_EQ(describe(boundsOf(img, colour(kBlue))), describe(IntRect{10, 50, 40, 20}));
     EXPECT_EQ(describe(boundsOf(img, colour(kGreen))), describe(IntRect{10, 40, 40, 10}));
     EXPECT_TRUE(boundsOf(img, colour(kRed)).empty());
+}
+
+// A node whose drawer counts the rows it is drawn in.
+class RowMark : public Node {
+public:
+    static RowMark* create(int row) {
+        auto* m = new RowMark();
+        m->row = row;
+        m->autorelease();
+        return m;
+    }
+    int row = 0;
+};
+
+TEST_F(UiSceneTest, OnlyTheRowsInsideAClippingListAreDrawn) {
+    static std::vector<int> drawn;
+    registerDrawer<RowMark>([](const RowMark& m, DrawContext&) { drawn.push_back(m.row); });
+    auto* list = ui::ListView::create();
+    list->setContentSize(Size(40, 30));
+    list->setPosition(Vec2(10, 10));
+    scene_->addChild(list);
+    for (int i = 0; i < 200; ++i) {
+        auto* row = panel(nullptr, Color3B(0, 0, 255), 0, 0, 40, 10);
+        row->addChild(RowMark::create(i));
+        list->pushBackCustomItem(row);
+    }
+    driver_.runScene(scene_);
+    driver_.frame();
+    struct Case {
+        const char* what;
+        float innerY;
+        std::vector<int> want;
+    } cases[] = {
+        {"top (the next row only touches the edge)", -(2000.f - 30.f), {0, 1, 2}},
+        {"a row cut at each edge", -(2000.f - 30.f) + 105.f, {10, 11, 12, 13}},
+        {"bottom", 0.f, {197, 198, 199}},
+    };
+    for (const auto& c : cases) {
+        list->setInnerContainerPosition(Vec2(0, c.innerY));
+        drawn.clear();
+        Image img = draw();
+        EXPECT_EQ(drawn, c.want) << c.what;
+        // What is drawn fills the list's frame: no row that shows was left out.
+        EXPECT_EQ(describe(boundsOf(img, colour(kBlue))), describe(IntRect{10, 40, 40, 30})) << c.what;
+    }
+    // A holder without a size of its own is drawn wherever it is: its children may be anywhere.
+    auto* holder = Node::create();
+    holder->addChild(RowMark::create(1000));
+    list->getInnerContainer()->addChild(holder);
+    holder->setPosition(Vec2(0, 5000));
+    drawn.clear();
+    draw();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 1000), 1);
+    list->setClippingEnabled(false);
+    drawn.clear();
+    draw();
+    EXPECT_EQ(drawn.size(), 201u) << "a list that does not clip shows every row";
 }
 
 TEST_F(UiSceneTest, TextIsDrawnInsideItsBoxWithItsColourAndAlignment) {

@@ -167,6 +167,18 @@ TEST_F(AuctionDialogTest, TheBidBoxTakesSixDigitsAndTheQuestionNamesBidQuantityA
     EXPECT_EQ(quote->bidBox->getText(), "123456");
     ASSERT_TRUE(driver.tapWidget(quote->btnSale));
     EXPECT_EQ(questionText(), g_formatString(g_getText("sure_auction_quote"), {123456, 4, "铁矿石"}));
+
+    // Digits only; a bid set below 0 asks and sends 0, never a negative bid.
+    scene()->removeChildByTag(kWarnBoxTag);
+    quote->bidBox->setText("");
+    ASSERT_TRUE(driver.typeInto(quote->bidBox, "-90"));
+    EXPECT_EQ(quote->bidBox->getText(), "90");
+    quote->bidBox->setText("-90");
+    ASSERT_TRUE(driver.tapWidget(quote->btnSale));
+    EXPECT_EQ(questionText(), g_formatString(g_getText("sure_auction_quote"), {0, 4, "铁矿石"}));
+    ASSERT_TRUE(confirmQuestion());
+    ASSERT_TRUE(roundTrip("user_trade.quote", 2));
+    EXPECT_EQ(requests("user_trade.quote").back()->getInt("quote"), 0);
 }
 
 TEST_F(AuctionDialogTest, ARefusedBidKeepsTheDialogTheBidAndTheGold) {

@@ -231,11 +231,38 @@ TEST_F(AuctionSellTest, ANewSaleOpensAtOneAndZeroThenTakesTheSuggestedPrice) {
     EXPECT_EQ(d->quantityBox->getText(), "3");
     EXPECT_EQ(fee(d), "10");
 
-    // No price (or a negative one) empties the fee, and the question names 0.
+    // The boxes take digits only; a text set below 0 reads as 0: no price empties the fee, and the
+    // question names 0.
     ASSERT_TRUE(driver.typeInto(d->priceBox, "-5"));
+    EXPECT_EQ(d->priceBox->getText(), "5");
+    d->priceBox->setText("-5");
+    d->editBoxReturn(d->priceBox);
     EXPECT_EQ(fee(d), "");
     ASSERT_TRUE(driver.tapWidget(d->btnSale));
     EXPECT_EQ(questionText(), g_formatString(g_getText("sure_auction_sell"), {0}));
+    ASSERT_NE(warnBox(), nullptr);
+    answer("user_trade.add_pro", nullptr);
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tap(warnBox()->confirmButton));
+    ASSERT_TRUE(pumpUntil([&] { return requests("user_trade.add_pro").size() == 1; }));
+    EXPECT_EQ(requests("user_trade.add_pro")[0]->getInt("offer"), 0);
+    EXPECT_EQ(requests("user_trade.add_pro")[0]->getInt("num"), 3);
+}
+
+TEST_F(AuctionSellTest, AStackSaleOfLessThanOneSendsNothing) {
+    ownStack(501, 5);
+    AuctionSellSubmit* d = sellDialog(10, 501, 100, 1, 0);
+    for (const char* quantity : {"0", "-3"}) {
+        SCOPED_TRACE(quantity);
+        d->quantityBox->setText(quantity);
+        ASSERT_TRUE(driver.tapWidget(d->btnSale));
+        EXPECT_EQ(warnBox(), nullptr);
+        EXPECT_EQ(popupText(), g_getText("number_err"));
+        scene()->removeChildByTag(kPopBoxTag);
+    }
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(requests("user_trade.add_pro").empty());
+    EXPECT_EQ(DataCacheManager::getInstance()->getUserPropertyByProId(501)->count, 5);
 }
 
 TEST_F(AuctionSellTest, ARefusedSuggestionLeavesThePriceAlone) {

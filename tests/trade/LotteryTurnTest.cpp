@@ -332,6 +332,40 @@ TEST_F(LotteryTest, ARefusedTurnTakesNothingAndBringsTheControlsBack) {
     expectControlsBack(w);
 }
 
+TEST_F(LotteryTest, AnUnansweredPlayEndsWithTheSweepChargesNothingAndALateReplyIsIgnored) {
+    LotteryTurn* w = open();
+    hold(w, 60);
+    release(w);  // no answer: the server stays silent
+    ASSERT_TRUE(pumpUntil([&] { return requests("activity.lucky_play").size() == 1; }));
+    EXPECT_EQ(w->state(), LotteryTurn::State::WAITING);
+    // The chances button cannot take the reply slot meanwhile.
+    driver.tapWidget(w->chancesButton);
+    driver.frame();
+    EXPECT_TRUE(requests("help.help_detail").empty());
+    EXPECT_EQ(w->state(), LotteryTurn::State::WAITING);
+
+    // The one-second timer sweeps the overlay after 20 s of server time.
+    for (int i = 0; i < 20; ++i) user()->globalSchedule(1);
+    driver.frame();
+    EXPECT_EQ(w->state(), LotteryTurn::State::WAITING) << "not swept yet";
+    user()->globalSchedule(1);
+    ASSERT_EQ(scene()->getChildByTag(kWaitingLayerTag), nullptr);
+    driver.frame();
+    expectControlsBack(w);
+    EXPECT_TRUE(w->chancesButton->isTouchEnabled());
+    EXPECT_EQ(w->powerBar->getPercent(), 1);
+    EXPECT_EQ(user()->gold, 500);
+
+    // The reply that comes after all that is not a turn.
+    auto late = sfs::SFSObject::newInstance();
+    late->putInt("result", 3);
+    push("activity.lucky_play", late);
+    driver.advance(16);
+    EXPECT_EQ(w->pointer->getRotation(), 0);
+    EXPECT_EQ(user()->gold, 500);
+    expectControlsBack(w);
+}
+
 TEST_F(LotteryTest, TheRewardsComeAtTheTurnsEndInAPopUpThatStays) {
     LotteryTurn* w = open();
     answerPlay(7);

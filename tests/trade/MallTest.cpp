@@ -153,6 +153,28 @@ TEST_F(MallTest, GoodsFillPagesOfTwelveTopRowFirst) {
     }
 }
 
+TEST_F(MallTest, ARefusedListShowsItsMessageAndOffersNothing) {
+    ts::LoopbackServer* loopback = server.get();
+    server->onExtension("mall.list", [loopback](const ts::ExtensionCall& call) {
+        auto p = sfs::SFSObject::newInstance();
+        p->putUtfString("message", "商城维护中");
+        auto list = sfs::SFSArray::newInstance();
+        auto e = sfs::SFSObject::newInstance();
+        e->putInt("goods_id", 11);
+        list->addSFSObject(e);
+        p->putSFSArray("goods_array", list);
+        loopback->push(call.userId, "mall.list" + std::to_string(call.params ? call.params->getInt("type") : 0), p);
+        return sfs::SFSObjectPtr();
+    });
+    MallTab* mall = openMall();
+    MallProp* p = page<MallProp>(mall);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(popupText(), "商城维护中");
+    EXPECT_TRUE(p->goods.empty());
+    EXPECT_EQ(p->grid.pageCount(), 0);
+    EXPECT_TRUE(onStage(mall));
+}
+
 TEST_F(MallTest, CellsShowPriceCurrencyAndCatalogueName) {
     answerGoods(10, {1, 3, 999});
     MallProp* p = page<MallProp>(openMall());
@@ -459,6 +481,26 @@ TEST_F(SkillShopTest, OffersFillPagesOfEight) {
         }
         mall->removeFromParent();
     }
+}
+
+TEST_F(SkillShopTest, ARefusedListShowsItsMessageAndOffersNothing) {
+    answerGoods(10, {});
+    MallTab* mall = openMall();
+    answer("user_swordman.skill_list", [](sfs::SFSObjectPtr& p) {
+        p->putUtfString("message", "将魂商店未开放");
+        auto list = sfs::SFSArray::newInstance();
+        auto e = sfs::SFSObject::newInstance();
+        e->putInt("pro_id", 1);
+        e->putInt("price", 50);
+        list->addSFSObject(e);
+        p->putSFSArray("skill_array", list);
+    });
+    tab(mall, 3, "user_swordman.skill_list", 1);
+    MallSkill* s = page<MallSkill>(mall);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(popupText(), "将魂商店未开放");
+    EXPECT_TRUE(s->offers.empty());
+    EXPECT_EQ(s->grid.pageCount(), 0);
 }
 
 TEST_F(SkillShopTest, BuyingNeedsASelectionAndEnoughSoul) {

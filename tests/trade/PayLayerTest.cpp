@@ -47,11 +47,11 @@ protected:
             p->putSFSArray("goods_array", list);
         });
     }
-    PayLayer* open() {
+    PayLayer* open(size_t nth = 1) {
         auto* w = PayLayer::create();
         menu->addChild(w, 20, TopMenu::kPayScreenTag);
         driver.frame();
-        EXPECT_TRUE(roundTrip("product.list"));
+        EXPECT_TRUE(roundTrip("product.list", nth));
         return w;
     }
     eng::ui::Button* buyButton(PayLayer* w, int item) {
@@ -83,9 +83,21 @@ TEST_F(PayLayerTest, ListShowsEveryProductAndItsLimitBadge) {
     }
 }
 
-TEST_F(PayLayerTest, EmptyListRemovesTheTemplate) {
+TEST_F(PayLayerTest, EmptyOrMissingListRemovesTheTemplate) {
     answerProducts({});
     EXPECT_EQ(0, open()->listView->getItemsCount());
+    // A reply that names no product list at all (or one of the wrong type) offers nothing either.
+    const std::function<void(sfs::SFSObjectPtr&)> replies[] = {
+        [](sfs::SFSObjectPtr&) {}, [](sfs::SFSObjectPtr& p) { p->putUtfString("goods_array", "none"); }};
+    size_t opened = 1;
+    for (const auto& fill : replies) {
+        menu->removeChildByTag(TopMenu::kPayScreenTag);
+        answer("product.list", fill);
+        PayLayer* w = open(++opened);
+        EXPECT_TRUE(w->products.empty());
+        EXPECT_EQ(0, w->listView->getItemsCount());
+        EXPECT_EQ(popup(), nullptr);
+    }
 }
 
 TEST_F(PayLayerTest, ReplyWithoutListOrKeysIsHarmless) {

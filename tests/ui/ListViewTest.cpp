@@ -1,5 +1,7 @@
 #include "UiTestUtil.h"
 
+#include <functional>
+
 using namespace eng;
 using namespace eng::ui;
 using uitest::TouchLog;
@@ -313,6 +315,37 @@ TEST_F(ListViewTest, ARowThatGrowsLaterMovesTheRowsBelow) {
 } // namespace
 
 namespace {
+
+// A frame lays out again only what changed; whatever the change, the frame leaves the rows where a
+// full layout puts them.
+TEST_F(ListViewTest, AFrameAfterAnyChangeOfARowLeavesTheRowsWhereAFullLayoutPutsThem) {
+    struct Case {
+        const char* what;
+        std::function<void(ListView*)> change;
+    } cases[] = {
+        {"nothing", [](ListView*) {}},
+        {"a row grows", [](ListView* l) { l->getItem(1)->setContentSize(Size(200, 90)); }},
+        {"a row is scaled", [](ListView* l) { l->getItem(0)->setScaleY(2.f); }},
+        {"a row is re-anchored", [](ListView* l) { l->getItem(2)->setAnchorPoint(Vec2(0.5f, 0.5f)); }},
+        {"a row is moved away", [](ListView* l) { l->getItem(1)->setPosition(Vec2(30, -400)); }},
+        {"the container is resized", [](ListView* l) { l->getInnerContainer()->setContentSize(Size(200, 900)); }},
+        {"the view is resized", [](ListView* l) { l->setContentSize(Size(200, 120)); }},
+    };
+    for (const auto& c : cases) {
+        fill(4);
+        list->setContentSize(Size(200, 300));
+        driver.frame();
+        c.change(list);
+        driver.frame();
+        std::vector<Vec2> framed;
+        for (Widget* w : list->getItems()) framed.push_back(w->getPosition());
+        Size inner = list->getInnerContainerSize();
+        list->refreshView();
+        for (size_t i = 0; i < framed.size(); ++i)
+            EXPECT_TRUE(framed[i].equals(list->getItems()[i]->getPosition())) << c.what << ": row " << i;
+        EXPECT_EQ(inner, list->getInnerContainerSize()) << c.what;
+    }
+}
 
 TEST_F(ListViewTest, AnUpdateLaysTheRowsOutOnceAtItsEnd) {
     fill(2);

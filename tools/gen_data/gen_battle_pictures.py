@@ -2,21 +2,18 @@
 """Generates the battle's sample pictures, sprite sheets and bitmap fonts under Resources/new.
 
 Standard library only and deterministic, so running it twice gives the same bytes. Every picture is
-small and tells itself apart: its own colour and a short stamped tag (soldier type, facing, frame).
+small and tells itself apart by its colour.
 Run from anywhere:  python3 tools/gen_data/gen_battle_pictures.py [--out Resources] [--check]
 
 Writes (paths under new/):
-  battle/soldier/army_1..3.plist + .png   the 360 soldier frames "soldier%d.png" (36 animations x 10)
-  city_in/soilder1..9.png                 a unit's picture per soldier type
-  battle/skill/bebeated, skill_last, skillattack .plist + .png   the loading scene's three sheets
-  battle/skill/701, 703, 705 .plist + .png                       the canned fight's skill sheets
+  battle/skill/bebeated.plist + .png      the loading scene's hit sheet
   city_out/selected1..6, selected11..16.png                      the rings under units
-  city_out/myself.png, info%d.png                                unit markers (the flags come with the world map's)
+  city_out/info%d.png                     unit markers (the flags come with the world map's)
   fonts/word/xue.fnt, xueb.fnt + .png     the damage figures
   battle/<war type>/map_1..4.png          the four pictures of each war type's map
-  battle/hero_info.png, fight_info2.png, return_1.png, return_2.png, pvp/tiaozhan.png,
-  menu/open_chat.png, gui/selected01.png, selected02.png, pic/skill/701|703|705.png,
-  pic/hero_head/12.png, 15.png, city_out/gate1.png           panels, buttons and icons
+  gui/selected01.png, selected02.png      the check boxes
+The soldiers' sheets, the skills' sheets, the battle's panels and buttons with words, the soldiers'
+pictures, the skill icons, the heads and the own unit's marker are gen_pictures.py's.
 --check only compares the files on disk with what would be written.
 """
 import argparse
@@ -149,23 +146,6 @@ def atlas(files, base, cells, cols):
     files[base + ".plist"] = sheet_plist(os.path.basename(base) + ".png", frames)
 
 
-FACING = {1: "U", 2: "D", 3: "L", 4: "R"}
-ACTION = {1: "W", 2: "W", 3: "W", 4: "W", 5: "A", 6: "A", 7: "A", 8: "S", 9: "S", 10: "S"}
-
-
-def soldier_frame(n):
-    i = (n - 1) // 10
-    kind, facing, k = i // 4 + 1, i % 4 + 1, (n - 1) % 10 + 1
-    c = Canvas(64, 80)
-    body = hue(kind)
-    c.rect(16, 8 + (k % 2) * 2, 48, 60, body)
-    c.frame(16, 8 + (k % 2) * 2, 48, 60, BLACK)
-    c.disc(32, 68, 8, body)
-    c.text(20, 14, "%d%s" % (kind, FACING[facing]), BLACK)
-    c.text(20, 30, "%s%d" % (ACTION[k], k), BLACK)
-    return c
-
-
 def font(files, base, colour, scale):
     """A digits-only bitmap font: base.fnt and base.png."""
     gw, gh = 3 * scale, 5 * scale
@@ -197,23 +177,11 @@ def battle_map(n, tone):
             for x in (k + y, k + 600 - y):
                 c.put(x, y, line)
     c.frame(0, 0, 904, 600, line, 3)
-    c.text(20, 20, "MAP %d" % n, (240, 240, 200, 255), 6)
     return c
 
 
 def build():
     files = {}
-    # Soldiers: 120 frames a sheet.
-    for s in range(3):
-        atlas(files, "new/battle/soldier/army_%d" % (s + 1),
-              [("soldier%d.png" % n, soldier_frame(n)) for n in range(s * 120 + 1, s * 120 + 121)], 12)
-    for kind in range(1, 10):
-        c = Canvas(64, 80)
-        c.rect(16, 8, 48, 60, hue(kind))
-        c.frame(16, 8, 48, 60, BLACK)
-        c.disc(32, 68, 8, hue(kind))
-        c.text(20, 20, "T%d" % kind, BLACK)
-        files["new/city_in/soilder%d.png" % kind] = c.data()
 
     # The loading scene's sheets.
     hits = []
@@ -222,22 +190,6 @@ def build():
         c.disc(30, 30, 8 + k * 3, (255, 120 - k * 15, 0, 200), 4 + k * 3)
         hits.append(("bebeated%d.png" % k, c))
     atlas(files, "new/battle/skill/bebeated", hits, 6)
-    atlas(files, "new/battle/skill/skill_last",
-          [("skill_last%d.png" % k, tagged(60, 60, hue(40 + k), "L%d" % k)) for k in range(1, 4)], 3)
-    atlas(files, "new/battle/skill/skillattack",
-          [("skillattack%d.png" % k, tagged(160, 60, (200, 40 + k * 20, 40, 230), "SKILL %d" % k, 3)) for k in range(1, 8)], 4)
-    # The canned fight's skills: an effect of four frames and the banner's tail.
-    for skill in SKILLS:
-        cells = []
-        for k in range(1, 5):
-            c = Canvas(160, 80)
-            c.disc(80, 40, 10 + k * 7, hue(skill + k * 3), 6 + k * 6)
-            c.text(60, 34, "%d" % skill, WHITE)
-            cells.append(("%d_%d.png" % (skill, k), c))
-        cells.append(("skilla%d.png" % skill, tagged(160, 80, hue(skill), "SK %d" % skill, 3)))
-        atlas(files, "new/battle/skill/%d" % skill, cells, 5)
-        icon = tagged(100, 100, hue(skill), "%d" % skill, 5)
-        files["new/pic/skill/%d.png" % skill] = icon.data()
 
     # Rings and markers.
     for k in list(range(1, 7)) + list(range(11, 17)):
@@ -249,16 +201,11 @@ def build():
                 if 0.55 + (k % 10) * 0.03 <= d <= 1.0:
                     c.put(x, y, colour)
         files["new/city_out/selected%d.png" % k] = c.data()
-    star = Canvas(24, 24)
-    star.disc(12, 12, 11, GOLD)
-    star.text(6, 7, "ME", BLACK, 1)
-    files["new/city_out/myself.png"] = star.data()
     for country in COUNTRIES:
         mark = Canvas(24, 24)
         mark.disc(12, 12, 11, hue(country * 11 + 5))
         mark.text(9, 7, str(country), BLACK, 2)
         files["new/city_out/info%d.png" % country] = mark.data()
-    files["new/city_out/gate1.png"] = tagged(90, 70, (150, 110, 70, 255), "GATE").data()
 
     font(files, "new/fonts/word/xue", RED, 4)
     font(files, "new/fonts/word/xueb", GOLD, 6)
@@ -266,22 +213,11 @@ def build():
         for n in range(1, 5):
             files[path % n] = battle_map(n, tone).data()
 
-    # Panels and buttons.
-    hero = tagged(500, 210, (30, 40, 70, 230), "HERO", 3, (200, 180, 120, 255))
-    hero.frame(60, 40, 170, 160, (200, 180, 120, 255))
-    files["new/battle/hero_info.png"] = hero.data()
-    files["new/battle/fight_info2.png"] = tagged(280, 290, (40, 30, 20, 230), "FIGHT", 3, (200, 180, 120, 255)).data()
-    files["new/battle/return_1.png"] = tagged(70, 70, (90, 60, 30, 255), "RET", 2, WHITE).data()
-    files["new/battle/return_2.png"] = tagged(70, 70, (140, 100, 50, 255), "RET", 2, WHITE).data()
-    # Under its opponent's 100-high head, one 120 pitch from the next.
-    files["new/battle/pvp/tiaozhan.png"] = tagged(100, 30, (170, 40, 30, 255), "FIGHT", 2, WHITE).data()
-    files["new/menu/open_chat.png"] = tagged(60, 60, (40, 90, 160, 255), "CHAT", 2, WHITE).data()
+    # The check boxes.
     files["new/gui/selected01.png"] = tagged(40, 40, (90, 90, 90, 255), "", 2, WHITE).data()
     on = tagged(40, 40, (90, 90, 90, 255), "", 2, WHITE)
     on.rect(10, 10, 30, 30, (60, 220, 80, 255))
     files["new/gui/selected02.png"] = on.data()
-    for head in (12, 15):
-        files["new/pic/hero_head/%d.png" % head] = tagged(100, 100, hue(head * 7), "H%d" % head, 4).data()
     return files
 
 

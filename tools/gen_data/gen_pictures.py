@@ -14,7 +14,14 @@ badge and name strip; the army-group window's title, the pop-ups' box and the sl
 and the troop screen's frame, sliders and arrows; the lottery wheel's face, pointer, buttons, bar,
 coins and the pictures of its sample prizes; the workshop's quality frames; the auction house's
 titles and the pictures of its sample listings; the march dialog's number boxes and silver mark;
-the ground tiles of the map outside a city.
+the ground tiles of the map outside a city; the battle's panels and buttons.
+Then (sample_screens.py) the login, server-list, role-creation and loading screens, the pictures
+many screens share, the head bar with the six resources, an icon for every prop, skill and
+equipment kind of the catalogues, the soldiers, every head the catalogues and the sample data
+name, and a sample for any other picture a layout, a catalogue or the code names
+(picture_names.py), at the size its widgets give it. Words on pictures are Chinese, from the
+string table where it has them (the font of fonts-wqy-microhei). Stored as palette pictures,
+but the map's land.
 
 Deterministic (no randomness, fixed drawing order). Needs Pillow (Debian's python3-pil).
 Run from anywhere:  python3 tools/gen_data/gen_pictures.py [--out Resources] [--check]
@@ -30,9 +37,16 @@ import sys
 import xml.etree.ElementTree as ET
 
 try:
-    from PIL import Image, ImageDraw, ImageFont
+    from PIL import Image, ImageDraw
 except ImportError:  # pragma: no cover - told to the user
     sys.exit("gen_pictures: Pillow is missing (apt-get install python3-pil)")
+
+import gen_battle_pictures
+import picture_names
+import sample_art
+import sample_battle
+import sample_screens
+from sample_art import shade
 
 MAP = 3200
 GRID = 80
@@ -55,25 +69,34 @@ CITY_COLOUR = {10: (214, 190, 120), 20: (196, 180, 140), 30: (180, 170, 150), 40
                45: (160, 160, 160), 50: (150, 130, 110), 60: (200, 160, 120), 70: (190, 150, 170),
                80: (230, 200, 90)}
 
-RING_BUTTONS = [("jincheng", "Enter", (70, 140, 200)), ("fengdi", "Manor", (90, 170, 90)),
-                ("armyhouse", "Army", (190, 120, 60)), ("chuzheng", "March", (200, 70, 60)),
-                ("maps_arrow", "Auto", (120, 120, 200))]
+RING_BUTTONS = [("jincheng", "进城", (70, 140, 200)), ("fengdi", "封地", (90, 170, 90)),
+                ("armyhouse", "军营", (190, 120, 60)), ("chuzheng", "出征", (200, 70, 60)),
+                ("maps_arrow", "自动", (120, 120, 200))]
 
 # Main menu buttons: file stem, caption, size.
-BAR_BUTTONS = [("liaotian", "Chat"), ("paihang", "Rank"), ("guojia", "Nation"), ("juntuan", "Army"),
-               ("geren", "Me"), ("wujiang", "Heroes"), ("fengdi", "Manor"), ("shangcheng", "Mall"),
-               ("xinjian", "Mail"), ("haoyou", "Friend"), ("luntan", "Forum"), ("shezhi", "Setup"),
-               ("baoguo", "Bag"), ("kuaijie", "More"), ("fuben", "Camp"), ("zhuanpan", "Wheel"),
-               ("fenghuo", "Beacon"), ("xunlian", "Train"), ("bangzhu", "Help")]
-HEAD_BUTTONS = [("huodong", "Event"), ("renwu", "Task"), ("jingji", "Arena"), ("tongzhi", "Invite")]
+BAR_BUTTONS = [("liaotian", "聊天"), ("paihang", "排行"), ("guojia", "国家"), ("juntuan", "军团"),
+               ("geren", "个人"), ("wujiang", "武将"), ("fengdi", "封地"), ("shangcheng", "商城"),
+               ("xinjian", "邮件"), ("haoyou", "好友"), ("luntan", "论坛"), ("shezhi", "设置"),
+               ("baoguo", "背包"), ("kuaijie", "更多"), ("fuben", "副本"), ("zhuanpan", "转盘"),
+               ("fenghuo", "烽火台"), ("xunlian", "训练"), ("bangzhu", "帮助")]
+HEAD_BUTTONS = [("huodong", "活动"), ("renwu", "任务"), ("jingji", "竞技"), ("tongzhi", "邀请")]
+# Country names by id, as the string table gives them.
+COUNTRY_KEYS = {0: ("country_fei", "无"), 1: ("country_liang", "凉"), 3: ("country_you", "幽"),
+                5: ("country_xu", "徐"), 6: ("country_yi", "益"), 7: ("country_jing", "荆"), 8: ("country_yang", "扬")}
+STRINGS = None
+
+
+def word(key, fallback):
+    """The string table's words for a function, or the fallback where the table has none."""
+    return STRINGS.get(key, fallback) if STRINGS else fallback
+
+
+def country_name(country):
+    return word(*COUNTRY_KEYS.get(country, ("", str(country))))
 BUTTON = 76
 HEAD_BUTTON = 60
 # The default head and the small heads of the role pictures a new player can choose.
 HEADS = ("default",) + tuple("male%d" % i for i in range(1, 29)) + tuple("female%d" % i for i in range(1, 11))
-
-
-def font():
-    return ImageFont.load_default()
 
 
 def read_records(path, tag, fields):
@@ -89,24 +112,11 @@ def read_records(path, tag, fields):
 
 
 def caption(draw, box, text, fill=(255, 255, 255, 255)):
-    x0, y0, x1, y1 = box
-    l, t, r, b = draw.textbbox((0, 0), text, font=font())
-    draw.text(((x0 + x1 - (r - l)) // 2 - l, (y0 + y1 - (b - t)) // 2 - t), text, font=font(), fill=fill)
-
-
-def shade(colour, factor):
-    return tuple(max(0, min(255, int(c * factor))) for c in colour[:3])
+    sample_art.words(draw, box, text, fill=fill)
 
 
 def round_button(size, colour, text, pressed):
-    w, h = size
-    img = Image.new("RGBA", size, (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    body = shade(colour, 0.7 if pressed else 1.0)
-    d.ellipse((1, 1, w - 2, h - 2), fill=body + (235,), outline=(40, 30, 20, 255), width=3)
-    d.ellipse((8, 8, w - 9, h - 9), outline=shade(colour, 1.3) + (255,), width=2)
-    caption(d, (0, 0, w, h), text)
-    return img
+    return sample_art.round_icon_button(size, colour, text, pressed)
 
 
 def panel(size, colour, alpha=220, border=(220, 190, 120)):
@@ -196,7 +206,7 @@ def flag(country):
     d = ImageDraw.Draw(img)
     d.line((4, 35, 4, 1), fill=(60, 40, 20, 255), width=3)
     d.rectangle((5, 2, 28, 18), fill=TONE[country] + (255,), outline=(30, 30, 30, 255))
-    caption(d, (5, 2, 28, 18), str(country))
+    caption(d, (5, 2, 28, 18), country_name(country))
     return img
 
 
@@ -224,7 +234,7 @@ def map_icon(pressed):
     d = ImageDraw.Draw(img)
     d.polygon([(40, 10), (48, 40), (40, 70), (32, 40)], fill=(180, 50, 40, 255))
     d.line((12, 40, 68, 40), fill=(60, 40, 20, 255), width=2)
-    caption(d, (0, 62, 80, 78), "Map", fill=(40, 30, 20, 255))
+    caption(d, (0, 62, 80, 78), "地图", fill=(40, 30, 20, 255))
     return img
 
 
@@ -237,15 +247,6 @@ def switch(index):
         d.polygon([(54, 22), (24, 40), (54, 58)], fill=(255, 240, 200, 255))
     else:            # collapse: an arrow to the right
         d.polygon([(26, 22), (56, 40), (26, 58)], fill=(255, 240, 200, 255))
-    return img
-
-
-def head_bar():
-    img = panel((450, 130), (40, 34, 28), alpha=230)
-    d = ImageDraw.Draw(img)
-    d.ellipse((18, 34, 102, 118), fill=(70, 60, 50, 255), outline=(220, 190, 120, 255), width=3)
-    for x, y in ((150, 30), (274, 30), (150, 58), (274, 58), (150, 90), (274, 90)):
-        d.rounded_rectangle((x, y, x + 110, y + 22), radius=6, fill=(20, 16, 12, 255))
     return img
 
 
@@ -277,13 +278,7 @@ def close_button():
 
 
 def head_picture(name):
-    img = Image.new("RGBA", (100, 100), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    d.ellipse((4, 4, 95, 95), fill=(120, 96, 72, 255), outline=(230, 200, 140, 255), width=4)
-    d.ellipse((32, 18, 68, 54), fill=(236, 200, 160, 255))
-    d.pieslice((18, 50, 82, 120), 180, 360, fill=(80, 60, 120, 255))
-    caption(d, (0, 78, 100, 96), name)
-    return img
+    return sample_art.head(sample_art.SMALL_HEAD, name)
 
 
 # ---- the chat window ----
@@ -304,7 +299,7 @@ def big_flag(country):
     d = ImageDraw.Draw(img)
     d.line((10, 118, 10, 4), fill=(60, 40, 20, 255), width=6)
     d.rectangle((13, 8, 96, 70), fill=TONE[country] + (255,), outline=(30, 30, 30, 255), width=2)
-    caption(d, (13, 8, 96, 70), str(country))
+    caption(d, (13, 8, 96, 70), country_name(country))
     return img
 
 
@@ -318,7 +313,7 @@ def chat_pictures():
     for country in (0,) + COUNTRIES:
         pics["new/public/flag_big%d.png" % country] = big_flag(country)
     title = panel((160, 44), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 160, 44), "Chat")
+    caption(ImageDraw.Draw(title), (0, 0, 160, 44), "聊天")
     pics["new/menu/title/liaotian.png"] = title
     pics["new/public/chat_send.png"] = panel((70, 52), (70, 140, 90), alpha=250)
     pics["new/public/chat_send2.png"] = panel((70, 52), (50, 100, 64), alpha=250)
@@ -330,9 +325,6 @@ def chat_pictures():
 
 # ---- the lottery wheel ----
 
-# The props and equipment pictures the stand-in server's prize list names.
-LOTTERY_PROPS = (10, 20, 30, 40, 50, 60, 70, 80, 90, 410, 411, 415, 420, 430, 510)
-LOTTERY_EQUIPMENT = (1, 2, 3)
 
 
 def wheel_face():
@@ -367,28 +359,23 @@ def lottery_pictures():
     pics = {}
     pics["new/menu/lotteryturn/lottery_bg.png"] = wheel_face()
     pics["new/menu/lotteryturn/lottery_turn1.png"] = wheel_pointer()
-    pics["new/menu/lotteryturn/lottery_start.png"] = round_button((110, 110), (200, 60, 40), "GO", False)
+    pics["new/menu/lotteryturn/lottery_start.png"] = round_button((110, 110), (200, 60, 40), "开始", False)
     pics["new/menu/lotteryturn/lotterySlider.png"] = panel((400, 28), (40, 30, 26), alpha=250)
     pics["new/menu/lotteryturn/lotteryProgress.png"] = panel((400, 28), (230, 170, 40), alpha=250)
-    pics["new/menu/lotteryturn/bean.png"] = coin((120, 180, 80), "B")
+    pics["new/menu/lotteryturn/bean.png"] = coin((120, 180, 80), "豆")
     title = panel((240, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Lucky Wheel")
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "幸运转盘")
     pics["new/menu/other/lotteryturn.png"] = title
-    pics["new/public/goldnull.png"] = coin((230, 190, 40), "G")
-    pics["new/public/silvernull.png"] = coin((200, 200, 210), "S")
+    pics["new/public/goldnull.png"] = coin((230, 190, 40), "金")
+    pics["new/public/silvernull.png"] = coin((200, 200, 210), "银")
     chances = panel((500, 80), (90, 60, 40), alpha=245)
-    caption(ImageDraw.Draw(chances), (0, 0, 500, 80), "Chances")
+    caption(ImageDraw.Draw(chances), (0, 0, 500, 80), word("probability", "概率"))
     pics["new/public/probablity.png"] = chances
     # The custom button style most screens ask for.
     pics["new/public/button12.png"] = panel((160, 52), (150, 100, 50), alpha=250)
     pics["new/public/button13.png"] = panel((160, 52), (110, 70, 36), alpha=250)
     pics["new/public/button14.png"] = panel((160, 52), (90, 90, 90), alpha=250)
-    for pid in LOTTERY_PROPS:
-        pics["new/pic/prop/%d.png" % pid] = round_button((64, 64), (90, 120, 160), str(pid), False)
-    for image in LOTTERY_EQUIPMENT:
-        piece = panel((64, 64), (110, 80, 130), alpha=250)
-        caption(ImageDraw.Draw(piece), (0, 0, 64, 64), "E%d" % image)
-        pics["new/pic/equipment/%d.png" % image] = piece
+    # Its prizes' pictures are the catalogues' icons.
     return pics
 
 
@@ -397,7 +384,7 @@ def country_pictures():
     of its lists (its big flags are the chat's)."""
     pics = {}
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Country")
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("country_rank", "国家"))
     pics["new/city_in/guojia.png"] = title
     frame = Image.new("RGBA", (84, 84), (0, 0, 0, 0))
     ImageDraw.Draw(frame).ellipse((2, 2, 81, 81), outline=(230, 200, 140, 255), width=5)
@@ -430,7 +417,7 @@ def city_out_pictures():
 def city_out_dialog_pictures(pics):
     """The army camp window's title (its pages use the public frames and the country's arrows)."""
     title = panel((220, 50), (70, 60, 40), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 220, 50), "Army Camp")
+    caption(ImageDraw.Draw(title), (0, 0, 220, 50), word("army_house", "军营"))
     pics["new/city_out/juntuanyingdi.png"] = title
 
 
@@ -439,7 +426,7 @@ def player_pictures():
     the honour pictures (1, 5, 25 and 125), the profile's bar, supply box and buttons."""
     pics = {}
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Player")
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("user_info", "个人信息"))
     pics["new/menu/title/geren.png"] = title
     for name in ("male3", "male5", "female1"):
         pics["new/pic/hero_head/%s.png" % name] = head_picture(name).resize((200, 200))
@@ -453,13 +440,13 @@ def player_pictures():
     pics["new/public/button30.png"] = panel((110, 56), (150, 100, 50), alpha=250)
     pics["new/public/button31.png"] = panel((110, 56), (110, 70, 36), alpha=250)
     rank = panel((100, 36), (60, 90, 150), alpha=250)
-    caption(ImageDraw.Draw(rank), (0, 0, 100, 36), "Rank")
+    caption(ImageDraw.Draw(rank), (0, 0, 100, 36), "排行")
     pics["new/public/lowerLine5.png"] = rank
     friends = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(friends), (0, 0, 200, 50), "Friends")
+    caption(ImageDraw.Draw(friends), (0, 0, 200, 50), word("user_friend", "好友"))
     pics["new/city_in/haoyou.png"] = friends
-    for name, colour, label in (("chat", (70, 140, 90), "Chat"), ("mail", (70, 100, 160), "Mail"),
-                                ("duel", (170, 90, 40), "Duel"), ("delete", (150, 40, 40), "Del")):
+    for name, colour, label in (("chat", (70, 140, 90), word("chat_private", "私聊")), ("mail", (70, 100, 160), "邮件"),
+                                ("duel", (170, 90, 40), word("chat_qiecuo", "切磋")), ("delete", (150, 40, 40), "删除")):
         button = panel((60, 50), colour, alpha=250)
         caption(ImageDraw.Draw(button), (0, 0, 60, 50), label)
         pics["new/public/friend_%s.png" % name] = button
@@ -470,7 +457,7 @@ def army_pictures():
     """The army-group window's title, the box of the tips (the pop-ups' box) and the hand-out's
     slider: its bar, its filled part and its ball."""
     title = panel((200, 50), (40, 70, 120), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Army")
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("army_rank", "军团"))
     ball = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
     ImageDraw.Draw(ball).ellipse((1, 1, 34, 34), fill=(230, 200, 120, 255), outline=(90, 60, 30, 255), width=3)
     return {"new/city_in/juntuan.png": title,
@@ -484,15 +471,15 @@ def settings_pictures(pics):
     """The settings window's title, the GM tools' plus button and the share pop-up's picture, text
     frame and two share buttons."""
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Settings")
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("sys_set", "基础设置"))
     pics["new/menu/title/shezhi.png"] = title
     pics["new/public/jia.png"] = round_button((44, 44), (70, 140, 90), "+", False)
     share = panel((560, 420), (60, 90, 130), alpha=250)
-    caption(ImageDraw.Draw(share), (0, 340, 560, 420), "Share")
+    caption(ImageDraw.Draw(share), (0, 340, 560, 420), "分享")
     pics["new/public/share.png"] = share
     pics["new/public/smallFrame0.png"] = panel((60, 60), (240, 235, 220), alpha=255)
-    pics["new/public/share_friend.png"] = round_button((60, 60), (70, 160, 70), "F", False)
-    pics["new/public/share_friend_round.png"] = round_button((60, 60), (60, 120, 200), "R", False)
+    pics["new/public/share_friend.png"] = round_button((60, 60), (70, 160, 70), "友", False)
+    pics["new/public/share_friend_round.png"] = round_button((60, 60), (60, 120, 200), "圈", False)
 
 
 def mail_pictures():
@@ -500,7 +487,7 @@ def mail_pictures():
     a mail row, the claimed-gift box, the paging arrows, the finish stamp, one picture per event
     type of the sample list and the rule lines between an event's texts."""
     pics = {}
-    for name, text in (("xinjian", "Mail"), ("huodong", "Events")):
+    for name, text in (("xinjian", "邮件"), ("huodong", "活动")):
         title = panel((200, 50), (120, 40, 30), alpha=240)
         caption(ImageDraw.Draw(title), (0, 0, 200, 50), text)
         pics["new/menu/title/%s.png" % name] = title
@@ -513,7 +500,7 @@ def mail_pictures():
     ImageDraw.Draw(gift).rectangle((19, 2, 24, 41), fill=(240, 200, 80, 255))
     pics["new/public/mail_gift.png"] = gift
     claimed = panel((44, 44), (120, 110, 100), alpha=255, border=(200, 190, 170))
-    caption(ImageDraw.Draw(claimed), (0, 0, 44, 44), "OK")
+    caption(ImageDraw.Draw(claimed), (0, 0, 44, 44), "已领")
     pics["new/menu/libao.png"] = claimed
     for name, points in (("page_left", ((44, 8), (14, 25), (44, 42))), ("page_right", ((16, 8), (46, 25), (16, 42)))):
         arrow = Image.new("RGBA", (60, 50), (0, 0, 0, 0))
@@ -522,21 +509,27 @@ def mail_pictures():
     stamp = Image.new("RGBA", (120, 70), (0, 0, 0, 0))
     d = ImageDraw.Draw(stamp)
     d.rounded_rectangle((4, 4, 115, 65), radius=12, outline=(200, 40, 40, 255), width=5)
-    caption(d, (0, 0, 120, 70), "DONE", fill=(200, 40, 40, 255))
+    caption(d, (0, 0, 120, 70), "完成", fill=(200, 40, 40, 255))
     pics["new/menu/finish.png"] = stamp
-    for kind, colour, text in ((1, (70, 120, 170), "Daily login"), (2, (170, 110, 50), "First top-up"),
-                               (3, (150, 50, 50), "Conquest")):
+    for kind, colour, text in ((1, (70, 120, 170), "每日登录"), (2, (170, 110, 50), "首充好礼"),
+                               (3, (150, 50, 50), "攻城略地")):
         banner = panel((540, 100), colour, alpha=250)
         caption(ImageDraw.Draw(banner), (0, 0, 540, 100), text)
         pics["new/menu/activity/act%d.png" % kind] = banner
-    for name, text in (("activity_name", "Event"), ("activity_detail", "About"), ("activity_gift", "Rewards")):
+    for name, text in (("activity_name", "活动名称"), ("activity_detail", "活动详情"), ("activity_gift", "活动奖励")):
         line = panel((540, 30), (80, 60, 40), alpha=230)
         caption(ImageDraw.Draw(line), (0, 0, 540, 30), text)
         pics["new/public/%s.png" % name] = line
     return pics
 
 
+# The map's land pictures: many tones, kept as they are.
+LARGE_RGB = {"new/map/bg_map/smallmap.png"} | {"new/map/bg_map/worldmap_%d.png" % i for i in range(1, 17)}
+
+
 def everything(resources):
+    global STRINGS
+    STRINGS = sample_art.Strings(resources)
     plist = os.path.join(resources, "new", "plist")
     cities = read_records(os.path.join(plist, "city.xml"), "city", ("id", "x", "y", "type", "belong"))
     roads = read_records(os.path.join(plist, "road.xml"), "road", ("id", "city1", "city2"))
@@ -583,14 +576,13 @@ def everything(resources):
     for stem, text in HEAD_BUTTONS:
         pics["new/menu/%s.png" % stem] = round_button((HEAD_BUTTON, HEAD_BUTTON), (70, 110, 150), text, False)
         pics["new/menu/%s2.png" % stem] = round_button((HEAD_BUTTON, HEAD_BUTTON), (70, 110, 150), text, True)
-    pics["new/menu/person.png"] = head_bar()
     pics["new/menu/hide1.png"] = panel((40, 60), (90, 70, 50), alpha=240)
     pics["new/menu/hide2.png"] = panel((40, 60), (50, 40, 30), alpha=240)
     pay = panel((60, 40), (200, 150, 40), alpha=250)
-    caption(ImageDraw.Draw(pay), (0, 0, 60, 40), "Pay")
+    caption(ImageDraw.Draw(pay), (0, 0, 60, 40), "充值")
     pics["new/menu/paynor.png"] = pay
-    pics["new/menu/daohang/daohang1.png"] = round_button((96, 120), (200, 120, 160), "Guide", False)
-    pics["new/menu/daohang/daohang2.png"] = round_button((96, 120), (200, 120, 160), "Guide", True)
+    pics["new/menu/daohang/daohang1.png"] = round_button((96, 120), (200, 120, 160), "导航", False)
+    pics["new/menu/daohang/daohang2.png"] = round_button((96, 120), (200, 120, 160), "导航", True)
     for country in (0,) + COUNTRIES:
         pics["new/battle/country%d.png" % country] = flag(country).resize((44, 52), Image.NEAREST)
     for name in HEADS:
@@ -629,9 +621,25 @@ def everything(resources):
     live_battle_pictures(pics)
     team_lobby_pictures(pics)
     task_pictures(pics)
+    battle_pictures(pics)
     sheet, listing = glow_sheet()
     pics["new/menu/effect/roundlight.png"] = sheet
-    return pics, {"new/menu/effect/roundlight.plist": listing}
+    files = {"new/menu/effect/roundlight.plist": listing}
+    sample_battle.soldier_sheets(pics, files)
+    sample_battle.skill_sheets(pics, files, resources)
+    sample_battle.marker_pictures(pics)
+    sample_battle.upgrade_sheet(pics, files)
+    sample_screens.first_screens(pics, STRINGS)
+    sample_screens.shared_pictures(pics, STRINGS)
+    pics["new/menu/person.png"] = sample_screens.top_bar()
+    names = picture_names.everything(resources, os.path.join(resources, "..", "Classes"))
+    sample_screens.catalogue_icons(pics, resources)
+    sample_screens.heads(pics, names)
+    sample_screens.named_pictures(pics, names, set(gen_battle_pictures.build()))
+    for rel in pics:
+        if rel not in LARGE_RGB:
+            pics[rel] = sample_art.palette(pics[rel])
+    return pics, files
 
 
 # ---- the sciences page and the rankings window ----
@@ -642,12 +650,12 @@ def ranking_pictures(pics):
     for k in range(12):
         colour = ((170, 120, 60), (90, 140, 70), (70, 110, 160), (160, 60, 50))[k // 3]
         img = panel((80, 80), shade(colour, 1.0 - 0.12 * (k % 3)), alpha=255)
-        caption(ImageDraw.Draw(img), (0, 0, 80, 80), "S%d" % (k + 1))
+        caption(ImageDraw.Draw(img), (0, 0, 80, 80), "科技%d" % (k + 1))
         pics["new/menu/science/keji%d.png" % k] = img
-    pics["new/city_in/huangjin.png"] = coin((230, 190, 60), "G").resize((30, 30))
-    pics["new/city_in/coin.png"] = coin((190, 120, 60), "C").resize((30, 30))
+    pics["new/city_in/huangjin.png"] = coin((230, 190, 60), "金").resize((30, 30))
+    pics["new/city_in/coin.png"] = coin((190, 120, 60), "铜").resize((30, 30))
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Ranks")
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "排行榜")
     pics["new/menu/title/paihang.png"] = title
 
 
@@ -668,15 +676,18 @@ def quality_frame(colour):
 def workshop_pictures(pics):
     for quality, colour in QUALITY_FRAMES:
         pics["new/public/smallFrame%d.png" % quality] = quality_frame(colour)
+        if quality < 10:
+            # Composing steps a quality up by ten: the sample's small qualities land on 11 to 15.
+            pics["new/public/smallFrame%d.png" % (quality + 10)] = quality_frame(colour)
     # The probability pop-up's header is the lottery's.
 
 
 def strengthen_pictures(pics):
     """The strengthen screen's copper coin and the decomposition window's title (its tick is the
     hero pages' one)."""
-    pics["new/public/coin.png"] = coin((184, 115, 51), "Cu")
+    pics["new/public/coin.png"] = coin((184, 115, 51), "铜")
     title = panel((240, 50), (120, 70, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Resolve")
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), word("ring_resolve", "分解"))
     pics["new/city_in/resove_equip.png"] = title
 
 
@@ -706,11 +717,32 @@ def campaign_and_gift_pictures(pics):
     pics["new/battle/yellow/marker.png"] = marker
     pics["new/battle/treasure/gate.png"] = panel((260, 110), (60, 80, 120), alpha=235, border=(240, 210, 120))
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "INVITES")
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "邀请")
     pics["new/menu/tongzhi3.png"] = title
     gift = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(gift), (0, 0, 200, 50), "GIFTS")
+    caption(ImageDraw.Draw(gift), (0, 0, 200, 50), word("friend_give", "赠送"))
     pics["new/city_in/friend_give.png"] = gift
+
+
+# ---- the battle's panels and buttons ----
+
+def battle_pictures(pics):
+    """The battle's hero panel, the fight panel of the city outside, the return and challenge
+    buttons, the chat opener and the gate of the city outside."""
+    hero = panel((500, 210), (30, 40, 70), alpha=230, border=(200, 180, 120))
+    ImageDraw.Draw(hero).rectangle((60, 40, 170, 160), outline=(200, 180, 120, 255), width=2)
+    pics["new/battle/hero_info.png"] = hero
+    fight = panel((280, 290), (40, 30, 20), alpha=230, border=(200, 180, 120))
+    caption(ImageDraw.Draw(fight), (0, 6, 280, 44), "战况", fill=(240, 220, 160, 255))
+    pics["new/battle/fight_info2.png"] = fight
+    for name, factor in (("return_1", 1.0), ("return_2", 0.7)):
+        pics["new/battle/%s.png" % name] = round_button((70, 70), shade((150, 100, 50), factor), "返回", factor < 1)
+    # Under its opponent's 100-high head, one 120 pitch from the next.
+    challenge = sample_art.button((100, 30), (170, 40, 30), "挑战")
+    pics["new/battle/pvp/tiaozhan.png"] = challenge
+    pics["new/menu/open_chat.png"] = round_button((60, 60), (40, 90, 160), "聊天", False)
+    gate = city_picture(50, False).resize((90, 70))
+    pics["new/city_out/gate1.png"] = gate
 
 
 # ---- the live battle ----
@@ -720,7 +752,7 @@ def live_battle_pictures(pics):
     fight = panel((290, 480), (40, 30, 20), alpha=230, border=(200, 180, 120))
     draw = ImageDraw.Draw(fight)
     # Rows of the values, counted from the panel's bottom edge as the layer places them.
-    for label, y in (("SAFE", 397), ("WALL", 360), ("ROAD", 322), ("BONUS", 285)):
+    for label, y in (("治安", 397), ("城墙", 360), ("道路", 322), ("加成", 285)):
         caption(draw, (10, 480 - y - 16, 130, 480 - y + 16), label, fill=(220, 200, 140, 255))
     draw.line((10, 220, 280, 220), fill=(200, 180, 120, 255), width=2)
     pics["new/battle/fight_info.png"] = fight
@@ -744,6 +776,10 @@ def forum_header(text, colour):
     return img
 
 
+# A picture for an item the catalogues do not hold (the catalogues' own are drawn last).
+UNLISTED_ITEM = sample_art.item_icon((80, 80), "stone", 1)
+
+
 def forum_sample(size, colour, label):
     """A sample forum picture: bands of the colour with the label in the middle."""
     w, h = size
@@ -759,8 +795,8 @@ def forum_sample(size, colour, label):
 def forum_pictures(pics):
     """The forum's headers, badge and plus button, the pictures its layouts name, and the stand-in
     web service's sample pictures in both sizes."""
-    pics["new/menu/louzhu.png"] = forum_header("Post", (120, 60, 40))
-    pics["new/menu/zuozhe.png"] = forum_header("Re", (60, 70, 90))
+    pics["new/menu/louzhu.png"] = forum_header("楼主", (120, 60, 40))
+    pics["new/menu/zuozhe.png"] = forum_header("回复", (60, 70, 90))
     gm = panel((44, 30), (200, 160, 40), alpha=250)
     caption(ImageDraw.Draw(gm), (0, 0, 44, 30), "GM")
     pics["new/battle/gm.png"] = gm
@@ -779,17 +815,17 @@ def forum_pictures(pics):
     pics["new/public/check_mark.png"] = mark
     samples = {"sample1.png": (70, 130, 180), "sample2.png": (205, 133, 63), "sample3.png": (60, 179, 113)}
     for name, colour in samples.items():
-        label = name[:-4]
+        label = "示例" + name[6:-4]
         pics["devserver/forum_pictures/" + name] = forum_sample((240, 160), colour, label)
-        pics["devserver/forum_pictures/B" + name] = forum_sample((1280, 720), colour, label + " full size")
+        pics["devserver/forum_pictures/B" + name] = forum_sample((1280, 720), colour, label + " 原图")
 
 
 # ---- the manor ----
 
 # Place pictures by what stands on them: waste land, empty land and the six building kinds.
-PLACE_LOOKS = {0: ("Waste", (120, 104, 80)), 8: ("Empty", (150, 170, 100)), 10: ("Mine", (130, 130, 140)),
-               20: ("Wood", (70, 130, 60)), 30: ("Farm", (200, 180, 80)), 40: ("Homes", (190, 120, 90)),
-               50: ("Camp", (170, 70, 60)), 60: ("Works", (110, 90, 160))}
+PLACE_LOOKS = {0: ("荒地", (120, 104, 80)), 8: ("空地", (150, 170, 100)), 10: ("矿场", (130, 130, 140)),
+               20: ("林场", (70, 130, 60)), 30: ("农场", (200, 180, 80)), 40: ("民居", (190, 120, 90)),
+               50: ("兵营", (170, 70, 60)), 60: ("将作司", (110, 90, 160))}
 
 
 def place_picture(kind, pressed):
@@ -828,7 +864,7 @@ def manor_pictures(pics):
         pics["new/city_in/cuizi%d.png" % i] = frame
     pics["new/city_in/anniu.png"] = round_button((70, 70), (160, 120, 60), "", False)
     pics["new/city_in/anniu2.png"] = round_button((70, 70), (160, 120, 60), "", True)
-    for name, text in (("to_city", "City"), ("to_world", "World")):
+    for name, text in (("to_city", "城内"), ("to_world", "世界")):
         pics["new/city_in/%s.png" % name] = round_button((96, 96), (80, 120, 170), text, False)
         pics["new/city_in/%s2.png" % name] = round_button((96, 96), (80, 120, 170), text, True)
     pics["new/manor/organ_bg.png"] = panel((560, 800), (44, 36, 30), alpha=240)
@@ -843,13 +879,13 @@ def manor_pictures(pics):
 
 # The seven buildings in building order: picture stem, label, colour, size.
 INNER_CITY_BUILDINGS = (
-    ("chengmen", "Gate", (150, 120, 90), (130, 110)),
-    ("zhaoxianguan", "Recruit", (170, 80, 70), (140, 120)),
-    ("fengdi", "Fief", (90, 150, 80), (130, 110)),
-    ("wanggong", "Palace", (200, 160, 60), (170, 140)),
-    ("junjichu", "Office", (80, 100, 160), (140, 120)),
-    ("tiejiangpu", "Smith", (110, 110, 120), (130, 110)),
-    ("shichang", "Market", (160, 110, 160), (140, 110)),
+    ("chengmen", "城门", (150, 120, 90), (130, 110)),
+    ("zhaoxianguan", "招贤馆", (170, 80, 70), (140, 120)),
+    ("fengdi", "封地", (90, 150, 80), (130, 110)),
+    ("wanggong", "王宫", (200, 160, 60), (170, 140)),
+    ("junjichu", "军机处", (80, 100, 160), (140, 120)),
+    ("tiejiangpu", "铁匠铺", (110, 110, 120), (130, 110)),
+    ("shichang", "市场", (160, 110, 160), (140, 110)),
 )
 
 
@@ -886,7 +922,7 @@ def auction_pictures(pics, resources):
     """The house's and the filter's title pictures, and a picture of every prop and equipment
     piece the stand-in server's auction listings show that no other screen drew (the small
     frames are the workshop's)."""
-    for name, text, colour in (("auction_house", "Auction house", (140, 90, 40)), ("filter", "Filter", (90, 90, 130))):
+    for name, text, colour in (("auction_house", "拍卖行", (140, 90, 40)), ("filter", "筛选", (90, 90, 130))):
         title = panel((240, 44), colour, alpha=245)
         caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
         pics["new/city_in/%s.png" % name] = title
@@ -909,16 +945,16 @@ def auction_pictures(pics, resources):
             if row["type"] == 10:
                 pid = row["good_id"]
                 folder = "skill" if props.get(pid, {}).get("type") == 25 else "prop"
-                pics.setdefault("new/pic/%s/%d.png" % (folder, pid), forum_sample((100, 100), (150, 120, 70), "P%d" % pid))
+                pics.setdefault("new/pic/%s/%d.png" % (folder, pid), UNLISTED_ITEM)
             elif row["type"] == 30:
                 eid = int(row["pro3"].split(",")[0])
-                pics.setdefault("new/pic/equipment/%d.png" % eid, forum_sample((100, 100), (90, 110, 140), "E%d" % eid))
+                pics.setdefault("new/pic/equipment/%d.png" % eid, UNLISTED_ITEM)
 
 
 def auction_dialog_pictures(pics):
     """The title pictures of the bid, purchase and selling dialogs and of the item chooser."""
-    for name, text, colour in (("jingpai", "Bid", (150, 80, 40)), ("goumai", "Buy", (60, 120, 70)),
-                               ("auction_select", "Put up", (110, 80, 140))):
+    for name, text, colour in (("jingpai", "竞拍", (150, 80, 40)), ("goumai", "购买", (60, 120, 70)),
+                               ("auction_select", "选择物品", (110, 80, 140))):
         title = panel((240, 44), colour, alpha=245)
         caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
         pics["new/city_in/%s.png" % name] = title
@@ -926,28 +962,26 @@ def auction_dialog_pictures(pics):
 
 # ---- the hero list and the troops and props pages ----
 
-HERO_STATUS_COLOURS = ((10, (150, 150, 150)), (20, (70, 150, 80)), (30, (70, 110, 200)), (40, (200, 70, 50)),
-                       (50, (60, 50, 50)))
+HERO_STATUS_COLOURS = ((10, (150, 150, 150), "未编"), (20, (70, 150, 80), "待命"), (30, (70, 110, 200), "出征"),
+                       (40, (200, 70, 50), "战斗"), (50, (60, 50, 50), "阵亡"))
 # The troops page's five pill kinds (1 morale, 2 life, 3 defence, 4 attack, 5 experience).
-HERO_PILL_KINDS = ((1, "Mor", (200, 120, 40)), (2, "Life", (200, 60, 80)), (3, "Def", (80, 120, 170)),
-                   (4, "Atk", (190, 60, 40)), (5, "Exp", (120, 90, 170)))
-HERO_PROPS = tuple(base + g for base in (100, 110, 120, 130, 140) for g in range(3)) + (150, 151, 160, 170, 210,
-                                                                                       220, 250, 305)
+HERO_PILL_KINDS = ((1, "士气", (200, 120, 40)), (2, "生命", (200, 60, 80)), (3, "防御", (80, 120, 170)),
+                   (4, "攻击", (190, 60, 40)), (5, "经验", (120, 90, 170)))
 
 
 def hero_pictures(pics):
     """The hero window's title, the status marks of the list, the troops page's pill and mandate
     buttons and arrows, the tick of the batch pills, the prop boxes and the hero props' pictures."""
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Heroes")
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("hero", "武将"))
     pics["new/menu/wujiangtitle.png"] = title
-    for status, colour in HERO_STATUS_COLOURS:
-        pics["new/public/hero_status_%d.png" % status] = round_button((56, 56), colour, str(status), False)
+    for status, colour, text in HERO_STATUS_COLOURS:
+        pics["new/public/hero_status_%d.png" % status] = round_button((56, 56), colour, text, False)
     for kind, text, colour in HERO_PILL_KINDS:
         pics["new/public/hero_pill%d.png" % kind] = round_button((80, 80), colour, text, False)
         pics["new/public/hero_pill%d_2.png" % kind] = round_button((80, 80), shade(colour, 0.45), text, True)
-    pics["new/public/hero_mandate.png"] = round_button((80, 80), (60, 150, 140), "Mand", False)
-    pics["new/public/hero_mandate_2.png"] = round_button((80, 80), shade((60, 150, 140), 0.45), "Mand", True)
+    pics["new/public/hero_mandate.png"] = round_button((80, 80), (60, 150, 140), "委任", False)
+    pics["new/public/hero_mandate_2.png"] = round_button((80, 80), shade((60, 150, 140), 0.45), "委任", True)
     for side, points in (("Left", ((30, 4), (4, 24), (30, 44))), ("Right", ((4, 4), (30, 24), (4, 44)))):
         arrow = Image.new("RGBA", (34, 48), (0, 0, 0, 0))
         ImageDraw.Draw(arrow).polygon(points, fill=(240, 200, 90, 255), outline=(90, 60, 20, 255))
@@ -957,8 +991,6 @@ def hero_pictures(pics):
     pics["new/public/tick.png"] = tick
     pics["new/package/propBox1.png"] = panel((104, 148), (90, 70, 50), alpha=240)
     pics["new/package/propBox2.png"] = panel((104, 148), (160, 120, 50), alpha=250, border=(255, 230, 120))
-    for pid in HERO_PROPS:
-        pics["new/pic/prop/%d.png" % pid] = round_button((64, 64), (110, 140, 90), str(pid), False)
 
 
 def recruit_hall_pictures(pics):
@@ -967,7 +999,7 @@ def recruit_hall_pictures(pics):
     ImageDraw.Draw(badge).ellipse((2, 2, 57, 57), fill=(200, 50, 60, 255), outline=(255, 220, 200, 255), width=3)
     pics["new/public/life.png"] = badge
     title = panel((240, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Quick recruit")
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "一键招募")
     pics["new/city_in/yjzj.png"] = title
 
 
@@ -986,16 +1018,9 @@ def guide_pictures(pics):
     # The arrow's bubble holds its 250-wide text centred 10 right of its middle; light, for the dark text.
     pics["new/public/info_bg.png"] = panel((300, 150), (250, 240, 215), alpha=240, border=(160, 110, 60))
     pics["new/public/guide_girl_bg.png"] = panel((400, 200), (250, 240, 215), alpha=240, border=(160, 110, 60))
-    # The girl stands in the left of her picture: its right part lies under her bubble's text.
-    girl = Image.new("RGBA", (300, 500), (0, 0, 0, 0))
-    d = ImageDraw.Draw(girl)
-    d.polygon([(10, 495), (80, 170), (150, 495)], fill=(190, 60, 80, 255), outline=(110, 30, 40, 255))
-    d.ellipse((25, 40, 135, 160), fill=(250, 220, 190, 255), outline=(110, 70, 50, 255), width=3)
-    d.chord((18, 30, 142, 120), 180, 360, fill=(40, 30, 30, 255))
-    caption(d, (0, 440, 160, 480), "Guide")
-    pics["new/public/guide_girl.png"] = girl
-    pics["new/public/clip_next.png"] = round_button((100, 50), (90, 140, 70), "Next", False)
-    pics["new/public/clip_break.png"] = round_button((80, 80), (120, 120, 120), "Skip", False)
+    pics["new/public/guide_girl.png"] = sample_screens.guide_girl()
+    pics["new/public/clip_next.png"] = round_button((100, 50), (90, 140, 70), "下一步", False)
+    pics["new/public/clip_break.png"] = round_button((80, 80), (120, 120, 120), "跳过", False)
 
 
 def country_change_pictures(pics):
@@ -1011,7 +1036,7 @@ def captive_pictures(pics):
     """The captive rows' action button and the visit and rescue pop-up's headings."""
     pics["new/public/button15.png"] = panel((100, 44), (170, 90, 40), alpha=240)
     pics["new/public/button16.png"] = panel((100, 44), shade((170, 90, 40), 0.6), alpha=240)
-    for name, text, colour in (("baifang", "Visit", (60, 110, 160)), ("jiuyuan", "Rescue", (160, 60, 50))):
+    for name, text, colour in (("baifang", word("visit_hero", "拜访"), (60, 110, 160)), ("jiuyuan", word("save_hero", "救援"), (160, 60, 50))):
         heading = panel((200, 56), colour, alpha=240)
         caption(ImageDraw.Draw(heading), (0, 0, 200, 56), text)
         pics["new/menu/other/%s.png" % name] = heading
@@ -1026,12 +1051,12 @@ def mall_pictures(pics, resources):
     for path in ("new/menu/title/shangcheng.png", "new/menu/other/xiangou.png", "new/menu/other/jianghun.png"):
         assert path not in pics, path
     title = panel((240, 50), (150, 60, 40), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "Mall")
+    caption(ImageDraw.Draw(title), (0, 0, 240, 50), "商城")
     pics["new/menu/title/shangcheng.png"] = title
     badge = panel((64, 28), (200, 40, 40), alpha=250)
-    caption(ImageDraw.Draw(badge), (0, 0, 64, 28), "Limit")
+    caption(ImageDraw.Draw(badge), (0, 0, 64, 28), "限购")
     pics["new/menu/other/xiangou.png"] = badge
-    pics["new/menu/other/jianghun.png"] = coin((150, 90, 200), "H")
+    pics["new/menu/other/jianghun.png"] = coin((150, 90, 200), "魂")
     props = {int(r["id"]): r for r in read_records(os.path.join(resources, "new", "plist", "bm_property.xml"),
                                                    "property", ("id", "type"))}
     replies = os.path.join(resources, "devserver", "replies")
@@ -1040,15 +1065,15 @@ def mall_pictures(pics, resources):
     for row in cases["10"]["$reply"]["goods_array"]:
         pid = row["goods_id"]
         folder = "skill" if props.get(pid, {}).get("type") == 25 else "prop"
-        pics.setdefault("new/pic/%s/%d.png" % (folder, pid), forum_sample((100, 100), (150, 120, 70), "P%d" % pid))
+        pics.setdefault("new/pic/%s/%d.png" % (folder, pid), UNLISTED_ITEM)
     for row in cases["30"]["$reply"]["goods_array"]:
         eid = row["goods_id"]
-        pics.setdefault("new/pic/equipment/%d.png" % eid, forum_sample((100, 100), (90, 110, 140), "E%d" % eid))
+        pics.setdefault("new/pic/equipment/%d.png" % eid, UNLISTED_ITEM)
     with open(os.path.join(replies, "user_swordman.skill_list.json"), encoding="utf-8") as f:
         offers = json.load(f)["skill_array"]
     for row in offers:
         pid = row["pro_id"]
-        pics.setdefault("new/pic/skill/%d.png" % pid, forum_sample((100, 100), (120, 80, 160), "S%d" % pid))
+        pics.setdefault("new/pic/skill/%d.png" % pid, UNLISTED_ITEM)
 
 
 def storage_pictures(pics):
@@ -1059,7 +1084,6 @@ def storage_pictures(pics):
         d.arc((18, 4, 54, 44), 180, 360, fill=colour + (255,), width=7)
         d.rectangle((10, 28, 62, 68), fill=colour + (255,), outline=(60, 60, 60, 255))
         pics["new/package/%s.png" % name] = lock
-    pics["new/public/ep_bind.png"] = round_button((30, 30), (200, 60, 40), "B", False)
     pics["new/package/equip_info_bg.png"] = panel((600, 460), (50, 40, 30), alpha=235, border=(200, 170, 90))
 
 
@@ -1102,9 +1126,9 @@ def minimap_pictures(pics, whole):
 def training_and_exchange_pictures(pics):
     """The training hall's two titles (the first also heads the training start) and the hero
     exchange's title."""
-    for path, size, colour, text in (("new/city_in/wujiangxunlian.png", (260, 50), (120, 40, 30), "Hero Training"),
-                                     ("new/city_in/wjxl.png", (360, 40), (80, 60, 40), "Train idle heroes below 60"),
-                                     ("new/city_in/hero_change.png", (240, 50), (120, 40, 30), "Hero Exchange")):
+    for path, size, colour, text in (("new/city_in/wujiangxunlian.png", (260, 50), (120, 40, 30), word("hero_train", "武将训练")),
+                                     ("new/city_in/wjxl.png", (360, 40), (80, 60, 40), "训练60级以下的空闲武将"),
+                                     ("new/city_in/hero_change.png", (240, 50), (120, 40, 30), word("change_hero", "武将兑换"))):
         assert path not in pics, path
         title = panel(size, colour, alpha=240)
         caption(ImageDraw.Draw(title), (0, 0) + size, text)
@@ -1115,25 +1139,26 @@ def training_and_exchange_pictures(pics):
 
 def team_lobby_pictures(pics):
     """The two modes' title pictures and the records pop-up's header."""
-    for rel, colour, label in (("new/battle/pvp/world_boss.png", (150, 40, 40), "World Boss"),
-                               ("new/battle/north_fight/north_fight.png", (50, 80, 140), "North Fight")):
+    for rel, colour, label in (("new/battle/pvp/world_boss.png", (150, 40, 40), word("boss_fight", "世界BOSS")),
+                               ("new/battle/north_fight/north_fight.png", (50, 80, 140), word("north_fight", "北伐"))):
         title = panel((260, 56), colour, alpha=245, border=(240, 210, 130))
         caption(ImageDraw.Draw(title), (0, 0, 260, 56), label)
         pics[rel] = title
     header = panel((300, 50), (90, 70, 40), alpha=240)
-    caption(ImageDraw.Draw(header), (0, 0, 300, 50), "Records")
+    caption(ImageDraw.Draw(header), (0, 0, 300, 50), "战斗记录")
     pics["new/public/view_info.png"] = header
 
 
 def task_pictures(pics):
     """The task window's title (its finish mark is the activities' stamp, drawn with the mails)."""
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "Tasks")
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "任务")
     pics["new/menu/title/renwu.png"] = title
 
 
 def pixels(img):
-    return img.mode, img.size, img.tobytes()
+    # Colours, not palette indices: another Pillow may order a palette differently.
+    return img.size, img.convert("RGBA").tobytes()
 
 
 def main():
