@@ -197,7 +197,12 @@ bool CityOutLayer::heroListServerCallback(eng::VariantMap* reply) {
         g_addPopBox(message, true);
         return true;
     }
-    const int lines = eng::vInt(params, "lines");
+    // Each line is a key of its own, so the reply cannot hold more lines than keys.
+    int lines = eng::vInt(params, "lines");
+    if (lines > static_cast<int>(params.size())) {
+        eng::log("city.sw_list_out: %d lines in a reply of %zu keys", lines, params.size());
+        lines = static_cast<int>(params.size());
+    }
     for (int i = 0; i < lines; ++i) {
         const std::string text = eng::vString(params, g_formatString("list%d", {i}));
         if (text.empty()) continue;

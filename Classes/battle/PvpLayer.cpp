@@ -1,5 +1,9 @@
 #include "battle/PvpLayer.h"
 
+#include <climits>
+
+#include "platform/base/Log.h"
+
 #include "battle/PvpRank.h"
 #include "battle/SelectHero4Fighting.h"
 #include "core/Helpers.h"
@@ -114,6 +118,11 @@ void PvpLayer::showOppScrollView(const eng::VariantList& opponents) {
             continue;
         }
         const int id = eng::vInt(*opp, "id");
+        if (id < 0 || id > INT_MAX - kChallengeTagBase) {
+            // Its challenge button could carry no tag of its own.
+            eng::log("compete.status: opponent id %d out of range, left out", id);
+            continue;
+        }
         const float x = kHeadPitch * i + 70;
         auto* head = Button::create(gGetHeroHeadPath(eng::vString(*opp, "head"), true));
         head->setName("oppHead");

@@ -1,5 +1,7 @@
 #include "city/FixWall.h"
 
+#include "core/Formulas.h"
+
 #include <new>
 
 #include "city/InnerCity2.h"
@@ -202,12 +204,12 @@ bool FixWall::fixWallServerCallBack(eng::VariantMap* reply) {
         value = repair_rules::raisedCityValue(value, gained);
     }
     UserInfo* user = UserInfo::getInstance();
-    user->reputation += eng::vInt(*params, "reputation");
-    if (HeroPtr h = hero()) h->physical -= consumed;
+    user->reputation = g_clampedInt(static_cast<long long>(user->reputation) + eng::vInt(*params, "reputation"));
+    if (HeroPtr h = hero()) h->physical = g_clampedInt(static_cast<long long>(h->physical) - consumed);
     g_addPopBox(g_getText("fix_success"), true);
     if (params->count("silver")) {
-        user->resGetOrConsume(940, -eng::vInt(*params, "copper"));
-        user->resGetOrConsume(950, -eng::vInt(*params, "silver"));
+        user->resGetOrConsume(940, g_clampedInt(-static_cast<long long>(eng::vInt(*params, "copper"))));
+        user->resGetOrConsume(950, g_clampedInt(-static_cast<long long>(eng::vInt(*params, "silver"))));
     } else {
         user->resGetOrConsume(940, -(copperShown / 4));
         if (sparedSilver + effectSilver > 0) user->resGetOrConsume(950, -(sparedSilver + effectSilver));

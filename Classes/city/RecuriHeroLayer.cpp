@@ -156,7 +156,8 @@ void RecuriHeroLayer::addGuide(int step, eng::Node* parent, const eng::Vec2& at,
 }
 
 void RecuriHeroLayer::showHeroCount() {
-    lblHeroes->setString(number(static_cast<int>(DataCacheManager::getInstance()->heroList.size()) + capturedCount));
+    lblHeroes->setString(
+        number(g_clampedInt(static_cast<long long>(DataCacheManager::getInstance()->heroList.size()) + capturedCount)));
 }
 
 // ---- the candidate ----

@@ -14,16 +14,32 @@ int g_serverTime_sec = 0;
 int g_hero_highest_lvl = 60;
 int g_user_highest_lvl = 60;
 
+int g_clampedInt(long long v) {
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+void g_tickServerClock() {
+    if (g_serverTime_sec < INT_MAX) ++g_serverTime_sec;
+}
+
+int g_secondsUntil(int end) { return g_clampedInt(static_cast<long long>(end) - g_serverTime_sec); }
+
+int g_secondsSince(int start) { return g_clampedInt(static_cast<long long>(g_serverTime_sec) - start); }
+
+int g_serverTimePlus(long long seconds) {
+    // Far past any span a reply can give; keeps the sum itself in range.
+    seconds = seconds > INT_MAX ? INT_MAX : seconds < INT_MIN ? INT_MIN : seconds;
+    return g_clampedInt(g_serverTime_sec + seconds);
+}
+
 namespace {
 // Any level the formulas could meet lies far below this; it only bounds the loops when the
 // server's tuning terms are negative or absurd.
 const int kLevelSearchLimit = 100000;
 
-int clampInt(long long v) {
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
+int clampInt(long long v) { return g_clampedInt(v); }
 
 long long heroNeed(long long n, long long addend) { return (n - 1) * (n - 1) * 100 + addend; }
 

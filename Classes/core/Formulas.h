@@ -4,6 +4,16 @@
 
 // The server clock in seconds, set from replies and advanced by the one-second timer.
 extern int g_serverTime_sec;
+// The clock's one-second step; a clock at the end of its range stays there.
+void g_tickServerClock();
+// A server number or a sum of them, kept in the int range.
+int g_clampedInt(long long v);
+// Seconds from the server clock to `end` (negative once past), kept in the int range.
+int g_secondsUntil(int end);
+// Seconds from `start` to the server clock, kept in the int range.
+int g_secondsSince(int start);
+// The clock `seconds` on (back when negative), kept in the int range.
+int g_serverTimePlus(long long seconds);
 extern int g_hero_highest_lvl;
 extern int g_user_highest_lvl;
 

@@ -45,12 +45,12 @@ PropertyUsedPtr& Hero::propSlot(int slot) {
 namespace {
 template <typename F>
 int sumWorn(const Hero& h, F f) {
-    int s = 0;
+    long long s = 0;
     for (const auto* p : {&h.weapon, &h.armour, &h.book, &h.horse})
         if (*p) s += f(**p);
-    return s;
+    return g_clampedInt(s);
 }
-int capTrend(int v) { return std::min(v, 7); }
+int capTrend(long long v) { return g_clampedInt(std::min<long long>(v, 7)); }
 }  // namespace
 
 int Hero::getEPLeadershipTotal() const { return sumWorn(*this, [](const EquipmentProduct& e) { return e.getLeadershipTotal(); }); }
@@ -59,16 +59,16 @@ int Hero::getEPToughTotal() const { return sumWorn(*this, [](const EquipmentProd
 int Hero::getEPIntellTotal() const { return sumWorn(*this, [](const EquipmentProduct& e) { return e.getIntellTotal(); }); }
 
 int Hero::getInfantryTrendTotal() const {
-    return capTrend(infantry_trend + sumWorn(*this, [](const EquipmentProduct& e) { return e.getInfantryTrendTotal(); }));
+    return capTrend(static_cast<long long>(infantry_trend) + sumWorn(*this, [](const EquipmentProduct& e) { return e.getInfantryTrendTotal(); }));
 }
 int Hero::getEngineerTrendTotal() const {
-    return capTrend(engineer_trend + sumWorn(*this, [](const EquipmentProduct& e) { return e.getEngineerTrendTotal(); }));
+    return capTrend(static_cast<long long>(engineer_trend) + sumWorn(*this, [](const EquipmentProduct& e) { return e.getEngineerTrendTotal(); }));
 }
 int Hero::getHorseTrendTotal() const {
-    return capTrend(horse_trend + sumWorn(*this, [](const EquipmentProduct& e) { return e.getHorseTrendTotal(); }));
+    return capTrend(static_cast<long long>(horse_trend) + sumWorn(*this, [](const EquipmentProduct& e) { return e.getHorseTrendTotal(); }));
 }
 int Hero::getPoliticTrendTotal() const {
-    return capTrend(politic_trend + sumWorn(*this, [](const EquipmentProduct& e) { return e.getPoliticTrendTotal(); }));
+    return capTrend(static_cast<long long>(politic_trend) + sumWorn(*this, [](const EquipmentProduct& e) { return e.getPoliticTrendTotal(); }));
 }
 
 SoilderPtr Hero::getSolider() const {
@@ -128,7 +128,7 @@ int Hero::getLoadSpace() const {
     if (soilder_num == 0) return -1;
     auto type = getSolider();
     if (!type) return 0;
-    double factor = 1 + UserInfo::getInstance()->transportS * 5 / 100.0;
+    double factor = 1 + static_cast<long long>(UserInfo::getInstance()->transportS) * 5 / 100.0;
     return truncToInt(static_cast<double>(soilder_num) * type->loadage * factor);
 }
 
@@ -167,7 +167,7 @@ void Hero::heroDie(int delay) {
     city_id = 0;
     target_city = 0;
     status = HERO_DEAD;
-    status_time = g_serverTime_sec + delay;
+    status_time = g_serverTimePlus(delay);
     soilder_num = 0;
     soilder_type = 0;
     map_point = 0;

@@ -77,10 +77,10 @@ struct Hero {
     int getEPKungfuTotal() const;
     int getEPToughTotal() const;
     int getEPIntellTotal() const;
-    int getLeadershipTotal() const { return leadership + getEPLeadershipTotal(); }
-    int getKungfuTotal() const { return kungfu + getEPKungfuTotal(); }
-    int getToughTotal() const { return tough + getEPToughTotal(); }
-    int getIntellTotal() const { return intell + getEPIntellTotal(); }
+    int getLeadershipTotal() const { return wideSum(leadership, getEPLeadershipTotal()); }
+    int getKungfuTotal() const { return wideSum(kungfu, getEPKungfuTotal()); }
+    int getToughTotal() const { return wideSum(tough, getEPToughTotal()); }
+    int getIntellTotal() const { return wideSum(intell, getEPIntellTotal()); }
     // Own trend plus the worn pieces', at most 7.
     int getInfantryTrendTotal() const;
     int getEngineerTrendTotal() const;

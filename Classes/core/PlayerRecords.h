@@ -1,6 +1,7 @@
 #pragma once
 // The player's world as the game server describes it in record strings. Readers return nullptr
 // for a record shorter than its form (with a log line); a non-number in a number field reads as 0.
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,12 @@ struct Manor {
     static std::shared_ptr<Manor> fromRecord(const std::string& text);
 };
 
+// Both parts come from the server: the sum is taken wide and kept in the int range.
+inline int wideSum(int a, int b) {
+    const long long t = static_cast<long long>(a) + b;
+    return t > INT_MAX ? INT_MAX : t < INT_MIN ? INT_MIN : static_cast<int>(t);
+}
+
 struct EquipmentProduct {
     int id = 0;
     int equipment_id = 0;
@@ -108,14 +115,14 @@ struct EquipmentProduct {
     // The kind's dark_name for quality 40, its name otherwise; "" for a kind the catalogue lacks.
     std::string getName() const;
     std::string getBindStr() const;
-    int getLeadershipTotal() const { return leadership + leadership2; }
-    int getKungfuTotal() const { return kungfu + kungfu2; }
-    int getToughTotal() const { return tough + tough2; }
-    int getIntellTotal() const { return intell + intell2; }
-    int getInfantryTrendTotal() const { return infantry_trend + infantry_trend2; }
-    int getHorseTrendTotal() const { return horse_trend + horse_trend2; }
-    int getEngineerTrendTotal() const { return engineer_trend + engineer_trend2; }
-    int getPoliticTrendTotal() const { return politic_trend + politic_trend2; }
+    int getLeadershipTotal() const { return wideSum(leadership, leadership2); }
+    int getKungfuTotal() const { return wideSum(kungfu, kungfu2); }
+    int getToughTotal() const { return wideSum(tough, tough2); }
+    int getIntellTotal() const { return wideSum(intell, intell2); }
+    int getInfantryTrendTotal() const { return wideSum(infantry_trend, infantry_trend2); }
+    int getHorseTrendTotal() const { return wideSum(horse_trend, horse_trend2); }
+    int getEngineerTrendTotal() const { return wideSum(engineer_trend, engineer_trend2); }
+    int getPoliticTrendTotal() const { return wideSum(politic_trend, politic_trend2); }
     // Sort value of the owned list: (100 - type) * 10000 + level_demand * 100 + quality;
     // a kind the catalogue lacks sorts by quality alone, after every known kind.
     long long getOrderValue() const;

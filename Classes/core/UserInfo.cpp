@@ -133,7 +133,7 @@ void UserInfo::updateUserInfo(VariantMap* params) {
 
     r.req("time", g_serverTime_sec);
     r.req("create_time", create_time);
-    lastWorldChatTime = g_serverTime_sec - 10;
+    lastWorldChatTime = g_serverTimePlus(-10);
 
     // Scheduling again only sets the interval: one timer, whatever the number of logins.
     eng::Scheduler::getInstance()->schedule(schedule_selector(UserInfo::globalSchedule), this, 1.0f, false);

@@ -16,7 +16,7 @@ using eng::Variant;
 using eng::VariantMap;
 
 void UserInfo::globalSchedule(float) {
-    ++g_serverTime_sec;
+    g_tickServerClock();
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (scene) {
         if (auto* top = dynamic_cast<TopLayer*>(scene->getChildByTag(kTopLayerTag))) top->showSystemTime();

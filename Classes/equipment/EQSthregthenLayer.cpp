@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
@@ -69,10 +70,11 @@ bool applyLevelValues(const std::string& text, EquipmentProduct* piece) {
 }
 
 void applyAdd(const std::string& name, int value, EquipmentProduct* piece) {
-    if (name == "kungfu") piece->kungfu2 += value;
-    else if (name == "tough") piece->tough2 += value;
-    else if (name == "intell") piece->intell2 += value;
-    else if (name == "leadership") piece->leadership2 += value;
+    auto add = [value](int& field) { field = g_clampedInt(static_cast<long long>(field) + value); };
+    if (name == "kungfu") add(piece->kungfu2);
+    else if (name == "tough") add(piece->tough2);
+    else if (name == "intell") add(piece->intell2);
+    else if (name == "leadership") add(piece->leadership2);
 }
 
 void applyTrend(const std::string& name, EquipmentProduct* piece) {

@@ -59,7 +59,7 @@ bool HeroInfoBatchMandate::init() {
         auto* status = g_layoutChild<eng::ui::Text>(row, "txtStatus");
         auto* time = g_layoutChild<eng::ui::Text>(row, "txtTime");
         if (hero.mandated) {
-            const int left = hero.mandate_end - g_serverTime_sec;
+            const int left = g_secondsUntil(hero.mandate_end);
             status->setString(g_getText("mandate_opened"));
             status->setColor(eng::Color3B::GREEN);
             time->setString(g_getTimeDiffString(left));
@@ -115,7 +115,7 @@ bool HeroInfoBatchMandate::mandateServerCallBack(eng::VariantMap* reply) {
         HeroPtr hero = cache->getHeroById(tick->getTag());
         if (!hero) continue;
         hero->mandated = on;
-        hero->mandate_end = on ? g_serverTime_sec + HeroInfoMandateTip::kMandateSeconds : 0;
+        hero->mandate_end = on ? g_serverTimePlus(HeroInfoMandateTip::kMandateSeconds) : 0;
         if (on) ++switchedOn;
     }
     HeroInfoMandateTip::takeMandateProps(switchedOn);

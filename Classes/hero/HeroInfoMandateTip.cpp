@@ -37,7 +37,7 @@ bool HeroInfoMandateTip::init(int id) {
     const bool mandated = hero && hero->mandated;
     stateText->setString(g_getText(mandated ? "mandate_opened" : "mandate_closed"));
     openButton->setTitleText(g_getText(mandated ? "mandate_closed" : "mandate_opened"));
-    if (mandated) timeText->setString(getTimeDiffString(hero->mandate_end - g_serverTime_sec));
+    if (mandated) timeText->setString(getTimeDiffString(g_secondsUntil(hero->mandate_end)));
     isNested = true;
     return true;
 }
@@ -85,7 +85,7 @@ bool HeroInfoMandateTip::mandatedServerCallBack(eng::VariantMap* reply) {
     } else {
         takeMandateProps(1);
         hero->mandated = true;
-        hero->mandate_end = g_serverTime_sec + kMandateSeconds;
+        hero->mandate_end = g_serverTimePlus(kMandateSeconds);
     }
     if (window) window->rebuildTab(2);
     btnCloseCallBack(closeButton, eng::ui::TOUCH_EVENT_ENDED);

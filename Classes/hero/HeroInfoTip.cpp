@@ -29,7 +29,7 @@ bool HeroInfoTip::init(int heroId, int kind) {
     if (hero && slot) {
         if (const PropertyUsedPtr& used = hero->propSlot(slot)) {
             if (auto prop = used->getProperty()) effectText->setString(prop->info);
-            timeText->setString(g_getTimeDiffString(used->end_time - g_serverTime_sec));
+            timeText->setString(g_getTimeDiffString(g_secondsUntil(used->end_time)));
         }
     }
     isNested = true;

@@ -1,22 +1,33 @@
 #include "manor/BuildingType.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/TextTable.h"
 
-int BuildingType::getNeedResource(int level) const {
-    int r = 0;
+namespace {
+int clamped(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+int clamped(double v) { return !(v == v) ? 0 : v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : static_cast<int>(v); }
+// Past this every formula is beyond the int range anyway; below it the squares fit 64 bits.
+long long wideLevel(int lvl) { return std::clamp<long long>(lvl, -(1LL << 20), 1LL << 20); }
+} // namespace
+
+// Levels come from the server: the sums are taken wide and kept in the int range.
+int BuildingType::getNeedResource(int lvl) const {
+    const long long level = wideLevel(lvl);
+    long long r = 0;
     if (type == 50)
         r = 15 * level * level + 100 * level - 75;
     else if (type == 40 || type == 60)
         r = 15 * level * level;
     else
         r = 12 * level * level;
-    return r / 5;
+    return clamped(r / 5);
 }
 
 int BuildingType::getNeedTime(int level, int reduction) const {
-    const double f = static_cast<double>(100 - 3 * reduction);
+    const double f = static_cast<double>(100 - 3LL * reduction);
     const double l = static_cast<double>(level);
     double minutes = 0;
     if (type == 50)
@@ -26,17 +37,19 @@ int BuildingType::getNeedTime(int level, int reduction) const {
     else
         minutes = std::pow(l, 3) / 5.0 * f / 100.0;
     const float seconds = static_cast<float>(minutes) * 60.0f;
-    return static_cast<int>(seconds) + 2;
+    return clamped(static_cast<long long>(clamped(static_cast<double>(seconds))) + 2);
 }
 
-int BuildingType::getOutput(int level) const {
+int BuildingType::getOutput(int lvl) const {
+    // Integer parts exact up to 2^53, so a sane level gives the same double as in int.
+    const long long level = wideLevel(lvl);
     switch (type) {
-    case 50: return static_cast<int>((60 * level + 90) * 0.3);
-    case 40: return static_cast<int>((60 * level + 90) * 0.2);
-    case 30: return static_cast<int>((6 * level * level + 60) * 0.6);
-    case 20: return static_cast<int>((5 * level * level + 60) * 0.6);
-    case 10: return static_cast<int>((4 * level * level + 60) * 0.6);
-    default: return 3 * level;
+    case 50: return clamped(static_cast<double>(60 * level + 90) * 0.3);
+    case 40: return clamped(static_cast<double>(60 * level + 90) * 0.2);
+    case 30: return clamped(static_cast<double>(6 * level * level + 60) * 0.6);
+    case 20: return clamped(static_cast<double>(5 * level * level + 60) * 0.6);
+    case 10: return clamped(static_cast<double>(4 * level * level + 60) * 0.6);
+    default: return clamped(3 * level);
     }
 }
 

@@ -23,12 +23,12 @@ struct BuildReply {
     void busy(int delta) const {
         if (!manor) return;
         if (delta > 0)
-            manor->queue += delta;
+            manor->queue = g_clampedInt(static_cast<long long>(manor->queue) + delta);
         else if (manor->queue > 0)
             manor->queue -= 1;
     }
     int need(const ManorBuilding& p) const {
-        return p.getBuildingType(layer.kinds).getNeedResource(p.lvl + 1);
+        return p.getBuildingType(layer.kinds).getNeedResource(g_clampedInt(p.lvl + 1LL));
     }
     // Food, wood and iron alike.
     void pay(int amount) const {
@@ -38,7 +38,7 @@ struct BuildReply {
     void startWork(ManorBuilding& p) const {
         pay(-need(p));
         p.isBuild = true;
-        p.endT = g_serverTime_sec + p.getBuildingType(layer.kinds).getNeedTime(p.lvl + 1, layer.timeReduction());
+        p.endT = g_serverTimePlus(p.getBuildingType(layer.kinds).getNeedTime(g_clampedInt(p.lvl + 1LL), layer.timeReduction()));
     }
     void upgrade(ManorBuilding& p) const {
         startWork(p);

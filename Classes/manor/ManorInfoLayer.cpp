@@ -1,5 +1,7 @@
 #include "manor/ManorInfoLayer.h"
 
+#include <algorithm>
+
 #include <new>
 
 #include "core/Formulas.h"
@@ -69,8 +71,8 @@ ManorLayer2* ManorInfoLayer::manorLayer() const {
 
 int ManorInfoLayer::outputWith(int sum, int safe, int addition) {
     const double order = (safe / 1000 + 100) / 100.0;
-    const double add = (addition + 100) / 100.0;
-    return static_cast<int>(sum * (order * add));
+    const double add = (static_cast<long long>(addition) + 100) / 100.0;
+    return g_clampedInt(static_cast<long long>(std::clamp(sum * (order * add), -9e18, 9e18)));
 }
 
 std::string ManorInfoLayer::bonusText(int output, bool propHeld) {
@@ -82,13 +84,13 @@ int ManorInfoLayer::getOutput(int kind) const {
     ManorLayer2* layer = manorLayer();
     if (!city || !layer) return 0;
     const int addition = kind == 50 ? city->recru_addition : kind == 40 ? city->copper_addition : city->resource_addition;
-    int sum = 0;
+    long long sum = 0;
     for (const auto& entry : layer->places) {
         const ManorBuilding& place = entry.second;
         if (place.bId != kind || place.lvl <= 0) continue;
         sum += place.getBuildingType(layer->kinds).getOutput(place.lvl);
     }
-    return outputWith(sum, city->safe, addition);
+    return outputWith(g_clampedInt(sum), city->safe, addition);
 }
 
 void ManorInfoLayer::onEnter() {
@@ -140,7 +142,7 @@ void ManorInfoLayer::showTimeTimer(float) {
     eng::ui::Text* autoText = text("txtAutoTxt");
     eng::ui::Text* autoEnd = text("txtAutoEnd");
     const bool autoBuilding = manor->auto_build_end != 0 && manor->auto_build_end > g_serverTime_sec;
-    if (autoBuilding) autoEnd->setString(g_getTimeDiffString(manor->auto_build_end - g_serverTime_sec));
+    if (autoBuilding) autoEnd->setString(g_getTimeDiffString(g_secondsUntil(manor->auto_build_end)));
     autoText->setVisible(autoBuilding);
     autoEnd->setVisible(autoBuilding);
     eng::ui::Text* lbsName = text("txtLbsName");
@@ -148,7 +150,7 @@ void ManorInfoLayer::showTimeTimer(float) {
     const auto property = manor->prop ? manor->prop->getProperty() : nullptr;
     if (manor->prop) {
         lbsName->setString(property ? property->name : std::string());
-        lbsTime->setString(g_getTimeDiffString(manor->prop->end_time - g_serverTime_sec));
+        lbsTime->setString(g_getTimeDiffString(g_secondsUntil(manor->prop->end_time)));
     }
     lbsName->setVisible(manor->prop != nullptr);
     lbsTime->setVisible(manor->prop != nullptr);

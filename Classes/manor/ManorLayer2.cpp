@@ -200,7 +200,7 @@ bool ManorLayer2::manorInfoCallback(eng::VariantMap* reply) {
             p.isBuild = eng::vBool(b, "isBuild");
             if (p.isBuild) {
                 p.endT = eng::vInt(b, "endT");
-                if (p.endT - g_serverTime_sec <= 1) {
+                if (g_secondsUntil(p.endT) <= 1) {
                     p.isBuild = false;
                     p.endT = 0;
                 }
@@ -300,7 +300,7 @@ void ManorLayer2::buildingTimer(float) {
             if (panel) panel->removeFromParent();
             continue;
         }
-        const int r = p.endT - g_serverTime_sec;
+        const int r = g_secondsUntil(p.endT);
         if (r > 4) {
             if (!button) continue;
             const std::string shown = g_getTimeDiffString(r - 2);

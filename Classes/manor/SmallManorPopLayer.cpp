@@ -21,7 +21,7 @@ eng::Vec2 ringPoint(int i) {
 }
 
 // Whole minutes left, rounded up as the server asks for them.
-int minutesLeft(int endT) { return (endT - g_serverTime_sec) / 60 + 1; }
+int minutesLeft(int endT) { return g_secondsUntil(endT) / 60 + 1; }
 
 }  // namespace
 
@@ -121,10 +121,10 @@ std::string SmallManorPopLayer::getBuildingMemo(const ManorBuilding* p) const {
     if (p->lvl >= 20)
         return g_formatString(g_getText(workshop ? "top_jianzaosi_memo" : "top_building_memo"),
                               {kind.name, kind.getOutput(20)});
-    const int t = kind.getNeedTime(p->lvl + 1, layer->timeReduction());
+    const int t = kind.getNeedTime(g_clampedInt(p->lvl + 1LL), layer->timeReduction());
     return g_formatString(g_getText(workshop ? "jianzaosi_memo" : "building_memo"),
-                          {kind.name, kind.getOutput(p->lvl), kind.getOutput(p->lvl + 1),
-                           kind.getNeedResource(p->lvl + 1), t / 3600, t / 60 % 60, t % 60});
+                          {kind.name, kind.getOutput(p->lvl), kind.getOutput(g_clampedInt(p->lvl + 1LL)),
+                           kind.getNeedResource(g_clampedInt(p->lvl + 1LL)), t / 3600, t / 60 % 60, t % 60});
 }
 
 void SmallManorPopLayer::btnNoConfrimCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {

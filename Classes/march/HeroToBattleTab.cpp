@@ -286,7 +286,8 @@ void HeroToBattleTab::showHeroList() {
 void HeroToBattleTab::fillRow(eng::ui::Widget* r, const RowWidgets& w, const Hero& hero) {
     w.tick->setSelected(false);
     w.tick->addEventListenerCheckBox(this, checkboxselectedeventselector(HeroToBattleTab::selectedEvent));
-    w.tick->setTag(hero.id + kRowBoxTagBase);
+    // The tag names the hero for a player's eye only; marching ids come from the rows' heroes.
+    w.tick->setTag(g_clampedInt(static_cast<long long>(hero.id) + kRowBoxTagBase));
     w.name->setString(hero.name);
     cache()->setHeroColor(hero.swordman_id, w.name);
 
@@ -697,8 +698,8 @@ void HeroToBattleTab::openPicker(const std::string& title, const std::map<int, s
 
 std::vector<int> HeroToBattleTab::marchingIds() const {
     std::vector<int> ids;
-    for (const RowWidgets& w : rows_)
-        if (w.tick->isSelected() && w.force->getTag() > kMarked) ids.push_back(w.tick->getTag() - kRowBoxTagBase);
+    for (size_t i = 0; i < rows_.size() && i < heroes.size(); ++i)
+        if (rows_[i].tick->isSelected() && rows_[i].force->getTag() > kMarked) ids.push_back(heroes[i]->id);
     return ids;
 }
 

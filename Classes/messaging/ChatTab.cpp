@@ -227,7 +227,7 @@ void ChatTab::send() {
     in.countryId = user->country_id;
     in.armyGroupId = user->army_group_id;
     in.partnerId = partnerId;
-    in.secondsSinceWorldLine = g_serverTime_sec - user->lastWorldChatTime;
+    in.secondsSinceWorldLine = g_secondsSince(user->lastWorldChatTime);
     chat::SendOutcome out = chat::sendRule(in);
 #ifdef VESK_DEV_BUILD
     const bool gmNow = eng::UserDefault::getInstance()->getBoolForKey("is_GM", false);

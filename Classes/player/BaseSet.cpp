@@ -92,9 +92,9 @@ void BaseSet::selectedEvent(eng::Ref* sender, eng::ui::CheckBoxEventType type) {
     auto* audio = eng::SimpleAudioEngine::getInstance();
     switch (box->getTag()) {
     case kMusicTag:
-        // Off stops the track only: the audio engine stays up for the effects and the next track.
+        // Off shuts the whole audio engine down; the next track played starts it again.
         if (on && !audio->isBackgroundMusicPlaying()) audio->playBackgroundMusic(kWorldMusic, true);
-        if (!on && audio->isBackgroundMusicPlaying()) audio->stopBackgroundMusic();
+        if (!on && audio->isBackgroundMusicPlaying()) eng::SimpleAudioEngine::end();
         gIsMusicOn = on;
         storeBool("gIsMusicOn", on);
         break;

@@ -25,6 +25,9 @@ using eng::ui::Text;
 
 namespace profile {
 
+// Five rows of ten: far past any honour a server holds, and what the panel has room for.
+constexpr int kMaxHonourPictures = 50;
+
 eng::Vec2 honourSpot(int i) { return eng::Vec2(40.0f * (i % 10), 5.0f - 40.0f * (i / 10)); }
 
 std::vector<std::string> honourPictures(int honour) {
@@ -34,7 +37,9 @@ std::vector<std::string> honourPictures(int honour) {
                                                  {honour % 125 / 25, "new/public/honour3.png"},
                                                  {honour % 25 / 5, "new/public/honour2.png"},
                                                  {honour % 5, "new/public/honour1.png"}};
-    for (const auto& k : kinds) out.insert(out.end(), k.first, k.second);
+    for (const auto& k : kinds) out.insert(out.end(), std::min(k.first, kMaxHonourPictures), k.second);
+    // A row of pictures per 10; more than the panel holds are cut.
+    if (honour / 125 > kMaxHonourPictures) eng::log("honour %d: only %d top pictures shown", honour, kMaxHonourPictures);
     return out;
 }
 

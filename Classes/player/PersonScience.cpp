@@ -1,7 +1,10 @@
 #include "player/PersonScience.h"
 
+#include <climits>
+
 #include "city/InnerCity2.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -46,12 +49,13 @@ Price price(int kind, int level) {
     Price p;
     const Science* s = find(kind);
     if (!s) return p;
-    const int goldStep = level - s->goldFrom;
+    const long long goldStep = static_cast<long long>(level) - s->goldFrom;
     if (s->goldFrom >= 0 && goldStep >= 0 && goldStep < 3) {
-        p.amount = kGoldPrices[goldStep];
+        p.amount = kGoldPrices[static_cast<size_t>(goldStep)];
         p.gold = true;
     } else {
-        p.amount = (level + 1) * kCopperStep;
+        // Levels come from the server: the product is taken wide.
+        p.amount = g_clampedInt((level + 1LL) * kCopperStep);
     }
     return p;
 }
@@ -72,9 +76,9 @@ Texts texts(int kind, int level) {
     const Science* s = find(kind);
     if (!s) return t;
     // A percentage science at level 0 has no effect yet.
-    if (s->base != 0 || level != 0) t.now = effect(kind, s->factor * level + s->base);
+    if (s->base != 0 || level != 0) t.now = effect(kind, g_clampedInt(static_cast<long long>(s->factor) * level + s->base));
     if (level < s->topLevel) {
-        t.next = effect(kind, s->factor * (level + 1) + s->base);
+        t.next = effect(kind, g_clampedInt(static_cast<long long>(s->factor) * (level + 1LL) + s->base));
         t.price = std::to_string(price(kind, level).amount);
     } else {
         t.next = g_getText("full_level");
@@ -210,7 +214,8 @@ bool PersonScience::scienceUpCallBack(eng::VariantMap* reply) {
     if (!s) return true;
     UserInfo* user = UserInfo::getInstance();
     const science::Price p = science::price(chosenKind, user->*(s->level));
-    ++(user->*(s->level));
+    int& level = user->*(s->level);
+    if (level < INT_MAX) ++level;
     user->resGetOrConsume(RES_COPPER, p.gold ? 0 : -p.amount);
     user->resGetOrConsume(RES_GOLD, p.gold ? -p.amount : 0);
     g_addPopBox(g_getText("level_up_success"), true);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/base/Log.h"
 #include "core/DataCacheManager.h"
 #include "core/Formulas.h"
 #include "core/MyListener.h"
@@ -30,7 +31,9 @@ int countedCells(const Cells& c, int serverNow) {
 
 int placesShown(int cellCount, bool rentMode) {
     const int max = rentMode ? kMaxCellsRenting : kMaxCells;
-    return cellCount < max ? cellCount + 1 : cellCount;
+    // A count past the limit (a hostile reply) shows the limit: every cell is a node.
+    if (cellCount > max) eng::log("store cells %d: only %d shown", cellCount, max);
+    return cellCount < max ? cellCount + 1 : max;
 }
 
 int pageCount(int places) { return places <= 0 ? 0 : (places - 1) / kCellsPerPage + 1; }

@@ -136,7 +136,7 @@ void AuctionListPage::fillRow(eng::ui::Widget* row, const auction::Listing& l) {
         auto* progress = g_layoutChild<Text>(row, "txtProgress");
         progress->setString(l.progress);
         progress->setColor(eng::Color3B::YELLOW);
-        time->setString(g_getTimeDiffString(l.deadline - g_serverTime_sec));
+        time->setString(g_getTimeDiffString(g_secondsUntil(l.deadline)));
         time->setTag(l.deadline);
     } else {
         time->setString(g_dateToString(l.deadline, "%Y-%m-%d %H:%M:%S"));

@@ -30,7 +30,7 @@ void AuctionShow::showTimeTimer(float) {
         const auction::Listing* l = listingOf(row);
         if (!l || l->deadline < g_serverTime_sec) continue;
         auto* time = g_layoutChild<eng::ui::Text>(row, "txtTime");
-        const int left = l->deadline - g_serverTime_sec;
+        const int left = g_secondsUntil(l->deadline);
         time->setString(g_getTimeDiffString(left));
         if (std::optional<eng::Color3B> colour = auction::countdownColour(left)) time->setColor(*colour);
     }

@@ -96,7 +96,7 @@ void ManorList::showTimeTimer(float) {
         const bool running = manor && manor->auto_build_end != 0 && manor->auto_build_end > g_serverTime_sec;
         auto* label = g_layoutChild<eng::ui::Text>(items[i], "txtAutoTxt");
         auto* end = g_layoutChild<eng::ui::Text>(items[i], "txtAutoEnd");
-        if (running) end->setString(g_getTimeDiffString(manor->auto_build_end - g_serverTime_sec));
+        if (running) end->setString(g_getTimeDiffString(g_secondsUntil(manor->auto_build_end)));
         label->setVisible(running);
         end->setVisible(running);
     }

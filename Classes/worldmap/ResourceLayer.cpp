@@ -120,7 +120,7 @@ void ResourceLayer::showInfo() {
         if (r.boost) {
             add->setString(kBoostText);
             g_layoutChild<eng::ui::Text>(rows[i], "txtTime")
-                ->setString(g_getTimeDiffString(r.boost->end_time - g_serverTime_sec));
+                ->setString(g_getTimeDiffString(g_secondsUntil(r.boost->end_time)));
         }
         std::string output = std::to_string(r.output);
         // The recruits' output comes unboosted; the other outputs already hold their boost.

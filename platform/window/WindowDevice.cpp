@@ -132,7 +132,8 @@ void WindowDevice::present(const render::Image& picture) {
     if (picture.empty()) return;
     if (!texture_ || textureW_ != picture.width() || textureH_ != picture.height()) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, picture.width(),
+        // The renderer's pictures are native 32-bit ARGB words, as pixman composites them.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.width(),
                                      picture.height());
         if (!texture_) {
             eng::log("window: cannot make the frame texture: %s", SDL_GetError());

@@ -269,6 +269,37 @@ TEST_F(FixWallTest, AnErrorReplyChangesNothing) {
     EXPECT_EQ(UserInfo::getInstance()->copper, 10000);
 }
 
+// A reply at the edge of the int range: the totals stop at its ends rather than overflow.
+TEST_F(FixWallTest, RepliesAtTheEdgeOfTheRangeKeepTheTotalsInRange) {
+    connect();
+    struct Case {
+        int reputation, silver, wantReputation, wantSilver;
+    };
+    const Case cases[] = {{INT_MAX, INT_MIN, INT_MAX, INT_MAX}, {INT_MIN, INT_MAX, INT_MIN + 5, 1000 - INT_MAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reputation);
+        UserInfo* u = UserInfo::getInstance();
+        u->reputation = 5;
+        u->silver = 1000;
+        first->physical = 1000;
+        answer("city.fix_wall", [c](sfs::SFSObjectPtr& p) {
+            p->putInt("value", INT_MAX);
+            p->putInt("reputation", c.reputation);
+            p->putInt("copper", 0);
+            p->putInt("silver", c.silver);
+        });
+        FixWall* s = open(1);
+        slide(s, 30);
+        const size_t before = requests("city.fix_wall").size();
+        ASSERT_TRUE(driver.tapWidget(s->confirmButton));
+        ASSERT_TRUE(roundTrip("city.fix_wall", before + 1));
+        EXPECT_EQ(u->reputation, c.wantReputation);
+        EXPECT_EQ(u->silver, c.wantSilver);
+        EXPECT_EQ(popupText(), g_getText("fix_success"));
+        s->removeFromParent();
+    }
+}
+
 class FixWallGuideTest : public FixWallTest {
 protected:
     void SetUp() override {

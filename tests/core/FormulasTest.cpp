@@ -1,3 +1,4 @@
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -129,6 +130,30 @@ TEST_F(Formulas, Countdowns) {
     } cases[] = {{3725, "01:02:05"}, {0, "00:00:00"}, {59, "00:00:59"}, {90000, "25:00:00"}, {-5, "00:00:00"},
                  {360000, "100:00:00"}};
     for (const auto& c : cases) EXPECT_EQ(g_getTimeDiffString(c.seconds), c.want) << c.seconds;
+}
+
+// The clock stays a 32-bit second: its tick stops at the end of the range, and differences against
+// it, and spans added to it, stay in range whatever a reply sets it or the other end to.
+TEST_F(Formulas, TheServerClockAndItsDifferencesAtTheEdges) {
+    const int saved = g_serverTime_sec;
+    g_serverTime_sec = INT_MAX - 1;
+    g_tickServerClock();
+    g_tickServerClock();
+    EXPECT_EQ(g_serverTime_sec, INT_MAX);
+    EXPECT_EQ(g_secondsUntil(INT_MIN), INT_MIN);
+    EXPECT_EQ(g_secondsSince(INT_MIN), INT_MAX);
+    EXPECT_EQ(g_serverTimePlus(600), INT_MAX);
+    g_serverTime_sec = INT_MIN;
+    EXPECT_EQ(g_secondsUntil(INT_MAX), INT_MAX);
+    EXPECT_EQ(g_serverTimePlus(-10), INT_MIN);
+    EXPECT_EQ(g_serverTimePlus(static_cast<long long>(INT_MAX) * 4), -1) << "the span stops at its own end first";
+    g_serverTime_sec = 1000;
+    g_tickServerClock();
+    EXPECT_EQ(g_serverTime_sec, 1001);
+    EXPECT_EQ(g_secondsUntil(1061), 60);
+    EXPECT_EQ(g_secondsSince(991), 10);
+    EXPECT_EQ(g_serverTimePlus(-10), 991);
+    g_serverTime_sec = saved;
 }
 
 TEST_F(Formulas, ShortNumbers) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "CoreTestSupport.h"
 #include "platform/base/Log.h"
 
@@ -180,6 +182,31 @@ TEST_F(Heroes, TrendsStopAtSeven) {
     EXPECT_EQ(h.getHorseTrendTotal(), 6);
     h.infantry_trend = 3;
     EXPECT_EQ(h.getInfantryTrendTotal(), 3);
+}
+
+// Every part of a total at the edge of the int range, as a hostile player state sends them: the
+// totals and the load stop at the ends of the range.
+TEST_F(Heroes, TotalsOfPartsAtTheEdgeStayInRange) {
+    addSoldier(4, 20, 1, 8);
+    Hero h;
+    h.leadership = h.infantry_trend = INT_MAX;
+    for (auto* p : {&h.weapon, &h.armour, &h.book, &h.horse}) {
+        *p = std::make_shared<EquipmentProduct>(1, 1);
+        (*p)->leadership = (*p)->leadership2 = INT_MAX;
+        (*p)->infantry_trend = (*p)->infantry_trend2 = INT_MAX;
+    }
+    EXPECT_EQ(h.weapon->getLeadershipTotal(), INT_MAX);
+    EXPECT_EQ(h.getEPLeadershipTotal(), INT_MAX);
+    EXPECT_EQ(h.getLeadershipTotal(), INT_MAX);
+    EXPECT_EQ(h.getInfantryTrendTotal(), 7);
+    h.leadership = INT_MIN;
+    h.weapon->leadership = h.weapon->leadership2 = INT_MIN;
+    EXPECT_EQ(h.weapon->getLeadershipTotal(), INT_MIN);
+    h.soilder_type = 4;
+    h.soilder_num = INT_MAX;
+    UserInfo::getInstance()->transportS = INT_MAX;
+    EXPECT_EQ(h.getLoadSpace(), INT_MAX);
+    UserInfo::getInstance()->transportS = 0;
 }
 
 TEST_F(Heroes, CapacityAndPower) {

@@ -470,6 +470,8 @@ TEST_F(ArmyGroupTest, AFoundedGroupIsInTheProfileBeforeItsWindowOpensOnTheNextFr
     EXPECT_EQ(w->getLocalZOrder(), 200);
     EXPECT_FALSE(weak) << "removed at once";
     EXPECT_TRUE(w->tabButton4->isVisible());
+    // Until the window's information reply lifts the waiting layer, that layer takes every tap.
+    settle("army_group.info", 1);
 
     auto* again = ArmyCreate::create();
     scene()->addChild(again, ArmyTips::kWindowZOrder);

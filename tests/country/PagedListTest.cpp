@@ -124,11 +124,12 @@ TEST_F(TemplateRowsTest, ARefillOfTheSameCountReusesRowsLaidOutAfresh) {
         eng::ui::seekWidgetByName<eng::ui::Text>(row, "txtName")->setString("old");
     }
     first[2]->addChild(eng::Node::create());  // another shape
+    eng::RefPtr<eng::ui::Widget> reshaped(first[2]);
     const eng::Vec2 placed = first[1]->getPosition();
     std::vector<eng::ui::Widget*> again = rows.refill(3);
     ASSERT_EQ(again.size(), 3u);
     EXPECT_EQ(again[1], first[1]) << "kept";
-    EXPECT_NE(again[2], first[2]) << "copied anew";
+    EXPECT_NE(again[2], reshaped.get()) << "copied anew";
     for (size_t i = 1; i < again.size(); ++i) {
         EXPECT_NE(again[i]->getTag(), 7) << i;
         EXPECT_TRUE(again[i]->isVisible()) << i;
@@ -152,6 +153,7 @@ TEST_F(TemplateRowsTest, KeptMadePartsStayOnReusedRowsOnly) {
         EXPECT_EQ(TemplateRows::keptPart(row), parts.back()) << "asked again, the same part";
     }
     first[2]->addChild(eng::Node::create());  // another shape
+    eng::RefPtr<eng::ui::Widget> reshaped(first[2]);
     std::vector<eng::ui::Widget*> again = rows.refill(4);
     ASSERT_EQ(again.size(), 4u);
     for (size_t i = 0; i < again.size(); ++i) {
@@ -160,7 +162,7 @@ TEST_F(TemplateRowsTest, KeptMadePartsStayOnReusedRowsOnly) {
     }
     EXPECT_EQ(again[0]->getChildByName(TemplateRows::kMadeName), parts[0]);
     EXPECT_EQ(again[1]->getChildByName(TemplateRows::kMadeName), parts[1]);
-    EXPECT_NE(again[2], first[2]);
+    EXPECT_NE(again[2], reshaped.get());
     EXPECT_EQ(again[2]->getChildByName(TemplateRows::kMadeName), nullptr) << "copied anew";
     EXPECT_EQ(again[3]->getChildByName(TemplateRows::kMadeName), nullptr) << "a new row";
 }

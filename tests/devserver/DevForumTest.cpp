@@ -2,6 +2,8 @@
 // from known accounts only, pictures, and input it cannot read.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <cjson/cJSON.h>
 #include <httplib.h>
 
@@ -92,6 +94,13 @@ TEST_F(DevForumWeb, WritesFromKnownAccountsAreKept) {
     Json list(body("bbspost!showPostsForClient?modelId=1&pageNo=1"));
     EXPECT_EQ(list.num("totalCount"), 26);
     EXPECT_EQ(text(list.row("rows", 0), "title"), "New");
+    // Stamped on the game's UTC+8 calendar, as the head bar's clock reads the server's seconds.
+    std::time_t shifted = std::time(nullptr) + 8 * 3600;
+    std::tm tm{};
+    gmtime_r(&shifted, &tm);
+    char hour[32];
+    std::strftime(hour, sizeof hour, "%Y-%m-%d %H:", &tm);
+    EXPECT_EQ(text(list.row("rows", 0), "postTime").rfind(hour, 0), 0u) << text(list.row("rows", 0), "postTime");
 
     const std::string replyForm = "content=r&countryId=1&replier=R&uuid=a%40b.cn&postId=";
     EXPECT_NE(body("bbsreply!replyFromClient", replyForm + "999").find("\"fail\""), std::string::npos);

@@ -66,6 +66,8 @@ protected:
         cfg.pushEvery = pushEvery;
         cfg.unknownAccountsAreNew = unknownAccountsAreNew;
         cfg.controlPort = controlPort;
+        cfg.mutateReplies = mutateReplies;
+        cfg.mutateState = mutateState;
         cfg.out = [this](const std::string& line) {
             std::lock_guard<std::mutex> lk(mu);
             out.push_back(line);
@@ -170,6 +172,7 @@ protected:
 
     std::filesystem::path dir;
     std::string newRoles = kData + "/new_roles.json";
+    devserver::Mutation mutateReplies, mutateState;
     std::unique_ptr<DevGameServer> game;
     std::vector<std::unique_ptr<Client>> clients;
     std::mutex mu;
@@ -852,4 +855,58 @@ TEST_F(DevGame, ChatPlayersSpeakInThePlayersRoomsOnDemand) {
     EXPECT_EQ(cmdOf(waitFor(c, SFSEvent::EXTENSION_RESPONSE, from)), "top_message");
 
     for (const char* bad : {"06_bad", "07_both"}) EXPECT_EQ(game->pushNamed(bad).rfind("error: ", 0), 0u) << bad;
+}
+
+// The hostile mode rewrites the params the reply files give, while their forms still choose,
+// rename and sequence the replies; the player state has its own rule, and any state starts.
+TEST_F(DevGame, HostileModeRewritesThePayloadsAndKeepsTheReplyForms) {
+    writeFile(dir / "replies" / "seq.json", R"({"$sequence": [{"n": 1}, {"$as": "seq.second", "$reply": {"n": 2}}]})");
+    writeFile(dir / "replies" / "by.json", R"({"$by": "k", "$cases": {"7": {"n": 7}}, "$default": {"n": 0}})");
+    ASSERT_TRUE(devserver::Mutation::parse("int-max", &mutateReplies, nullptr));
+    ASSERT_TRUE(devserver::Mutation::parse("int-min", &mutateState, nullptr));
+    startServer();
+    Client& c = connect();
+    auto got = login(c, "player@example.com,secret12");
+    ASSERT_EQ(got.size(), 2u);
+    auto info = got[1]->getObject("params");
+    EXPECT_EQ(info->getInt("id"), INT32_MIN);
+    // The numbers inside record texts too.
+    EXPECT_EQ(info->getUtfString("heros").rfind("-2147483648,", 0), 0u) << info->getUtfString("heros");
+
+    auto first = request(c, "seq");
+    ASSERT_EQ(cmdOf(first), "seq");
+    EXPECT_EQ(first->getObject("params")->getInt("n"), INT32_MAX);
+    auto second = request(c, "seq");
+    ASSERT_EQ(cmdOf(second), "seq.second");
+    EXPECT_EQ(second->getObject("params")->getInt("n"), INT32_MAX);
+    auto p = SFSObject::newInstance();
+    p->putInt("k", 7);
+    auto chosen = request(c, "by", p);
+    ASSERT_EQ(cmdOf(chosen), "by");
+    EXPECT_EQ(chosen->getObject("params")->getInt("n"), INT32_MAX);
+    auto record = request(c, "known.cmd");
+    ASSERT_EQ(cmdOf(record), "known.cmd");
+    EXPECT_EQ(record->getObject("params")->getInt("when"), INT32_MAX);
+}
+
+TEST_F(DevGame, AStateAtTheEdgeOfEveryNumberStartsAndPutsThePlayerInItsArmyRoom) {
+    for (const char* rule : {"int-max", "int-min", "int-text", "null-objects", "drop-keys:3"}) {
+        SCOPED_TRACE(rule);
+        ASSERT_TRUE(devserver::Mutation::parse(rule, &mutateState, nullptr));
+        clients.clear();
+        game.reset();
+        startServer();
+        Client& c = connect();
+        auto got = login(c, "player@example.com,secret12");
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(cmdOf(got[1]), "game_user.info");
+    }
+    ASSERT_TRUE(devserver::Mutation::parse("int-max", &mutateState, nullptr));
+    clients.clear();
+    game.reset();
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto* s = game->server();
+    EXPECT_TRUE(s->waitUntil([&] { return s->usersInRoom(s->roomIdByName("Army2147483647")).size() == 1; }));
 }

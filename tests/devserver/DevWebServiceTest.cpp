@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <cjson/cJSON.h>
 #include <httplib.h>
 
@@ -99,6 +101,9 @@ TEST_F(DevWeb, ServerListIsTheVersionRecordAndTheLocalGameServer) {
     for (const char* k : {"id", "zone", "serial", "beginTime"})
         EXPECT_TRUE(cJSON_IsNumber(cJSON_GetObjectItemCaseSensitive(server, k))) << k;
     EXPECT_TRUE(cJSON_IsString(cJSON_GetObjectItemCaseSensitive(server, "name")));
+    // The opening time follows the clock: twelve days and an hour ago, as the game server's replies count.
+    const double begin = cJSON_GetObjectItemCaseSensitive(server, "beginTime")->valuedouble;
+    EXPECT_NEAR(static_cast<double>(std::time(nullptr)) - begin, 1040400.0, 5.0);
     EXPECT_TRUE(printedContains("plat=internal"));
 }
 

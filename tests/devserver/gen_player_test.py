@@ -50,11 +50,25 @@ class GenPlayerCheck(unittest.TestCase):
             with open(path, "a", encoding="utf-8") as f:
                 f.write(text)
 
+        def replace(path, old, new):
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            self.assertIn(old, text)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text.replace(old, new))
+
         cases = [
             ("a hand edit", lambda: append(self.path("devserver", "player_state.json"), " "),
              "player_state.json differs"),
             ("a reply left out", lambda: os.remove(self.path("devserver", "replies", "buddy.list.json")),
              "buddy.list.json differs"),
+            # The windows follow their rows: a row changed by hand leaves its window behind.
+            ("a ranked hero renamed in his row",
+             lambda: replace(self.path("devserver", "replies", "country.swordman_ranking_list.json"), "诸葛瑾", "诸葛恪"),
+             "user_swordman.base_info.json differs"),
+            ("the lobby's attempts changed",
+             lambda: replace(self.path("devserver", "replies", "northfight.get_team_list.json"), '"times": 3', '"times": 4'),
+             "northfight.get_team_detials.json differs"),
             ("a prop gone from the catalogue",
              lambda: drop_record(self.path("new", "plist", "bm_property.xml"), "property", 905), "unknown prop 905"),
             ("a soldier type gone from the catalogue",

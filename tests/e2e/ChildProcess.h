@@ -116,6 +116,7 @@ public:
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 reaped_ = true;
+                endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
                 while (pump(0)) {
                 }
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -138,8 +139,19 @@ public:
         return open;
     }
 
-    pid_t pid() const { return pid_; }
     std::string out, err;
+    // The signal that ended it, once reaped; 0 when it exited.
+    int endSignal = 0;
+    pid_t pid() const { return pid_; }
+    // Reaps it when it has ended by now.
+    bool running() {
+        int status = 0;
+        if (pid_ > 0 && !reaped_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+            reaped_ = true;
+            endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        }
+        return pid_ > 0 && !reaped_;
+    }
 
 private:
 

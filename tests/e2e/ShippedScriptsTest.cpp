@@ -14,30 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/ChildProcess.h"
 #include "tests/e2e/StandInServers.h"
 
 using namespace std::chrono_literals;
 using e2e::ChildProcess;
-using e2e::Servers;
 using e2e::TempDir;
+using namespace e2e;
 
 namespace {
-
-const std::string kResources = std::string(VESK_SOURCE_DIR) + "/Resources";
-
-std::vector<std::string> shippedScripts() {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(kResources + "/scripts", ec))
-        if (e.path().extension() == ".txt") out.push_back(e.path().stem().string());
-#ifndef VESK_DEV_BUILD
-    // The GM tools exist only in the development build; its own job plays their script.
-    out.erase(std::remove(out.begin(), out.end(), "gm_tools"), out.end());
-#endif
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // The reviewed layout findings: "PICTURE: KIND PATH[ | PATH] -- why", where PICTURE is SCRIPT/NAME,
 // SCRIPT/* or * (every picture); "placeholder FILE" names a missing picture file wherever it is shown.
@@ -138,8 +122,6 @@ int countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-std::string tail(const std::string& text, size_t n = 3000) { return text.size() > n ? text.substr(text.size() - n) : text; }
-
 class ShippedScript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedScript, PlaysToItsEndAgainstBothStandInServers) {
@@ -164,11 +146,7 @@ TEST_P(ShippedScript, PlaysToItsEndAgainstBothStandInServers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, ShippedScript, ::testing::ValuesIn(shippedScripts()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name;
-                             for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return testName(info.param); });
 
 // The script verb "push" goes through the client's --control-port to the server program, whose
 // refusal (nobody logged in yet) fails the script at that line.

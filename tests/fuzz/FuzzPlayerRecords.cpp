@@ -142,8 +142,12 @@ std::filesystem::path g_cities;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::setLogSink([](const std::string&) {});
-    // A small city catalogue ahead of the shipped one: every run reads it again.
-    g_cities = std::filesystem::temp_directory_path() / ("vesk-fuzz-records-" + std::to_string(::getpid()));
+    // A small city catalogue ahead of the shipped one. Every city status reads it again, so it is
+    // kept in memory-backed storage where there is some: no run waits for a disk.
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    const auto base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+    g_cities = base / ("vesk-fuzz-records-" + std::to_string(::getpid()));
     std::filesystem::create_directories(g_cities / "new/plist");
     std::ofstream(g_cities / "new/plist/city.xml")
         << "<cities><city><id>3011</id><name>A</name><type>10</type></city><city><id>3012</id><name>B</name></city>"
@@ -153,6 +157,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto* cache = DataCacheManager::getInstance();
     CatalogueLoader::loadProperties("new/plist/bm_property.xml", cache->propertyMap);
     CatalogueLoader::loadEquipments("new/plist/equipment.xml", cache->equipmentMap);
+    // Without the table every text asked for reads the fallback table from its file.
+    g_loadStringTable("new/text/string_cn.plist");
     return 0;
 }
 

@@ -395,7 +395,7 @@ TEST_F(CaptureOperateTest, AFailedAttemptChargesAndStaysOpenASuccessReopensTheLi
 
         // Success: the window's tab is built anew and its page 1 reply still reaches the new page.
         answerWith(c.action, {{"result", Variant(1)}});
-        CaptureList* before = page(window);
+        eng::RefPtr<CaptureList> before(page(window));
         ASSERT_TRUE(driver.tapWidget(p->btnConfirm));
         driver.advance(0.3);
         ASSERT_TRUE(driver.tapWidget(warnBox()->confirmButton));
@@ -410,7 +410,7 @@ TEST_F(CaptureOperateTest, AFailedAttemptChargesAndStaysOpenASuccessReopensTheLi
         EXPECT_EQ(window->currentTab, c.kind);
         CaptureList* after = page(window);
         ASSERT_NE(after, nullptr);
-        EXPECT_NE(after, before);
+        EXPECT_NE(after, before.get());
         EXPECT_EQ(requests(list).back()->getInt("page_no"), 1);
         EXPECT_EQ(after->txtPage->getString(), "1/2");
         EXPECT_EQ(shownRows(after).size(), 5u);

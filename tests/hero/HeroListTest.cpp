@@ -340,9 +340,9 @@ TEST_F(HeroListTest, WindowReopensOnItsLastTabAndAGuideCodeHidesTheCaptiveTabs) 
     EXPECT_EQ(tab->currentTab, 3);
     EXPECT_TRUE(tab->tabButton3->isSelected());
     // Tapping the shown tab builds its page anew.
-    eng::Node* before = tab->contentLayer->getChildren().at(0);
+    eng::RefPtr<eng::Node> before(tab->contentLayer->getChildren().at(0));
     ASSERT_TRUE(driver.tapWidget(tab->tabButton3));
-    EXPECT_NE(tab->contentLayer->getChildren().at(0), before);
+    EXPECT_NE(tab->contentLayer->getChildren().at(0), before.get());
     tab->removeFromParent();
 
     HeroTab* guided = openWithGuide("BDWT");

@@ -135,9 +135,9 @@ TEST_F(LoginTest, ChannelBridgeMakesLoginScenesAndPressesEnter) {
     scriptDefaultList();
     openLogin();
     store()->setStringForKey("if_approve_policy", "1");
-    LoginLayer2* old = login();
+    eng::RefPtr<LoginLayer2> old(login());
     PluginChannel::getInstance()->gameLogout();
-    ASSERT_TRUE(driver->runUntil([&] { return login() && login() != old && login()->serverPort != 0; }));
+    ASSERT_TRUE(driver->runUntil([&] { return login() && login() != old.get() && login()->serverPort != 0; }));
     LoginLayer2* fresh = login();
     // After a channel login the bridge presses "enter" for the player.
     gIsAnySdkLogined = true;

@@ -1,4 +1,5 @@
 // The building formulas against their check table, and the kind lookup of a place.
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -58,6 +59,18 @@ TEST(BuildingFormulas, EndsOfTheLevelRange) {
         EXPECT_EQ(kind.getNeedResource(20), cost20[k]);
         EXPECT_EQ(kind.getNeedTime(20, 0), time20[k]);
         if (kKinds[k] <= 40) EXPECT_GT(kind.getNeedTime(20, 0), 24 * 3600) << "the longest works last over a day";
+    }
+}
+
+// A level from a hostile reply: every formula stays in the int range, the sums taken wide.
+TEST(BuildingFormulas, LevelsAtTheEdgeOfTheRange) {
+    for (int type : kKinds) {
+        const BuildingType kind(type, "", "");
+        SCOPED_TRACE(type);
+        EXPECT_EQ(kind.getNeedResource(INT_MAX), INT_MAX);
+        EXPECT_EQ(kind.getNeedTime(INT_MAX, 0), INT_MAX);
+        EXPECT_GT(kind.getOutput(INT_MAX), 0);
+        EXPECT_EQ(kind.getNeedResource(INT_MIN), INT_MAX);
     }
 }
 

@@ -3,6 +3,7 @@
 // taken away while the screen is open.
 #include "ManorTestSupport.h"
 
+#include <climits>
 #include <algorithm>
 
 #include "core/Formulas.h"
@@ -23,6 +24,9 @@ TEST(ManorInfoFormulas, OrderAndAdditionFactors) {
         {100, 1999, 0, 101},
         {0, 9000, 50, 0},
         {100, 0, -100, 0},
+        {100, 0, INT_MAX, INT_MAX}, // replies at the edge: the factors are taken wide
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {100, 0, INT_MIN, -2147483548},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ManorInfoLayer::outputWith(c.sum, c.safe, c.addition), c.output) << c.sum << " " << c.safe;

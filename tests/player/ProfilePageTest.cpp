@@ -48,6 +48,10 @@ TEST_F(ProfilePageTest, HonourPicturesCountDownFromTheLargest) {
     EXPECT_EQ(spots[10], Vec2(0, -35));
     page->setHonour(0);
     EXPECT_TRUE(honourSpots(page).empty()) << "a new count replaces the old pictures";
+    // The largest honour a reply can hold shows five rows of the top picture and the rest, not
+    // seventeen million pictures.
+    page->setHonour(INT_MAX);
+    EXPECT_EQ(honourSpots(page).size(), 50u + 4 + 2);
 }
 
 TEST_F(ProfilePageTest, ExperienceTextAndBar) {

@@ -152,7 +152,7 @@ TEST_F(SettingsTest, AFreshInstallTicksAllThreeSwitches) {
     EXPECT_TRUE(base->privacyButton->isEnabled());
 }
 
-TEST_F(SettingsTest, MusicOnLeavesAPlayingTrackAndOffStopsItWithoutEndingTheAudio) {
+TEST_F(SettingsTest, MusicOnLeavesAPlayingTrackAndOffShutsTheAudioDownUntilTheNextTrack) {
     auto* audio = eng::SimpleAudioEngine::getInstance();
     gIsMusicOn = false;
     openSettings();
@@ -170,9 +170,12 @@ TEST_F(SettingsTest, MusicOnLeavesAPlayingTrackAndOffStopsItWithoutEndingTheAudi
     EXPECT_FALSE(gIsMusicOn);
     EXPECT_FALSE(eng::UserDefault::getInstance()->getBoolForKey("gIsMusicOn", true));
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
-    // The engine is still up: switching on again plays the world track.
+    EXPECT_TRUE(audio->wasShutDown());
+    // Switching on again plays the world track, which starts the engine again.
     ASSERT_TRUE(driver.tapWidget(base->musicBox));
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio->wasShutDown());
+    EXPECT_EQ(audio->getCurrentMusic(), "new/music/world.mp3");
 
     ASSERT_TRUE(driver.tapWidget(base->effectBox));
     EXPECT_FALSE(gIsEffectOn);

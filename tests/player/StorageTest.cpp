@@ -31,6 +31,8 @@ TEST(StorageGrid, PlacesPagesAndLock) {
         {36, false, 36, 3, 12, false}, // the maximum: no lock
         {36, true, 37, 4, 1, true},    // renting can always go on
         {37, true, 37, 4, 1, false},
+        {INT_MAX, false, 36, 3, 12, false}, // a count past the limit shows the limit
+        {INT_MAX, true, 37, 4, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cells) + (c.rent ? " renting" : ""));

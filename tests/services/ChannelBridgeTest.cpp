@@ -256,12 +256,12 @@ TEST_F(ChannelBridgeTest, GameLogoutFromTheGameClearsAndReturnsToLogin) {
 
 TEST_F(ChannelBridgeTest, GameLogoutOnTheLoginSceneKeepsTheCacheButStillReplacesIt) {
     showLoginScene();
-    eng::Scene* before = scene();
+    eng::RefPtr<eng::Scene> before(scene());
     cacheOneHero();
     PluginChannel::getInstance()->gameLogout();
     EXPECT_TRUE(cacheHoldsHero());
     driver->frame();
-    EXPECT_NE(before, scene());
+    EXPECT_NE(before.get(), scene());
     EXPECT_EQ(1, loginScenesMade);
 }
 

@@ -48,8 +48,9 @@ int number(const cJSON* o, const char* key, int def = 0) {
     return cJSON_IsNumber(v) ? v->valueint : def;
 }
 
+// The game's clock reads the server's seconds on the UTC+8 calendar; a new post is stamped on the same.
 std::string now() {
-    std::time_t t = std::time(nullptr);
+    std::time_t t = std::time(nullptr) + 8 * 3600;
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[32];

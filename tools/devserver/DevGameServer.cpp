@@ -23,7 +23,6 @@ namespace {
 // The command of a push that is a chat line of another player.
 const char* const kSayCmd = "$say";
 // Army<id> rooms have ids from here on.
-constexpr int kArmyRoomBase = 1000;
 
 const char* actionName(int a) {
     switch (a) {
@@ -266,14 +265,16 @@ bool DevGameServer::start(std::string* error) {
     sc.port = cfg_.port;
     sc.zone = cfg_.zone;
     sc.password = cfg_.password;
-    sc.rooms.push_back(RoomConfig{1, "World", "chat", 5000, false, true});
+    // Room ids in order: the names carry the country and army ids, which may be any number.
+    int nextRoom = 1;
+    sc.rooms.push_back(RoomConfig{nextRoom++, "World", "chat", 5000, false, true});
     for (const auto& c : countries_)
-        sc.rooms.push_back(RoomConfig{100 + c.id, "Country" + std::to_string(c.id), "chat", 5000, false, false});
-    // The sample player's army group has its room.
-    if (auto state = objectFromJson(stateText_, now, nullptr); state && hasInt(*state, "army_group_id")) {
+        sc.rooms.push_back(RoomConfig{nextRoom++, "Country" + std::to_string(c.id), "chat", 5000, false, false});
+    // The sample player's army group has its room (as the state is sent, mutated or not).
+    if (auto state = playerInfo(nullptr); state && hasInt(*state, "army_group_id")) {
         const int army = state->getInt("army_group_id");
         if (army > 0)
-            sc.rooms.push_back(RoomConfig{kArmyRoomBase + army, "Army" + std::to_string(army), "chat", 5000, false, false});
+            sc.rooms.push_back(RoomConfig{nextRoom++, "Army" + std::to_string(army), "chat", 5000, false, false});
     }
     try {
         server_ = std::make_unique<LoopbackServer>(sc);
@@ -343,7 +344,8 @@ void DevGameServer::onLoggedIn(int userId, const LoginAttempt& a) {
         server_->push(userId, "game_user.info", info);
         print("push user=" + std::to_string(userId) + ": join_zone, game_user.info");
     } else {
-        server_->push(userId, "game_user.country_list", countryList_);
+        server_->push(userId, "game_user.country_list",
+                      cfg_.mutateReplies.active() ? cfg_.mutateReplies.apply(*countryList_) : countryList_);
         print("push user=" + std::to_string(userId) + ": join_zone, game_user.country_list");
     }
 }
@@ -371,6 +373,11 @@ SFSObjectPtr DevGameServer::errorReply(const std::string& message) {
 }
 
 SFSObjectPtr DevGameServer::playerInfo(const Role* role) {
+    auto info = plainPlayerInfo(role);
+    return cfg_.mutateState.active() ? cfg_.mutateState.apply(*info) : info;
+}
+
+SFSObjectPtr DevGameServer::plainPlayerInfo(const Role* role) {
     std::string err;
     auto info = objectFromJson(stateText_, wallSeconds(), &err);
     if (!info) return SFSObject::newInstance(); // checked at start
@@ -645,8 +652,9 @@ void DevGameServer::rememberTokens(int userId, const SFSObject& info) {
                                    info.getInt("army_group_id")};
 }
 
-SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::string& file) {
-    if (!params) return SFSObject::newInstance();
+SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::string& file, bool payload) {
+    if (!params) return payload && cfg_.mutateReplies.active() ? cfg_.mutateReplies.apply(*SFSObject::newInstance())
+                                                              : SFSObject::newInstance();
     std::vector<std::string> unknown;
     Tokens t;
     t.nowMs = wallMillis();
@@ -666,7 +674,7 @@ SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::str
     auto out = objectFromCJson(params, t);
     for (const auto& token : unknown)
         eng::log("devgame: %s: unknown token %s left as it stands", file.c_str(), token.c_str());
-    return out;
+    return payload && cfg_.mutateReplies.active() ? cfg_.mutateReplies.apply(*out) : out;
 }
 
 void DevGameServer::sendMessages(int userId, const std::vector<Outgoing>& messages, const std::string& file) {
@@ -696,7 +704,7 @@ void DevGameServer::deliver(int userId, const Outgoing& m, const std::string& fi
         server_->push(userId, m.cmd, fill(m.params.get(), userId, file));
         return;
     }
-    SFSObjectPtr say = fill(m.params.get(), userId, file);
+    SFSObjectPtr say = fill(m.params.get(), userId, file, false);
     auto from = chatPlayers_.find(say->getUtfString("from"));
     if (from == chatPlayers_.end()) {
         eng::log("devgame: %s: no chat player %s", file.c_str(), say->getUtfString("from").c_str());

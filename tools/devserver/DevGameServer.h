@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/sfs/LoopbackServer.h"
+#include "tools/devserver/Mutate.h"
 
 struct cJSON;
 
@@ -50,6 +51,10 @@ struct GameConfig {
     bool unknownAccountsAreNew = false;
     // Port of the control port on 127.0.0.1 ("push NAME" lines); 0 takes a free one, -1 opens none.
     int controlPort = -1;
+    // Rewrites the params of every reply and push sent (the hostile mode); inactive by default.
+    Mutation mutateReplies;
+    // Rewrites the player state each role is sent ("game_user.info" at login and on request).
+    Mutation mutateState;
     // Receives every printed line; null prints to stdout.
     std::function<void(const std::string&)> out;
 };
@@ -144,6 +149,7 @@ private:
     sfs::SFSObjectPtr errorReply(const std::string& message);
     // The "game_user.info" params of a role (the sample state when role is null).
     sfs::SFSObjectPtr playerInfo(const Role* role);
+    sfs::SFSObjectPtr plainPlayerInfo(const Role* role);
     const Role* roleOf(const LoginName& login);
     bool hasRoleFor(const LoginName& login);
     void sendPushes();
@@ -156,7 +162,8 @@ private:
     static bool parsePushFile(const cJSON* root, std::vector<Outgoing>* out, std::string* error);
     void rememberTokens(int userId, const sfs::SFSObject& info);
     // The params of a message for one player, tokens filled; unknown tokens get a log line naming `file`.
-    sfs::SFSObjectPtr fill(const cJSON* params, int userId, const std::string& file);
+    // `payload` false: a message of the server's own (a chat player's line), never mutated.
+    sfs::SFSObjectPtr fill(const cJSON* params, int userId, const std::string& file, bool payload = true);
     // Sends the messages in order to the player, each after its delay (the first ones at once).
     void sendMessages(int userId, const std::vector<Outgoing>& messages, const std::string& file);
     void timerLoop();

@@ -1,5 +1,8 @@
 #include "tools/devserver/DevWebService.h"
 
+#include <ctime>
+#include <cstdlib>
+
 #include <cjson/cJSON.h>
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -385,6 +388,12 @@ DevWebService::Reply DevWebService::serverList() {
     cJSON_AddStringToObject(server, "ip", cfg_.gameHost.c_str());
     cJSON_AddNumberToObject(server, "port", cfg_.gamePort);
     cJSON_AddStringToObject(server, "extension", cfg_.gameZone.c_str());
+    // An opening time given as a clock token ("{now-N}") keeps the server's age the same whatever the
+    // day, so the days since opening agree with the game server's replies.
+    if (const cJSON* begin = cJSON_GetObjectItemCaseSensitive(server, "beginTime"); cJSON_IsString(begin)) {
+        const std::string filled = fillTokens(begin->valuestring, Tokens::clock(static_cast<int64_t>(std::time(nullptr))));
+        cJSON_ReplaceItemInObjectCaseSensitive(server, "beginTime", cJSON_CreateNumber(std::strtod(filled.c_str(), nullptr)));
+    }
     cJSON* list = cJSON_CreateArray();
     cJSON_AddItemToArray(list, version);
     cJSON_AddItemToArray(list, server);

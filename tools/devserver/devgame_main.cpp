@@ -8,6 +8,12 @@
 #include "tools/devserver/Options.h"
 
 namespace {
+std::string rules() {
+    std::string out;
+    for (const auto& n : devserver::Mutation::names()) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
 void usage() {
     std::printf(
         "usage: vesk_devgame [options]\n"
@@ -18,7 +24,12 @@ void usage() {
         "  --push-every SEC   send the pushes of <data>/pushes to everyone every SEC seconds\n"
         "  --new-accounts     every account without a role made in this run gets the country list\n"
         "  --control-port N   also listen on 127.0.0.1:N (0: a free port) for \"push NAME\" lines, which send\n"
-        "                     <data>/pushes/NAME.json to the logged-in players now (off unless given)\n");
+        "                     <data>/pushes/NAME.json to the logged-in players now (off unless given)\n"
+        "  --mutate RULE[:ARG]        rewrite the params of every reply and push by one rule (hostile mode)\n"
+        "  --mutate-state RULE[:ARG]  rewrite the player state sent at login by one rule\n"
+        "                     rules: %s\n"
+        "                     ARG: the seed of drop-keys, the count of array-repeat (5000)\n",
+        rules().c_str());
 }
 } // namespace
 
@@ -42,7 +53,13 @@ int main(int argc, char** argv) {
         else if (a == "--push-every") cfg.pushEvery = std::atof(next().c_str());
         else if (a == "--new-accounts") cfg.unknownAccountsAreNew = true;
         else if (a == "--control-port") cfg.controlPort = std::atoi(next().c_str());
-        else if (a == "--help" || a == "-h") {
+        else if (a == "--mutate" || a == "--mutate-state") {
+            std::string error;
+            if (!devserver::Mutation::parse(next(), a == "--mutate" ? &cfg.mutateReplies : &cfg.mutateState, &error)) {
+                std::fprintf(stderr, "vesk_devgame: %s: %s (rules: %s)\n", a.c_str(), error.c_str(), rules().c_str());
+                return 2;
+            }
+        } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
         } else {
@@ -73,6 +90,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vesk_devgame: %s\n", error.c_str());
         return 1;
     }
+    if (cfg.mutateReplies.active()) std::printf("hostile mode: replies and pushes by %s\n", cfg.mutateReplies.text().c_str());
+    if (cfg.mutateState.active()) std::printf("hostile mode: the player state by %s\n", cfg.mutateState.text().c_str());
+    std::fflush(stdout);
     while (!stop.wait(std::chrono::milliseconds(100))) server.poll(std::chrono::steady_clock::now());
     server.poll(std::chrono::steady_clock::now());
     std::printf("game server stopped\n");

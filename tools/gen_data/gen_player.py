@@ -43,6 +43,7 @@ def now(offset=0):
 
 class Catalogues:
     def __init__(self, resources):
+        self.resources = resources
         plist = os.path.join(resources, "new", "plist")
 
         def records(name):
@@ -85,6 +86,26 @@ HERO_FIELDS = 42
 PROFILE_RECORD_KEYS = ("city_status", "user_pro", "equipment_product", "heros", "manors")
 
 
+def hero_record(hid, template, status, city, target=0, status_time=0, soldier=0, soldiers=0, food=0,
+                experience=1500, physical=1000, slots=None, worn=None, mandated=0, mandate_end=0, points=0,
+                loyalty=80, recogn=0):
+    """A HeroRecord of 42 fields from a hero template; slots: 5 PropertyUsedRecords or "",
+    worn: pieces for weapon, armour, book, horse or None."""
+    t = template
+    slots = slots or [""] * 5
+    worn = worn or [None] * 4
+    rec = [hid, int(t["id"]), t["name"], t["image"], 1, status, city, target, status_time, physical,
+           experience, int(t["leadership"]), int(t["kungfu"]), int(t["tough"]), int(t["intell"]),
+           int(t["characters"]), int(t["skill"]), 100,
+           int(t["infantry_trend"]), int(t["engineer_trend"]), int(t["horse_trend"]), int(t["politic_trend"])]
+    rec += slots
+    rec += [soldier, soldiers, 10, food, mandated, mandate_end, points]
+    rec += ["$".join(str(v) for v in w) if w else "" for w in worn]
+    rec += [3, 0, loyalty, recogn]
+    assert len(rec) == HERO_FIELDS
+    return rec
+
+
 class Player:
     def __init__(self, country=COUNTRY):
         self.country = country   # blocks place the player's cities in this country
@@ -119,23 +140,9 @@ class Player:
         self.props.append([self._next_prop_record, kind, prop_id, count])
         self._next_prop_record += 1
 
-    def hero(self, hid, template, status, city, target=0, status_time=0, soldier=0, soldiers=0, food=0,
-             experience=1500, physical=1000, slots=None, worn=None, mandated=0, mandate_end=0, points=0,
-             loyalty=80, recogn=0):
-        """A HeroRecord of 42 fields from a hero template; slots: 5 PropertyUsedRecords or "",
-        worn: pieces for weapon, armour, book, horse or None."""
-        t = template
-        slots = slots or [""] * 5
-        worn = worn or [None] * 4
-        rec = [hid, int(t["id"]), t["name"], t["image"], 1, status, city, target, status_time, physical,
-               experience, int(t["leadership"]), int(t["kungfu"]), int(t["tough"]), int(t["intell"]),
-               int(t["characters"]), int(t["skill"]), 100,
-               int(t["infantry_trend"]), int(t["engineer_trend"]), int(t["horse_trend"]), int(t["politic_trend"])]
-        rec += slots
-        rec += [soldier, soldiers, 10, food, mandated, mandate_end, points]
-        rec += ["$".join(str(v) for v in w) if w else "" for w in worn]
-        rec += [3, 0, loyalty, recogn]
-        assert len(rec) == HERO_FIELDS
+    def hero(self, hid, template, status, city, **kw):
+        """A HeroRecord (see hero_record) of the player's own."""
+        rec = hero_record(hid, template, status, city, **kw)
         self.heroes.append(rec)
         return rec
 
@@ -401,8 +408,9 @@ def add_country(p, cat):
             entry["official_position"] = (i + 1) * 10
         return entry
 
+    # The cities the country holds, the lost one left out.
     p.replies["country.info"] = {
-        "name": "益", "city_no": len(cat.cities_of(p.country)), "country_size": 3, "king_name": p.profile["name"],
+        "name": "益", "city_no": sum(1 for r in p.city_status if r[1] == p.country), "country_size": 3, "king_name": p.profile["name"],
         "country_pepole_size": 4, "depot": 250000,
         "inside_anno": "诸君勤练兵马，屯田积粮。", "outside_anno": "益国愿与诸国修好。"}
     p.replies["country.modify_anno"] = {}
@@ -499,13 +507,54 @@ def add_player_card(p, cat):
     added = friends + [{"id": 804, "name": "马孟起", "experience": 3000, "chat_user_id": 11}]
     p.replies["buddy.list"] = {"$sequence": [{"buddy_list": friends}, {"buddy_list": added}, {"buddy_list": friends}]}
     p.replies["buddy.delete"] = {}
-    p.replies["game_user.get_info_by_name"] = {
-        "image": "female1", "experi": 12000, "name": friends[0]["name"], "country": p.profile["country"],
-        "honour": 37, "army_group_name": "虎豹骑", "offical_position": 0, "rank": 20, "id": 9801,
-        "reputation": 640, "genius": 8, "resume": "同心协力。"}
     p.replies["game_user.modify_desc"] = {}
     p.replies["game_user.supply"] = {}
     p.replies["send_mail"] = {}
+
+
+def hand_file(cat, *parts):
+    """A file of devserver/ written by hand, that generated replies must agree with."""
+    with open(os.path.join(cat.resources, "devserver", *parts), encoding="utf-8") as f:
+        return json.load(f)
+
+
+COUNTRY_NAMES = {1: "魏", 3: "吴", 5: "蜀", 6: "益", 7: "秦", 8: "楚"}
+
+
+def add_person_cards(p, cat):
+    """Every other player of the sample world has the card of his own: the ranking pages are the
+    world's word on the ranked ones (country, army group, rank, fame, experience, head), the own
+    country's people and the chat's players give the rest; an unknown name is refused."""
+    cards = {}
+
+    def card(name, **kw):
+        if name == p.profile["name"] or name in cards:
+            return
+        c = {"name": name, "id": 9801 + len(cards), "image": "male3", "experi": 1000, "country": p.profile["country"],
+             "honour": 1 + len(cards) % 40, "offical_position": 0, "rank": 10, "reputation": 100, "genius": 1 + len(cards) % 9,
+             "resume": "同心协力。"}
+        c.update({k: v for k, v in kw.items() if v is not None})
+        cards[name] = c
+
+    ranking = hand_file(cat, "replies", "country.game_user.json")
+    for page in [ranking["$cases"][k] for k in sorted(ranking["$cases"], key=int)]:
+        for e in page["gameuser_ranking_array"]:
+            card(e["name"], image=e.get("head"), experi=e.get("experience"), country=e.get("country_name"),
+                 army_group_name=e.get("agName"), offical_position=e.get("offical", 0) * 10, rank=e.get("rank"),
+                 reputation=e.get("reputation"))
+    for page in [p.replies["country.people"]["$default"]] + list(p.replies["country.people"]["$cases"].values()):
+        for e in page["country_people_array"]:
+            card(e["name"], id=e["id"], image=e["head"], experi=e["experience"], army_group_name=e.get("army_group_name"),
+                 offical_position=e.get("official_position", 0), rank=e["rank"], reputation=e["reputation"])
+    for e in hand_file(cat, "chat_players.json")["players"]:
+        card(e["nick_name"], image=e["head"], country=COUNTRY_NAMES.get(e["country_id"], p.profile["country"]),
+             rank=e["rank"])
+    for step in p.replies["buddy.list"]["$sequence"]:
+        for e in step["buddy_list"]:
+            card(e["name"], id=e["id"], experi=e["experience"])
+    p.replies["game_user.get_info_by_name"] = {
+        "$by": "name", "$cases": {name: cards[name] for name in sorted(cards)},
+        "$default": {"message": "查无此人"}}
 
 
 def add_army_window(p, cat):
@@ -539,27 +588,27 @@ def add_activities(p, cat):
     events = [{"id": 1, "type": "1", "status": 2}, {"id": 2, "type": "2", "status": 1},
               {"id": 3, "type": "3", "status": 0}]
     p.replies["activity.list"] = {"activities_array": events}
+    # The daily gift's words and its take name the same things, as the catalogue calls them.
+    food, silver = 910, 950
+    food_name, silver_name = cat.props[food]["name"], cat.props[silver]["name"]
+    daily = {"name": "每日登录", "detail": "每日登录游戏即可领取一份%s与%s。" % (food_name, silver_name),
+             "gift": "%s×5000，%s×100" % (food_name, silver_name), "type": 1}
     details = {
-        "1": {"name": "每日登录", "detail": "每日登录游戏即可领取一份粮草与银两。", "gift": "粮草×5000，银两×100", "type": 1},
+        "1": daily,
         "2": {"name": "首次充值", "detail": "首次充值任意金额，即送黄金宝箱一个。", "gift": "黄金宝箱×1", "type": 1},
         "3": {"name": "攻城掠地", "detail": "活动期间攻下城池最多的国家，全体国民得赏。", "gift": "按国家排名发放", "type": 10},
     }
     p.replies["activity.detail"] = {"$by": "id", "$cases": details, "$default": details["1"]}
-    food = 910
-    assert food in cat.props
     p.replies["activity.join_activity"] = {"giftArray": [{"id": food, "quantity": 5000, "type": 30},
-                                                         {"id": 960, "quantity": 100, "type": 30}]}
+                                                         {"id": silver, "quantity": 100, "type": 30}]}
 
 
 def add_auction_trade(p, cat):
-    """The auction dialogs: the record of a sample piece for every piece asked after, bids and
-    purchases accepted, two own listings (a prop and a piece) at fee rate 2, take-backs, price
+    """The auction dialogs: bids accepted, two own listings (a prop and a piece) at fee rate 2, take-backs, price
     suggestions and sales accepted."""
     eid = cat.equipment_of(10, 30)
-    record = [50001, eid, 4, 9, 8, 7, 6, 3, 0, 0, 2, 5, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0]
-    p.replies["user_swordman.ep_info"] = {"ep_str": "$".join(str(f) for f in record)}
+    # A bid holds the gold bid until another outbids it: the script bids 300.
     p.replies["user_trade.quote"] = {"fee": 300}
-    p.replies["user_trade.buy"] = {"fee": 150}
     prop = sorted(pid for pid in cat.props if cat.props[pid]["type"] != "25")[0]
     rec = cat.equipment[eid]
     p.replies["user_trade.my_list"] = {"cost": 2, "tarde_array": [
@@ -722,10 +771,11 @@ MALL_SKILLS_DRAWN_ELSEWHERE = (701, 703, 705, 760, 763)
 
 
 def add_sciences(p, cat):
-    """The sciences page: a gold-priced row (the hero science at level 8), a full row (the manor
-    science at its top level 9), copper rows for the rest, and upgrades accepted."""
-    p.profile["leasshipS"] = 8
-    p.profile["createiveS"] = 9
+    """The sciences page: a full row (the hero science at its top level 11, so the hero limit of 12
+    holds the sample's twelve heroes), a gold-priced row (the manor science at level 8), copper
+    rows for the rest, and upgrades accepted."""
+    p.profile["leasshipS"] = 11
+    p.profile["createiveS"] = 8
     p.replies["game_user.science"] = {}
 
 
@@ -742,10 +792,170 @@ def add_training_start_and_exchange(p, cat):
     p.replies["user_swordman.confirm_exchange"] = {}
 
 
+def hero_experience(p, level):
+    """The least experience of a hero level, as the client reckons it: level n to n + 1 takes
+    (n - 1)^2 * 100 plus item 10 of the tuning."""
+    addend = int(p.profile["client_params"].split(",")[10])
+    return sum((k - 1) ** 2 * 100 + addend for k in range(1, level + 1))
+
+
+def foreign_hero(p, cat, hid, template_id, name, image, level, stats=None):
+    """The HeroRecord of another player's hero: its own id, name, picture and level, and the
+    figures its listing shows (leadership, kungfu, tough, intell) where it has one."""
+    t = dict(cat.swordmen[template_id], name=name, image=image)
+    if stats:
+        t.update({k: str(v) for k, v in stats.items()})
+    rec = hero_record(hid, t, 20, 0, experience=hero_experience(p, level))
+    return ",".join(str(v) for v in rec)
+
+
+def add_ranked_heroes(p, cat):
+    """The hero window of a ranked hero or a country's commander answers for the hero tapped: the
+    ranking pages and the commanders list are the world's word on name, picture, level and figures."""
+    ranking = hand_file(cat, "replies", "country.swordman_ranking_list.json")
+    grade20 = sorted(t for t, r in cat.swordmen.items() if r["level"] == "20")
+    cases = {}
+    rows = [e for k in sorted(ranking["$cases"], key=int) for e in ranking["$cases"][k]["swordman_ranking_array"]]
+    for i, e in enumerate(rows):
+        tid = e.get("swordman_id") or grade20[i % len(grade20)]
+        stats = {k: e[k] for k in ("leadership", "kungfu", "tough", "intell")}
+        cases[str(e["id"])] = {"heroStr": foreign_hero(p, cat, e["id"], tid, e["name"], e["image"], e["level"], stats)}
+    for c in p.replies["country.swordman"]["country_swordman_array"]:
+        stats = {k: c[k] for k in ("leadership", "kungfu", "tough", "intell")}
+        cases[str(c["id"])] = {"heroStr": foreign_hero(p, cat, c["id"], c["swordman_id"], c["name"], c["image"],
+                                                       c["level"], stats)}
+    p.replies["user_swordman.base_info"] = {"$by": "id", "$cases": cases, "$default": {"message": "查无此武将"}}
+
+
+def add_arena(p, cat):
+    """The arena: the top list (its first eight, in order) and the four opponents just above the
+    player's place 36 in the console are one table of entries, each with heroes of its own
+    ("compete.opp_details" by the entry's id); the console's logs name its opponents."""
+    def entry(eid, name, head, country, rank, reputation, power, level, group=None):
+        e = {"id": eid, "head": head, "name": name, "country_id": country, "rank": rank,
+             "reputation": reputation, "power": power, "level": level}
+        if group:
+            e["army_group_name"] = group
+        return e
+
+    top = [entry(5000, "马超", "male1", 1, 10, 9000, 52000, 60, "龙骧军"),
+           entry(5001, "黄忠", "male2", 3, 20, 8400, 48900, 58, "虎贲营"),
+           entry(5002, "典韦", "male3", 5, 23, 7800, 45800, 56),
+           entry(5003, "许褚", "male4", 1, 27, 7200, 42700, 54, "虎贲营"),
+           entry(5004, "赵云", "male5", 3, 30, 6600, 39600, 52, "龙骧军"),
+           entry(5005, "关羽", "male6", 5, 40, 6000, 36500, 50),
+           entry(5006, "张飞", "male7", 1, 50, 5400, 33400, 48, "龙骧军"),
+           entry(5007, "曹操", "male8", 3, 60, 4800, 30300, 46, "虎贲营")]
+    near = [entry(4876, "孙策", "male3", 3, 27, 3000, 21000, 40),
+            entry(4877, "周瑜", "male5", 3, 23, 2900, 20500, 39),
+            entry(4878, "貂蝉", "female2", 1, 20, 2800, 20000, 38),
+            entry(4879, "吕布", "male8", 5, 20, 2700, 19500, 37)]
+    p.replies["compete.top_list"] = {"user_list": top}
+    places = (32, 33, 34, 35)
+    first, second, third, fourth = (e["name"] for e in near)   # places 32 to 35
+    p.replies["compete.status"] = {
+        "times": 5, "win_times": 12, "ranking": 36, "gift": 800, "cold_time": 3725, "buy_times": 1,
+        "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")}, ranking=place)
+                      for e, place in zip(near, places)],
+        "logsfso": {
+            "log_system": [{"row": "%s 挑战 %s 失败" % (fourth, first)},
+                           {"row": "%s 挑战 %s 失败" % (third, second)}, {"row": "%s 连胜 5 场" % first}],
+            # The one the player passed now stands below and challenges back.
+            "log_person": [{"row": "你击败了 张辽，排名升至第 36 名"}, {"row": "张辽 挑战你失败"}]}}
+    own = {h[1] for h in p.heroes}
+    grade15 = sorted(t for t, r in cat.swordmen.items() if r["level"] == "15" and t not in own)
+    cases = {}
+    for i, e in enumerate(top + near):
+        heroes = []
+        for j in range(2 + i % 2):
+            t = cat.swordmen[grade15[(i * 3 + j) % len(grade15)]]
+            heroes.append({"heroStr": foreign_hero(p, cat, 60000 + i * 10 + j, int(t["id"]), t["name"], t["image"],
+                                                   max(1, e["level"] - 2 * j))})
+        cases[str(e["id"])] = {"cs_array": heroes}
+    p.replies["compete.opp_details"] = {"$by": "id", "$cases": cases, "$default": {"message": "查无此人"}}
+
+
+def add_auction_pieces(p, cat):
+    """A listed piece's dialog shows the piece of its row: "user_swordman.ep_info" by the piece id
+    gives the row's equipment, quality (its frame) and strengthen mark; a purchase costs the
+    listing's price."""
+    def rows(reply):
+        if "$by" in reply:
+            for case in list(reply["$cases"].values()) + [reply.get("$default", {})]:
+                yield from rows(case)
+        else:
+            yield from reply.get("tarde_array", [])
+
+    by_look = {(r["name"], r["image"], r["level_demand"]): e for e, r in sorted(cat.equipment.items(), reverse=True)}
+    pieces, prices = {}, {}
+    for cmd in ("user_trade.pricing_list", "user_trade.list", "user_trade.my_list"):
+        for row in rows(p.replies[cmd]):
+            if cmd == "user_trade.list":
+                prices[str(row["id"])] = {"fee": row["price"]}
+            if row["type"] != 30:
+                continue
+            image, mark = row["pro3"].split(",")
+            eid = by_look[(row["name"], image, row["pro1"][len("Lv."):])]
+            q = row["pro2"]
+            record = [row["good_id"], eid, q, q + 1, q, q, q, 1 if q >= 3 else 0, 0, 0, 1 if q >= 4 else 0,
+                      int(mark), 0, 1, 1, 1, 1, 1, 0, 0, 0, 0]
+            pieces[str(row["good_id"])] = {"ep_str": "$".join(str(f) for f in record)}
+    p.replies["user_swordman.ep_info"] = {"$by": "ep_id", "$cases": pieces, "$default": {"message": "该物品已下架"}}
+    p.replies["user_trade.buy"] = {"$by": "ut_id", "$cases": prices, "$default": {"message": "该物品已下架"}}
+
+
+def hero_level(p, experience):
+    """The hero level of an experience, as the client reckons it (see hero_experience)."""
+    level = 1
+    while hero_experience(p, level + 1) <= experience:
+        level += 1
+    return level
+
+
+def add_team_rooms(p, cat):
+    """The rooms of the north fight and the world boss: a team just made holds only the player, its
+    heroes as its own records give them; later, after a challenge, two players of the own country
+    have joined and one attempt is spent. A hero
+    text is name, template (its colour), soldier type, level and strength, here its soldiers."""
+    def hero_text(name, template, soldier, level, soldiers):
+        return "%s,%d,%s,%d,%d" % (name, template, cat.soldiers[soldier]["name"], level, soldiers)
+
+    mine = [h for h in p.heroes if h[5] == 20 and h[27]][:2]
+    me = {"name": "{role_name}", "country_id": "{country_id}", "id": "{role_id}",
+          "hero": "|".join(hero_text(h[2], h[1], h[27], hero_level(p, h[10]), h[28]) for h in mine)}
+    own = {h[1] for h in p.heroes}
+    # From the far end of the grade, so the arena's entries keep other heroes.
+    others = [t for t in sorted(cat.swordmen, reverse=True) if t not in own and cat.swordmen[t]["level"] == "15"]
+    people = p.replies["country.people"]["$default"]["country_people_array"][:2]
+    allies = []
+    for i, person in enumerate(people):
+        heroes = []
+        for j in range(3 - i):
+            t = cat.swordmen[others[i * 3 + j]]
+            heroes.append(hero_text(t["name"], int(t["id"]), (4, 1, 7)[j], 40 - 5 * i - j, 900 - 100 * j))
+        allies.append({"name": person["name"], "country_id": p.country, "id": person["id"], "hero": "|".join(heroes)})
+
+    def power(members):
+        return sum(int(h.split(",")[4]) for m in members for h in m["hero"].split("|") if h)
+
+    north_list = hand_file(cat, "replies", "northfight.get_team_list.json")["$cases"]["1"]
+    for cmd, extra in (("northfight", {"clear_cost": 20, "level": 20, "can_buy_times": north_list["can_buy_times"],
+                                      "times": north_list["times"], "price": 50, "cold_time": 3725,
+                                      "allow_inviting": False}),
+                       ("bossfight", {"allow_inviting": True})):
+        team = {"remove_cost": 500, "id": 701 if cmd == "northfight" else 702}
+        steps = [dict(team, power=power([me]), mem_list=[me], **extra),
+                 dict(team, power=power([me] + allies), mem_list=[me] + allies, **extra)]
+        if "times" in extra:
+            steps[1]["times"] -= 1   # the later room is seen after a challenge
+        p.replies[cmd + ".get_team_detials"] = {"$sequence": steps}
+
+
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
-          add_training_start_and_exchange]
+          add_training_start_and_exchange, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces,
+          add_team_rooms]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -816,6 +1026,9 @@ def check_player(p, cat):
             problems.append("manor %s: %d fields" % (m[0], len(m)))
     if cat.capital(p.country) not in [m[1] for m in p.manors]:
         problems.append("manors: none in the capital")
+    limit = p.profile.get("leasshipS", 0) + 1   # the recruit hall's hero limit
+    if len(p.heroes) > limit:
+        problems.append("%d heroes over the hero limit %d" % (len(p.heroes), limit))
     for t in p.replies.get("train_swordman.list", {}).get("ts_array", []):
         if t["id"] not in hero_ids:
             problems.append("train_swordman.list: unknown hero %s" % t["id"])

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""The shipped replies that name one player, hero, listing or city answer for the one asked: two
+different ids of a reply's cases give two different answers, and an id the world lacks is refused;
+the screens that show one thing twice see it alike."""
+import json
+import os
+import unittest
+
+REPLIES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
+                                        "devserver", "replies"))
+
+# command: the request parameter that names the one asked after
+BY_ID = [
+    ("game_user.get_info_by_name", "name"),
+    ("user_swordman.base_info", "id"),
+    ("compete.opp_details", "id"),
+    ("user_swordman.ep_info", "ep_id"),
+    ("mail_content", "mail_id"),
+    ("activity.detail", "id"),
+]
+
+
+def load(cmd):
+    with open(os.path.join(REPLIES, cmd + ".json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+class RepliesById(unittest.TestCase):
+    def test_two_ids_two_answers(self):
+        for cmd, param in BY_ID:
+            with self.subTest(cmd=cmd):
+                reply = load(cmd)
+                self.assertEqual(reply.get("$by"), param, "%s chooses by %s" % (cmd, param))
+                cases = reply["$cases"]
+                self.assertGreaterEqual(len(cases), 2)
+                seen = {}
+                for key, answer in cases.items():
+                    text = json.dumps(answer, sort_keys=True, ensure_ascii=False)
+                    self.assertNotIn(text, seen, "%s: %s answers as %s" % (cmd, key, seen.get(text)))
+                    seen[text] = key
+
+    def test_hero_and_piece_records_carry_their_own_id(self):
+        # A window shows what was tapped: the record inside names the id it was asked for.
+        for cmd, inner in (("user_swordman.base_info", "heroStr"), ("user_swordman.ep_info", "ep_str")):
+            with self.subTest(cmd=cmd):
+                for key, answer in load(cmd)["$cases"].items():
+                    sep = "," if inner == "heroStr" else "$"
+                    self.assertEqual(answer[inner].split(sep)[0], key)
+
+    def test_ranked_hero_window_agrees_with_its_row(self):
+        ranking = load("country.swordman_ranking_list")
+        windows = load("user_swordman.base_info")["$cases"]
+        for page in ranking["$cases"].values():
+            for row in page["swordman_ranking_array"]:
+                with self.subTest(hero=row["name"]):
+                    f = windows[str(row["id"])]["heroStr"].split(",")
+                    self.assertEqual((f[2], f[3]), (row["name"], row["image"]))
+                    self.assertEqual([int(v) for v in f[11:15]],
+                                     [row[k] for k in ("leadership", "kungfu", "tough", "intell")])
+
+    def test_arena_places_agree(self):
+        # The top list's rows are places 1, 2, ...; an opponent of the console stands at its own
+        # place above the player's, so none of them is in the top list at another place.
+        top = [e["id"] for e in load("compete.top_list")["user_list"]]
+        status = load("compete.status")
+        details = load("compete.opp_details")["$cases"]
+        for opp in status["user_list"]:
+            with self.subTest(opponent=opp["name"]):
+                if opp["id"] in top:
+                    self.assertEqual(top.index(opp["id"]) + 1, opp["ranking"])
+                self.assertLess(opp["ranking"], status["ranking"])
+                self.assertTrue(details[str(opp["id"])]["cs_array"])
+        for eid in top:
+            self.assertIn(str(eid), details)
+
+    def test_purchase_costs_the_listings_price(self):
+        fees = load("user_trade.buy")["$cases"]
+        listings = load("user_trade.list")
+        pages = [listings["$default"]] + list(listings["$cases"].values())
+        for reply in pages:
+            for page in reply["$cases"].values():
+                for row in page["tarde_array"]:
+                    self.assertEqual(fees[str(row["id"])], {"fee": row["price"]}, row["id"])
+
+    def test_a_team_just_made_holds_only_the_player_and_its_own_heroes(self):
+        with open(os.path.join(REPLIES, "..", "player_state.json"), encoding="utf-8") as f:
+            heroes = {h.split(",")[2] for h in json.load(f)["heros"].split("!")}
+        for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
+            with self.subTest(cmd=cmd):
+                first = load(cmd)["$sequence"][0]["mem_list"]
+                self.assertEqual([m["name"] for m in first], ["{role_name}"])
+                self.assertLessEqual({h.split(",")[0] for h in first[0]["hero"].split("|")}, heroes)
+
+    def test_unknown_ids_are_refused(self):
+        for cmd in ("game_user.get_info_by_name", "user_swordman.base_info", "compete.opp_details",
+                    "user_swordman.ep_info", "user_trade.buy"):
+            with self.subTest(cmd=cmd):
+                self.assertIn("message", load(cmd).get("$default") or {}, "%s answers an unknown id" % cmd)
+
+
+if __name__ == "__main__":
+    unittest.main()
