@@ -5,6 +5,7 @@
 #include "core/MyListener.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
+#include "core/WidgetHelpers.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Animation.h"
@@ -24,6 +25,8 @@ const eng::Color4B kGuideTextColor(60, 40, 5, 255);
 
 eng::ui::Text* guideText(const std::string& text, int width) {
     eng::ui::Text* label = ChineseText::create(text, width, 18, 21);
+    // The wrapped text is laid out at twice its size; drawn at half, it is `width` wide on screen.
+    if (label) gMakeMoreClear(label);
     if (!label) label = eng::ui::Text::create(text, "", 21);
     label->setName("guideText");
     label->setTextColor(kGuideTextColor);

@@ -16,6 +16,8 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/testing/TestDriver.h"
 #ifdef VESK_RENDER_WITH_UI
+#include "platform/testing/LayoutCheck.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ListView.h"
@@ -320,6 +322,63 @@ void BM_RenderMainMenu(benchmark::State& state) {
     playAndRender(state, driver, g_makeMainScene(Layer::create(), kInnerCityTag));
 }
 BENCHMARK(BM_RenderMainMenu)->Unit(benchmark::kMillisecond);
+#endif
+
+#ifdef VESK_RENDER_WITH_UI
+// The busy screen with a dialog over it: a list of rows, each with a name, an amount and two titled buttons.
+Scene* buildBusyDialog(const std::string& dir) {
+    Scene* s = buildScreen(dir);
+    auto* dialog = Layer::create();
+    auto* list = ui::ListView::create();
+    list->setContentSize(Size(600, 900));
+    list->setPosition(Vec2(20, 100));
+    list->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+    list->setBackGroundColor(Color3B(40, 30, 20));
+    dialog->addChild(list);
+    for (int i = 0; i < 14; ++i) {
+        auto* row = ui::Layout::create();
+        row->setContentSize(Size(600, 70));
+        auto* name = ui::Text::create("武将" + std::to_string(i + 1) + "号", "", 22);
+        name->setPosition(Vec2(90, 35));
+        row->addChild(name);
+        auto* amount = ui::Text::create("粮草: " + std::to_string(1000 * i), "", 20);
+        amount->setPosition(Vec2(260, 35));
+        row->addChild(amount);
+        for (int b = 0; b < 2; ++b) {
+            auto* button = ui::Button::create(dir + "bg.png");
+            button->setScale9Enabled(true);
+            button->setContentSize(Size(100, 50));
+            button->setTitleText(b ? "解散" : "策略");
+            button->setTitleFontSize(20);
+            button->setPosition(Vec2(420 + 120 * b, 35));
+            row->addChild(button);
+        }
+        list->pushBackCustomItem(row);
+    }
+    list->refreshView();
+    s->addChild(dialog, 50);
+    return s;
+}
+
+// What each script screenshot costs: the picture written as a PNG, and the layout check of the same scene.
+void BM_ScreenshotBusyDialog(benchmark::State& state) {
+    TestDriver driver;
+    driver.runScene(buildBusyDialog(driver.writablePath()));
+    driver.frame();
+    for (auto _ : state) benchmark::DoNotOptimize(saveScreenshot("shot.png"));
+}
+BENCHMARK(BM_ScreenshotBusyDialog)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutCheckBusyDialog(benchmark::State& state) {
+    TestDriver driver;
+    driver.runScene(buildBusyDialog(driver.writablePath()));
+    driver.frame();
+    for (auto _ : state) {
+        std::vector<LayoutFinding> findings = checkLayout();
+        benchmark::DoNotOptimize(findings.data());
+    }
+}
+BENCHMARK(BM_LayoutCheckBusyDialog)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/testing/LayoutCheck.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UiTestDriver.h"
 
@@ -581,7 +582,13 @@ bool ScriptRunner::runLine(size_t& pc, ScriptResult& result) {
         std::string file = args;
         if (file.find('.') == std::string::npos) file += ".png";
         if (!render::saveScreenshot(file)) return failWith("screenshot " + file + " could not be saved");
-        host_.say("screenshot: " + FileUtils::getInstance()->getWritablePath() + file);
+        const std::string dir = FileUtils::getInstance()->getWritablePath();
+        host_.say("screenshot: " + dir + file);
+        // What a player would see wrong in that picture, beside it.
+        std::vector<LayoutFinding> findings = checkLayout();
+        const std::string report = file.substr(0, file.rfind('.')) + ".layout.txt";
+        std::ofstream(dir + report) << formatFindings(findings);
+        host_.say("layout: " + std::to_string(findings.size()) + " findings in " + file + " (" + report + ")");
         return true;
     }
     if (verb == "back") {

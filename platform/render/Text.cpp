@@ -234,39 +234,51 @@ std::vector<Line> layoutLines(const std::u32string& text, GlyphSource& src, floa
     return lines;
 }
 
+// Lines placed in the box, in picture pixels (y down from the box's top).
+struct Placed {
+    std::vector<Line> lines;
+    std::vector<float> x0;
+    float lh = 0.f, textW = 0.f, textH = 0.f, boxW = 0.f, boxH = 0.f, topY = 0.f, minX = 0.f, maxX = 0.f;
+};
+
+Placed place(const std::u32string& text, GlyphSource& src, const TextStyle& style, float ppp) {
+    Placed p;
+    float wrap = style.wrapWidth > 0.f ? style.wrapWidth * ppp : 0.f;
+    p.lines = layoutLines(text, src, wrap);
+    p.lh = src.lineHeight();
+    for (auto& l : p.lines) p.textW = std::max(p.textW, l.width);
+    p.textH = p.lh * static_cast<float>(p.lines.size());
+    p.boxW = style.boxWidth > 0.f ? style.boxWidth * ppp : p.textW;
+    p.boxH = style.boxHeight > 0.f ? style.boxHeight * ppp : p.textH;
+    p.topY = style.vAlign == VAlign::TOP ? 0.f : style.vAlign == VAlign::CENTER ? (p.boxH - p.textH) / 2.f : p.boxH - p.textH;
+    p.x0.resize(p.lines.size());
+    for (size_t i = 0; i < p.lines.size(); ++i) {
+        float lw = p.lines[i].width;
+        float x = style.hAlign == HAlign::LEFT ? 0.f : style.hAlign == HAlign::CENTER ? (p.boxW - lw) / 2.f : p.boxW - lw;
+        p.x0[i] = std::round(x);
+        if (i == 0 || p.x0[i] < p.minX) p.minX = p.x0[i];
+        if (i == 0 || p.x0[i] + lw > p.maxX) p.maxX = p.x0[i] + lw;
+    }
+    return p;
+}
+
 // Lays out and draws the text; `ppp` picture pixels per point.
 bool renderWith(const std::u32string& text, GlyphSource& src, const TextStyle& style, float ppp,
                 TextPicture* out) {
-    float wrap = style.wrapWidth > 0.f ? style.wrapWidth * ppp : 0.f;
-    std::vector<Line> lines = layoutLines(text, src, wrap);
-    float lh = src.lineHeight();
-    float textW = 0.f;
-    for (auto& l : lines) textW = std::max(textW, l.width);
-    float textH = lh * static_cast<float>(lines.size());
-    float boxW = style.boxWidth > 0.f ? style.boxWidth * ppp : textW;
-    float boxH = style.boxHeight > 0.f ? style.boxHeight * ppp : textH;
-    float topY = style.vAlign == VAlign::TOP ? 0.f : style.vAlign == VAlign::CENTER ? (boxH - textH) / 2.f : boxH - textH;
-    std::vector<float> x0(lines.size());
-    float minX = 0.f, maxX = 0.f;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        float lw = lines[i].width;
-        x0[i] = style.hAlign == HAlign::LEFT ? 0.f : style.hAlign == HAlign::CENTER ? (boxW - lw) / 2.f : boxW - lw;
-        x0[i] = std::round(x0[i]);
-        if (i == 0 || x0[i] < minX) minX = x0[i];
-        if (i == 0 || x0[i] + lw > maxX) maxX = x0[i] + lw;
-    }
+    Placed p = place(text, src, style, ppp);
+    const float lh = p.lh, topY = p.topY;
     float pad = std::ceil(std::max(2.f, lh / 2.f));
-    float left = std::floor(minX - pad), top = std::floor(topY - pad);
-    int iw = static_cast<int>(std::ceil(maxX + pad - left));
-    int ih = static_cast<int>(std::ceil(topY + textH + pad - top));
+    float left = std::floor(p.minX - pad), top = std::floor(topY - pad);
+    int iw = static_cast<int>(std::ceil(p.maxX + pad - left));
+    int ih = static_cast<int>(std::ceil(topY + p.textH + pad - top));
     // A runaway size (a huge font, a very long line) is cut rather than allowed to eat memory.
     iw = std::min(std::max(iw, 1), 4096);
     ih = std::min(std::max(ih, 1), 4096);
     Image img(iw, ih);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < p.lines.size(); ++i) {
         float baseline = std::round(topY + lh * static_cast<float>(i) + src.ascent() - top);
-        float pen = x0[i] - left;
-        const std::u32string& s = lines[i].text;
+        float pen = p.x0[i] - left;
+        const std::u32string& s = p.lines[i].text;
         for (size_t k = 0; k < s.size(); ++k) {
             if (k) pen += src.kerning(s[k - 1], s[k]);
             src.draw(s[k], pen, baseline, img, style.color);
@@ -277,11 +289,22 @@ bool renderWith(const std::u32string& text, GlyphSource& src, const TextStyle& s
     out->pixelsPerPoint = ppp;
     out->left = left / ppp;
     out->top = top / ppp;
-    out->textWidth = textW / ppp;
-    out->textHeight = textH / ppp;
-    out->boxWidth = boxW / ppp;
-    out->boxHeight = boxH / ppp;
+    out->textWidth = p.textW / ppp;
+    out->textHeight = p.textH / ppp;
+    out->boxWidth = p.boxW / ppp;
+    out->boxHeight = p.boxH / ppp;
     return true;
+}
+
+void extentOf(const Placed& p, float ppp, TextExtent* out) {
+    out->x = p.minX / ppp;
+    out->y = p.topY / ppp;
+    out->width = (p.maxX - p.minX) / ppp;
+    out->height = p.textH / ppp;
+    out->lineHeight = p.lh / ppp;
+    out->lines = static_cast<int>(p.lines.size());
+    out->boxWidth = p.boxW / ppp;
+    out->boxHeight = p.boxH / ppp;
 }
 
 // ---- glyphs ----
@@ -703,6 +726,28 @@ bool measureText(const std::string& utf8, const TextStyle& style, float* width, 
     if (!pic) return false;
     *width = pic->textWidth;
     *height = pic->textHeight;
+    return true;
+}
+
+bool layoutText(const std::string& utf8, const TextStyle& style, TextExtent* out) {
+    *out = TextExtent();
+    FT_Face primary = faceFor(style.font);
+    FT_Face fallback = defaultFace();
+    if (!primary) primary = fallback;
+    if (!primary) return false;
+    int px = std::max(1, std::min(1000, static_cast<int>(std::lround(std::max(1.f, style.size)))));
+    float ppp = px / std::max(1.f, style.size);
+    FreeTypeSource src(primary, fallback, px);
+    extentOf(place(decodeUtf8(utf8), src, style, ppp), ppp, out);
+    return true;
+}
+
+bool layoutBitmapText(const std::string& utf8, const std::string& fntFile, const TextStyle& style, TextExtent* out) {
+    *out = TextExtent();
+    std::shared_ptr<BMFont> font = fntFile.empty() ? nullptr : loadBMFont(fntFile);
+    if (!font) return false;
+    BitmapSource src(*font);
+    extentOf(place(decodeUtf8(utf8), src, style, 1.f), 1.f, out);
     return true;
 }
 

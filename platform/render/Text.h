@@ -48,6 +48,15 @@ public:
     static uint64_t current();
 };
 
+// Where a laid-out text lies in its box, without drawing it: (x, y) from the box's top-left corner, in
+// points, y down; the size of the lines' advances and line heights.
+struct TextExtent {
+    float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
+    float lineHeight = 0.f;
+    int lines = 0;
+    float boxWidth = 0.f, boxHeight = 0.f; // the box used (the text's size where the style gives none)
+};
+
 // The default font: a face that covers Chinese, found through fontconfig once; "" when there is none.
 const std::string& defaultFontFile(int* faceIndex = nullptr);
 
@@ -61,6 +70,11 @@ bool measureText(const std::string& utf8, const TextStyle& style, float* width, 
 std::shared_ptr<const TextPicture> textPicture(const std::string& utf8, const TextStyle& style, float pixelsPerPoint);
 std::shared_ptr<const TextPicture> bitmapTextPicture(const std::string& utf8, const std::string& fntFile,
                                                      const TextStyle& style);
+
+// The layout renderText would draw, at one picture pixel per point; false when no font can be opened.
+bool layoutText(const std::string& utf8, const TextStyle& style, TextExtent* out);
+// The layout renderBitmapText would draw; false when the font cannot be read.
+bool layoutBitmapText(const std::string& utf8, const std::string& fntFile, const TextStyle& style, TextExtent* out);
 
 // Bitmap-font text from a .fnt file (text format) and its page pictures, at the font's own size (one
 // font pixel per point; style.size is not used), tinted by style.color. False when the font cannot be read.

@@ -162,8 +162,16 @@ TEST_F(ScriptRunnerTest, PlaysTapsWaitsTypingAndScreenshots) {
     char sig[8] = {};
     in.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    // The layout check's findings of that picture lie beside it, and their count is said.
+    std::ifstream report(driver.writablePath() + "small.layout.txt");
+    ASSERT_TRUE(report.good());
+    std::string line;
+    int findings = 0;
+    while (std::getline(report, line)) ++findings;
     EXPECT_EQ(host.said, (std::vector<std::string>{"reached: @SmallScreen", "tap: btnGo", "reached: panel",
-                                                   "type: panel/nameBox", "box shown", "screenshot: " + shot}));
+                                                   "type: panel/nameBox", "box shown", "screenshot: " + shot,
+                                                   "layout: " + std::to_string(findings) +
+                                                       " findings in small.png (small.layout.txt)"}));
 }
 
 TEST_F(ScriptRunnerTest, ElseBranchRunsWhenNothingMatches) {

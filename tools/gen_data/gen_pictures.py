@@ -278,7 +278,7 @@ def close_button():
 
 
 def head_picture(name):
-    return sample_art.head((100, 100), name)
+    return sample_art.head(sample_art.SMALL_HEAD, name)
 
 
 # ---- the chat window ----
@@ -737,7 +737,8 @@ def battle_pictures(pics):
     pics["new/battle/fight_info2.png"] = fight
     for name, factor in (("return_1", 1.0), ("return_2", 0.7)):
         pics["new/battle/%s.png" % name] = round_button((70, 70), shade((150, 100, 50), factor), "返回", factor < 1)
-    challenge = sample_art.button((160, 70), (170, 40, 30), "挑战")
+    # Under its opponent's 100-high head, one 120 pitch from the next.
+    challenge = sample_art.button((100, 30), (170, 40, 30), "挑战")
     pics["new/battle/pvp/tiaozhan.png"] = challenge
     pics["new/menu/open_chat.png"] = round_button((60, 60), (40, 90, 160), "聊天", False)
     gate = city_picture(50, False).resize((90, 70))
@@ -1014,7 +1015,8 @@ def guide_pictures(pics):
         d.polygon([(8, 52 - lift), (30, 4), (52, 52 - lift)], fill=(250, 215, 170, 255), outline=(120, 70, 40, 255))
         d.rectangle((22, 40 - lift, 38, 58 - lift), fill=(250, 215, 170, 255), outline=(120, 70, 40, 255))
         pics["new/public/%s.png" % name] = hand
-    pics["new/public/info_bg.png"] = panel((220, 120), (40, 30, 20), alpha=230)
+    # The arrow's bubble holds its 250-wide text centred 10 right of its middle; light, for the dark text.
+    pics["new/public/info_bg.png"] = panel((300, 150), (250, 240, 215), alpha=240, border=(160, 110, 60))
     pics["new/public/guide_girl_bg.png"] = panel((400, 200), (250, 240, 215), alpha=240, border=(160, 110, 60))
     pics["new/public/guide_girl.png"] = sample_screens.guide_girl()
     pics["new/public/clip_next.png"] = round_button((100, 50), (90, 140, 70), "下一步", False)

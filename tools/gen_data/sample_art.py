@@ -271,6 +271,10 @@ def figure(size, name, female=None, bust=False):
     return img
 
 
+# A small head sits inside the 84-wide head frame of the lists, whose rows stand 92 apart.
+SMALL_HEAD = (72, 72)
+
+
 def head(size, name, ring=(230, 200, 140)):
     """A round head picture: a bust on a coloured disc with a ring."""
     w, h = size

@@ -46,8 +46,9 @@ def first_screens(pics, strings):
     pics["new/public/sliderProgress.png"] = art.bar((530, 22), (90, 190, 70))
     pics["new/gui/loadingbar.png"] = art.bar((200, 20), (90, 190, 70))
 
-    # The login panel: its buttons carry their titles in the layout, so no words of their own.
-    for stem, size, colour in (("btn_account", (360, 64), (80, 60, 44)), ("btn_server", (280, 64), (80, 60, 44)),
+    # The login panel: its buttons carry their titles in the layout, so no words of their own. The server
+    # button is narrow enough for the zone button centred 180 left of it.
+    for stem, size, colour in (("btn_account", (360, 64), (80, 60, 44)), ("btn_server", (260, 64), (80, 60, 44)),
                                ("btn_enter", (280, 96), (170, 60, 36))):
         pics["new/login/%s.png" % stem] = art.button(size, colour)
         pics["new/login/%s1.png" % stem] = art.button(size, colour, pressed=True)
@@ -223,7 +224,7 @@ def heads(pics, names):
         for prefix, small in (("new/pic/hero_head/small/", True), ("new/pic/hero_head/", False)):
             if path.startswith(prefix) and "/" not in path[len(prefix):]:
                 name = path[len(prefix):-4]
-                pics[path] = art.head((100, 100), name) if small else portrait(name)
+                pics[path] = art.head(art.SMALL_HEAD, name) if small else portrait(name)
                 break
 
 
@@ -237,8 +238,9 @@ def portrait(name):
 
 
 def guide_girl():
+    # She stands in the left of her picture: its right part lies under her bubble's text.
     img = Image.new("RGBA", (300, 500), (0, 0, 0, 0))
-    img.alpha_composite(art.figure((300, 500), "guide_girl", female=True), (0, 0))
+    img.alpha_composite(art.figure((170, 500), "guide_girl", female=True), (0, 0))
     return img
 
 
