@@ -131,15 +131,19 @@ const Image& softDot() {
 // A particle picture scaled once to `side` device pixels, kept by picture name and side: a fire draws a
 // hundred of them a frame, and a whole-pixel copy composites without filtering.
 const Image& scaledParticle(const std::string& name, const Image& img, int side) {
-    static std::map<std::pair<std::string, int>, Image> cache;
+    struct Scaled {
+        const Image* from;  // the picture it was made of: a file read again makes a new one
+        Image image;
+    };
+    static std::map<std::pair<std::string, int>, Scaled> cache;
     auto key = std::make_pair(name, side);
     auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    if (it != cache.end() && it->second.from == &img) return it->second.image;
     if (cache.size() > 512) cache.clear();  // many pictures or sizes: start again rather than grow
     Image out(side, side);
     Painter pa(&out);
     pa.drawImage(Affine::scale(static_cast<float>(side) / img.width(), static_cast<float>(side) / img.height()), img);
-    return cache.emplace(key, std::move(out)).first->second;
+    return (cache[key] = Scaled{&img, std::move(out)}).image;
 }
 
 // Each live particle is its picture, centred where it is, as wide and high as its size, tinted by its colour
