@@ -224,7 +224,8 @@ def fire(frame):
 def ring_background():
     img = Image.new("RGBA", (220, 220), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.ellipse((2, 2, 217, 217), fill=(20, 24, 32, 170), outline=(220, 190, 120, 255), width=4)
+    # Nearly opaque: the names of the cities under the ring stay dim behind its text.
+    d.ellipse((2, 2, 217, 217), fill=(20, 24, 32, 240), outline=(220, 190, 120, 255), width=4)
     d.ellipse((60, 60, 159, 159), outline=(220, 190, 120, 160), width=2)
     return img
 
@@ -239,6 +240,18 @@ def map_icon(pressed):
 
 
 # ---- the main menu ----
+
+def hide_button(hidden):
+    """The head bar's hide button: 40 high, so it stays clear of the invitations button under
+    it; its arrow points the way the bar will slide."""
+    img = panel((40, 40), (50, 40, 30) if hidden else (90, 70, 50), alpha=240)
+    d = ImageDraw.Draw(img)
+    if hidden:
+        d.polygon([(14, 10), (28, 20), (14, 30)], fill=(240, 220, 160, 255))
+    else:
+        d.polygon([(26, 10), (12, 20), (26, 30)], fill=(240, 220, 160, 255))
+    return img
+
 
 def switch(index):
     img = round_button((80, 80), (90, 110, 150), "", index % 2 == 0)
@@ -576,8 +589,8 @@ def everything(resources):
     for stem, text in HEAD_BUTTONS:
         pics["new/menu/%s.png" % stem] = round_button((HEAD_BUTTON, HEAD_BUTTON), (70, 110, 150), text, False)
         pics["new/menu/%s2.png" % stem] = round_button((HEAD_BUTTON, HEAD_BUTTON), (70, 110, 150), text, True)
-    pics["new/menu/hide1.png"] = panel((40, 60), (90, 70, 50), alpha=240)
-    pics["new/menu/hide2.png"] = panel((40, 60), (50, 40, 30), alpha=240)
+    pics["new/menu/hide1.png"] = hide_button(False)
+    pics["new/menu/hide2.png"] = hide_button(True)
     pay = panel((60, 40), (200, 150, 40), alpha=250)
     caption(ImageDraw.Draw(pay), (0, 0, 60, 40), "充值")
     pics["new/menu/paynor.png"] = pay
@@ -732,7 +745,8 @@ def battle_pictures(pics):
     hero = panel((500, 210), (30, 40, 70), alpha=230, border=(200, 180, 120))
     ImageDraw.Draw(hero).rectangle((60, 40, 170, 160), outline=(200, 180, 120, 255), width=2)
     pics["new/battle/hero_info.png"] = hero
-    fight = panel((280, 290), (40, 30, 20), alpha=230, border=(200, 180, 120))
+    # Closed, only its top 42 show: the title, with the acting unit's line (239 up) wholly under it.
+    fight = panel((280, 300), (40, 30, 20), alpha=230, border=(200, 180, 120))
     caption(ImageDraw.Draw(fight), (0, 6, 280, 44), "战况", fill=(240, 220, 160, 255))
     pics["new/battle/fight_info2.png"] = fight
     for name, factor in (("return_1", 1.0), ("return_2", 0.7)):
@@ -748,13 +762,18 @@ def battle_pictures(pics):
 # ---- the live battle ----
 
 def live_battle_pictures(pics):
-    """The live battle's fight panel: the city's flag, name and four values above the forces list."""
-    fight = panel((290, 480), (40, 30, 20), alpha=230, border=(200, 180, 120))
+    """The live battle's fight panel: its title, the city's flag, name and four values above the
+    forces list."""
+    # Closed, only its top 42 show: the title, with the city's flag and name (442 up) wholly under it.
+    height = 512
+    # As narrow as its forces list allows, so the follow box's label beside it stays clear.
+    fight = panel((280, height), (40, 30, 20), alpha=230, border=(200, 180, 120))
     draw = ImageDraw.Draw(fight)
+    caption(draw, (0, 6, 280, 40), "战况", fill=(240, 220, 160, 255))
     # Rows of the values, counted from the panel's bottom edge as the layer places them.
     for label, y in (("治安", 397), ("城墙", 360), ("道路", 322), ("加成", 285)):
-        caption(draw, (10, 480 - y - 16, 130, 480 - y + 16), label, fill=(220, 200, 140, 255))
-    draw.line((10, 220, 280, 220), fill=(200, 180, 120, 255), width=2)
+        caption(draw, (10, height - y - 16, 130, height - y + 16), label, fill=(220, 200, 140, 255))
+    draw.line((10, height - 260, 270, height - 260), fill=(200, 180, 120, 255), width=2)
     pics["new/battle/fight_info.png"] = fight
 
 
