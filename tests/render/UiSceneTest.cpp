@@ -258,6 +258,33 @@ TEST_F(UiSceneTest, EditBoxesShowTheirPlaceholderUntilTyped) {
     EXPECT_LE(ink.y + ink.h, 70);
 }
 
+// Wherever a nine-slice box stands, its bands meet without a line of what lies behind between them.
+TEST_F(UiSceneTest, ANineSliceBoxShowsNoSeamBetweenItsBands) {
+    const RGBA cream(240, 232, 210);
+    std::string file = picture("slice.png", cream, 40, 40);
+    for (float offset : {0.f, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f}) {
+        for (float height : {35.f, 30.f, 41.f}) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", height " + std::to_string(height));
+            scene_->removeAllChildren();
+            auto* box = ui::Scale9Sprite::create(file);
+            box->setContentSize(Size(70, height));
+            box->setAnchorPoint(Vec2::ZERO);
+            box->setPosition(Vec2(10.f + offset, 20.f + offset));
+            scene_->addChild(box);
+            Image img = draw();
+            // Rows and columns wholly inside the box.
+            int top = static_cast<int>(std::ceil(80.f - 20.f - offset - height)), bottom = 80 - 21;
+            for (int y = top + 1; y < bottom; ++y)
+                for (int x = 12; x < 79; ++x)
+                    if (!isColour(img.pixel(x, y), cream, 4)) {
+                        ADD_FAILURE() << "behind the box at (" << x << ", " << y << ")";
+                        y = bottom;
+                        break;
+                    }
+        }
+    }
+}
+
 // Typed text and placeholders that no screen gave a colour read on what lies under them: dark on a light
 // box (the placeholder a muted dark), light on a dark one; a colour a screen sets is kept.
 TEST_F(UiSceneTest, InputTextWithoutAColourOfItsOwnReadsOnWhatLiesUnderIt) {
