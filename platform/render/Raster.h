@@ -165,6 +165,8 @@ public:
     const Mask* clip() const { return clip_; }
     int width() const;
     int height() const;
+    // The picture painted into; nullptr for stencil painting.
+    const Image* target() const { return image_; }
 
     // The rectangle (x, y, w, h) of the space `xf` maps to device pixels, in colour `c` times `opacity`.
     void fillRect(const Affine& xf, float x, float y, float w, float h, RGBA c, float opacity = 1.f);

@@ -225,6 +225,20 @@ void SceneRenderer::drawNineSlice(DrawContext& dc, const Image& img, IntRect r, 
     }
     float dxs[4] = {0.f, left, w - right, w};
     float dys[4] = {0.f, top, h - bottom, h};
+    // Upright, the inner edges go to whole device pixels: an edge on a pixel's centre would leave that
+    // row (or column) to neither band, a line of what lies behind across the picture.
+    const Affine& xf = dc.toDevice;
+    if (xf.b == 0.f && xf.c == 0.f && xf.a != 0.f && xf.d != 0.f) {
+        for (int k = 1; k <= 2; ++k) {
+            dxs[k] = (std::round(xf.a * dxs[k] + xf.tx) - xf.tx) / xf.a;
+            float up = h - dys[k]; // the node's y of the edge
+            dys[k] = h - (std::round(xf.d * up + xf.ty) - xf.ty) / xf.d;
+        }
+        for (float* e : {dxs, dys}) {
+            e[1] = std::min(std::max(e[1], 0.f), e[3]);
+            e[2] = std::min(std::max(e[2], e[1]), e[3]);
+        }
+    }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             IntRect part{r.x + sxs[i], r.y + sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j]};

@@ -245,6 +245,44 @@ void drawText(const ui::Text& t, DrawContext& dc) {
     else dc.renderer.drawNaturalText(dc, t.getString(), st, cs, t.getAnchorPoint());
 }
 
+// Mean brightness (0 to 255) of what is already painted under (x, y, w, h) of the node space; -1 when
+// nothing painted can be read there (a stencil, or the rectangle off the picture).
+float brightnessUnder(const DrawContext& dc, float x, float y, float w, float h) {
+    const Image* img = dc.painter.target();
+    if (!img || w <= 0.f || h <= 0.f) return -1.f;
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (int k = 0; k < 4; ++k) {
+        float px = 0.f, py = 0.f;
+        dc.toDevice.apply(x + (k & 1 ? w : 0.f), y + (k & 2 ? h : 0.f), &px, &py);
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(img->width(), static_cast<int>(std::ceil(maxX)));
+    int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(img->height(), static_cast<int>(std::ceil(maxY)));
+    if (x1 <= x0 || y1 <= y0) return -1.f;
+    // A grid of samples is enough to tell a light box from a dark one.
+    int stepX = std::max(1, (x1 - x0) / 32), stepY = std::max(1, (y1 - y0) / 8);
+    double sum = 0.0;
+    int n = 0;
+    for (int py = y0; py < y1; py += stepY)
+        for (int px = x0; px < x1; px += stepX) {
+            RGBA c = img->pixel(px, py);
+            sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+            ++n;
+        }
+    return static_cast<float>(sum / n);
+}
+
+// The colour of typed text (or of the placeholder) that a screen left unset: dark on a light box, light on a
+// dark one, the placeholder a muted tone of the same side.
+Color4B inputTextColour(const DrawContext& dc, float x, float y, float w, float h, bool placeholder) {
+    float light = brightnessUnder(dc, x, y, w, h);
+    if (light >= 128.f) return placeholder ? Color4B(128, 116, 100, 255) : Color4B(44, 34, 24, 255);
+    return placeholder ? Color4B(166, 166, 166, 255) : Color4B::WHITE;
+}
+
 void drawTextField(const ui::TextField& f, DrawContext& dc) {
     std::string shown = f.getDisplayedText();
     if (shown.empty()) return;
@@ -255,7 +293,11 @@ void drawTextField(const ui::TextField& f, DrawContext& dc) {
     st.boxHeight = f.getContentSize().height;
     st.hAlign = toH(f.getTextHorizontalAlignment());
     st.vAlign = toV(f.getTextVerticalAlignment());
-    st.color = tintedText(f.getString().empty() ? f.getPlaceHolderColor() : f.getTextColor(), f.getColor());
+    bool placeholder = f.getString().empty();
+    Color4B colour = placeholder ? f.getPlaceHolderColor() : f.getTextColor();
+    if (!(placeholder ? f.hasPlaceHolderColor() : f.hasTextColor()))
+        colour = inputTextColour(dc, 0.f, 0.f, st.boxWidth, st.boxHeight, placeholder);
+    st.color = tintedText(colour, f.getColor());
     dc.renderer.drawText(dc, shown, st);
 }
 
@@ -340,7 +382,10 @@ void drawEditBox(const ui::EditBox& e, DrawContext& dc) {
     st.boxHeight = cs.height;
     st.hAlign = toH(e.getTextHorizontalAlignment());
     st.vAlign = VAlign::CENTER;
-    st.color = tintedText(placeholder ? e.getPlaceholderFontColor() : e.getFontColor(), e.getColor());
+    Color4B colour = placeholder ? e.getPlaceholderFontColor() : e.getFontColor();
+    if (!(placeholder ? e.hasPlaceholderFontColor() : e.hasFontColor()))
+        colour = inputTextColour(dc, margin, 0.f, st.boxWidth, cs.height, placeholder);
+    st.color = tintedText(colour, e.getColor());
     Mask inside(dc.painter.width(), dc.painter.height(), 0);
     Painter mp(&inside, 1.f);
     mp.fillRect(dc.toDevice, 0.f, 0.f, cs.width, cs.height, RGBA());

@@ -144,6 +144,8 @@ void EditBox::copyPropertiesFrom(const Node& other) {
     placeholderFont_ = o->placeholderFont_;
     fontColor_ = o->fontColor_;
     placeholderColor_ = o->placeholderColor_;
+    fontColorSet_ = o->fontColorSet_;
+    placeholderColorSet_ = o->placeholderColorSet_;
     hAlign_ = o->hAlign_;
     inputMode_ = o->inputMode_;
     inputFlag_ = o->inputFlag_;

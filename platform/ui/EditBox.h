@@ -63,18 +63,28 @@ public:
     void setFontSize(float size) { font_.fontSize = size; }
     const TextStyle& getFont() const { return font_; }
     float getFontSize() const { return font_.fontSize; }
-    void setFontColor(const Color3B& c) { fontColor_ = Color4B(c); }
-    void setFontColor(const Color4B& c) { fontColor_ = c; }
+    // Colours never set are picked where the box is drawn, to read on what lies under the text: dark on a
+    // light box, light on a dark one. A colour set by a screen or a layout is kept as given.
+    void setFontColor(const Color3B& c) { setFontColor(Color4B(c)); }
+    void setFontColor(const Color4B& c) {
+        fontColor_ = c;
+        fontColorSet_ = true;
+    }
     const Color4B& getFontColor() const { return fontColor_; }
+    bool hasFontColor() const { return fontColorSet_; }
     void setPlaceHolder(const std::string& p) { placeholder_ = p; }
     const std::string& getPlaceHolder() const { return placeholder_; }
     void setPlaceholderFont(const std::string& name, float size) { placeholderFont_ = {name, size}; }
     void setPlaceholderFontName(const std::string& name) { placeholderFont_.fontName = name; }
     void setPlaceholderFontSize(float size) { placeholderFont_.fontSize = size; }
     const TextStyle& getPlaceholderFont() const { return placeholderFont_; }
-    void setPlaceholderFontColor(const Color3B& c) { placeholderColor_ = Color4B(c); }
-    void setPlaceholderFontColor(const Color4B& c) { placeholderColor_ = c; }
+    void setPlaceholderFontColor(const Color3B& c) { setPlaceholderFontColor(Color4B(c)); }
+    void setPlaceholderFontColor(const Color4B& c) {
+        placeholderColor_ = c;
+        placeholderColorSet_ = true;
+    }
     const Color4B& getPlaceholderFontColor() const { return placeholderColor_; }
+    bool hasPlaceholderFontColor() const { return placeholderColorSet_; }
     void setTextHorizontalAlignment(TextHAlignment a) { hAlign_ = a; }
     TextHAlignment getTextHorizontalAlignment() const { return hAlign_; }
 
@@ -127,6 +137,7 @@ protected:
     TextStyle placeholderFont_{"", 20.f};
     Color4B fontColor_ = Color4B::WHITE;
     Color4B placeholderColor_ = Color4B(166, 166, 166, 255);
+    bool fontColorSet_ = false, placeholderColorSet_ = false;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     InputMode inputMode_ = InputMode::ANY;
     InputFlag inputFlag_ = InputFlag::NONE;

@@ -523,7 +523,7 @@ bool Builder::kindProps(Widget* w, const std::string& kind, const cJSON* o, cons
             f->setTextHorizontalAlignment(h);
             f->setTextVerticalAlignment(v);
             f->setPlaceHolder(s3);
-            f->setPlaceHolderColor(Color4B(pc));
+            if (has(o, "placeholderColor")) f->setPlaceHolderColor(Color4B(pc));
             f->setMaxLengthEnabled(maxLen > 0);
             f->setMaxLength(maxLen);
             f->setPasswordEnabled(password);
@@ -700,10 +700,11 @@ bool Builder::kindProps(Widget* w, const std::string& kind, const cJSON* o, cons
         eb->setMaxLength(maxLen);
         eb->setText(etext);
         eb->setFont(font, fs);
-        eb->setFontColor(fc);
+        // Colours the layout leaves out are the box's own choice (see EditBox).
+        if (has(o, "fontColor")) eb->setFontColor(fc);
         eb->setPlaceHolder(placeholder);
         eb->setPlaceholderFontSize(pfs);
-        eb->setPlaceholderFontColor(pc);
+        if (has(o, "placeholderFontColor")) eb->setPlaceholderFontColor(pc);
     }
     return !failed();
 }

@@ -190,6 +190,8 @@ void TextField::copyPropertiesFrom(const Node& other) {
     style_ = o->style_;
     textColor_ = o->textColor_;
     placeholderColor_ = o->placeholderColor_;
+    textColorSet_ = o->textColorSet_;
+    placeholderColorSet_ = o->placeholderColorSet_;
     hAlign_ = o->hAlign_;
     vAlign_ = o->vAlign_;
     maxLengthEnabled_ = o->maxLengthEnabled_;

@@ -93,10 +93,19 @@ public:
     const std::string& getStringValue() const { return text_; }
     void setPlaceHolder(const std::string& p) { placeholder_ = p; }
     const std::string& getPlaceHolder() const { return placeholder_; }
-    void setPlaceHolderColor(const Color4B& c) { placeholderColor_ = c; }
+    // As an edit box's: colours never set are picked where the field is drawn, to read on what lies under it.
+    void setPlaceHolderColor(const Color4B& c) {
+        placeholderColor_ = c;
+        placeholderColorSet_ = true;
+    }
     const Color4B& getPlaceHolderColor() const { return placeholderColor_; }
-    void setTextColor(const Color4B& c) { textColor_ = c; }
+    bool hasPlaceHolderColor() const { return placeholderColorSet_; }
+    void setTextColor(const Color4B& c) {
+        textColor_ = c;
+        textColorSet_ = true;
+    }
     const Color4B& getTextColor() const { return textColor_; }
+    bool hasTextColor() const { return textColorSet_; }
     void setFontSize(float s) { style_.fontSize = s; refreshSize(); }
     float getFontSize() const { return style_.fontSize; }
     void setFontName(const std::string& n) { style_.fontName = n; refreshSize(); }
@@ -153,6 +162,7 @@ protected:
     TextStyle style_;
     Color4B textColor_ = Color4B::WHITE;
     Color4B placeholderColor_ = Color4B(166, 166, 166, 255);
+    bool textColorSet_ = false, placeholderColorSet_ = false;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
     bool maxLengthEnabled_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/FileUtils.h"
 #include "platform/base/Log.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/PageView.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Text.h"
 #include "tests/render/RenderTestUtil.h"
 
@@ -254,6 +256,114 @@ TEST_F(UiSceneTest, EditBoxesShowTheirPlaceholderUntilTyped) {
     EXPECT_GE(ink.x, 14);
     EXPECT_GE(ink.y, 40);
     EXPECT_LE(ink.y + ink.h, 70);
+}
+
+// Wherever a nine-slice box stands, its bands meet without a line of what lies behind between them.
+TEST_F(UiSceneTest, ANineSliceBoxShowsNoSeamBetweenItsBands) {
+    const RGBA cream(240, 232, 210);
+    std::string file = picture("slice.png", cream, 40, 40);
+    for (float offset : {0.f, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f}) {
+        for (float height : {35.f, 30.f, 41.f}) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", height " + std::to_string(height));
+            scene_->removeAllChildren();
+            auto* box = ui::Scale9Sprite::create(file);
+            box->setContentSize(Size(70, height));
+            box->setAnchorPoint(Vec2::ZERO);
+            box->setPosition(Vec2(10.f + offset, 20.f + offset));
+            scene_->addChild(box);
+            Image img = draw();
+            // Rows and columns wholly inside the box.
+            int top = static_cast<int>(std::ceil(80.f - 20.f - offset - height)), bottom = 80 - 21;
+            for (int y = top + 1; y < bottom; ++y)
+                for (int x = 12; x < 79; ++x)
+                    if (!isColour(img.pixel(x, y), cream, 4)) {
+                        ADD_FAILURE() << "behind the box at (" << x << ", " << y << ")";
+                        y = bottom;
+                        break;
+                    }
+        }
+    }
+}
+
+// Typed text and placeholders that no screen gave a colour read on what lies under them: dark on a light
+// box (the placeholder a muted dark), light on a dark one; a colour a screen sets is kept.
+TEST_F(UiSceneTest, InputTextWithoutAColourOfItsOwnReadsOnWhatLiesUnderIt) {
+    const RGBA cream(240, 232, 210), dark(40, 34, 30);
+    enum class Under { BoxPicture, PanelBehind, FieldOnPanel };
+    enum class Ink { Dark, MutedDark, Light, MutedLight };
+    struct Case {
+        const char* what;
+        Under under;
+        RGBA ground;
+        bool typed;
+        bool whiteSet;
+        Ink expect;
+    };
+    const Case cases[] = {
+        {"typed on a light box", Under::BoxPicture, cream, true, false, Ink::Dark},
+        {"placeholder on a light box", Under::BoxPicture, cream, false, false, Ink::MutedDark},
+        {"typed on a dark box", Under::BoxPicture, dark, true, false, Ink::Light},
+        {"placeholder on a dark box", Under::BoxPicture, dark, false, false, Ink::MutedLight},
+        {"a set colour on a light box", Under::BoxPicture, cream, true, true, Ink::Light},
+        {"a box without a picture over a light frame", Under::PanelBehind, cream, true, false, Ink::Dark},
+        {"a text field on a light panel", Under::FieldOnPanel, cream, true, false, Ink::Dark},
+        {"a text field's placeholder on a dark panel", Under::FieldOnPanel, dark, false, false, Ink::MutedLight},
+    };
+    auto luma = [](RGBA c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene_->removeAllChildren();
+        SceneRenderer::purgePictures();
+        const std::string text = c.typed ? "WWW" : "";
+        if (c.under == Under::FieldOnPanel) {
+            panel(scene_, Color3B(c.ground.r, c.ground.g, c.ground.b), 10, 10, 80, 30);
+            auto* f = ui::TextField::create("MMM", "", 20);
+            f->setTextAreaSize(Size(80, 30));
+            f->setTextVerticalAlignment(ui::TextVAlignment::CENTER);
+            f->setString(text);
+            if (c.whiteSet) f->setTextColor(Color4B::WHITE);
+            f->setAnchorPoint(Vec2::ZERO);
+            f->setPosition(Vec2(10, 10));
+            scene_->addChild(f);
+        } else {
+            ui::EditBox* e = nullptr;
+            if (c.under == Under::BoxPicture) {
+                e = ui::EditBox::create(Size(80, 30), picture("box.png", c.ground, 12, 12));
+            } else {
+                panel(scene_, Color3B(c.ground.r, c.ground.g, c.ground.b), 10, 10, 80, 30);
+                e = ui::EditBox::create(Size(80, 30), ui::Scale9Sprite::create());
+            }
+            e->setAnchorPoint(Vec2::ZERO);
+            e->setPosition(Vec2(10, 10));
+            e->setPlaceHolder("MMM");
+            e->setText(text);
+            if (c.whiteSet) e->setFontColor(Color3B::WHITE);
+            scene_->addChild(e);
+        }
+        Image img = draw();
+        // The ink: pixels of the box (x 10..90, rows 40..70) that are not its ground.
+        double darkest = 255.0, lightest = 0.0;
+        for (int y = 40; y < 70; ++y)
+            for (int x = 10; x < 90; ++x) {
+                double l = luma(img.pixel(x, y));
+                if (std::abs(l - luma(c.ground)) < 20.0) continue;
+                darkest = std::min(darkest, l);
+                lightest = std::max(lightest, l);
+            }
+        ASSERT_GT(lightest, 0.0) << "no text drawn";
+        switch (c.expect) {
+        case Ink::Dark: EXPECT_LT(darkest, 70.0); break;
+        case Ink::MutedDark:
+            EXPECT_GT(darkest, 70.0) << "lighter than typed text";
+            EXPECT_LT(darkest, luma(c.ground) - 80.0) << "still plainly darker than the box";
+            break;
+        case Ink::Light: EXPECT_GT(lightest, 230.0); break;
+        case Ink::MutedLight:
+            EXPECT_LT(lightest, 230.0) << "darker than typed text";
+            EXPECT_GT(lightest, luma(c.ground) + 80.0) << "still plainly lighter than the box";
+            break;
+        }
+    }
 }
 
 TEST_F(UiSceneTest, APageViewShowsItsCurrentPageClippedToItsFrame) {

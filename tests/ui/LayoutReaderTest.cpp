@@ -192,6 +192,48 @@ TEST_F(LayoutReaderTest, MalformedFilesFailWithALogLine) {
     }
 }
 
+// A colour a layout gives is kept; one it leaves out stays the box's own choice (picked where it is drawn).
+TEST_F(LayoutReaderTest, InputColoursAreSetOnlyWhereTheLayoutGivesThem) {
+    struct Case {
+        const char* what;
+        const char* widget;
+        bool text, placeholder;
+    };
+    const Case cases[] = {
+        {"edit box without colours", R"({"kind": "EditBox", "name": "in", "size": [100, 30]})", false, false},
+        {"edit box with both", R"({"kind": "EditBox", "name": "in", "size": [100, 30], "fontColor": "#102030",
+           "placeholderFontColor": [40, 50, 60]})", true, true},
+        {"edit box with a placeholder colour", R"({"kind": "EditBox", "name": "in", "size": [100, 30],
+           "placeholderFontColor": [40, 50, 60]})", false, true},
+        {"text field without colours", R"({"kind": "TextField", "name": "in"})", false, false},
+        {"text field with a placeholder colour", R"({"kind": "TextField", "name": "in", "placeholderColor": [40, 50, 60]})",
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string json =
+            std::string(R"({"version": 1, "root": {"kind": "Panel", "name": "root", "children": [)") + c.widget + "]}}";
+        Widget* root = reader->widgetFromJsonString(json, "new/colours.json");
+        ASSERT_NE(root, nullptr) << reader->getLastError();
+        // A copy (a list's row made from its model) chooses as the original does.
+        Widget* copy = root->clone();
+        for (Widget* r : {root, copy}) {
+            if (auto* e = seekWidgetByName<EditBox>(r, "in")) {
+                EXPECT_EQ(e->hasFontColor(), c.text);
+                EXPECT_EQ(e->hasPlaceholderFontColor(), c.placeholder);
+                if (c.text) EXPECT_EQ(e->getFontColor(), Color4B(0x10, 0x20, 0x30, 255));
+                if (c.placeholder) EXPECT_EQ(e->getPlaceholderFontColor(), Color4B(40, 50, 60, 255));
+            } else {
+                auto* f = seekWidgetByName<TextField>(r, "in");
+                ASSERT_NE(f, nullptr);
+                EXPECT_EQ(f->hasTextColor(), c.text);
+                EXPECT_EQ(f->hasPlaceHolderColor(), c.placeholder);
+                if (c.placeholder) EXPECT_EQ(f->getPlaceHolderColor(), Color4B(40, 50, 60, 255));
+            }
+        }
+    }
+}
+
 TEST_F(LayoutReaderTest, MissingFileFailsWithALogLine) {
     LogCapture logs;
     EXPECT_EQ(reader->widgetFromJsonFile("new/no_such_layout.json"), nullptr);

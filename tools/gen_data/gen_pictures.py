@@ -474,7 +474,7 @@ def army_pictures():
     ball = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
     ImageDraw.Draw(ball).ellipse((1, 1, 34, 34), fill=(230, 200, 120, 255), outline=(90, 60, 30, 255), width=3)
     return {"new/city_in/juntuan.png": title,
-            "new/public/popup_boxbg.png": panel((540, 400), (50, 40, 30), alpha=240),
+            "new/public/popup_boxbg.png": sample_art.opaque_palette(panel((540, 400), (50, 40, 30), alpha=255)),
             "new/public/gundongtiao.png": panel((260, 20), (30, 30, 30), alpha=230, border=(120, 100, 70)),
             "new/public/gundongtiao3.png": panel((260, 20), (200, 150, 60), alpha=240, border=(120, 100, 70)),
             "new/public/gundongtiao2.png": ball}
@@ -487,9 +487,9 @@ def settings_pictures(pics):
     caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("sys_set", "基础设置"))
     pics["new/menu/title/shezhi.png"] = title
     pics["new/public/jia.png"] = round_button((44, 44), (70, 140, 90), "+", False)
-    share = panel((560, 420), (60, 90, 130), alpha=250)
+    share = panel((560, 420), (60, 90, 130), alpha=255)
     caption(ImageDraw.Draw(share), (0, 340, 560, 420), "分享")
-    pics["new/public/share.png"] = share
+    pics["new/public/share.png"] = sample_art.opaque_palette(share)
     pics["new/public/smallFrame0.png"] = panel((60, 60), (240, 235, 220), alpha=255)
     pics["new/public/share_friend.png"] = round_button((60, 60), (70, 160, 70), "友", False)
     pics["new/public/share_friend_round.png"] = round_button((60, 60), (60, 120, 200), "圈", False)
@@ -820,7 +820,8 @@ def forum_pictures(pics):
     caption(ImageDraw.Draw(gm), (0, 0, 44, 30), "GM")
     pics["new/battle/gm.png"] = gm
     pics["new/public/plus.png"] = round_button((40, 40), (90, 150, 90), "+", False)
-    pics["new/public/frame_big.png"] = panel((600, 900), (44, 36, 30), alpha=240)
+    # Window frames are opaque: what lies behind a window must not show through its texts.
+    pics["new/public/frame_big.png"] = sample_art.opaque_palette(panel((600, 900), (44, 36, 30), alpha=255))
     pics["new/public/list_row.png"] = panel((420, 64), (70, 56, 44), alpha=230)
     pics["new/public/list_row_sel.png"] = panel((420, 64), (110, 86, 60), alpha=230)
     pics["new/public/button5.png"] = panel((160, 60), (150, 100, 50), alpha=250)
@@ -886,7 +887,7 @@ def manor_pictures(pics):
     for name, text in (("to_city", "城内"), ("to_world", "世界")):
         pics["new/city_in/%s.png" % name] = round_button((96, 96), (80, 120, 170), text, False)
         pics["new/city_in/%s2.png" % name] = round_button((96, 96), (80, 120, 170), text, True)
-    pics["new/manor/organ_bg.png"] = panel((560, 800), (44, 36, 30), alpha=240)
+    pics["new/manor/organ_bg.png"] = sample_art.opaque_palette(panel((560, 800), (44, 36, 30), alpha=255))
     pics["new/manor/slider_bar.png"] = panel((260, 30), (60, 50, 40), alpha=255)
     pics["new/manor/slider_fill.png"] = panel((260, 30), (170, 130, 60), alpha=255)
     pics["new/manor/slider_ball.png"] = round_button((40, 40), (220, 200, 150), "", False)
@@ -1103,7 +1104,8 @@ def storage_pictures(pics):
         d.arc((18, 4, 54, 44), 180, 360, fill=colour + (255,), width=7)
         d.rectangle((10, 28, 62, 68), fill=colour + (255,), outline=(60, 60, 60, 255))
         pics["new/package/%s.png" % name] = lock
-    pics["new/package/equip_info_bg.png"] = panel((600, 460), (50, 40, 30), alpha=235, border=(200, 170, 90))
+    pics["new/package/equip_info_bg.png"] = sample_art.opaque_palette(
+        panel((600, 460), (50, 40, 30), alpha=255, border=(200, 170, 90)))
 
 
 # ---- the minimap ----

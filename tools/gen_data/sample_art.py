@@ -73,6 +73,17 @@ def palette(img, colours=48):
     return img.convert("RGBA").quantize(colors=colours, method=Image.FASTOCTREE)
 
 
+def opaque_palette(img):
+    """As palette(), but the opaque pixels stay opaque (the octree can leave their alpha at 254): for
+    window frames, which must not let the screen behind show through."""
+    q = palette(img)
+    if q.palette.mode != "RGBA":
+        return q
+    entries = q.getpalette(rawmode="RGBA")
+    q.putpalette([255 if i % 4 == 3 and v == 254 else v for i, v in enumerate(entries)], rawmode="RGBA")
+    return q
+
+
 def name_number(name):
     """A stable number for a name, to vary looks between pictures."""
     return zlib.crc32(name.encode("utf-8"))

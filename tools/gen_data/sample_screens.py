@@ -52,7 +52,7 @@ def first_screens(pics, strings):
                                ("btn_enter", (280, 96), (170, 60, 36))):
         pics["new/login/%s.png" % stem] = art.button(size, colour)
         pics["new/login/%s1.png" % stem] = art.button(size, colour, pressed=True)
-    pics["new/login/panel_bg.png"] = art.frame((600, 460), (44, 34, 26), alpha=240)
+    pics["new/login/panel_bg.png"] = art.opaque_palette(art.frame((600, 460), (44, 34, 26), alpha=255))
     pics["new/login/fwqkuang1.png"] = art.frame((560, 380), (30, 24, 20), alpha=200, border=(170, 140, 90))
     pics["new/login/kuang0.png"] = art.button((160, 56), (90, 70, 50))
     pics["new/login/kuang1.png"] = art.button((160, 56), (170, 110, 50), pressed=True)
