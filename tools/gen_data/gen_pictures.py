@@ -461,7 +461,8 @@ def army_pictures():
     ball = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
     ImageDraw.Draw(ball).ellipse((1, 1, 34, 34), fill=(230, 200, 120, 255), outline=(90, 60, 30, 255), width=3)
     return {"new/city_in/juntuan.png": title,
-            "new/public/popup_boxbg.png": panel((540, 400), (50, 40, 30), alpha=240),
+            # Wider than the 600 the pop-ups wrap their message at.
+            "new/public/popup_boxbg.png": panel((620, 400), (50, 40, 30), alpha=240),
             "new/public/gundongtiao.png": panel((260, 20), (30, 30, 30), alpha=230, border=(120, 100, 70)),
             "new/public/gundongtiao3.png": panel((260, 20), (200, 150, 60), alpha=240, border=(120, 100, 70)),
             "new/public/gundongtiao2.png": ball}
