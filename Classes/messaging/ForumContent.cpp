@@ -196,6 +196,9 @@ void ForumContent::addBodyText(Widget* row, const std::string& content, float y)
     ChineseText* body =
         ChineseText::create(content, static_cast<int>(listView1->getContentSize().width - 20), 18, 24);
     if (!body) return;
+    // Laid out at twice its size; drawn at half, it wraps at the list's width less 20 as the other
+    // wrapped texts do.
+    gMakeMoreClear(body);
     body->setName("txtContent");
     body->setAnchorPoint(eng::Vec2(0, 1));
     body->setPosition(eng::Vec2(10, y));

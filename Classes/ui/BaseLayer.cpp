@@ -1,5 +1,8 @@
 #include "ui/BaseLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/MyListener.h"
 #include "core/PluginChannel.h"
 #include "core/TextTable.h"
@@ -18,6 +21,25 @@ namespace {
 TopMenu* runningMainMenu() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     return scene ? scene->getChildByTag<TopMenu>(kTopMenuTag) : nullptr;
+}
+
+eng::Rect worldBox(const eng::Node* n) {
+    const eng::Size& cs = n->getContentSize();
+    const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(cs.width, cs.height));
+    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Boxes that only touch do not overlap.
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+// Whether sibling is drawn before node, both children of one parent.
+bool drawnBefore(const eng::Node* sibling, const eng::Node* node) {
+    if (sibling->getLocalZOrder() != node->getLocalZOrder()) return sibling->getLocalZOrder() < node->getLocalZOrder();
+    return sibling->getOrderOfArrival() < node->getOrderOfArrival();
 }
 
 } // namespace
@@ -63,6 +85,38 @@ void BaseLayer::onEnter() {
     eng::Layer::onEnter();
     // The parent already carries the tall-window scale.
     if (dynamic_cast<BaseLayer*>(getParent())) setScale(1.0f);
+    hideCoveredCloseButtons();
+}
+
+void BaseLayer::onExit() {
+    showCoveredCloseButtons();
+    eng::Layer::onExit();
+}
+
+void BaseLayer::hideCoveredCloseButtons() {
+    showCoveredCloseButtons();
+    if (!closeButton || !closeButton->isVisible()) return;
+    const eng::Rect own = worldBox(closeButton);
+    auto cover = [&](eng::Node* n) {
+        auto* screen = dynamic_cast<BaseLayer*>(n);
+        if (!screen || screen == this || !screen->isVisible() || !screen->closeButton) return;
+        eng::ui::Button* button = screen->closeButton;
+        if (!button->isVisible() || !overlap(own, worldBox(button))) return;
+        button->setVisible(false);
+        coveredCloseButtons.emplace_back(button);
+    };
+    for (eng::Node* n = this; n->getParent(); n = n->getParent()) {
+        eng::Node* parent = n->getParent();
+        cover(parent);
+        for (eng::Node* sibling : parent->getChildren())
+            if (sibling != n && drawnBefore(sibling, n)) cover(sibling);
+    }
+}
+
+void BaseLayer::showCoveredCloseButtons() {
+    for (const auto& button : coveredCloseButtons)
+        if (eng::ui::Button* b = button.get()) b->setVisible(true);
+    coveredCloseButtons.clear();
 }
 
 void BaseLayer::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {

@@ -16,6 +16,7 @@
 //     }
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/ReplyHandler.h"
 #include "platform/base/Variant.h"
@@ -36,6 +37,7 @@ public:
     ~BaseLayer() override;
 
     void onEnter() override;
+    void onExit() override;
     bool init() override;
     // The back key asks the channel's exit; key input is off unless a screen turns it on.
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
@@ -84,4 +86,12 @@ public:
 protected:
     // The end of the closing slide.
     void closeStep();
+
+private:
+    // While this screen is shown, the close buttons of the screens under it (its parents, and the
+    // screens drawn before it or one of its parents) that lie under its own close button are hidden,
+    // so the player sees one close button and it closes the top screen.
+    void hideCoveredCloseButtons();
+    void showCoveredCloseButtons();
+    std::vector<eng::WeakRef<eng::ui::Button>> coveredCloseButtons;
 };

@@ -5,6 +5,7 @@
 #include "core/Helpers.h"
 #include "messaging/ForumImageLayer.h"
 #include "platform/engine/Sprite.h"
+#include "platform/testing/LayoutCheck.h"
 #include "core/BaseListener.h"
 #include "ui/WaitingLayer.h"
 
@@ -107,6 +108,23 @@ TEST_F(ForumRead, RowHeightFollowsTheContentsBytes) {
     ForumContent* w = openPost(15);
     EXPECT_EQ(w->listView1->getItem(1)->getContentSize().height, 248);
     EXPECT_EQ(w->listView1->getItem(2)->getContentSize().height, 200);
+}
+
+TEST_F(ForumRead, LongBodiesWrapInsideTheirRows) {
+    addPost(15, 3);
+    std::string line;
+    for (int i = 0; i < 40; ++i) line += "攻";
+    posts[15][0].content = line;
+    posts[15][1].content = line + "\n" + line;
+    ForumContent* w = openPost(15);
+    std::string bodies;
+    for (const auto& f : eng::checkLayout())
+        if (f.paths.front().find("txtContent") != std::string::npos) bodies += f.line() + "\n";
+    EXPECT_EQ(bodies, "");
+    // Drawn at the list's width less 20, at the font size 24 on screen.
+    auto* body = eng::ui::seekWidgetByName(w->listView1->getItem(1), "txtContent");
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->getContentSize().width * body->getScaleX(), w->listView1->getContentSize().width - 20);
 }
 
 TEST_F(ForumRead, FiftyRowsDropTenBeforeAPageArrives) {

@@ -23,7 +23,7 @@ public:
         if (!BaseLayer::init()) return false;
         frame = eng::ui::Layout::create();
         frame->setName("imageBg");
-        frame->setContentSize(eng::Size(500, 600));
+        frame->setContentSize(nextFrameSize);
         frame->setAnchorPoint(Vec2(0.5f, 0.5f));
         frame->setPosition(320, 568);
         addChild(frame, 1);
@@ -31,10 +31,17 @@ public:
         return true;
     }
     eng::ui::Layout* frame = nullptr;
+    // The frame size of the screens made next.
+    static eng::Size nextFrameSize;
 };
+eng::Size FramedScreen::nextFrameSize(500, 600);
 
 class BaseLayerTest : public ScreenTest {
 protected:
+    void TearDown() override {
+        FramedScreen::nextFrameSize = eng::Size(500, 600);
+        ScreenTest::TearDown();
+    }
     // Adds a new screen to the running scene at the usual z-order and lets it enter.
     FramedScreen* open(eng::Node* parent = nullptr, bool nested = false) {
         FramedScreen* s = FramedScreen::create();
@@ -91,6 +98,67 @@ TEST_F(BaseLayerTest, NestedScreensShowAtScaleOne) {
     driver.scene()->addChild(holder, 107);
     FramedScreen* third = open(holder);
     EXPECT_FLOAT_EQ(third->getScale(), 0.8875f);
+}
+
+TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereTheyMeet) {
+    enum class Over { Nested, Stacked };
+    struct Case {
+        Over how;
+        eng::Size upperFrame;
+        bool lowerHidden;  // while the upper screen is shown
+    };
+    const Case cases[] = {
+        {Over::Nested, {500, 600}, true},   // the same place
+        {Over::Stacked, {500, 600}, true},
+        {Over::Nested, {480, 620}, true},   // 10 further in and 10 lower: still over it
+        {Over::Stacked, {300, 300}, false}, // far inside: both show
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.how) << " " << c.upperFrame.width);
+        runMainScene();
+        FramedScreen* lower = open();
+        FramedScreen::nextFrameSize = c.upperFrame;
+        FramedScreen* upper = open(c.how == Over::Nested ? lower : nullptr, c.how == Over::Nested);
+        FramedScreen::nextFrameSize = eng::Size(500, 600);
+        EXPECT_TRUE(upper->closeButton->isVisible());
+        EXPECT_EQ(lower->closeButton->isVisible(), !c.lowerHidden);
+
+        // Closing the upper screen brings the lower one's back, and it closes the lower screen.
+        eng::WeakRef<FramedScreen> weakUpper(upper), weakLower(lower);
+        ASSERT_TRUE(driver.tap(upper->closeButton));
+        driver.advance(0.5);
+        ASSERT_FALSE(weakUpper);
+        ASSERT_TRUE(weakLower);
+        EXPECT_TRUE(lower->closeButton->isVisible());
+        ASSERT_TRUE(driver.tap(lower->closeButton));
+        driver.advance(0.5);
+        EXPECT_FALSE(weakLower);
+    }
+}
+
+TEST_F(BaseLayerTest, AScreenDrawnUnderAnotherLeavesTheTopCloseButtonAlone) {
+    runMainScene();
+    FramedScreen* top = open();
+    FramedScreen* under = FramedScreen::create();
+    driver.scene()->addChild(under, 100);
+    driver.frame();
+    EXPECT_TRUE(top->closeButton->isVisible());
+    EXPECT_TRUE(under->closeButton->isVisible());
+    // A lower screen that goes first takes nothing of the top one's with it.
+    under->btnCloseCallBack(under->closeButton, eng::ui::TOUCH_EVENT_ENDED);
+    driver.advance(0.5);
+    EXPECT_TRUE(top->closeButton->isVisible());
+
+    // A covered screen that goes first, in code: the top one closes after it without touching it.
+    FramedScreen* upper = open();
+    EXPECT_FALSE(top->closeButton->isVisible());
+    eng::WeakRef<FramedScreen> weakTop(top), weakUpper(upper);
+    top->btnCloseCallBack(nullptr, eng::ui::TOUCH_EVENT_ENDED);
+    driver.advance(0.5);
+    ASSERT_FALSE(weakTop);
+    ASSERT_TRUE(driver.tap(upper->closeButton));
+    driver.advance(0.5);
+    EXPECT_FALSE(weakUpper);
 }
 
 TEST_F(BaseLayerTest, CloseButtonSitsBesideTheFrameAndSlidesTheScreenOut) {

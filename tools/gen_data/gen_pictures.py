@@ -474,7 +474,8 @@ def army_pictures():
     ball = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
     ImageDraw.Draw(ball).ellipse((1, 1, 34, 34), fill=(230, 200, 120, 255), outline=(90, 60, 30, 255), width=3)
     return {"new/city_in/juntuan.png": title,
-            "new/public/popup_boxbg.png": sample_art.opaque_palette(panel((540, 400), (50, 40, 30), alpha=255)),
+            # Wider than the 600 the pop-ups wrap their message at.
+            "new/public/popup_boxbg.png": sample_art.opaque_palette(panel((620, 400), (50, 40, 30), alpha=255)),
             "new/public/gundongtiao.png": panel((260, 20), (30, 30, 30), alpha=230, border=(120, 100, 70)),
             "new/public/gundongtiao3.png": panel((260, 20), (200, 150, 60), alpha=240, border=(120, 100, 70)),
             "new/public/gundongtiao2.png": ball}
@@ -712,9 +713,10 @@ def fight_console_pictures(pics):
     ImageDraw.Draw(ring).ellipse((2, 2, 107, 107), outline=(214, 178, 96, 255), width=6)
     pics["new/public/touxiangdi.png"] = ring
     pics["new/battle/pvp/ranking.png"] = panel((64, 28), (150, 40, 30), alpha=235)
+    # 100 wide: the login screen's two policy links stand 100 apart.
     for name, factor in (("lowerLine3", 1.0), ("lowerLine4", 0.7)):
-        line = Image.new("RGBA", (140, 40), (0, 0, 0, 0))
-        ImageDraw.Draw(line).line((6, 34, 134, 34), fill=shade((230, 200, 120), factor) + (255,), width=3)
+        line = Image.new("RGBA", (100, 40), (0, 0, 0, 0))
+        ImageDraw.Draw(line).line((6, 34, 94, 34), fill=shade((230, 200, 120), factor) + (255,), width=3)
         pics["new/public/%s.png" % name] = line
     pics["new/battle/fightworld/gate.png"] = panel((170, 110), (90, 60, 40), alpha=235)
     pics["new/battle/fightworld/gate_sel.png"] = panel((170, 110), (170, 110, 40), alpha=250, border=(255, 230, 140))
@@ -790,8 +792,14 @@ def march_pictures(pics):
 # ---- the forum ----
 
 def forum_header(text, colour):
+    """A post's header strip: the post's own carries its word at the left; a reply's has a seal there
+    instead, for the floor number the post view writes centred 25 from the left."""
     img = panel((540, 30), colour, alpha=235)
-    caption(ImageDraw.Draw(img), (6, 0, 60, 30), text)
+    d = ImageDraw.Draw(img)
+    if text:
+        caption(d, (6, 0, 60, 30), text)
+    else:
+        d.rounded_rectangle((5, 3, 45, 27), radius=8, fill=shade(colour, 1.6) + (255,), outline=(220, 190, 120, 255), width=2)
     return img
 
 
@@ -815,7 +823,7 @@ def forum_pictures(pics):
     """The forum's headers, badge and plus button, the pictures its layouts name, and the stand-in
     web service's sample pictures in both sizes."""
     pics["new/menu/louzhu.png"] = forum_header("楼主", (120, 60, 40))
-    pics["new/menu/zuozhe.png"] = forum_header("回复", (60, 70, 90))
+    pics["new/menu/zuozhe.png"] = forum_header("", (60, 70, 90))
     gm = panel((44, 30), (200, 160, 40), alpha=250)
     caption(ImageDraw.Draw(gm), (0, 0, 44, 30), "GM")
     pics["new/battle/gm.png"] = gm
@@ -836,7 +844,9 @@ def forum_pictures(pics):
     samples = {"sample1.png": (70, 130, 180), "sample2.png": (205, 133, 63), "sample3.png": (60, 179, 113)}
     for name, colour in samples.items():
         label = "示例" + name[6:-4]
-        pics["devserver/forum_pictures/" + name] = forum_sample((240, 160), colour, label)
+        # Low enough for the post view's row, whose height counts the text alone, to hold a line
+        # or two of text under it.
+        pics["devserver/forum_pictures/" + name] = forum_sample((240, 120), colour, label)
         pics["devserver/forum_pictures/B" + name] = forum_sample((1280, 720), colour, label + " 原图")
 
 

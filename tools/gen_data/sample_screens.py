@@ -47,9 +47,10 @@ def first_screens(pics, strings):
     pics["new/gui/loadingbar.png"] = art.bar((200, 20), (90, 190, 70))
 
     # The login panel: its buttons carry their titles in the layout, so no words of their own. The server
-    # button is narrow enough for the zone button centred 180 left of it.
+    # button is narrow enough for the zone button centred 180 left of it; the enter button is wide enough
+    # for its version label, 60 from its right edge, to stay clear of its title.
     for stem, size, colour in (("btn_account", (360, 64), (80, 60, 44)), ("btn_server", (260, 64), (80, 60, 44)),
-                               ("btn_enter", (280, 96), (170, 60, 36))):
+                               ("btn_enter", (340, 96), (170, 60, 36))):
         pics["new/login/%s.png" % stem] = art.button(size, colour)
         pics["new/login/%s1.png" % stem] = art.button(size, colour, pressed=True)
     pics["new/login/panel_bg.png"] = art.opaque_palette(art.frame((600, 460), (44, 34, 26), alpha=255))
