@@ -207,14 +207,13 @@ SOLDIER_WEAPONS = {"10": "sword", "20": "bow", "30": "spear", "40": "hammer", "5
 
 
 def soldier_picture(ident, type_):
-    """A unit's picture: a small figure with its branch's weapon, its colour from its id. The figure
-    stands in the middle of a wider picture: the count strips on it are its width less 40."""
-    img = Image.new("RGBA", (104, 80), (0, 0, 0, 0))
+    """A unit's picture: a small figure with its branch's weapon, its colour from its id."""
+    img = Image.new("RGBA", (64, 80), (0, 0, 0, 0))
     body = art.figure((44, 76), "soldier%s" % ident, female=False)
-    img.alpha_composite(body, (24, 2))
+    img.alpha_composite(body, (4, 2))
     weapon = Image.new("RGBA", (30, 60), (0, 0, 0, 0))
     art._shape(ImageDraw.Draw(weapon), SOLDIER_WEAPONS.get(type_, "spear"), (2, 2, 28, 58), (210, 210, 220))
-    img.alpha_composite(weapon, (54, 10))
+    img.alpha_composite(weapon, (34, 10))
     return img
 
 
