@@ -40,6 +40,17 @@ constexpr float kInnerSide = 1136;
 constexpr float kEnterShift = 180;
 
 eng::Size winSize() { return eng::Director::getInstance()->getWinSize(); }
+
+// How far a ring reaches from its place: half its picture and half of a button on its edge.
+constexpr float kRingReach = 150;
+
+// The container offset along one axis that shows [centre - reach, centre + reach] of the content
+// in a view of that length, moving as little as the content allows; unchanged when it already shows.
+float offsetShowing(float offset, float centre, float viewLength, float contentLength) {
+    const float low = kRingReach - centre, high = viewLength - kRingReach - centre;
+    if (low <= high) offset = std::min(std::max(offset, low), high);
+    return std::min(0.f, std::max(viewLength - contentLength, offset));
+}
 eng::Scene* runningScene() { return eng::Director::getInstance()->getRunningScene(); }
 
 eng::ui::Button* makeCornerButton(const char* normal, const char* pressed, float yOffset) {
@@ -372,6 +383,12 @@ void ManorLayer2::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     scrollView->addChild(ring);
     ring_.reset(ring);
     selectedPlace = tag - kPlaceTagBase;
+    // A ring at the view's edge would be cut by it: bring the whole ring in.
+    const eng::Size view = scrollView->getContentSize(), content = scrollView->getInnerContainerSize();
+    scrollView->stopAutoScroll();
+    const Vec2 at = node->getPosition(), from = scrollView->getInnerContainerPosition();
+    scrollView->getInnerContainer()->setPosition(offsetShowing(from.x, at.x, view.width, content.width),
+                                                 offsetShowing(from.y, at.y, view.height, content.height));
 }
 
 // ---- soldiers and the queue prop ----

@@ -633,6 +633,8 @@ void HeroToBattleTab::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType
     case kSelectTag: {
         gIsToBattleSelecting = true;
         runAction(eng::MoveBy::create(kSlideSeconds, eng::Vec2(0, eng::Director::getInstance()->getWinSize().height)));
+        // The shade is twice the window's height: slid up with the dialog it would still dim the map's top half.
+        if (maskPanel) maskPanel->setVisible(false);
         if (TopMenu* menu = g_runningMainMenu()) menu->setTopVisible(false);
         break;
     }
@@ -754,6 +756,7 @@ bool HeroToBattleTab::toBattleServerCallBack(eng::VariantMap* reply) {
 
 void HeroToBattleTab::worldSelCityCallBack() {
     runAction(eng::MoveBy::create(kSlideSeconds, eng::Vec2(0, -eng::Director::getInstance()->getWinSize().height)));
+    if (maskPanel) maskPanel->setVisible(true);
     CityPtr city = g_currentSelectedCity.get();
     setTarget(city ? city->name : "");
     showHeroList();

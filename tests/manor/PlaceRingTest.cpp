@@ -198,6 +198,40 @@ TEST_F(PlaceRingTest, TappingTheOpenPlaceKeepsTheRingAnotherEmptiesIt) {
     EXPECT_EQ(layer()->selectedPlace, 11);
 }
 
+TEST_F(PlaceRingTest, ARingAtTheViewsEdgeMovesTheMapUntilItShowsWhole) {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    struct Case {
+        int pos;
+        bool moves;
+    };
+    // 11 lies well inside the view; the farm on 8 stands by its right edge.
+    for (const Case& c : {Case{11, false}, Case{8, true}}) {
+        const Vec2 before = layer()->scrollView->getInnerContainerPosition();
+        ASSERT_TRUE(driver.tapWidget(layer()->placeButton(c.pos))) << c.pos;
+        driver.advance(0.6);  // the ring has grown to its size
+        ASSERT_NE(ring(), nullptr);
+        ASSERT_EQ(ring()->placeTag, 1000 + c.pos);
+        const Vec2 after = layer()->scrollView->getInnerContainerPosition();
+        if (c.moves) {
+            EXPECT_LT(after.x, before.x) << c.pos;
+        } else {
+            EXPECT_FLOAT_EQ(after.x, before.x) << c.pos;
+        }
+        EXPECT_FLOAT_EQ(after.y, before.y) << c.pos;
+        // The ring picture and every button on it lie on the screen.
+        const eng::Size side = ring()->picture->getContentSize();
+        std::vector<eng::Rect> seen = {
+            eng::Rect(ring()->picture->convertToWorldSpace(Vec2::ZERO), side)};
+        for (int tag : ringTags()) seen.push_back(ringButton(tag)->getWorldRect());
+        for (const eng::Rect& r : seen) {
+            EXPECT_GE(r.getMinX(), 0.f) << c.pos;
+            EXPECT_LE(r.getMaxX(), win.width) << c.pos;
+            EXPECT_GE(r.getMinY(), 0.f) << c.pos;
+            EXPECT_LE(r.getMaxY(), win.height) << c.pos;
+        }
+    }
+}
+
 TEST_F(PlaceRingTest, TroopButtonsOpenTheirScreensAndLeaveTheRingOpen) {
     openRing(6);
     struct Case {

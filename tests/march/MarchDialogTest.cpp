@@ -244,6 +244,8 @@ TEST_F(MarchDialogTest, OneHeroModePicksItsTargetOnTheMap) {
     EXPECT_TRUE(gIsToBattleSelecting);
     EXPECT_FLOAT_EQ(tab->getPositionY(), 1136);
     EXPECT_FALSE(mainMenu()->headBar->isVisible());
+    // No shade of the slid-away dialog lies over the map.
+    EXPECT_FALSE(tab->maskPanel->isVisible());
     // The minimap waits while a target is being picked.
     map()->callMapIcon(nullptr, TOUCH_EVENT_ENDED);
     EXPECT_EQ(popupText(), g_getText("mandate_select_city_pls"));
@@ -254,6 +256,7 @@ TEST_F(MarchDialogTest, OneHeroModePicksItsTargetOnTheMap) {
     EXPECT_EQ(gSelectedCityId, kNan);
     EXPECT_FLOAT_EQ(tab->getPositionY(), 0);
     EXPECT_TRUE(mainMenu()->headBar->isVisible());
+    EXPECT_TRUE(tab->maskPanel->isVisible());
     EXPECT_EQ(tab->txtTarget->getString(), "Nan");
     EXPECT_EQ(rowText(tab, 0, "txtMarch")->getString(), "00:00:30");
     EXPECT_FALSE(rowBox(tab, 0)->isSelected());

@@ -892,8 +892,9 @@ def manor_pictures(pics):
         fd.line((10, 50, 50, 10 + 10 * i), fill=(120, 80, 40, 255), width=6)
         fd.rectangle((36 + 3 * i, 4 + 10 * i, 56, 20 + 10 * i), fill=(160, 160, 170, 255))
         pics["new/city_in/cuizi%d.png" % i] = frame
-    pics["new/city_in/anniu.png"] = round_button((70, 70), (160, 120, 60), "", False)
-    pics["new/city_in/anniu2.png"] = round_button((70, 70), (160, 120, 60), "", True)
+    # Wide enough for the longest ring title at size 18; the ring positions lie 85 apart at the least.
+    pics["new/city_in/anniu.png"] = round_button((80, 80), (160, 120, 60), "", False)
+    pics["new/city_in/anniu2.png"] = round_button((80, 80), (160, 120, 60), "", True)
     for name, text in (("to_city", "城内"), ("to_world", "世界")):
         pics["new/city_in/%s.png" % name] = round_button((96, 96), (80, 120, 170), text, False)
         pics["new/city_in/%s2.png" % name] = round_button((96, 96), (80, 120, 170), text, True)
