@@ -371,10 +371,11 @@ def lottery_pictures():
     chances = panel((500, 80), (90, 60, 40), alpha=245)
     caption(ImageDraw.Draw(chances), (0, 0, 500, 80), word("probability", "概率"))
     pics["new/public/probablity.png"] = chances
-    # The custom button style most screens ask for.
-    pics["new/public/button12.png"] = panel((160, 52), (150, 100, 50), alpha=250)
-    pics["new/public/button13.png"] = panel((160, 52), (110, 70, 36), alpha=250)
-    pics["new/public/button14.png"] = panel((160, 52), (90, 90, 90), alpha=250)
+    # The custom button style most screens ask for; 120 wide, as a probability button stands 110 beside its
+    # action button.
+    pics["new/public/button12.png"] = panel((120, 52), (150, 100, 50), alpha=250)
+    pics["new/public/button13.png"] = panel((120, 52), (110, 70, 36), alpha=250)
+    pics["new/public/button14.png"] = panel((120, 52), (90, 90, 90), alpha=250)
     # Its prizes' pictures are the catalogues' icons.
     return pics
 
@@ -668,8 +669,9 @@ QUALITY_FRAMES = ((1, (200, 200, 200)), (2, (90, 200, 90)), (3, (70, 110, 230)),
 
 
 def quality_frame(colour):
-    img = Image.new("RGBA", (100, 100), (0, 0, 0, 0))
-    ImageDraw.Draw(img).rounded_rectangle((2, 2, 97, 97), radius=10, outline=colour + (255,), width=5)
+    # 96 square: the hero window stacks its worn pieces 97 apart.
+    img = Image.new("RGBA", (96, 96), (0, 0, 0, 0))
+    ImageDraw.Draw(img).rounded_rectangle((2, 2, 93, 93), radius=10, outline=colour + (255,), width=5)
     return img
 
 
@@ -699,9 +701,10 @@ def fight_console_pictures(pics):
     ImageDraw.Draw(ring).ellipse((2, 2, 107, 107), outline=(214, 178, 96, 255), width=6)
     pics["new/public/touxiangdi.png"] = ring
     pics["new/battle/pvp/ranking.png"] = panel((64, 28), (150, 40, 30), alpha=235)
+    # 100 wide: the login screen's two policy links stand 100 apart.
     for name, factor in (("lowerLine3", 1.0), ("lowerLine4", 0.7)):
-        line = Image.new("RGBA", (140, 40), (0, 0, 0, 0))
-        ImageDraw.Draw(line).line((6, 34, 134, 34), fill=shade((230, 200, 120), factor) + (255,), width=3)
+        line = Image.new("RGBA", (100, 40), (0, 0, 0, 0))
+        ImageDraw.Draw(line).line((6, 34, 94, 34), fill=shade((230, 200, 120), factor) + (255,), width=3)
         pics["new/public/%s.png" % name] = line
     pics["new/battle/fightworld/gate.png"] = panel((170, 110), (90, 60, 40), alpha=235)
     pics["new/battle/fightworld/gate_sel.png"] = panel((170, 110), (170, 110, 40), alpha=250, border=(255, 230, 140))
