@@ -371,11 +371,11 @@ def lottery_pictures():
     chances = panel((500, 80), (90, 60, 40), alpha=245)
     caption(ImageDraw.Draw(chances), (0, 0, 500, 80), word("probability", "概率"))
     pics["new/public/probablity.png"] = chances
-    # The custom button style most screens ask for; 120 wide, as a probability button stands 110 beside its
-    # action button.
-    pics["new/public/button12.png"] = panel((120, 52), (150, 100, 50), alpha=250)
-    pics["new/public/button13.png"] = panel((120, 52), (110, 70, 36), alpha=250)
-    pics["new/public/button14.png"] = panel((120, 52), (90, 90, 90), alpha=250)
+    # The custom button style most screens ask for; 100 wide, as a probability button stands 110 beside its
+    # action button and the information buttons are centred 50 from the screen's right edge.
+    pics["new/public/button12.png"] = panel((100, 52), (150, 100, 50), alpha=250)
+    pics["new/public/button13.png"] = panel((100, 52), (110, 70, 36), alpha=250)
+    pics["new/public/button14.png"] = panel((100, 52), (90, 90, 90), alpha=250)
     # Its prizes' pictures are the catalogues' icons.
     return pics
 
