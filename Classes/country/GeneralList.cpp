@@ -6,7 +6,6 @@
 #include "platform/engine/Sprite.h"
 #include "player/UserTab.h"
 #include "ui/BaseLayer.h"
-#include "ui/ChineseText.h"
 #include "ui/ScreenLayout.h"
 #include "ui/StandInScreen.h"
 
@@ -86,17 +85,7 @@ void GeneralList::fillRow(eng::ui::Widget* row, const eng::VariantMap& entry, bo
         name->addTouchEventListener(this, toucheventselector(GeneralList::btnPersonTouchCallBack));
         made->addChild(name);
     }
-    ChineseText* text = ChineseText::create(eng::vString(entry, "log"), static_cast<int>(size.width) - 50, 35, 22);
-    text->setName("txtLog");
-    text->setAnchorPoint(eng::Vec2(0, 0.5f));
-    text->setPosition(eng::Vec2(35, size.height / 2 - 22));
-    made->addChild(text);
-    auto* time = eng::ui::Text::create(g_dateToString(eng::vInt(entry, "operate_time"), "%Y-%m-%d %H:%M:%S"), "", 16);
-    time->setName("txtTime");
-    time->setColor(eng::Color3B(245, 222, 179));
-    time->setAnchorPoint(eng::Vec2(0, 0));
-    time->setPosition(eng::Vec2(size.width - 170, size.height - 40));
-    made->addChild(time);
+    g_addLogRowTexts(made, size, eng::vString(entry, "log"), eng::vInt(entry, "operate_time"), "txtTime");
 }
 
 void GeneralList::btnPersonTouchCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {

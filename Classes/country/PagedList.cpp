@@ -4,13 +4,16 @@
 #include <cctype>
 #include <climits>
 
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
+#include "core/WidgetHelpers.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Layout.h"
 #include "ui/BaseLayer.h"
+#include "ui/ChineseText.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ScreenLayout.h"
 
@@ -207,6 +210,23 @@ eng::ui::Widget* TemplateRows::freshCopy() const {
 eng::Node* TemplateRows::keptPart(eng::ui::Widget* row) {
     if (eng::Node* part = row->getChildByName(kMadeName)) return part;
     return madePart(row);
+}
+
+void g_addLogRowTexts(eng::Node* part, const eng::Size& row, const std::string& log, int operateTime,
+                      const char* timeName) {
+    if (ChineseText* text = ChineseText::create(log, static_cast<int>(row.width) - 50, 35, 22)) {
+        gMakeMoreClear(text);
+        text->setName("txtLog");
+        text->setAnchorPoint(eng::Vec2(0, 0.5f));
+        text->setPosition(eng::Vec2(35, row.height / 2 - 22));
+        part->addChild(text);
+    }
+    auto* time = eng::ui::Text::create(g_dateToString(operateTime, "%Y-%m-%d %H:%M:%S"), "", 16);
+    time->setName(timeName);
+    time->setColor(eng::Color3B(245, 222, 179));
+    time->setAnchorPoint(eng::Vec2(0, 0));
+    time->setPosition(eng::Vec2(row.width - 170, row.height - 40));
+    part->addChild(time);
 }
 
 eng::Node* TemplateRows::madePart(eng::ui::Widget* row) {

@@ -100,6 +100,13 @@ private:
 // characters, "1" at first, added to parent at z-order 10.
 eng::ui::EditBox* g_makePageBox(eng::Node* parent, const eng::Vec2& position, eng::ui::EditBoxDelegate* delegate);
 
+// A log row's text and time, as the log pages draw them into part (a row's widgets made in code): the log
+// wrapped to the row's width less 50, 35 characters a line, size 22, its middle left at (35, height / 2 - 22);
+// the time of operateTime, size 16, bottom left at (width - 170, height - 40). The wrapped text is laid out at
+// twice its size and drawn at half, so it wraps inside the row instead of running past its right edge.
+void g_addLogRowTexts(eng::Node* part, const eng::Size& row, const std::string& log, int operateTime,
+                      const char* timeName);
+
 // The rows of a list view made from its first row in the layout.
 class TemplateRows {
 public:

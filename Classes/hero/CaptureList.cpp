@@ -14,7 +14,6 @@
 #include "platform/ui/ImageView.h"
 #include "player/UserTab.h"
 #include "ui/BaseLayer.h"
-#include "ui/ChineseText.h"
 #include "ui/ScreenLayout.h"
 #include "ui/StandInScreen.h"
 #include "worldmap/MainScene.h"
@@ -186,18 +185,9 @@ void CaptureList::drawCaptive(eng::ui::Widget* row, const eng::VariantMap& recor
 
 void CaptureList::drawLog(eng::ui::Widget* row, const eng::VariantMap& record) {
     eng::Node* part = TemplateRows::madePart(row);
-    const eng::Size size = row->getContentSize();
     // The log is the server's text, shown as it came.
-    ChineseText* log = ChineseText::create(eng::vString(record, "log"), static_cast<int>(size.width - 50), 35, 22);
-    log->setName("txtLog");
-    log->setAnchorPoint(eng::Vec2(0, 0.5f));
-    log->setPosition(eng::Vec2(35, size.height / 2 - 22));
-    part->addChild(log);
-    eng::ui::Text* date =
-        addText(part, g_dateToString(eng::vInt(record, "operate_time"), kDateFormat), 16,
-                eng::Vec2(size.width - 170, size.height - 40), true);
-    date->setName("txtDate");
-    date->setColor(kLabelColour);
+    g_addLogRowTexts(part, row->getContentSize(), eng::vString(record, "log"), eng::vInt(record, "operate_time"),
+                     "txtDate");
 }
 
 void CaptureList::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {

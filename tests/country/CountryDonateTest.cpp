@@ -11,6 +11,7 @@
 #include "core/UserInfo.h"
 #include "country/CountryDonate.h"
 #include "country/GeneralList.h"
+#include "platform/testing/LayoutCheck.h"
 #include "player/UserTab.h"
 #include "ui/ScreenLayout.h"
 #include "worldmap/TopMenu.h"
@@ -260,6 +261,26 @@ TEST_F(RecordLogTest, EachKindAsksForItsLogAndFillsItsRows) {
         EXPECT_EQ(texts(p, "txtLog"), (std::vector<std::string>{"记录1", "记录2"}));
         EXPECT_EQ(texts(p, "txtTime")[0], "1970-01-01 08:00:00");
         EXPECT_EQ(driver.find(GeneralList::kNameButton, p->listView1->getItem(0)) != nullptr, c.donation);
+        p->removeFromParent();
+    }
+}
+
+// The log is laid out at twice its size: drawn at that size it ran over the donor's name and the time, and a
+// long one past the row's right edge.
+TEST_F(RecordLogTest, LogRowsKeepTheirTextInsideTheRowClearOfTheNameAndTheTime) {
+    struct Case { int kind; const char* command; const char* log; };
+    for (const Case& c : {Case{610, "user_log.donate_rec", "捐献粮食5000、铁矿2000、铜币30000，国力提升12点"},
+                          {70, "user_log.general_rec", "赵云飞分配粮草8000给本国城池桑渡，守将马孟起率部接收并入库清点完毕"}}) {
+        SCOPED_TRACE(c.kind);
+        VariantMap row = logRow(1);
+        row["log"] = Variant(c.log);
+        answerWith(c.command, {{"total_page", Variant(2)}, {"array", rowsOf({row, logRow(2)})}});
+        GeneralList* p = open(c.kind);
+        ASSERT_TRUE(labelShows(p, "1/2"));
+        EXPECT_EQ(texts(p, "txtLog")[0], c.log);
+        for (const eng::LayoutFinding& f : eng::checkLayout(p))
+            for (const std::string& path : f.paths)
+                EXPECT_EQ(path.find("/rowMade/"), std::string::npos) << f.line();
         p->removeFromParent();
     }
 }

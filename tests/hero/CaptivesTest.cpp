@@ -12,6 +12,7 @@
 #include "hero/HeroTab.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/UserDefault.h"
+#include "platform/testing/LayoutCheck.h"
 #include "player/UserTab.h"
 
 namespace {
@@ -195,6 +196,25 @@ TEST_F(CaptivesTest, EveryKindPagesTheSameWayAndGuardsItsPageButtons) {
         window->removeFromParent();
         driver.frame();
     }
+}
+
+// The log is laid out at twice its size: drawn at that size it ran one line past the row's right edge and
+// under the date.
+TEST_F(CaptivesTest, LogRowsWrapTheirTextInsideTheRowClearOfTheDate) {
+    const std::string longLog = "曹孟德在虎牢关前俘虏了将领一号麾下的武将关云长，并将其押往许昌城中看管";
+    const std::string logs[] = {"将领一号救回了武将赵子龙。", longLog};
+    server->onExtension("user_swordman.capture_rec", [&](const ts::ExtensionCall&) {
+        std::vector<VariantMap> list;
+        for (const std::string& log : logs) list.push_back({{"log", Variant(log)}, {"operate_time", Variant(7200)}});
+        return toSfs({{"total_page", Variant(1)}, {"array", rowsOf(list)}});
+    });
+    CaptureList* l = openList(4);
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(shownRows(l).size(), 2u);
+    EXPECT_EQ(textIn(shownRows(l).back(), "txtLog"), longLog);
+    for (const eng::LayoutFinding& f : eng::checkLayout(l))
+        for (const std::string& path : f.paths)
+            EXPECT_EQ(path.find("/rowMade/"), std::string::npos) << f.line();
 }
 
 TEST_F(CaptivesTest, ARefusedPageKeepsTheRowsAndTheAskedNumber) {

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(RankRowsTest, EveryPieceSitsWhereItsListPutsIt) {
-    const float mid = 55;  // half the template's height
+    const float mid = 65;  // half the template's height
     const std::string P = "P1_0";
     struct Kind {
         int kind;

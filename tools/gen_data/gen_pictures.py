@@ -384,10 +384,11 @@ def lottery_pictures():
     chances = panel((500, 80), (90, 60, 40), alpha=245)
     caption(ImageDraw.Draw(chances), (0, 0, 500, 80), word("probability", "概率"))
     pics["new/public/probablity.png"] = chances
-    # The custom button style most screens ask for.
-    pics["new/public/button12.png"] = panel((160, 52), (150, 100, 50), alpha=250)
-    pics["new/public/button13.png"] = panel((160, 52), (110, 70, 36), alpha=250)
-    pics["new/public/button14.png"] = panel((160, 52), (90, 90, 90), alpha=250)
+    # The custom button style most screens ask for; 100 wide, as a probability button stands 110 beside its
+    # action button and the information buttons are centred 50 from the screen's right edge.
+    pics["new/public/button12.png"] = panel((100, 52), (150, 100, 50), alpha=250)
+    pics["new/public/button13.png"] = panel((100, 52), (110, 70, 36), alpha=250)
+    pics["new/public/button14.png"] = panel((100, 52), (90, 90, 90), alpha=250)
     # Its prizes' pictures are the catalogues' icons.
     return pics
 
@@ -682,8 +683,9 @@ QUALITY_FRAMES = ((1, (200, 200, 200)), (2, (90, 200, 90)), (3, (70, 110, 230)),
 
 
 def quality_frame(colour):
-    img = Image.new("RGBA", (100, 100), (0, 0, 0, 0))
-    ImageDraw.Draw(img).rounded_rectangle((2, 2, 97, 97), radius=10, outline=colour + (255,), width=5)
+    # 96 square: the hero window stacks its worn pieces 97 apart.
+    img = Image.new("RGBA", (96, 96), (0, 0, 0, 0))
+    ImageDraw.Draw(img).rounded_rectangle((2, 2, 93, 93), radius=10, outline=colour + (255,), width=5)
     return img
 
 
