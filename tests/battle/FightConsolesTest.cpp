@@ -3,6 +3,9 @@
 // paid actions and their prices, the countdown, the challenges and the closing roads.
 #include "FightTestSupport.h"
 
+#include <atomic>
+#include <climits>
+
 #include "battle/FightConsole.h"
 #include "battle/FightWorldLayer.h"
 #include "battle/TreasureLayer.h"
@@ -13,6 +16,7 @@
 #include "city/InnerCity2.h"
 #include "core/SafeFormat.h"
 #include "hero/HeroInfoTab.h"
+#include "platform/base/Log.h"
 #include "ui/ClippingGuide.h"
 #include "ui/InputNumber.h"
 #include "worldmap/WorldMap2.h"
@@ -294,6 +298,44 @@ TEST_F(ArenaTest, TheNthAttemptBoughtCostsTwoNGold) {
     EXPECT_EQ(console->boughtTimes, 3);
     EXPECT_EQ(text(console->txtTimes), "6");
     EXPECT_EQ(UserInfo::getInstance()->gold, 994);
+}
+
+// A challenge button is tagged past the head's id: an id the tag cannot carry leaves its opponent
+// out with a line, and the last id that fits still challenges that opponent.
+TEST_F(ArenaTest, AnOpponentWhoseIdCannotCarryAChallengeTagIsLeftOut) {
+    const int largest = INT_MAX - PvpLayer::kChallengeTagBase;
+    statusFill = [this, largest](sfs::SFSObjectPtr& p) {
+        defaultStatus(p, 0);
+        auto list = sfs::SFSArray::newInstance();
+        for (int id : {INT_MAX, largest, largest + 1, -1}) {
+            auto o = sfs::SFSObject::newInstance();
+            o->putInt("id", id);
+            o->putUtfString("head", "h1");
+            list->addSFSObject(o);
+        }
+        p->putSFSArray("user_list", list);
+    };
+    std::atomic<int> opponent{0};
+    server->onExtension("compete.challenge", [&](const ts::ExtensionCall& call) {
+        opponent = call.params ? call.params->getInt("opp_id") : -2;
+        auto p = sfs::SFSObject::newInstance();
+        p->putUtfString("message", "no attempts left");
+        return p;
+    });
+    eng::LogCapture log;
+    PvpLayer* console = openArena();
+    ASSERT_NE(console, nullptr);
+    std::vector<eng::Node*> heads = stripChildren(console, "oppHead");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0]->getTag(), largest);
+    EXPECT_EQ(heads[0]->getPosition().x, 120.f + 70) << "the second opponent keeps its place in the strip";
+    for (int id : {INT_MAX, largest + 1, -1})
+        EXPECT_TRUE(log.contains("compete.status: opponent id " + std::to_string(id) + " out of range")) << id;
+    eng::Node* challenge = console->oppStrip->getChildByTag(INT_MAX);
+    ASSERT_NE(challenge, nullptr);
+    ASSERT_TRUE(driver.tap(challenge));
+    ASSERT_TRUE(roundTrip("compete.challenge"));
+    EXPECT_EQ(opponent.load(), largest);
 }
 
 TEST_F(ArenaTest, ARefusedStatusClosesToTheWorldMap) {
