@@ -48,9 +48,13 @@ struct BuildReply {
     void finish(ManorBuilding& p) const {
         p.isBuild = false;
         p.endT = 0;
-        p.lvl += 1;
+        p.lvl = g_clampedInt(p.lvl + 1LL);
         layer.changeBuildingStatus(ManorLayer2::kPlaceTagBase + p.pos, false, p.lvl);
         busy(-1);
+    }
+    // The price the reply names, taken off; its negation kept in range.
+    void charge(int res, const char* key) const {
+        UserInfo::getInstance()->resGetOrConsume(res, g_clampedInt(-static_cast<long long>(eng::vInt(params, key))));
     }
     void gainExperience() const { UserInfo::getInstance()->gainExperience(eng::vInt(params, "experi")); }
     void redraw(const ManorBuilding& p) const { layer.createBuildingNode(&p); }
@@ -83,17 +87,17 @@ const std::map<std::string, Row>& replyTable() {
     static const std::map<std::string, Row> table = {
         {"manor_b.moment_complete_build",
          [](const BuildReply& r) {
-             UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -eng::vInt(r.params, "need_silver"));
+             r.charge(RES_SILVER, "need_silver");
              if (ManorBuilding* p = r.selected()) r.finish(*p);
          }},
         {"manor_b.moment_complete_build_batch",
          [](const BuildReply& r) {
-             UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -eng::vInt(r.params, "need_silver"));
+             r.charge(RES_SILVER, "need_silver");
              for (ManorBuilding* p : r.listedPlaces()) r.finish(*p);
          }},
         {"manor_b.develope",
          [](const BuildReply& r) {
-             UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -eng::vInt(r.params, "need_gold"));
+             r.charge(RES_GOLD, "need_gold");
              if (ManorBuilding* p = r.selected()) {
                  p->bId = kEmptyLand;
                  r.redraw(*p);
