@@ -52,10 +52,6 @@ struct BuildReply {
         layer.changeBuildingStatus(ManorLayer2::kPlaceTagBase + p.pos, false, p.lvl);
         busy(-1);
     }
-    // The price the reply names, taken off; its negation kept in range.
-    void charge(int res, const char* key) const {
-        UserInfo::getInstance()->resGetOrConsume(res, g_clampedInt(-static_cast<long long>(eng::vInt(params, key))));
-    }
     void gainExperience() const { UserInfo::getInstance()->gainExperience(eng::vInt(params, "experi")); }
     void redraw(const ManorBuilding& p) const { layer.createBuildingNode(&p); }
     void guideTimerIf(bool when) const {
@@ -87,17 +83,17 @@ const std::map<std::string, Row>& replyTable() {
     static const std::map<std::string, Row> table = {
         {"manor_b.moment_complete_build",
          [](const BuildReply& r) {
-             r.charge(RES_SILVER, "need_silver");
+             UserInfo::getInstance()->pay(RES_SILVER, eng::vInt(r.params, "need_silver"));
              if (ManorBuilding* p = r.selected()) r.finish(*p);
          }},
         {"manor_b.moment_complete_build_batch",
          [](const BuildReply& r) {
-             r.charge(RES_SILVER, "need_silver");
+             UserInfo::getInstance()->pay(RES_SILVER, eng::vInt(r.params, "need_silver"));
              for (ManorBuilding* p : r.listedPlaces()) r.finish(*p);
          }},
         {"manor_b.develope",
          [](const BuildReply& r) {
-             r.charge(RES_GOLD, "need_gold");
+             UserInfo::getInstance()->pay(RES_GOLD, eng::vInt(r.params, "need_gold"));
              if (ManorBuilding* p = r.selected()) {
                  p->bId = kEmptyLand;
                  r.redraw(*p);

@@ -282,22 +282,38 @@ TEST_F(ArenaTest, ClearingPriceIsOneGoldPerBegunMinute) {
 }
 
 TEST_F(ArenaTest, TheNthAttemptBoughtCostsTwoNGold) {
-    statusFill = [this](sfs::SFSObjectPtr& p) {
-        defaultStatus(p);
-        p->putInt("buy_times", 2);
+    struct Case {
+        int bought, times;
+        int price, boughtAfter;
+        const char* timesShown;
+    };
+    const Case cases[] = {
+        {2, 5, 6, 3, "6"},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, "2147483647"},  // counts at the end stop there
     };
     answer("compete.buy", nullptr);
-    PvpLayer* console = openArena();
-    ASSERT_NE(console, nullptr);
-    ASSERT_TRUE(driver.tapWidget(console->btnAdd));
-    ASSERT_NE(warnBox(), nullptr);
-    EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("buy_pvp_times_ask"), {6}));
-    ASSERT_TRUE(confirmWarning());
-    ASSERT_TRUE(roundTrip("compete.buy"));
-    EXPECT_EQ(requests("compete.buy")[0]->getInt("times"), 1);
-    EXPECT_EQ(console->boughtTimes, 3);
-    EXPECT_EQ(text(console->txtTimes), "6");
-    EXPECT_EQ(UserInfo::getInstance()->gold, 994);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bought);
+        UserInfo::getInstance()->gold = 1000;
+        statusFill = [this, c](sfs::SFSObjectPtr& p) {
+            defaultStatus(p);
+            p->putInt("buy_times", c.bought);
+            p->putInt("times", c.times);
+        };
+        const size_t before = requests("compete.buy").size();
+        PvpLayer* console = openArena();
+        ASSERT_NE(console, nullptr);
+        ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+        ASSERT_NE(warnBox(), nullptr);
+        EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("buy_pvp_times_ask"), {c.price}));
+        ASSERT_TRUE(confirmWarning());
+        ASSERT_TRUE(roundTrip("compete.buy", before + 1));
+        EXPECT_EQ(requests("compete.buy").back()->getInt("times"), 1);
+        EXPECT_EQ(console->boughtTimes, c.boughtAfter);
+        EXPECT_EQ(text(console->txtTimes), c.timesShown);
+        EXPECT_EQ(UserInfo::getInstance()->gold, 1000 - c.price);
+        closePopup();
+    }
 }
 
 // A challenge button is tagged past the head's id: an id the tag cannot carry leaves its opponent
