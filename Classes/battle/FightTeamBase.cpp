@@ -212,7 +212,7 @@ bool FightTeamBase::removeFromTeamCallBack(eng::VariantMap* reply) {
     if (showReplyMessage(*params)) return true;
     // The rows follow with the push of the changed team.
     if (eng::vfind(*params, "remove_cost"))
-        UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -eng::vInt(*params, "remove_cost"));
+        UserInfo::getInstance()->pay(RES_SILVER, eng::vInt(*params, "remove_cost"));
     return true;
 }
 

@@ -127,7 +127,7 @@ bool NorthFightTeam::clearTimeCallBack(eng::VariantMap* reply) {
     if (showReplyMessage(*params)) return true;
     // The countdown runs on until the server's notice ends it.
     if (eng::vfind(*params, "clear_cost"))
-        UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -eng::vInt(*params, "clear_cost"));
+        UserInfo::getInstance()->pay(RES_SILVER, eng::vInt(*params, "clear_cost"));
     return true;
 }
 

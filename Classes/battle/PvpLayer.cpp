@@ -6,6 +6,7 @@
 
 #include "battle/PvpRank.h"
 #include "battle/SelectHero4Fighting.h"
+#include "core/Formulas.h"
 #include "core/Helpers.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -199,7 +200,7 @@ void PvpLayer::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType type) 
         if (PvpRank* rank = PvpRank::create()) addNestedScreen(rank, kNestedZOrder);
         break;
     case kBuy:
-        g_addWarnBox(g_formatString(g_getText("buy_pvp_times_ask"), {(boughtTimes + 1) * 2}), this,
+        g_addWarnBox(g_formatString(g_getText("buy_pvp_times_ask"), {nextAttemptPrice()}), this,
                      callfuncN_selector(PvpLayer::callBackByPopWin), kBuy);
         break;
     case kClear:
@@ -218,15 +219,17 @@ void PvpLayer::callBackByPopWin(eng::Node* node) {
         sendRequest("compete.clear_cd", {}, reply_selector(PvpLayer::clearServerCallBack));
 }
 
+int PvpLayer::nextAttemptPrice() const { return g_clampedInt((boughtTimes + 1LL) * 2); }
+
 bool PvpLayer::buyTimesServerCallBack(eng::VariantMap* reply) {
     const eng::VariantMap* params = replyParams(reply, "compete.buy");
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_getText("buy_pvp_times_succ"), true);
-    ++boughtTimes;
-    ++times;
+    UserInfo::getInstance()->pay(RES_GOLD, nextAttemptPrice());
+    boughtTimes = g_clampedInt(boughtTimes + 1LL);
+    times = g_clampedInt(times + 1LL);
     txtTimes->setString(std::to_string(times));
-    UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -2 * boughtTimes);
     return true;
 }
 

@@ -39,6 +39,8 @@ public:
 
     // Clearing costs one gold per begun minute, and one more on a whole minute.
     static int clearPrice(int seconds) { return seconds / 60 + 1; }
+    // The nth attempt bought costs 2n gold; a count from the server stops the price at the end of the range.
+    int nextAttemptPrice() const;
 
     eng::ui::ImageView* imageBg = nullptr;
     eng::ui::Text* txtTimes = nullptr;

@@ -125,7 +125,7 @@ bool RecuriHeroLayer::init() {
 
     const UserInfo* u = UserInfo::getInstance();
     showHeroCount();
-    lblScience->setString(number(u->leasshipS + 1));
+    lblScience->setString(number(g_clampedInt(u->leasshipS + 1LL)));
     lblSoul->setString(number(u->soul));
     lblCounter->setString(g_formatString("%d/15", {u->recru_times}));
     lblDaily->setString("30");

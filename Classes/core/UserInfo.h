@@ -118,8 +118,10 @@ public:
     void refreshHeroPhysical(eng::VariantMap* params);
 
     // Adds a signed amount to one resource and shows the new total on the main menu; an unknown
-    // id changes nothing.
-    void resGetOrConsume(int resType, int amount);
+    // id changes nothing. The total stops at the ends of the int range.
+    void resGetOrConsume(int resType, long long amount);
+    // Takes a price a reply names off one resource (a negative one gives back), negated without overflow.
+    void pay(int resType, int price) { resGetOrConsume(resType, -static_cast<long long>(price)); }
 
     // Player level from experience.
     int getLevel() const;

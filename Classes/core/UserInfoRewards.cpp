@@ -86,7 +86,7 @@ void append(std::string& summary, const std::string& name, int quantity) {
 
 // ---- resources ----
 
-void UserInfo::resGetOrConsume(int resType, int amount) {
+void UserInfo::resGetOrConsume(int resType, long long amount) {
     if (amount == 0) return;
     int* total = nullptr;
     switch (resType) {

@@ -1,5 +1,6 @@
 #include "country/BetrayCountry.h"
 
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -38,7 +39,7 @@ bool BetrayCountry::betrayState(eng::VariantMap* reply) {
     // The reply's field for the army job is not settled with the server: the profile's own job.
     txtPost->setString(g_armyPostText(UserInfo::getInstance()->army_job));
     txtBattle->setString(eng::vString(*params, "onway_fighting"));
-    txtTimes->setString(g_formatString("%d", {3 - eng::vInt(*params, "betray_times")}));
+    txtTimes->setString(g_formatString("%d", {g_clampedInt(3LL - eng::vInt(*params, "betray_times"))}));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "equipment/EQSthregthenLayer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/DataCacheManager.h"
@@ -18,34 +19,43 @@ namespace strengthen {
 namespace {
 int tail(int equipmentId) { return equipmentId % 100; }
 
+// trunc(v), kept in the int range: levels and qualities come from the server.
+int truncated(double v) {
+    if (v >= INT_MAX) return INT_MAX;
+    if (v <= INT_MIN) return INT_MIN;
+    return static_cast<int>(std::trunc(v));
+}
+
 // trunc(amount * 5 * 100.0 / divisor); 0 past the last level, where the divisor runs out.
-int pricePer(int amount, int divisor) {
+int pricePer(int amount, long long divisor) {
     if (divisor <= 0) return 0;
-    return static_cast<int>(std::trunc(amount * 5 * 100.0 / divisor));
+    return truncated(amount * 5.0 * 100.0 / static_cast<double>(divisor));
 }
 }  // namespace
 
 int stoneNeed(int quality, int equipmentId) { return quality / 10 + (tail(equipmentId) - 1) / 3; }
 
 int advanceStoneNeed(int quality, int equipmentId, int level) {
-    const double need = static_cast<double>(quality / 10) + tail(equipmentId) / 1.5 + 4 + 2 * (level - 9);
-    return static_cast<int>(std::trunc(need));
+    const double need = static_cast<double>(quality / 10) + tail(equipmentId) / 1.5 + 4 + 2 * (level - 9.0);
+    return truncated(need);
 }
 
-int professionalPrice(int need, int level) { return pricePer(need, 70 - 5 * level); }
+int professionalPrice(int need, int level) { return pricePer(need, 70 - 5LL * level); }
 
 int normalPrice(int quality, int equipmentId) {
     if (quality == 40) return tail(equipmentId) * 10 + 600;
-    return tail(equipmentId) * 10 + 100 + (quality / 10) * 100;
+    return g_clampedInt(tail(equipmentId) * 10 + 100 + (quality / 10) * 100LL);
 }
 
-int advancePrice(int need, int level) { return pricePer(need, 80 - 5 * level); }
+int advancePrice(int need, int level) { return pricePer(need, 80 - 5LL * level); }
 
 QuickTotals quickTotals(int quality, int equipmentId, int level) {
     QuickTotals totals;
     const int need = stoneNeed(quality, equipmentId);
-    for (int l = std::max(level, 0); l <= kLastStrengthenLevel; ++l) totals.silver += professionalPrice(need, l);
-    if (level <= kLastStrengthenLevel) totals.stones = need * (kLastStrengthenLevel + 1 - level);
+    long long silver = 0;
+    for (int l = std::max(level, 0); l <= kLastStrengthenLevel; ++l) silver += professionalPrice(need, l);
+    totals.silver = g_clampedInt(silver);
+    if (level <= kLastStrengthenLevel) totals.stones = g_clampedInt(need * (kLastStrengthenLevel + 1LL - level));
     return totals;
 }
 
@@ -78,10 +88,11 @@ void applyAdd(const std::string& name, int value, EquipmentProduct* piece) {
 }
 
 void applyTrend(const std::string& name, EquipmentProduct* piece) {
-    if (name == "infantry") piece->infantry_trend2 += 1;
-    else if (name == "horse") piece->horse_trend2 += 1;
-    else if (name == "engineer") piece->engineer_trend2 += 1;
-    else if (name == "politic") piece->politic_trend2 += 1;
+    auto step = [](int& field) { field = g_clampedInt(field + 1LL); };
+    if (name == "infantry") step(piece->infantry_trend2);
+    else if (name == "horse") step(piece->horse_trend2);
+    else if (name == "engineer") step(piece->engineer_trend2);
+    else if (name == "politic") step(piece->politic_trend2);
 }
 
 }  // namespace strengthen
@@ -95,9 +106,9 @@ constexpr float kStonePictureRise = 40;
 constexpr float kStonePictureWidth = 100;
 constexpr float kTitleFontSize = 20;
 
-int ownedCount(int propId) {
+int ownedCount(int propId, int bought = 0) {
     UserProPtr stack = DataCacheManager::getInstance()->getUserPropertyByProId(propId);
-    return stack ? stack->count : 0;
+    return g_clampedInt(static_cast<long long>(stack ? stack->count : 0) + bought);
 }
 
 // Takes up to amount off a resource: the server charged it, the cache follows without going below 0.
@@ -276,10 +287,10 @@ void EQSthregthenLayer::showPrices(int boughtStones) {
     if (!chosen) return;
     if (chosen->strengthen_level <= strengthen::kLastStrengthenLevel) {
         priceLabel->setString(std::to_string(price));
-        stoneCounter->setString(counter(stoneNeed, ownedCount(strengthen::kStoneProp) + boughtStones));
+        stoneCounter->setString(counter(stoneNeed, ownedCount(strengthen::kStoneProp, boughtStones)));
     } else {
         priceLabel->setString(std::to_string(advancePrice));
-        stoneCounter->setString(counter(advanceStoneNeed, ownedCount(strengthen::kAdvanceStoneProp) + boughtStones));
+        stoneCounter->setString(counter(advanceStoneNeed, ownedCount(strengthen::kAdvanceStoneProp, boughtStones)));
     }
 }
 
@@ -462,7 +473,7 @@ void EQSthregthenLayer::mallBuyPopCallBack(eng::Node* sender) {
     if (chosen) {
         showPrices(bought);
     } else {
-        stoneCounter->setString(counter(advanceStoneNeed, ownedCount(strengthen::kAdvanceStoneProp) + bought));
+        stoneCounter->setString(counter(advanceStoneNeed, ownedCount(strengthen::kAdvanceStoneProp, bought)));
     }
 }
 
@@ -480,7 +491,7 @@ void EQSthregthenLayer::chargeCosts(int level) {
     }
     DataCacheManager* cache = DataCacheManager::getInstance();
     if (UserProPtr stack = cache->getUserPropertyByProId(prop)) {
-        stack->count = std::max(stack->count - need, 0);
+        stack->count = g_clampedInt(std::max(static_cast<long long>(stack->count) - need, 0LL));
         stoneCounter->setString(counter(need, stack->count));
         if (stack->count < 1) cache->removeFromUserPropertys(prop);
     }
@@ -522,7 +533,7 @@ bool EQSthregthenLayer::EQSthregthenLayerCallback(eng::VariantMap* reply) {
         // The level stays: a run going on would spend past the steps the player confirmed.
         nextStep = false;
     } else {
-        ++piece.strengthen_level;
+        piece.strengthen_level = g_clampedInt(piece.strengthen_level + 1LL);
         if (quickRun) nextStep = piece.strengthen_level <= strengthen::kLastStrengthenLevel;
         else popup = piece.strengthen_level > 9 ? "enhance_ep_succ" : "sthrengthen_ep_succ";
     }

@@ -149,8 +149,8 @@ bool CaptureOperate::confirmCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     // The server has made the attempt: it costs the price whatever its result.
-    if (goldChosen()) UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -goldPrice);
-    else UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -silverPrice);
+    if (goldChosen()) UserInfo::getInstance()->pay(RES_GOLD, goldPrice);
+    else UserInfo::getInstance()->pay(RES_SILVER, silverPrice);
     if (eng::vInt(*params, "result") != 1) {
         g_addPopBox(g_formatString(g_getText("capture_failure"), {actionName()}), true);
         return true;

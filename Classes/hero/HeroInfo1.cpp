@@ -431,8 +431,8 @@ bool HeroInfo1::bindSwordmanCallBack(eng::VariantMap* reply) {
     bindButton->setTitleText(g_getText("unbundling"));
     const int unit = eng::vInt(*params, "unit");
     const int price = eng::vInt(*params, "price");
-    if (unit == 1) UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -price);
-    else if (unit == 2) UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -price);
+    if (unit == 1) UserInfo::getInstance()->pay(RES_GOLD, price);
+    else if (unit == 2) UserInfo::getInstance()->pay(RES_SILVER, price);
     showHeroInfo();
     return true;
 }

@@ -274,7 +274,7 @@ bool HeroInfo2::setRecognServerCallBack(eng::VariantMap* reply) {
     HeroPtr hero = shownHero();
     if (!hero) return true;
     const int amount = eng::vInt(*params, "need_num");
-    UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -amount);
+    UserInfo::getInstance()->pay(RES_GOLD, amount);
     hero->recogn = amount;
     showRecognition(amount);
     return true;

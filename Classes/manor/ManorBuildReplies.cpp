@@ -48,7 +48,7 @@ struct BuildReply {
     void finish(ManorBuilding& p) const {
         p.isBuild = false;
         p.endT = 0;
-        p.lvl += 1;
+        p.lvl = g_clampedInt(p.lvl + 1LL);
         layer.changeBuildingStatus(ManorLayer2::kPlaceTagBase + p.pos, false, p.lvl);
         busy(-1);
     }
@@ -83,17 +83,17 @@ const std::map<std::string, Row>& replyTable() {
     static const std::map<std::string, Row> table = {
         {"manor_b.moment_complete_build",
          [](const BuildReply& r) {
-             UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -eng::vInt(r.params, "need_silver"));
+             UserInfo::getInstance()->pay(RES_SILVER, eng::vInt(r.params, "need_silver"));
              if (ManorBuilding* p = r.selected()) r.finish(*p);
          }},
         {"manor_b.moment_complete_build_batch",
          [](const BuildReply& r) {
-             UserInfo::getInstance()->resGetOrConsume(RES_SILVER, -eng::vInt(r.params, "need_silver"));
+             UserInfo::getInstance()->pay(RES_SILVER, eng::vInt(r.params, "need_silver"));
              for (ManorBuilding* p : r.listedPlaces()) r.finish(*p);
          }},
         {"manor_b.develope",
          [](const BuildReply& r) {
-             UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -eng::vInt(r.params, "need_gold"));
+             UserInfo::getInstance()->pay(RES_GOLD, eng::vInt(r.params, "need_gold"));
              if (ManorBuilding* p = r.selected()) {
                  p->bId = kEmptyLand;
                  r.redraw(*p);

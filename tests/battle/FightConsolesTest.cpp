@@ -3,6 +3,9 @@
 // paid actions and their prices, the countdown, the challenges and the closing roads.
 #include "FightTestSupport.h"
 
+#include <atomic>
+#include <climits>
+
 #include "battle/FightConsole.h"
 #include "battle/FightWorldLayer.h"
 #include "battle/TreasureLayer.h"
@@ -13,6 +16,7 @@
 #include "city/InnerCity2.h"
 #include "core/SafeFormat.h"
 #include "hero/HeroInfoTab.h"
+#include "platform/base/Log.h"
 #include "ui/ClippingGuide.h"
 #include "ui/InputNumber.h"
 #include "worldmap/WorldMap2.h"
@@ -278,22 +282,76 @@ TEST_F(ArenaTest, ClearingPriceIsOneGoldPerBegunMinute) {
 }
 
 TEST_F(ArenaTest, TheNthAttemptBoughtCostsTwoNGold) {
-    statusFill = [this](sfs::SFSObjectPtr& p) {
-        defaultStatus(p);
-        p->putInt("buy_times", 2);
+    struct Case {
+        int bought, times;
+        int price, boughtAfter;
+        const char* timesShown;
+    };
+    const Case cases[] = {
+        {2, 5, 6, 3, "6"},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, "2147483647"},  // counts at the end stop there
     };
     answer("compete.buy", nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bought);
+        UserInfo::getInstance()->gold = 1000;
+        statusFill = [this, c](sfs::SFSObjectPtr& p) {
+            defaultStatus(p);
+            p->putInt("buy_times", c.bought);
+            p->putInt("times", c.times);
+        };
+        const size_t before = requests("compete.buy").size();
+        PvpLayer* console = openArena();
+        ASSERT_NE(console, nullptr);
+        ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+        ASSERT_NE(warnBox(), nullptr);
+        EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("buy_pvp_times_ask"), {c.price}));
+        ASSERT_TRUE(confirmWarning());
+        ASSERT_TRUE(roundTrip("compete.buy", before + 1));
+        EXPECT_EQ(requests("compete.buy").back()->getInt("times"), 1);
+        EXPECT_EQ(console->boughtTimes, c.boughtAfter);
+        EXPECT_EQ(text(console->txtTimes), c.timesShown);
+        EXPECT_EQ(UserInfo::getInstance()->gold, 1000 - c.price);
+        closePopup();
+    }
+}
+
+// A challenge button is tagged past the head's id: an id the tag cannot carry leaves its opponent
+// out with a line, and the last id that fits still challenges that opponent.
+TEST_F(ArenaTest, AnOpponentWhoseIdCannotCarryAChallengeTagIsLeftOut) {
+    const int largest = INT_MAX - PvpLayer::kChallengeTagBase;
+    statusFill = [this, largest](sfs::SFSObjectPtr& p) {
+        defaultStatus(p, 0);
+        auto list = sfs::SFSArray::newInstance();
+        for (int id : {INT_MAX, largest, largest + 1, -1}) {
+            auto o = sfs::SFSObject::newInstance();
+            o->putInt("id", id);
+            o->putUtfString("head", "h1");
+            list->addSFSObject(o);
+        }
+        p->putSFSArray("user_list", list);
+    };
+    std::atomic<int> opponent{0};
+    server->onExtension("compete.challenge", [&](const ts::ExtensionCall& call) {
+        opponent = call.params ? call.params->getInt("opp_id") : -2;
+        auto p = sfs::SFSObject::newInstance();
+        p->putUtfString("message", "no attempts left");
+        return p;
+    });
+    eng::LogCapture log;
     PvpLayer* console = openArena();
     ASSERT_NE(console, nullptr);
-    ASSERT_TRUE(driver.tapWidget(console->btnAdd));
-    ASSERT_NE(warnBox(), nullptr);
-    EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("buy_pvp_times_ask"), {6}));
-    ASSERT_TRUE(confirmWarning());
-    ASSERT_TRUE(roundTrip("compete.buy"));
-    EXPECT_EQ(requests("compete.buy")[0]->getInt("times"), 1);
-    EXPECT_EQ(console->boughtTimes, 3);
-    EXPECT_EQ(text(console->txtTimes), "6");
-    EXPECT_EQ(UserInfo::getInstance()->gold, 994);
+    std::vector<eng::Node*> heads = stripChildren(console, "oppHead");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0]->getTag(), largest);
+    EXPECT_EQ(heads[0]->getPosition().x, 120.f + 70) << "the second opponent keeps its place in the strip";
+    for (int id : {INT_MAX, largest + 1, -1})
+        EXPECT_TRUE(log.contains("compete.status: opponent id " + std::to_string(id) + " out of range")) << id;
+    eng::Node* challenge = console->oppStrip->getChildByTag(INT_MAX);
+    ASSERT_NE(challenge, nullptr);
+    ASSERT_TRUE(driver.tap(challenge));
+    ASSERT_TRUE(roundTrip("compete.challenge"));
+    EXPECT_EQ(opponent.load(), largest);
 }
 
 TEST_F(ArenaTest, ARefusedStatusClosesToTheWorldMap) {

@@ -5,6 +5,7 @@
 #include "FightTestSupport.h"
 
 #include <array>
+#include <climits>
 
 #include "battle/BossFightTeam.h"
 #include "battle/CityBattle.h"
@@ -526,6 +527,27 @@ TEST_F(TeamRoomTest, BuyingAttemptsUpToWhatMayStillBeBought) {
     none->setTag(0);
     room->getNumCallBack(none.get());
     EXPECT_TRUE(sent("northfight.buy", 1));
+}
+
+// A cost at the end of the int range: the silver given back stops at the end.
+TEST_F(TeamRoomTest, CostsAtTheEdgeOfTheRangeKeepTheSilverInRange) {
+    answer("northfight.remove_from_team", [](sfs::SFSObjectPtr& p) { p->putInt("remove_cost", INT_MIN); });
+    BossFightTeam* boss = open<BossFightTeam>();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(driver.tapWidget(removeButton(boss, 1)));
+    ASSERT_TRUE(roundTrip("northfight.remove_from_team"));
+    EXPECT_EQ(UserInfo::getInstance()->silver, INT_MAX);
+    boss->removeFromParent();
+
+    UserInfo::getInstance()->silver = 5000;
+    coldTime = 100;
+    answer("northfight.clear_time", [](sfs::SFSObjectPtr& p) { p->putInt("clear_cost", INT_MIN); });
+    NorthFightTeam* north = open<NorthFightTeam>();
+    ASSERT_NE(north, nullptr);
+    ASSERT_TRUE(driver.tapWidget(north->btnDel));
+    ASSERT_TRUE(confirmWarning());
+    ASSERT_TRUE(roundTrip("northfight.clear_time"));
+    EXPECT_EQ(UserInfo::getInstance()->silver, INT_MAX);
 }
 
 TEST_F(TeamRoomTest, TheCoolDownCountsDownWithItsHoursAndIsClearedByTheServer) {

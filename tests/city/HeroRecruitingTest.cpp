@@ -4,6 +4,7 @@
 // "ZMWJ" guide, and quick runs with their stop rules, spacing, close lock and remembered times.
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <climits>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -234,6 +235,26 @@ TEST_F(HeroRecruitingTest, EntryShowsThePlayersStateAndTheLastCandidate) {
     ASSERT_NE(hall->btnOdds, nullptr);
     EXPECT_EQ(hall->btnOdds->getParent(), hall->image2);
     EXPECT_NE(hall->image1->getChildByTag(RecuriHeroLayer::kPortraitTag), nullptr);
+}
+
+// Counts at the end of the int range: the sums shown stop at the end instead of overflowing.
+TEST_F(HeroRecruitingTest, CountsAtTheEdgeOfTheRangeShowTheLargest) {
+    auto h = std::make_shared<Hero>();
+    h->id = 1;
+    cache()->heroList.push_back(h);
+    const struct {
+        int captured, science;
+        const char *heroes, *scienceShown;
+    } cases[] = {{INT_MAX, 4, "2147483647", "5"}, {2, INT_MAX, "3", "2147483647"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.captured);
+        UserInfo::getInstance()->leasshipS = c.science;
+        shownAtEntry(ordinary(42), c.captured);
+        openHall();
+        EXPECT_EQ(hall->lblHeroes->getString(), c.heroes);
+        EXPECT_EQ(hall->lblScience->getString(), c.scienceShown);
+        hall->removeFromParent();
+    }
 }
 
 // Copper draws pay 58 and one of the counter; prop draws use one prop 300 and drop the empty stack.

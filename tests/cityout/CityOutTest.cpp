@@ -2,11 +2,14 @@
 // taps against drags, the move mode, the "city.action" pushes, the corner buttons and the guide.
 #include "tests/cityout/CityOutTestSupport.h"
 
+#include <climits>
+
 #include "city/InnerCity2.h"
 #include "city/SmallCityPopLayer.h"
 #include "core/Hero.h"
 #include "login/LoginLayer2.h"
 #include "march/FightSupply.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Platform.h"
 #include "ui/ClippingGuide.h"
 
@@ -107,6 +110,24 @@ TEST_F(CityOutTest, ListWithAMessageShowsItAndAddsNothing) {
     ASSERT_TRUE(roundTrip("city.sw_list_out"));
     EXPECT_EQ(popupText(), "busy");
     EXPECT_TRUE(out()->unitArrays.empty());
+}
+
+// A "lines" count far past the keys the reply holds reads the lines that are there, at once.
+TEST_F(CityOutTest, ALinesCountPastTheRepliesKeysReadsTheLinesThere) {
+    if (!server) connect();
+    answer("city.sw_list_out", [](sfs::SFSObjectPtr& p) {
+        p->putInt("lines", INT_MAX);
+        p->putUtfString("list0", rec(1, "Ann", 10));
+    });
+    city(kForeign)->owner_country = 3;
+    g_currentSelectedCity.setId(kForeign);
+    eng::LogCapture log;
+    driver.runScene(CityOutLayer::createScene());
+    driver.frame();
+    ASSERT_TRUE(roundTrip("city.sw_list_out"));
+    ASSERT_NE(out(), nullptr);
+    EXPECT_NE(out()->getUnitById(1), nullptr);
+    EXPECT_TRUE(log.contains("city.sw_list_out: 2147483647 lines in a reply of 2 keys"));
 }
 
 TEST_F(CityOutTest, TapSelectsDragScrollsEvenFromAUnit) {

@@ -3,6 +3,8 @@
 // cache and replaces the scene with a new world map.
 #include "CountryTestSupport.h"
 
+#include <climits>
+
 #include "core/DataCacheManager.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -49,7 +51,8 @@ protected:
 TEST_F(ChangeCountryTest, TheBetrayalScreenShowsWhatThePlayerHolds) {
     struct Case { int times; int job; std::string left; const char* post; };
     const Case cases[] = {{0, 0, "3", "army_colonel"}, {3, 1, "0", "deputy_leader"}, {4, 2, "-1", "ordinary_member"},
-                          {1, -1, "2", "ordinary_member"}};
+                          {1, -1, "2", "ordinary_member"},
+                          {INT_MIN, 0, "2147483647", "army_colonel"}};  // the attempts left stop at the end
     for (const Case& c : cases) {
         SCOPED_TRACE(c.times);
         UserInfo::getInstance()->army_job = c.job;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -29,12 +30,32 @@ struct Rule {
     const char* rule;
 };
 // Chosen once for their reach within the test's budget: every integer at the edge, the long lists,
-// and the player state at the edge.
+// and the player state at the edge, each against every script.
 const Rule kRules[] = {
     {"--mutate", "int-max"},
     {"--mutate", "array-repeat:5000"},
     {"--mutate-state", "int-max"},
 };
+// The other rules, each script meeting one of them on its replies and another on its state, taken
+// in turn in this order: every rule runs against several scripts at the cost of two runs a script.
+const char* const kTurnRules[] = {"int-min",     "int-neg1",    "int-text",   "text-int",    "array-empty",
+                                  "drop-keys:7", "long-text",   "separators", "null-objects"};
+
+using Run = std::tuple<Rule, std::string>;
+
+std::vector<Run> runs() {
+    const std::vector<std::string> scripts = shippedScripts();
+    std::vector<Run> out;
+    for (const Rule& rule : kRules)
+        for (const std::string& script : scripts) out.emplace_back(rule, script);
+    const size_t turns = std::size(kTurnRules);
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        out.emplace_back(Rule{"--mutate", kTurnRules[i % turns]}, scripts[i]);
+        // Half the turn on, so a script's state rule is not its reply rule.
+        out.emplace_back(Rule{"--mutate-state", kTurnRules[(i + turns / 2) % turns]}, scripts[i]);
+    }
+    return out;
+}
 
 long long residentBytes(pid_t pid) {
     std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
@@ -59,7 +80,7 @@ std::string excerpt(const std::string& text) {
 
 void PrintTo(const Rule& r, std::ostream* os) { *os << r.flag << " " << r.rule; }
 
-class HostileServer : public ::testing::TestWithParam<std::tuple<Rule, std::string>> {};
+class HostileServer : public ::testing::TestWithParam<Run> {};
 
 TEST_P(HostileServer, NoRunEndsByACrashAHangOrRunawayMemory) {
     const Rule& rule = std::get<0>(GetParam());
@@ -92,9 +113,8 @@ TEST_P(HostileServer, NoRunEndsByACrashAHangOrRunawayMemory) {
     EXPECT_FALSE(sanitizerReport(servers.game.err)) << what << context;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, HostileServer,
-                         ::testing::Combine(::testing::ValuesIn(kRules), ::testing::ValuesIn(shippedScripts())),
-                         [](const ::testing::TestParamInfo<std::tuple<Rule, std::string>>& info) {
+INSTANTIATE_TEST_SUITE_P(Rules, HostileServer, ::testing::ValuesIn(runs()),
+                         [](const ::testing::TestParamInfo<Run>& info) {
                              const Rule& r = std::get<0>(info.param);
                              return testName(std::string(r.flag + 2) + "_" + r.rule + "_" + std::get<1>(info.param));
                          });

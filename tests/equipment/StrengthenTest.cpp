@@ -3,6 +3,8 @@
 // the virtual clock against the loopback game server.
 #include "WorkshopTestSupport.h"
 
+#include <climits>
+
 #include "core/SafeFormat.h"
 #include "equipment/EQSthregthenLayer.h"
 #include "ui/HeroListAndPackage.h"
@@ -46,6 +48,18 @@ TEST(StrengthenPrices, FollowTheWorkedExamples) {
     // Past the last level the divisor runs out: no price rather than a division by zero.
     EXPECT_EQ(strengthen::advancePrice(20, 16), 0);
     EXPECT_EQ(strengthen::professionalPrice(4, 14), 0);
+}
+
+// A quality or level from the server at the end of its range: every price stays in the int range.
+TEST(StrengthenPrices, AtTheEdgeOfTheRangeStopAtTheEnd) {
+    EXPECT_EQ(strengthen::normalPrice(INT_MAX, 107), INT_MAX);
+    EXPECT_EQ(strengthen::advanceStoneNeed(20, 107, INT_MAX), INT_MAX);
+    EXPECT_EQ(strengthen::advanceStoneNeed(20, 107, INT_MIN), INT_MIN);
+    EXPECT_EQ(strengthen::professionalPrice(INT_MAX, 0), INT_MAX);
+    EXPECT_EQ(strengthen::advancePrice(INT_MAX, 0), INT_MAX);
+    const strengthen::QuickTotals totals = strengthen::quickTotals(INT_MAX, 107, INT_MIN);
+    EXPECT_EQ(totals.silver, INT_MAX);
+    EXPECT_EQ(totals.stones, INT_MAX);
 }
 
 TEST(StrengthenLevelValues, EightIntegersOrNothing) {
@@ -391,6 +405,72 @@ TEST_F(StrengthenTest, ARaisedValueIsWrittenAndAZeroLabelKeepsItsText) {
     EXPECT_TRUE(screen->EQSthregthenLayerCallback(&r));
     EXPECT_EQ(intell->getString(), "+8");
     EXPECT_EQ(kungfu->getString(), "旧");
+}
+
+// A raise or a trend step on values at the ends of the int range stops at the end.
+TEST_F(StrengthenTest, AStepOnValuesAtTheEdgeOfTheRangeStopsAtTheEnd) {
+    struct Case {
+        const char* what;
+        int start;  // intell2 and horse_trend2 before
+        const char* add;
+        int addValue;
+        const char* trend;
+        int intell, horse;
+    };
+    const Case cases[] = {
+        {"a raise past the end", 6, "intell", INT_MAX, "", INT_MAX, 6},
+        {"a raise past the start", -6, "intell", INT_MIN, "", INT_MIN, -6},
+        {"a trend step at the end", INT_MAX, "", 0, "horse", INT_MAX, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache()->equipmentProductList.clear();
+        stack(410, 10);
+        money(1000, 1000, 1000);
+        EquipmentProductPtr p = piece(1, 7, 20, 3);
+        p->intell2 = p->horse_trend2 = c.start;
+        EQSthregthenLayer* screen = openScreen();
+        ASSERT_TRUE(choose(screen, 1));
+        VariantMap r = reply("equipment_product.strengthen_n", {{"add", Variant(c.add)},
+                                                               {"addValue", Variant(c.addValue)},
+                                                               {"trend", Variant(c.trend)},
+                                                               {"lvl_str", Variant("")}});
+        EXPECT_TRUE(screen->EQSthregthenLayerCallback(&r));
+        EXPECT_EQ(screen->chosen->intell2, c.intell);
+        EXPECT_EQ(screen->chosen->horse_trend2, c.horse);
+        if (c.intell > 0) EXPECT_EQ(screen->frame.secondLabels[1]->getString(), "+" + std::to_string(c.intell));
+        closePopup();
+        screen->removeFromParent();
+    }
+}
+
+// A worn piece is shown whatever its level: levels at the ends of the range are priced, and a step
+// on them applied, without overflow.
+TEST_F(StrengthenTest, WornPiecesAtTheEdgeOfTheLevelRangeArePricedAndStepped) {
+    stack(410, 10);
+    stack(411, 10);
+    money(1000, 1000, 1000);
+    hero(501, {wornPiece(11, 7, INT_MAX), wornPiece(12, 7, INT_MIN)});
+    EQSthregthenLayer* screen = openScreen();
+    eng::ui::Button* head = screen->heroStrip->getChildByTag<eng::ui::Button>(501);
+    ASSERT_NE(head, nullptr);
+    ASSERT_TRUE(driver.tapWidget(head));
+    const struct {
+        int id;
+        const char* cmd;
+        int levelAfter;
+    } cases[] = {{11, "equipment_product.enhance", INT_MAX}, {12, "equipment_product.strengthen_n", INT_MIN + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(choose(screen, c.id));
+        ASSERT_EQ(screen->chosen->id, c.id);
+        EXPECT_EQ(screen->priceLabel->getString(), "0") << "the price's divisor runs out at either end";
+        VariantMap r = reply(c.cmd, {{"add", Variant("")}, {"addValue", Variant(0)}, {"trend", Variant("")},
+                                     {"lvl_str", Variant("")}});
+        EXPECT_TRUE(screen->EQSthregthenLayerCallback(&r));
+        EXPECT_EQ(screen->chosen->strengthen_level, c.levelAfter);
+        closePopup();
+    }
 }
 
 TEST_F(StrengthenTest, CostsBelowThePriceComeOffClampedAndTheReplyIsApplied) {

@@ -3,6 +3,8 @@
 // pop-up's comparison, put-on, take-off and binding, and the attributes page's orders.
 #include "HeroTestSupport.h"
 
+#include <climits>
+
 #include "core/ClientParams.h"
 #include "core/Formulas.h"
 #include "core/SafeFormat.h"
@@ -460,16 +462,16 @@ TEST_F(HeroPagesTest, BindHeroChargesByUnitAndShowsOnceMore) {
     });
     answer("equipment_product.unbindSwordman", nullptr);
     struct Case {
-        int unit;
+        int unit, price;
         int gold, silver;
-    } cases[] = {{1, 490, 500}, {2, 490, 490}, {3, 490, 490}};
+    } cases[] = {{1, 10, 490, 500}, {2, 10, 490, 490}, {3, 10, 490, 490},
+                 {1, INT_MIN, INT_MAX, 490}};  // a price past the range gives back up to the end
     size_t n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.unit);
-        const int unit = c.unit;
-        answer("equipment_product.bindswordman", [unit](sfs::SFSObjectPtr& p) {
-            p->putInt("price", 10);
-            p->putInt("unit", unit);
+        SCOPED_TRACE(std::to_string(c.unit) + " " + std::to_string(c.price));
+        answer("equipment_product.bindswordman", [c](sfs::SFSObjectPtr& p) {
+            p->putInt("price", c.price);
+            p->putInt("unit", c.unit);
         });
         cache()->heroList.clear();
         HeroPtr h = addHero(1);

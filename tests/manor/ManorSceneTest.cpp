@@ -2,6 +2,8 @@
 // every building reply and the automatic-build push, the soldier stock and the queue-prop test.
 #include "ManorTestSupport.h"
 
+#include <climits>
+
 #include "core/ClientParams.h"
 #include "core/Formulas.h"
 #include "core/MyListener.h"
@@ -342,6 +344,43 @@ TEST_F(ManorReplyTest, BusyCountNeedsTheManorAndStaysAtZero) {
     answerBuild("manor_b.upgrade", nullptr);
     order("manor_b.upgrade");
     EXPECT_TRUE(at(7).isBuild) << "the place changes without a cached manor";
+}
+
+// A queue, levels and prices at the ends of the int range: every count, level and time stops at the end.
+TEST_F(ManorSceneTest, TheBuildingQueueAtTheEdgeOfTheRange) {
+    const ReplyRow rows[] = {
+        {"manor_b.upgrade", 7, nullptr, nullptr,
+         [](ManorSceneTest& t) {
+             EXPECT_TRUE(t.at(7).isBuild);
+             EXPECT_EQ(t.at(7).endT, INT_MAX);
+             EXPECT_EQ(t.manor()->queue, INT_MAX);
+         }},
+        {"manor_b.moment_complete_build", 8, [](sfs::SFSObjectPtr& p) { p->putInt("need_silver", INT_MIN); }, nullptr,
+         [](ManorSceneTest& t) {
+             EXPECT_FALSE(t.at(8).isBuild);
+             EXPECT_EQ(t.at(8).lvl, INT_MAX);
+             EXPECT_EQ(t.badgeOf(8), "2147483647");
+             EXPECT_EQ(t.manor()->queue, INT_MAX - 1);
+             EXPECT_EQ(UserInfo::getInstance()->silver, INT_MAX);
+         }},
+        {"manor_b.develope", 12, [](sfs::SFSObjectPtr& p) { p->putInt("need_gold", INT_MIN); }, nullptr,
+         [](ManorSceneTest& t) {
+             EXPECT_EQ(t.at(12).bId, 8);
+             EXPECT_EQ(UserInfo::getInstance()->gold, INT_MAX);
+         }},
+    };
+    for (const ReplyRow& row : rows) {
+        SCOPED_TRACE(std::string(row.cmd) + " on place " + std::to_string(row.selected));
+        // 7: idle mine and 8: busy farm, both at the last level, in a manor whose queue is full.
+        answerInfo({{7, 10, INT_MAX}, {8, 30, INT_MAX, true, kNow + 500}}, {}, INT_MAX);
+        openManor();
+        resources(10000);
+        ASSERT_EQ(manor()->queue, INT_MAX);
+        layer()->selectedPlace = row.selected;
+        answerBuild(row.cmd, row.fill);
+        order(row.cmd, requests(row.cmd).size() + 1);
+        row.check(*this);
+    }
 }
 
 TEST_F(ManorReplyTest, AutoBuildPushReachesTheShownManorOnly) {

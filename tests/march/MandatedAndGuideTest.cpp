@@ -3,6 +3,7 @@
 #include "MarchTestSupport.h"
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <thread>
 
@@ -13,12 +14,12 @@ namespace {
 class MandatedTest : public MarchTest {
 protected:
     void serve(int totalPages, std::vector<int> refused = {}) {
-        answer("city.army_mandated_new", [totalPages, refused](sfs::SFSObjectPtr& p) {
+        answer("city.army_mandated_new", [totalPages, refused, first = firstId](sfs::SFSObjectPtr& p) {
             p->putInt("total_page", totalPages);
             auto list = sfs::SFSArray::newInstance();
             for (int i = 0; i < (totalPages > 0 ? 2 : 0); ++i) {
                 auto h = sfs::SFSObject::newInstance();
-                h->putInt("id", 900 + i);
+                h->putInt("id", first + i);
                 h->putUtfString("name", "M" + std::to_string(i));
                 h->putUtfString("image", "h1");
                 h->putInt("sNum", 100 * (i + 1));
@@ -43,6 +44,7 @@ protected:
     }
     int lastPageAsked() { return requests("city.army_mandated_new").back()->getInt("page_no"); }
     size_t asked() { return requests("city.army_mandated_new").size(); }
+    int firstId = 900;  // the next is one more
 };
 
 TEST_F(MandatedTest, FirstPageListsOtherPlayersHeroes) {
@@ -261,6 +263,23 @@ TEST_F(MandatedTest, MandatedMarchNeedsAnotherTargetAndSendsNoAcceleration) {
     EXPECT_EQ(UserInfo::getInstance()->silver, 1000);
     driver.advance(0.6);
     EXPECT_EQ(dialog(), nullptr);
+}
+
+// Heroes at the end of the id range: the rows' box tags stop at the end, the ids sent are the heroes'.
+TEST_F(MandatedTest, HeroIdsAtTheEdgeOfTheRangeMarchAsThemselves) {
+    firstId = INT_MAX - 1;
+    serve(1);
+    answer("user_swordman.to_battle_mandated", nullptr);
+    HeroToBattleTab* tab = openMandated();
+    ASSERT_EQ(names(tab), (std::vector<std::string>{"M0", "M1"}));
+    EXPECT_EQ(rowBox(tab, 1)->getTag(), INT_MAX);
+    pickTarget(tab, kNan);
+    tick(tab, 0);
+    tick(tab, 1);
+    ASSERT_TRUE(driver.tapWidget(tab->btnBattle));
+    confirmWarnBox();
+    ASSERT_TRUE(roundTrip("user_swordman.to_battle_mandated"));
+    EXPECT_EQ(requests("user_swordman.to_battle_mandated")[0]->getUtfString("sw_ids"), "2147483646,2147483647");
 }
 
 class MarchGuideTest : public MarchTest {

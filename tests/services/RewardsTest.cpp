@@ -112,6 +112,12 @@ TEST_F(RewardsTest, ZeroUnknownAndOutOfRangeChanges) {
     u->gold = INT_MAX - 1;
     u->resGetOrConsume(960, 10);
     EXPECT_EQ(INT_MAX, u->gold);
+    // A price a reply names is negated wide: the smallest gives back up to the end.
+    u->gold = 70;
+    u->pay(960, INT_MIN);
+    EXPECT_EQ(INT_MAX, u->gold);
+    u->pay(960, INT_MAX);
+    EXPECT_EQ(0, u->gold);
 }
 
 TEST_F(RewardsTest, WithoutMainMenuOnlyTheTotalsChange) {
