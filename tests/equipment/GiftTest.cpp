@@ -324,6 +324,31 @@ TEST_F(GiftTest, TheEquipmentPageListsIdentifiedPiecesWithTheirDetails) {
     }
 }
 
+TEST_F(GiftTest, BothPagesKeepAFullPageOfCellsInsideTheWindowsFrame) {
+    stacks(12);
+    pieces(12);
+    openWindow();
+    auto worldBox = [](const eng::Node* n) {
+        const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2::ZERO);
+        const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(n->getContentSize().width, n->getContentSize().height));
+        return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    const eng::Rect frame = worldBox(window->imageBg);
+    for (int tab : {1, 2}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(driver.tapWidget(window->getTabButton(tab)));
+        const ItemGrid& grid = tab == 1 ? page<PropGive>()->grid : page<EquipGive>()->grid;
+        const std::vector<eng::ui::Button*> shown = cells(grid, 0);
+        ASSERT_EQ(shown.size(), 12u);
+        for (eng::ui::Button* c : shown) {
+            const eng::Rect r = worldBox(c);
+            EXPECT_TRUE(frame.containsPoint(r.origin) &&
+                        frame.containsPoint(eng::Vec2(r.getMaxX(), r.getMaxY())))
+                << "cell at " << r.origin.x << "," << r.origin.y << " outside the frame from " << frame.origin.x;
+        }
+    }
+}
+
 TEST_F(GiftTest, AnEquipmentGiftKeepsTheSelectionAcrossPagesAndTakesThePiece) {
     pieces(13);
     price(40);
