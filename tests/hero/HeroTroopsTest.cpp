@@ -95,6 +95,29 @@ TEST_F(HeroTroopsTest, HeroWithoutTroopsShowsZeroAndEveryEffectButtonPressed) {
     for (int tag = 1; tag <= 5; ++tag) EXPECT_TRUE(p->buttons[tag - 1]->isSelected()) << tag;
 }
 
+TEST_F(HeroTroopsTest, ThePageStandsBelowTheTabsAndTheHeroStripWithTitledButtons) {
+    addTroops(1, 100, 350);
+    HeroInfoTab* w = open(1, 0, 2);
+    HeroInfo2* p = troops(w);
+    auto worldBox = [](const eng::Node* n) {
+        const eng::Size s = n->getContentSize();
+        const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2::ZERO);
+        const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
+        return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    float below = worldBox(w->tabButton(1)).getMinY();
+    for (int tab = 2; tab <= 4; ++tab) below = std::min(below, worldBox(w->tabButton(tab)).getMinY());
+    for (eng::Node* n : p->content->getChildren()) {
+        auto* widget = dynamic_cast<eng::ui::Widget*>(n);
+        if (!widget || !widget->isVisible()) continue;
+        SCOPED_TRACE(n->getName());
+        EXPECT_LT(worldBox(n).getMaxY(), below);
+    }
+    // The pill buttons' pictures carry their words; the others need a title.
+    for (int tag = HeroInfo2::kMandateTag + 1; tag <= 11; ++tag)
+        EXPECT_FALSE(p->buttons[tag - 1]->getTitleText().empty()) << p->buttons[tag - 1]->getName();
+}
+
 TEST_F(HeroTroopsTest, TroopsPictureFightsPillAndMandateLooks) {
     HeroPtr h = addTroops(1, 100, 350);
     h->mandated = true;
