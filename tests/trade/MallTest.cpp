@@ -483,6 +483,22 @@ TEST_F(SkillShopTest, OffersFillPagesOfEight) {
     }
 }
 
+TEST_F(SkillShopTest, TheSoulBalanceStandsClearOfTheTabsAndTheCells) {
+    MallSkill* s = openShop(8);
+    ASSERT_TRUE(s);
+    MallTab* mall = dynamic_cast<MallTab*>(s->getParent()->getParent()->getParent());
+    ASSERT_TRUE(mall);
+    auto worldBox = [](const eng::Node* n) {
+        const eng::Size z = n->getContentSize();
+        const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2::ZERO);
+        const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(z.width, z.height));
+        return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    const eng::Rect soul = worldBox(s->txtSoul);
+    for (int t = 1; t <= 3; ++t) EXPECT_FALSE(soul.intersectsRect(worldBox(mall->getTabButton(t)))) << t;
+    EXPECT_FALSE(soul.intersectsRect(worldBox(s->grid.pageView)));
+}
+
 TEST_F(SkillShopTest, ARefusedListShowsItsMessageAndOffersNothing) {
     answerGoods(10, {});
     MallTab* mall = openMall();
