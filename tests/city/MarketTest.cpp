@@ -190,6 +190,34 @@ TEST_F(MarketTest, ExchangeSourcesFollowTheStockAndResetTheTargets) {
     }
 }
 
+TEST_F(MarketTest, ExchangeKnobsStayClearOfTheAmountsAndTheBoxes) {
+    ExchangeRes* s = open<ExchangeRes>();
+    auto worldBox = [](const eng::Node* n) {
+        const eng::Size z = n->getContentSize();
+        const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2::ZERO);
+        const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(z.width, z.height));
+        return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    auto knob = [](eng::ui::Slider* slider) {
+        const eng::Size z = slider->getBallNormalPicture().size;
+        const eng::Vec2 c = slider->convertToWorldSpace(slider->getBallPosition());
+        return eng::Rect(c.x - z.width / 2, c.y - z.height / 2, z.width, z.height);
+    };
+    for (ExchangeRes::Row& r : s->rows) {
+        // Seven digits, the widest amount a player holds.
+        for (auto [text, slider, box] : {std::tuple{r.stockText, r.sourceSlider, r.sourceBox},
+                                         std::tuple{r.roomText, r.targetSlider, r.targetBox}}) {
+            SCOPED_TRACE(slider->getName());
+            text->setString("9999999");
+            for (int percent : {0, 100}) {
+                slider->setPercent(percent);
+                EXPECT_FALSE(knob(slider).intersectsRect(worldBox(text))) << percent;
+                EXPECT_FALSE(knob(slider).intersectsRect(worldBox(box))) << percent;
+            }
+        }
+    }
+}
+
 TEST_F(MarketTest, ExchangeEditsAreCappedAtStockAndRoom) {
     ExchangeRes* s = open<ExchangeRes>();
     type(s->rows[0].sourceBox, "5000");
