@@ -2,6 +2,7 @@
 // sliders and boxes kept in step, the fee and the send rule, the replies applied to the cache, and
 // the exchange's guide step "ZYDH" with its hand-over to "CKYJ".
 #include "tests/worldmap/WorldMapTestSupport.h"
+#include "tests/support/common/WorldBox.h"
 
 #include "city/ExchangeRes.h"
 #include "city/MarketRules.h"
@@ -192,12 +193,6 @@ TEST_F(MarketTest, ExchangeSourcesFollowTheStockAndResetTheTargets) {
 
 TEST_F(MarketTest, ExchangeKnobsStayClearOfTheAmountsAndTheBoxes) {
     ExchangeRes* s = open<ExchangeRes>();
-    auto worldBox = [](const eng::Node* n) {
-        const eng::Size z = n->getContentSize();
-        const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2::ZERO);
-        const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(z.width, z.height));
-        return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
-    };
     auto knob = [](eng::ui::Slider* slider) {
         const eng::Size z = slider->getBallNormalPicture().size;
         const eng::Vec2 c = slider->convertToWorldSpace(slider->getBallPosition());
@@ -211,8 +206,8 @@ TEST_F(MarketTest, ExchangeKnobsStayClearOfTheAmountsAndTheBoxes) {
             text->setString("9999999");
             for (int percent : {0, 100}) {
                 slider->setPercent(percent);
-                EXPECT_FALSE(knob(slider).intersectsRect(worldBox(text))) << percent;
-                EXPECT_FALSE(knob(slider).intersectsRect(worldBox(box))) << percent;
+                EXPECT_FALSE(knob(slider).intersectsRect(testsupport::worldBox(text))) << percent;
+                EXPECT_FALSE(knob(slider).intersectsRect(testsupport::worldBox(box))) << percent;
             }
         }
     }

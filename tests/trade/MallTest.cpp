@@ -2,6 +2,7 @@
 // the buy dialog a cell opens and what its report changes, the tabs, the recharge button, the two
 // guide steps overlay by overlay, and the skill shop's selection and purchase.
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/common/WorldBox.h"
 
 #include "manor/ManorLayer2.h"
 #include "platform/ui/ImageView.h"
@@ -488,15 +489,9 @@ TEST_F(SkillShopTest, TheSoulBalanceStandsClearOfTheTabsAndTheCells) {
     ASSERT_TRUE(s);
     MallTab* mall = dynamic_cast<MallTab*>(s->getParent()->getParent()->getParent());
     ASSERT_TRUE(mall);
-    auto worldBox = [](const eng::Node* n) {
-        const eng::Size z = n->getContentSize();
-        const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2::ZERO);
-        const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(z.width, z.height));
-        return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
-    };
-    const eng::Rect soul = worldBox(s->txtSoul);
-    for (int t = 1; t <= 3; ++t) EXPECT_FALSE(soul.intersectsRect(worldBox(mall->getTabButton(t)))) << t;
-    EXPECT_FALSE(soul.intersectsRect(worldBox(s->grid.pageView)));
+    const eng::Rect soul = testsupport::worldBox(s->txtSoul);
+    for (int t = 1; t <= 3; ++t) EXPECT_FALSE(soul.intersectsRect(testsupport::worldBox(mall->getTabButton(t)))) << t;
+    EXPECT_FALSE(soul.intersectsRect(testsupport::worldBox(s->grid.pageView)));
 }
 
 TEST_F(SkillShopTest, ARefusedListShowsItsMessageAndOffersNothing) {
