@@ -532,6 +532,7 @@ TEST_F(BatchMandateTest, RowsListMandatableHeroesWithPreselectionAndColours) {
     EXPECT_EQ(ticks(b), (std::vector<bool>{false, true, false, false}));
     eng::ui::Widget* r = rowOf(b, 1);
     EXPECT_EQ(in<eng::ui::CheckBox>(r, "checkBox1")->getTag(), 2);
+    EXPECT_EQ(in<eng::ui::Text>(r, "txtName")->getString(), "hero2");
     EXPECT_EQ(in<eng::ui::Text>(r, "txtFoodNum")->getString(), "200");
     EXPECT_EQ(in<eng::ui::Text>(r, "txtRound")->getString(), "2");
     EXPECT_EQ(in<eng::ui::Text>(r, "txtStatus")->getString(), textOf("mandate_closed"));
