@@ -52,6 +52,8 @@ bool HeroInfoBatchMandate::init() {
         head->setName("heroHead");
         head->setPosition(place->getPosition());
         row->addChild(head, kHeadZOrder);
+        // The head alone does not tell one hero from another.
+        g_layoutChild<eng::ui::Text>(row, "txtName")->setString(hero.name);
         g_layoutChild<eng::ui::Text>(row, "txtSoldierNum")
             ->setString(std::to_string(hero.soilder_num) + "/" + std::to_string(hero.getMaxSolidersNum()));
         g_layoutChild<eng::ui::Text>(row, "txtFoodNum")->setString(std::to_string(hero.food));

@@ -2,6 +2,7 @@
 // sliders and boxes kept in step, the fee and the send rule, the replies applied to the cache, and
 // the exchange's guide step "ZYDH" with its hand-over to "CKYJ".
 #include "tests/worldmap/WorldMapTestSupport.h"
+#include "tests/support/common/WorldBox.h"
 
 #include "city/ExchangeRes.h"
 #include "city/MarketRules.h"
@@ -187,6 +188,28 @@ TEST_F(MarketTest, ExchangeSourcesFollowTheStockAndResetTheTargets) {
     for (const ExchangeRes::Row& r : s->rows) {
         EXPECT_EQ(r.targetBox->getText(), "0");
         EXPECT_EQ(r.roomText->getString(), "799");
+    }
+}
+
+TEST_F(MarketTest, ExchangeKnobsStayClearOfTheAmountsAndTheBoxes) {
+    ExchangeRes* s = open<ExchangeRes>();
+    auto knob = [](eng::ui::Slider* slider) {
+        const eng::Size z = slider->getBallNormalPicture().size;
+        const eng::Vec2 c = slider->convertToWorldSpace(slider->getBallPosition());
+        return eng::Rect(c.x - z.width / 2, c.y - z.height / 2, z.width, z.height);
+    };
+    for (ExchangeRes::Row& r : s->rows) {
+        // Seven digits, the widest amount a player holds.
+        for (auto [text, slider, box] : {std::tuple{r.stockText, r.sourceSlider, r.sourceBox},
+                                         std::tuple{r.roomText, r.targetSlider, r.targetBox}}) {
+            SCOPED_TRACE(slider->getName());
+            text->setString("9999999");
+            for (int percent : {0, 100}) {
+                slider->setPercent(percent);
+                EXPECT_FALSE(knob(slider).intersectsRect(testsupport::worldBox(text))) << percent;
+                EXPECT_FALSE(knob(slider).intersectsRect(testsupport::worldBox(box))) << percent;
+            }
+        }
     }
 }
 

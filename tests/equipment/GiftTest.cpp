@@ -2,6 +2,7 @@
 // friends, the send checks, the price question, the gift and what it charges and removes, and the
 // friend the window keeps across its tabs; against the loopback game server.
 #include "BagTestSupport.h"
+#include "tests/support/common/WorldBox.h"
 
 #include "city/InnerCity2.h"
 #include "core/SafeFormat.h"
@@ -321,6 +322,26 @@ TEST_F(GiftTest, TheEquipmentPageListsIdentifiedPiecesWithTheirDetails) {
         EXPECT_EQ(fourth->getPositionY(), c.fourthY);
         EXPECT_EQ(text(e->txtExplan->getChildByName("detailLine2")), g_getText("equip_kungfu") + "7");
         window->removeFromParent();
+    }
+}
+
+TEST_F(GiftTest, BothPagesKeepAFullPageOfCellsInsideTheWindowsFrame) {
+    stacks(12);
+    pieces(12);
+    openWindow();
+    const eng::Rect frame = testsupport::worldBox(window->imageBg);
+    for (int tab : {1, 2}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(driver.tapWidget(window->getTabButton(tab)));
+        const ItemGrid& grid = tab == 1 ? page<PropGive>()->grid : page<EquipGive>()->grid;
+        const std::vector<eng::ui::Button*> shown = cells(grid, 0);
+        ASSERT_EQ(shown.size(), 12u);
+        for (eng::ui::Button* c : shown) {
+            const eng::Rect r = testsupport::worldBox(c);
+            EXPECT_TRUE(frame.containsPoint(r.origin) &&
+                        frame.containsPoint(eng::Vec2(r.getMaxX(), r.getMaxY())))
+                << "cell at " << r.origin.x << "," << r.origin.y << " outside the frame from " << frame.origin.x;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The troops page of the hero information window and its pop-ups (the effect tip, the mandate and
 // batch mandate pop-ups, the batch pills), driven as a player would against the loopback server.
 #include "HeroTestSupport.h"
+#include "tests/support/common/WorldBox.h"
 
 #include "core/Formulas.h"
 #include "core/SafeFormat.h"
@@ -93,6 +94,23 @@ TEST_F(HeroTroopsTest, HeroWithoutTroopsShowsZeroAndEveryEffectButtonPressed) {
     ASSERT_TRUE(driver.tapWidget(p->buttons[HeroInfo2::kLifeTag - 1]));
     EXPECT_NE(popupOn<HeroInfoTip>(w), nullptr);
     for (int tag = 1; tag <= 5; ++tag) EXPECT_TRUE(p->buttons[tag - 1]->isSelected()) << tag;
+}
+
+TEST_F(HeroTroopsTest, ThePageStandsBelowTheTabsAndTheHeroStripWithTitledButtons) {
+    addTroops(1, 100, 350);
+    HeroInfoTab* w = open(1, 0, 2);
+    HeroInfo2* p = troops(w);
+    float below = testsupport::worldBox(w->tabButton(1)).getMinY();
+    for (int tab = 2; tab <= 4; ++tab) below = std::min(below, testsupport::worldBox(w->tabButton(tab)).getMinY());
+    for (eng::Node* n : p->content->getChildren()) {
+        auto* widget = dynamic_cast<eng::ui::Widget*>(n);
+        if (!widget || !widget->isVisible()) continue;
+        SCOPED_TRACE(n->getName());
+        EXPECT_LT(testsupport::worldBox(n).getMaxY(), below);
+    }
+    // The pill buttons' pictures carry their words; the others need a title.
+    for (int tag = HeroInfo2::kMandateTag + 1; tag <= 11; ++tag)
+        EXPECT_FALSE(p->buttons[tag - 1]->getTitleText().empty()) << p->buttons[tag - 1]->getName();
 }
 
 TEST_F(HeroTroopsTest, TroopsPictureFightsPillAndMandateLooks) {
@@ -514,6 +532,7 @@ TEST_F(BatchMandateTest, RowsListMandatableHeroesWithPreselectionAndColours) {
     EXPECT_EQ(ticks(b), (std::vector<bool>{false, true, false, false}));
     eng::ui::Widget* r = rowOf(b, 1);
     EXPECT_EQ(in<eng::ui::CheckBox>(r, "checkBox1")->getTag(), 2);
+    EXPECT_EQ(in<eng::ui::Text>(r, "txtName")->getString(), "hero2");
     EXPECT_EQ(in<eng::ui::Text>(r, "txtFoodNum")->getString(), "200");
     EXPECT_EQ(in<eng::ui::Text>(r, "txtRound")->getString(), "2");
     EXPECT_EQ(in<eng::ui::Text>(r, "txtStatus")->getString(), textOf("mandate_closed"));
