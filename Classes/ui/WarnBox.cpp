@@ -9,10 +9,6 @@
 #include "ui/PopupParts.h"
 #include "worldmap/TopMenu.h"
 
-namespace {
-constexpr float kButtonMargin = 20;
-}  // namespace
-
 WarnBox::~WarnBox() = default;
 
 bool WarnBox::init() {
@@ -41,8 +37,7 @@ bool WarnBox::init() {
         b->setTitleFontSize(20);
         b->addTouchEventListener(this, onTouch);
         b->setGlobalZOrder(6000);
-        // Inside the background, clear of its bottom border, rather than centred on that border.
-        b->setPosition(x, b->getContentSize().height / 2 + kButtonMargin);
+        b->setPosition(x, 0);
         b->setName(name);
         bg->addChild(b);
         return b;

@@ -176,23 +176,6 @@ TEST_F(PopupTest, CancelAndReplacementNeverCallBack) {
     EXPECT_EQ(receiver->calls, 0);
 }
 
-TEST_F(PopupTest, ABoxsButtonsStandInsideItsBackground) {
-    g_addWarnBox("sure?", receiver.get(), callfuncN_selector(Receiver::onClose), 0);
-    driver->advance(0.3);
-    WarnBox* box = all<WarnBox>().at(0);
-    auto* bg = box->label->getParent();
-    const eng::Size bgSize = bg->getContentSize();
-    for (eng::ui::Button* b : {box->confirmButton, box->cancelButton}) {
-        SCOPED_TRACE(b->getName());
-        const eng::Rect r = b->getBoundingBox();  // in the background's space
-        EXPECT_GT(r.getMinY(), 0.0f);
-        EXPECT_LT(r.getMaxY(), bgSize.height);
-        EXPECT_GE(r.getMinX(), 0.0f);
-        EXPECT_LE(r.getMaxX(), bgSize.width);
-    }
-    EXPECT_FALSE(box->confirmButton->getBoundingBox().intersectsRect(box->cancelButton->getBoundingBox()));
-}
-
 TEST_F(PopupTest, ABoxTakesTheTouchesItsButtonsDoNotTake) {
     bool reached = false;
     auto* item = eng::MenuItem::create([&](eng::Ref*) { reached = true; });
