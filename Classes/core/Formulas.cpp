@@ -20,6 +20,13 @@ int g_clampedInt(long long v) {
     return static_cast<int>(v);
 }
 
+int g_truncatedInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= INT_MAX) return INT_MAX;
+    if (v <= INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
 void g_tickServerClock() {
     if (g_serverTime_sec < INT_MAX) ++g_serverTime_sec;
 }

@@ -8,6 +8,8 @@ extern int g_serverTime_sec;
 void g_tickServerClock();
 // A server number or a sum of them, kept in the int range.
 int g_clampedInt(long long v);
+// A real worked from server numbers, truncated toward zero and kept in the int range (0 for NaN).
+int g_truncatedInt(double v);
 // Seconds from the server clock to `end` (negative once past), kept in the int range.
 int g_secondsUntil(int end);
 // Seconds from `start` to the server clock, kept in the int range.

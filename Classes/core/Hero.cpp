@@ -1,7 +1,6 @@
 #include "core/Hero.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "core/ClientParams.h"
@@ -81,19 +80,13 @@ int Hero::getMaxSolidersNum() const {
     long long lead = getLeadershipTotal();
     long long kung = getKungfuTotal();
     long long v = p <= 1 ? lead * 20 + kung * p * 10 : lead * 20 + kung * p;
-    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
+    return g_clampedInt(v);
 }
 
 namespace {
 double powerOf(const Hero& h, const Soilder* type, int count) {
     double a = (count > 0 && type) ? static_cast<double>(count) * type->attack : 0.0;
     return a * (1 + h.getKungfuTotal() / 200.0 + h.getIntellTotal() / 400.0 + h.getToughTotal() / 400.0) / 100;
-}
-int truncToInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= INT_MAX) return INT_MAX;
-    if (v <= INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
 }
 }  // namespace
 
@@ -105,7 +98,7 @@ double Hero::getKungfuPower() const {
 
 int Hero::getKungfuPower(int soilderType, int count) const {
     auto type = soilderType == 0 ? nullptr : DataCacheManager::getInstance()->getSoilder(soilderType);
-    return truncToInt(powerOf(*this, type.get(), count));
+    return g_truncatedInt(powerOf(*this, type.get(), count));
 }
 
 int Hero::getConsmue() const {
@@ -113,7 +106,7 @@ int Hero::getConsmue() const {
     auto type = getSolider();
     if (!type) return 0;
     double v = static_cast<double>(soilder_num) * type->consume * (1 - getPoliticTrendTotal() * 0.05);
-    int food = truncToInt(v);
+    int food = g_truncatedInt(v);
     return food == 0 ? 1 : food;
 }
 
@@ -129,7 +122,7 @@ int Hero::getLoadSpace() const {
     auto type = getSolider();
     if (!type) return 0;
     double factor = 1 + static_cast<long long>(UserInfo::getInstance()->transportS) * 5 / 100.0;
-    return truncToInt(static_cast<double>(soilder_num) * type->loadage * factor);
+    return g_truncatedInt(static_cast<double>(soilder_num) * type->loadage * factor);
 }
 
 int Hero::getAttackAddition() const {
@@ -149,7 +142,7 @@ void Hero::gainExperence(int amount) {
     if (experience == g_getTotalHeroUpgrdeNeed(61) - 1) return;
     int before = getLevel();
     long long sum = static_cast<long long>(experience) + amount;
-    experience = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+    experience = g_clampedInt(sum);
     int after = getLevel();
     if (after <= before) return;
     HeroCharacter gains(character);

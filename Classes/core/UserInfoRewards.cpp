@@ -1,5 +1,4 @@
 // Resources, reward lists, experience and the player's level-up.
-#include <climits>
 #include <string>
 
 #include "core/DataCacheManager.h"
@@ -22,13 +21,6 @@ using eng::VariantMap;
 
 namespace {
 
-// Totals have no bound of their own; only the int range limits them.
-int addClamped(int a, long long b) {
-    long long s = static_cast<long long>(a) + b;
-    if (s > INT_MAX) return INT_MAX;
-    if (s < INT_MIN) return INT_MIN;
-    return static_cast<int>(s);
-}
 
 eng::Scene* runningScene() { return eng::Director::getInstance()->getRunningScene(); }
 
@@ -98,7 +90,7 @@ void UserInfo::resGetOrConsume(int resType, long long amount) {
     case RES_GOLD: total = &gold; break;
     default: eng::log("resGetOrConsume: unknown resource %d", resType); return;
     }
-    *total = addClamped(*total, amount);
+    *total = g_clampedInt(static_cast<long long>(*total) + amount);
     if (TopMenu* menu = mainMenu()) menu->setResourceLabel(resType, g_simplifyDigital(*total));
 }
 
@@ -110,7 +102,7 @@ void UserInfo::gainExperience(int amount) {
     if (amount <= 0) return;
     // Equality only: a gain from below the maximum may carry past it.
     if (experience == max_experience) return;
-    experience = addClamped(experience, amount);
+    experience = g_clampedInt(static_cast<long long>(experience) + amount);
 }
 
 void UserInfo::upgrade(int newExperience) {
@@ -170,8 +162,8 @@ std::string UserInfo::getGiftByArray(VariantList* rewards) {
             append(summary, equipmentName(id), quantity);
             cache->buyEquipment(id, std::to_string(eng::vInt(m, "epId")));
         } else {
-            if (id == 905) supply = addClamped(supply, quantity);
-            else if (id > 969) soul = addClamped(soul, quantity);
+            if (id == 905) supply = g_clampedInt(static_cast<long long>(supply) + quantity);
+            else if (id > 969) soul = g_clampedInt(static_cast<long long>(soul) + quantity);
             else resGetOrConsume(id, quantity);
             append(summary, propName(id), quantity);
         }

@@ -1,8 +1,6 @@
 #include "equipment/EQSthregthenLayer.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 #include "core/DataCacheManager.h"
 #include "core/Formulas.h"
@@ -19,17 +17,10 @@ namespace strengthen {
 namespace {
 int tail(int equipmentId) { return equipmentId % 100; }
 
-// trunc(v), kept in the int range: levels and qualities come from the server.
-int truncated(double v) {
-    if (v >= INT_MAX) return INT_MAX;
-    if (v <= INT_MIN) return INT_MIN;
-    return static_cast<int>(std::trunc(v));
-}
-
 // trunc(amount * 5 * 100.0 / divisor); 0 past the last level, where the divisor runs out.
 int pricePer(int amount, long long divisor) {
     if (divisor <= 0) return 0;
-    return truncated(amount * 5.0 * 100.0 / static_cast<double>(divisor));
+    return g_truncatedInt(amount * 5.0 * 100.0 / static_cast<double>(divisor));
 }
 }  // namespace
 
@@ -37,7 +28,7 @@ int stoneNeed(int quality, int equipmentId) { return quality / 10 + (tail(equipm
 
 int advanceStoneNeed(int quality, int equipmentId, int level) {
     const double need = static_cast<double>(quality / 10) + tail(equipmentId) / 1.5 + 4 + 2 * (level - 9.0);
-    return truncated(need);
+    return g_truncatedInt(need);
 }
 
 int professionalPrice(int need, int level) { return pricePer(need, 70 - 5LL * level); }

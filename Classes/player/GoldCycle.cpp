@@ -1,10 +1,10 @@
 #include "player/GoldCycle.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 
 #include "core/BuildSettings.h"
+#include "core/Formulas.h"
 #include "core/Helpers.h"
 #include "core/MyListener.h"
 #include "core/TextTable.h"
@@ -32,10 +32,7 @@ int percentForAmount(int amount, int pool) {
 int leadingInt(const std::string& text) {
     const char* p = text.c_str();
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    const long long v = std::strtoll(p, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
+    return g_clampedInt(std::strtoll(p, nullptr, 10));
 }
 
 const CodeSwitch* codeSwitchFor(const std::string& code) {

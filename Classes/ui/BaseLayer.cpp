@@ -1,8 +1,5 @@
 #include "ui/BaseLayer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "core/MyListener.h"
 #include "core/PluginChannel.h"
 #include "core/TextTable.h"
@@ -21,13 +18,6 @@ namespace {
 TopMenu* runningMainMenu() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     return scene ? scene->getChildByTag<TopMenu>(kTopMenuTag) : nullptr;
-}
-
-eng::Rect worldBox(const eng::Node* n) {
-    const eng::Size& cs = n->getContentSize();
-    const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0));
-    const eng::Vec2 b = n->convertToWorldSpace(eng::Vec2(cs.width, cs.height));
-    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
 // Boxes that only touch do not overlap.
@@ -96,12 +86,12 @@ void BaseLayer::onExit() {
 void BaseLayer::hideCoveredCloseButtons() {
     showCoveredCloseButtons();
     if (!closeButton || !closeButton->isVisible()) return;
-    const eng::Rect own = worldBox(closeButton);
+    const eng::Rect own = g_worldBox(closeButton);
     auto cover = [&](eng::Node* n) {
         auto* screen = dynamic_cast<BaseLayer*>(n);
         if (!screen || screen == this || !screen->isVisible() || !screen->closeButton) return;
         eng::ui::Button* button = screen->closeButton;
-        if (!button->isVisible() || !overlap(own, worldBox(button))) return;
+        if (!button->isVisible() || !overlap(own, g_worldBox(button))) return;
         button->setVisible(false);
         coveredCloseButtons.emplace_back(button);
     };

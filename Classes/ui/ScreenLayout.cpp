@@ -1,5 +1,8 @@
 #include "ui/ScreenLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/Director.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/LayoutReader.h"
@@ -13,4 +16,11 @@ eng::ui::Widget* g_loadScreenLayout(eng::Node* parent, const std::string& file) 
     root->setContentSize(eng::Director::getInstance()->getWinSize());
     if (parent) parent->addChild(root, 0);
     return root;
+}
+
+eng::Rect g_worldBox(const eng::Node* node) {
+    const eng::Size& cs = node->getContentSize();
+    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(cs.width, cs.height));
+    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }

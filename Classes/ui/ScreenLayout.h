@@ -22,3 +22,6 @@ T* g_layoutChild(eng::Node* root, const std::string& name) {
     if (root) root->addChild(made);
     return made;
 }
+
+// Where a node's content rectangle lies on the screen, whatever layers and windows hold it.
+eng::Rect g_worldBox(const eng::Node* node);

@@ -2,7 +2,7 @@
 // sliders and boxes kept in step, the fee and the send rule, the replies applied to the cache, and
 // the exchange's guide step "ZYDH" with its hand-over to "CKYJ".
 #include "tests/worldmap/WorldMapTestSupport.h"
-#include "tests/support/common/WorldBox.h"
+#include "ui/ScreenLayout.h"
 
 #include "city/ExchangeRes.h"
 #include "city/MarketRules.h"
@@ -206,8 +206,8 @@ TEST_F(MarketTest, ExchangeKnobsStayClearOfTheAmountsAndTheBoxes) {
             text->setString("9999999");
             for (int percent : {0, 100}) {
                 slider->setPercent(percent);
-                EXPECT_FALSE(knob(slider).intersectsRect(testsupport::worldBox(text))) << percent;
-                EXPECT_FALSE(knob(slider).intersectsRect(testsupport::worldBox(box))) << percent;
+                EXPECT_FALSE(knob(slider).intersectsRect(g_worldBox(text))) << percent;
+                EXPECT_FALSE(knob(slider).intersectsRect(g_worldBox(box))) << percent;
             }
         }
     }

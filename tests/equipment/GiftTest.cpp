@@ -2,7 +2,7 @@
 // friends, the send checks, the price question, the gift and what it charges and removes, and the
 // friend the window keeps across its tabs; against the loopback game server.
 #include "BagTestSupport.h"
-#include "tests/support/common/WorldBox.h"
+#include "ui/ScreenLayout.h"
 
 #include "city/InnerCity2.h"
 #include "core/SafeFormat.h"
@@ -329,7 +329,7 @@ TEST_F(GiftTest, BothPagesKeepAFullPageOfCellsInsideTheWindowsFrame) {
     stacks(12);
     pieces(12);
     openWindow();
-    const eng::Rect frame = testsupport::worldBox(window->imageBg);
+    const eng::Rect frame = g_worldBox(window->imageBg);
     for (int tab : {1, 2}) {
         SCOPED_TRACE(tab);
         ASSERT_TRUE(driver.tapWidget(window->getTabButton(tab)));
@@ -337,7 +337,7 @@ TEST_F(GiftTest, BothPagesKeepAFullPageOfCellsInsideTheWindowsFrame) {
         const std::vector<eng::ui::Button*> shown = cells(grid, 0);
         ASSERT_EQ(shown.size(), 12u);
         for (eng::ui::Button* c : shown) {
-            const eng::Rect r = testsupport::worldBox(c);
+            const eng::Rect r = g_worldBox(c);
             EXPECT_TRUE(frame.containsPoint(r.origin) &&
                         frame.containsPoint(eng::Vec2(r.getMaxX(), r.getMaxY())))
                 << "cell at " << r.origin.x << "," << r.origin.y << " outside the frame from " << frame.origin.x;

@@ -1,7 +1,7 @@
 // The troops page of the hero information window and its pop-ups (the effect tip, the mandate and
 // batch mandate pop-ups, the batch pills), driven as a player would against the loopback server.
 #include "HeroTestSupport.h"
-#include "tests/support/common/WorldBox.h"
+#include "ui/ScreenLayout.h"
 
 #include "core/Formulas.h"
 #include "core/SafeFormat.h"
@@ -100,13 +100,13 @@ TEST_F(HeroTroopsTest, ThePageStandsBelowTheTabsAndTheHeroStripWithTitledButtons
     addTroops(1, 100, 350);
     HeroInfoTab* w = open(1, 0, 2);
     HeroInfo2* p = troops(w);
-    float below = testsupport::worldBox(w->tabButton(1)).getMinY();
-    for (int tab = 2; tab <= 4; ++tab) below = std::min(below, testsupport::worldBox(w->tabButton(tab)).getMinY());
+    float below = g_worldBox(w->tabButton(1)).getMinY();
+    for (int tab = 2; tab <= 4; ++tab) below = std::min(below, g_worldBox(w->tabButton(tab)).getMinY());
     for (eng::Node* n : p->content->getChildren()) {
         auto* widget = dynamic_cast<eng::ui::Widget*>(n);
         if (!widget || !widget->isVisible()) continue;
         SCOPED_TRACE(n->getName());
-        EXPECT_LT(testsupport::worldBox(n).getMaxY(), below);
+        EXPECT_LT(g_worldBox(n).getMaxY(), below);
     }
     // The pill buttons' pictures carry their words; the others need a title.
     for (int tag = HeroInfo2::kMandateTag + 1; tag <= 11; ++tag)
