@@ -2,6 +2,7 @@
 
 #include "core/BaseListener.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "core/WidgetHelpers.h"
@@ -19,6 +20,8 @@ constexpr int kTypeProp = 10;
 constexpr int kTypeEquipment = 20;
 constexpr int kTypeResource = 30;
 constexpr float kPrizeWidth = 50.f;
+// The request channel sweeps a waiting overlay older than this.
+constexpr long long kSweepSeconds = 20;
 const eng::Color4B kIntroColour(250, 226, 182, 255);
 const eng::Color4B kQuantityColour(255, 0, 0, 255);
 
@@ -185,10 +188,15 @@ void LotteryTurn::enterState(State s) {
 }
 
 void LotteryTurn::watchWaiting(float) {
+    if (state_ != State::WAITING) return;
+    // Any reply reaching the pending slot removes the overlay; only the sweep's 20 s end the wait.
+    if (static_cast<long long>(g_serverTime_sec) - playSentAt_ <= kSweepSeconds) return;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (state_ != State::WAITING || (scene && scene->getChildByTag(kWaitingLayerTag))) return;
-    // The overlay went without the play reply (swept after 20 s): nothing was charged.
+    if (scene && scene->getChildByTag(kWaitingLayerTag)) return;
     eng::log("lottery: the play request went unanswered, back to idle");
+    // A wait swept after letting a reply go: that reply may have been its own, the earlier one lost.
+    // Owing nothing then keeps a lost reply from eating every later play's.
+    if (tookLateReply_) playsUnanswered_ = 0;
     powerBar->setPercent(1);
     enterState(State::IDLE);
 }
@@ -295,6 +303,9 @@ void LotteryTurn::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType typ
             enterState(State::IDLE);
             return;
         }
+        playSentAt_ = g_serverTime_sec;
+        ++playsUnanswered_;
+        tookLateReply_ = false;
         sendRequest("activity.lucky_play", {{"consume", eng::Variant(selectedPayment().consume)}},
                     reply_selector(LotteryTurn::luckyPlayCallBack));
     }
@@ -327,9 +338,17 @@ void LotteryTurn::takePrice() {
 bool LotteryTurn::luckyPlayCallBack(eng::VariantMap* reply) {
     const eng::VariantMap* params = replyParams(reply, "activity.lucky_play");
     if (!params) return false;
+    const int unanswered = playsUnanswered_;
+    if (playsUnanswered_ > 0) --playsUnanswered_;
     if (state_ != State::WAITING) {
         eng::log("lottery: a play reply came while no play was asked, ignored");
         return true;
+    }
+    if (unanswered > 1) {
+        // A swept play's late reply: the slot stays for the play now waiting.
+        eng::log("lottery: the reply of an earlier, swept play, ignored");
+        tookLateReply_ = true;
+        return false;
     }
     if (showReplyMessage(*params)) {
         powerBar->setPercent(1);

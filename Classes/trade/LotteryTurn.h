@@ -9,7 +9,8 @@
 // The controls follow the window's state: idle (all usable), charging (start button held), waiting
 // (request sent: start and close buttons hidden, boxes and chances button locked) and turning. Only
 // idle lets the player close the window; every path out of waiting and turning brings the controls
-// back, a play request left unanswered too once the waiting overlay is swept.
+// back: the play reply, or the request channel's 20 s sweep when the play goes unanswered. Another
+// reply taking the waiting overlay away ends no wait.
 #include <array>
 #include <string>
 
@@ -102,11 +103,18 @@ public:
 private:
     void enterState(State s);
     void stopCharging();
-    // While waiting: the waiting overlay gone without a reply ends the wait.
+    // While waiting: the play request swept unanswered ends the wait.
     void watchWaiting(float dt);
     void takePrice();
     void showBeanCount(int count);
     eng::ui::CheckBox* box(int tag) const;
 
     State state_ = State::IDLE;
+    // Server clock when the play was sent.
+    long long playSentAt_ = 0;
+    // Play requests sent whose replies have not come: a swept play's reply may still be on its way,
+    // ahead of the next play's.
+    int playsUnanswered_ = 0;
+    // This wait let a reply go as an earlier play's.
+    bool tookLateReply_ = false;
 };

@@ -101,6 +101,35 @@ protected:
         driver.advanceFrames(runs);
     }
     void release(LotteryTurn* w) { driver.touchUp(centreOf(w->startButton)); }
+    // A charged release the server leaves unanswered for now.
+    void playUnanswered(LotteryTurn* w, int runs, size_t nth = 1) {
+        hold(w, runs);
+        release(w);
+        ASSERT_TRUE(pumpUntil([&] { return requests("activity.lucky_play").size() == nth; }));
+        ASSERT_EQ(w->state(), LotteryTurn::State::WAITING);
+    }
+    // The reply of a request no screen waits for, as the one-second timer asks it, reaching the
+    // pending slot with the clock standing.
+    void foreignReply() {
+        auto p = sfs::SFSObject::newInstance();
+        p->putInt("has_award", 0);
+        ASSERT_TRUE(server->push(userId, "task.if_has_task_award", p));
+        ASSERT_TRUE(pumpUntil([&] { return !scene()->getChildByTag(kWaitingLayerTag); }));
+    }
+    // A play reply sent by the server now, the clock standing.
+    void playReply(int result, int goldWon) {
+        auto p = sfs::SFSObject::newInstance();
+        p->putInt("result", result);
+        auto reward = sfs::SFSObject::newInstance();
+        reward->putInt("type", 30);
+        reward->putInt("id", 960);
+        reward->putInt("quantity", goldWon);
+        auto list = sfs::SFSArray::newInstance();
+        list->addSFSObject(reward);
+        p->putSFSArray("giftArray", list);
+        p->putUtfString("gifts", "获得金币" + std::to_string(goldWon));
+        ASSERT_TRUE(server->push(userId, "activity.lucky_play", p));
+    }
     // Taps a shown pop-up away, as the player does before the next turn.
     void dismissPopup() {
         if (popup()) {
@@ -338,11 +367,17 @@ TEST_F(LotteryTest, AnUnansweredPlayEndsWithTheSweepChargesNothingAndALateReplyI
     release(w);  // no answer: the server stays silent
     ASSERT_TRUE(pumpUntil([&] { return requests("activity.lucky_play").size() == 1; }));
     EXPECT_EQ(w->state(), LotteryTurn::State::WAITING);
-    // The chances button cannot take the reply slot meanwhile.
-    driver.tapWidget(w->chancesButton);
+    // The timer's reply reaches the pending slot and takes the overlay away; the wait goes on.
+    foreignReply();
+    ASSERT_EQ(scene()->getChildByTag(kWaitingLayerTag), nullptr);
+    driver.frame();
+    EXPECT_EQ(w->state(), LotteryTurn::State::WAITING);
+    // Uncovered now, the chances button still cannot take the reply slot.
+    EXPECT_FALSE(driver.tapWidget(w->chancesButton));
     driver.frame();
     EXPECT_TRUE(requests("help.help_detail").empty());
     EXPECT_EQ(w->state(), LotteryTurn::State::WAITING);
+    EXPECT_FALSE(w->startButton->isVisible());
 
     // The one-second timer sweeps the overlay after 20 s of server time.
     for (int i = 0; i < 20; ++i) user()->globalSchedule(1);
@@ -364,6 +399,53 @@ TEST_F(LotteryTest, AnUnansweredPlayEndsWithTheSweepChargesNothingAndALateReplyI
     EXPECT_EQ(w->pointer->getRotation(), 0);
     EXPECT_EQ(user()->gold, 500);
     expectControlsBack(w);
+}
+
+TEST_F(LotteryTest, AForeignReplyDuringTheWaitLeavesItAndThePlayReplyStillTurns) {
+    LotteryTurn* w = open();
+    playUnanswered(w, 45);
+    foreignReply();
+    driver.advanceFrames(5);
+    EXPECT_EQ(w->state(), LotteryTurn::State::WAITING);
+    EXPECT_EQ(user()->gold, 500);
+
+    playReply(6, 30);
+    ASSERT_TRUE(pumpUntil([&] { return w->state() == LotteryTurn::State::TURNING; }));
+    EXPECT_EQ(user()->gold, 480);
+    driver.advance(15.1);
+    // 30 x (6 - 0 + 10) + 360 x (45 / 10 + 1)
+    EXPECT_FLOAT_EQ(w->pointer->getRotation(), 2280.f);
+    EXPECT_EQ(user()->gold, 510);
+    EXPECT_EQ(popupText(), "获得金币30");
+    expectControlsBack(w);
+}
+
+TEST_F(LotteryTest, ASecondTurnAfterASweepLetsTheFirstTurnsLateReplyGo) {
+    LotteryTurn* w = open();
+    playUnanswered(w, 30);
+    for (int i = 0; i < 21; ++i) user()->globalSchedule(1);
+    driver.frame();
+    expectControlsBack(w);
+
+    playUnanswered(w, 50, 2);
+    playReply(3, 10);  // the first turn's, late
+    playReply(9, 40);  // the second turn's
+    ASSERT_TRUE(pumpUntil([&] { return w->state() == LotteryTurn::State::TURNING; }));
+    driver.frame();
+    EXPECT_EQ(user()->gold, 480) << "one turn charged";
+    driver.advance(15.1);
+    // 30 x (9 - 0 + 10) + 360 x (50 / 10 + 1)
+    EXPECT_FLOAT_EQ(w->pointer->getRotation(), 2730.f);
+    EXPECT_EQ(user()->gold, 520);
+    EXPECT_EQ(popupText(), "获得金币40");
+    expectControlsBack(w);
+
+    // The next turn's reply is its own again.
+    dismissPopup();
+    playUnanswered(w, 30, 3);
+    playReply(1, 5);
+    ASSERT_TRUE(pumpUntil([&] { return w->state() == LotteryTurn::State::TURNING; }));
+    EXPECT_EQ(user()->gold, 500);
 }
 
 TEST_F(LotteryTest, TheRewardsComeAtTheTurnsEndInAPopUpThatStays) {
