@@ -11,11 +11,13 @@
 #include "core/DataCacheManager.h"
 #include "core/Helpers.h"
 #include "core/MyListener.h"
+#include "core/PluginChannel.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "login/CreateRole.h"
 #include "login/LoadingScene.h"
+#include "login/LoginLayer2.h"
 #include "manor/ManorLayer2.h"
 #include "messaging/ChatTab.h"
 #include "platform/base/Log.h"
@@ -189,6 +191,11 @@ void MyListener::onUserInfo(VariantMap& params) {
     // Without a player id this is no player state: applying it would open the game on nothing.
     if (!eng::vfind(params, "id")) {
         eng::log("game_user.info without a player id, ignored");
+        // The connect's overlay still covers the login screen (or role creation), and before any
+        // applied state no timer sweeps it: answer as a refused login does.
+        const bool sweeping = eng::Scheduler::getInstance()->isScheduled(schedule_selector(UserInfo::globalSchedule),
+                                                                          UserInfo::getInstance());
+        if (!sweeping || sceneChild<LoginLayer2>(kLoginLayerTag)) onSFSLoginLost();
         return;
     }
     UserInfo::getInstance()->updateUserInfo(&params);

@@ -493,5 +493,28 @@ TEST_F(LoginTest, BackKeyAsksToQuit) {
     EXPECT_TRUE(dynamic_cast<WarnBox*>(scene()->getChildByTag(kWarnBoxTag)));
 }
 
+TEST_F(LoginTest, AFirstPlayerStateWithoutAnIdGivesTheScreenBackWithARefusal) {
+    scriptDefaultList();
+    ASSERT_TRUE(openLogin());
+    ASSERT_TRUE(tap("layer1/checkConsent"));
+    ASSERT_TRUE(tap("layer1/btnEnter"));
+    ASSERT_TRUE(waitForGameLogin());
+    ASSERT_TRUE(scene()->getChildByTag(kWaitingLayerTag));
+
+    auto state = sfs::SFSObject::newInstance();
+    state->putUtfString("name", "Zhao");
+    state->putInt("gold", 4096);
+    ASSERT_TRUE(game->push(game->loggedInUsers().back(), "game_user.info", state));
+    ASSERT_TRUE(driver->runUntil([&] { return !scene()->getChildByTag(kWaitingLayerTag); }));
+    EXPECT_EQ(popText(), g_getText("sfs_login_error"));
+    EXPECT_EQ(UserInfo::getInstance()->gold, 0);
+    ASSERT_TRUE(login());
+
+    // The screen takes touches again: "enter" logs in anew.
+    dismissPopups();
+    ASSERT_TRUE(tap("layer1/btnEnter"));
+    ASSERT_TRUE(driver->runUntil([&] { return gameLogins().size() == 2; }));
+}
+
 } // namespace
 } // namespace logintest
