@@ -125,6 +125,19 @@ private:
     const VariantMap& m_;
 };
 
+// Fills a list afresh from its text. An empty text is an empty list; a text of which no record
+// can be read is garbage, and the list held stays.
+template <typename List, typename Write>
+void replaceList(const char* key, List& list, const std::string& text, Write write) {
+    List held;
+    held.swap(list);
+    write();
+    if (list.empty() && text.find_first_not_of(" \t\r\n") != std::string::npos) {
+        eng::log("game_user.info: no record of \"%s\" could be read, the held list kept", key);
+        list.swap(held);
+    }
+}
+
 } // namespace
 
 void UserInfo::updateUserInfo(VariantMap* params) {
@@ -204,22 +217,15 @@ void UserInfo::updateUserInfo(VariantMap* params) {
     // Each list is the server's whole current state: it replaces what an earlier reply left, so
     // a second reply in one session does not double the records. A missing list keeps the old.
     if (const std::string* t = r.text("city_status")) cache->writeCityStatu2Cache(*t);
-    if (const std::string* t = r.text("user_pro")) {
-        cache->userPropertyList.clear();
-        cache->writeUserPropertys2Cache(*t);
-    }
-    if (const std::string* t = r.text("equipment_product")) {
-        cache->equipmentProductList.clear();
-        cache->writeEquipmentProduct2Cache(*t);
-    }
-    if (const std::string* t = r.text("heros")) {
-        cache->heroList.clear();
-        cache->writeHeros2Cache(*t);
-    }
-    if (const std::string* t = r.text("manors")) {
-        cache->manorList.clear();
-        cache->writeManors2Cache(*t);
-    }
+    if (const std::string* t = r.text("user_pro"))
+        replaceList("user_pro", cache->userPropertyList, *t, [&] { cache->writeUserPropertys2Cache(*t); });
+    if (const std::string* t = r.text("equipment_product"))
+        replaceList("equipment_product", cache->equipmentProductList, *t,
+                    [&] { cache->writeEquipmentProduct2Cache(*t); });
+    if (const std::string* t = r.text("heros"))
+        replaceList("heros", cache->heroList, *t, [&] { cache->writeHeros2Cache(*t); });
+    if (const std::string* t = r.text("manors"))
+        replaceList("manors", cache->manorList, *t, [&] { cache->writeManors2Cache(*t); });
 
     PluginChannel::getInstance()->submitLoginGameRole(roleReport("1"));
 }

@@ -503,7 +503,7 @@ TEST_F(DispatcherTest, MalformedPlayerStatesLoseNothingHeld) {
     bad->putSFSObject("food", sfs::SFSObject::newInstance());  // a map where a number belongs: kept
     bad->putSFSArray("name", sfs::SFSArray::newInstance());    // a list where a text belongs: kept
     bad->putInt("heros", 17);                       // not a record text: kept
-    bad->putUtfString("manors", "1,2!garbage");     // short records: refused
+    bad->putUtfString("manors", "1,2!garbage");     // no readable record: the held list stays
     bad->putUtfString("kmzs", "1$2");               // short boost: the old one stays
     push("game_user.info", bad);
     driver->frame();
@@ -513,7 +513,7 @@ TEST_F(DispatcherTest, MalformedPlayerStatesLoseNothingHeld) {
     EXPECT_EQ(u->silver, 5000);
     EXPECT_EQ(cache->heroList.size(), 2u);
     EXPECT_EQ(cache->userPropertyList.size(), 2u);
-    EXPECT_TRUE(cache->manorList.empty());
+    EXPECT_EQ(cache->manorList.size(), 1u);
     ASSERT_TRUE(u->kmzs);
     EXPECT_EQ(u->kmzs->prop_id, 50);
 
@@ -526,6 +526,31 @@ TEST_F(DispatcherTest, MalformedPlayerStatesLoseNothingHeld) {
     driver->frame();
     EXPECT_EQ(u->gold, 0);
     EXPECT_FALSE(scene()->getChildByTag(kLoadingLayerTag));
+}
+
+TEST_F(DispatcherTest, ARepeatedStateKeepsEachListWhoseTextHoldsNoReadableRecord) {
+    login();  // 2 heroes, 1 manor, 2 stacks, 1 piece
+    DataCacheManager* cache = DataCacheManager::getInstance();
+    auto sizes = [&] {
+        return std::vector<size_t>{cache->heroList.size(), cache->manorList.size(), cache->userPropertyList.size(),
+                                   cache->equipmentProductList.size()};
+    };
+    const std::vector<size_t> held{2, 1, 2, 1};
+    ASSERT_EQ(sizes(), held);
+    for (const char* key : {"heros", "manors", "user_pro", "equipment_product"}) {
+        for (const char* garbage : {"x", "1,2!garbage", "!!", "$$$"}) {
+            SCOPED_TRACE(std::string(key) + " = " + garbage);
+            auto state = playerState();
+            state->putUtfString(key, garbage);
+            login(state);
+            EXPECT_EQ(sizes(), held);
+        }
+    }
+    // Readable texts replace the lists, an empty one empties its list.
+    login(playerState(1, 2, 3, 0));
+    EXPECT_EQ(sizes(), (std::vector<size_t>{1, 2, 3, 0}));
+    EXPECT_TRUE(cache->getHeroById(100));
+    EXPECT_FALSE(cache->getHeroById(101));
 }
 
 TEST_F(DispatcherTest, RepliesWithoutCommandOrParams) {
