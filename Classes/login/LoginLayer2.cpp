@@ -775,7 +775,8 @@ bool LoginLayer2::serverListHttpCallBack(VariantMap* reply) {
         versionNews = secondPiece(version, "version_news");
         downloadUrl = secondPiece(version, "url");
         std::string newest = secondPiece(version, "verion");
-        if (!newest.empty() && std::atof(newest.c_str()) > clientVersion) {
+        // Read as the client's own version is: a double against a float finds "1.3" newer than 1.3f.
+        if (!newest.empty() && static_cast<float>(std::atof(newest.c_str())) > clientVersion) {
             forcedUpdate = secondPiece(version, "isNecessary") == "1";
             std::string zf = g_getText("zfchannel");
             bool show = !useSdkLogin() || (zf.size() > 2 && zf[2] == '3');

@@ -300,6 +300,7 @@ TEST_F(LoginTest, UpdatesOfferedByTheServerList) {
         bool popup;              // forced: pop-up; otherwise a confirmation box (or nothing)
         bool warnBox;
         bool opened;
+        const char* client = nullptr;  // the string table's "version"; none: the shipped one
     };
     const Case cases[] = {
         {"same version", "1.0", "1", "http://dl.example/a.apk", "", false, false, false},
@@ -309,12 +310,21 @@ TEST_F(LoginTest, UpdatesOfferedByTheServerList) {
         {"forced, no browser for this channel", "2.0", "1", "http://dl.example/a.apk", "1190101", true, false, false},
         {"forced, script address", "2.0", "1", "javascript:alert(1)", "", true, false, false},
         {"forced, file address", "2.0", "1", "file:///sdcard/x.apk", "", true, false, false},
+        // Versions that a float and a double read differently are still the same version.
+        {"same 1.3", "1.3", "1", "http://dl.example/a.apk", "", false, false, false, "1.3"},
+        {"same 1.4", "1.4", "0", "http://dl.example/a.apk", "", false, false, false, "1.4"},
+        {"same 1.8", "1.8", "1", "http://dl.example/a.apk", "", false, false, false, "1.8"},
+        {"same 2.3", "2.3", "0", "http://dl.example/a.apk", "", false, false, false, "2.3"},
+        {"1.3 to 1.4", "1.4", "0", "http://dl.example/a.apk", "", false, true, true, "1.3"},
+        {"2.3 to 2.30001", "2.30001", "1", "http://dl.example/a.apk", "", true, false, true, "2.3"},
+        {"1.8 is older than 1.4", "1.4", "1", "http://dl.example/a.apk", "", false, false, false, "1.8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         if (*c.switchCode) store()->setStringForKey("channel_switch", c.switchCode);
+        if (c.client) setText("version", c.client);
         ServerListSpec s;
         s.newest = c.newest;
         s.necessary = c.necessary;
