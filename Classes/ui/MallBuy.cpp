@@ -156,6 +156,7 @@ bool MallBuy::mallSingleCallBack(eng::VariantMap* reply) {
     const VariantMap& params = eng::vMap(*reply, "params");
     if (!eng::vfind(params, "id")) {
         eng::log("mall.signle: no mall entry for goods %d", goodsId);
+        dropGuideWithoutEntry();
         return true;
     }
     mallId = eng::vInt(params, "id");
@@ -165,7 +166,14 @@ bool MallBuy::mallSingleCallBack(eng::VariantMap* reply) {
     priceText->setString(std::to_string(unitPrice));
     showCurrency();
     setEntryKnown(mallId != 0);
+    if (mallId == 0) dropGuideWithoutEntry();
     return true;
+}
+
+void MallBuy::dropGuideWithoutEntry() {
+    // The guide only leads to buying, which needs an entry; left up it would cover the close and
+    // cancel buttons for good.
+    GuideStep::dismiss(this, kGuideTag);
 }
 
 int MallBuy::parseQuantity(const std::string& text, int price) {

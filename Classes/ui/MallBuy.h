@@ -72,5 +72,7 @@ private:
     void showCurrency();
     void addEquipmentLines(const Equipment& equipment);
     void setEntryKnown(bool known);
+    // Without a mall entry nothing can be bought: the guide on the buy button lets the dialog go.
+    void dropGuideWithoutEntry();
     void buy();
 };

@@ -249,4 +249,51 @@ TEST_F(MallBuyTest, GuidedPurchasesPointAtTheBuyButton) {
     EXPECT_EQ(caller->tags, std::vector<int>{20});
 }
 
+TEST_F(MallBuyTest, AGuidedPurchaseWithoutAMallEntryLetsTheDialogClose) {
+    struct Case {
+        const char* code;
+        int goods;
+        bool entry;  // the reply names mall entry 9
+    };
+    const Case cases[] = {{"JZJZ", 60, true}, {"ZBJD", 1, false}, {"JZJZ", 20, false}, {"JZJZ", 60, false}};
+    size_t asked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.goods));
+        user()->fresh_code = c.code;
+        const bool entry = c.entry;
+        answer("mall.signle", [entry](sfs::SFSObjectPtr& p) {
+            if (entry) {
+                p->putInt("id", 9);
+                p->putInt("price", 20);
+                p->putInt("unit", 1);
+            } else {
+                p->putUtfString("message", "未上架");
+            }
+        });
+        MallBuy* d = open(MallBuy::kKindProp, c.goods, 0, 0, 0);
+        eng::RefPtr<MallBuy> keep(d);
+        ASSERT_TRUE(roundTrip("mall.signle", ++asked));
+        driver.frame();
+        EXPECT_EQ(d->getChildByTag(MallBuy::kGuideTag) != nullptr, c.entry);
+        if (c.entry) {  // the guide stays to lead on to the purchase
+            d->removeFromParent();
+            continue;
+        }
+        ASSERT_TRUE(driver.tapWidget(d->cancelButton));
+        driver.advance(0.5);
+        EXPECT_FALSE(onStage(d));
+        EXPECT_TRUE(requests("mall.buy").empty());
+        EXPECT_EQ(user()->fresh_code, c.code);
+    }
+    // The close button too (the last answer names no entry).
+    user()->fresh_code = "ZBJD";
+    MallBuy* d = open(MallBuy::kKindProp, 1, 0, 0, 0);
+    eng::RefPtr<MallBuy> keep(d);
+    ASSERT_TRUE(roundTrip("mall.signle", ++asked));
+    ASSERT_TRUE(d->closeButton);
+    ASSERT_TRUE(driver.tapWidget(d->closeButton));
+    driver.advance(0.5);
+    EXPECT_FALSE(onStage(d));
+}
+
 } // namespace
