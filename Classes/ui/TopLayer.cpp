@@ -1,5 +1,7 @@
 #include "ui/TopLayer.h"
 
+#include <algorithm>
+
 #include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "login/CodeMaps.h"
@@ -106,7 +108,8 @@ void TopLayer::refreshLampLayer() {
     isLampIdle = false;
     lampStrip->setVisible(true);
 
-    const eng::VariantMap& message = queue.front();
+    lampShown = queue.front();
+    const eng::VariantMap& message = lampShown;
     eng::Color3B colour = kOrange;
     float stay = 6.f;
     if (eng::vfind(message, "type")) {
@@ -127,7 +130,11 @@ void TopLayer::refreshLampLayer() {
 
 void TopLayer::popFrontLmapMess() {
     auto& queue = MyListener::getInstance()->lampQueue;
-    if (!queue.empty()) queue.pop_front();
+    // Only the message shown here: one another overlay ended first, or a queue emptied and filled
+    // again on a reconnect, leaves at its front a broadcast nobody has seen.
+    auto shown = std::find(queue.begin(), queue.end(), lampShown);
+    if (shown != queue.end()) queue.erase(shown);
+    lampShown.clear();
     isLampIdle = true;
     lampStrip->setVisible(false);
     if (!queue.empty()) refreshLampLayer();

@@ -45,6 +45,9 @@ public:
     bool isStripRaised = false;
     int lineHeight = kLineHeight;
     int chatRefreshes = 0;  // times the chat lines were rewritten
+    // The broadcast this overlay's strip runs: the one its run's end takes from the queue, which
+    // another overlay or a refill may have changed meanwhile.
+    eng::VariantMap lampShown;
 
     // The chat line with tag 1 (top) to 4 (bottom).
     eng::ui::Text* chatLine(int tag) const;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/DataCacheManager.h"
 #include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/TextTable.h"
@@ -163,6 +164,47 @@ TEST_F(TopLayerTest, InterruptedBroadcastRunsAgainOnTheNextOverlay) {
     TopLayer* next = showOverlay();
     EXPECT_EQ(next->lampText->getString(), "long");
     EXPECT_EQ(next->lampText->getPositionX(), next->lampStrip->getContentSize().width);
+    EXPECT_EQ(MyListener::getInstance()->lampQueue.size(), 1u);
+}
+
+TEST_F(TopLayerTest, TwoOverlaysInASceneTransitionLoseNoBroadcast) {
+    showOverlay();
+    for (const char* m : {"a", "b"}) addLampMessage4Show(VariantMap{{"message", m}});
+    driver->advance(12.8);  // "a" almost through its 13 s
+    auto* scene = eng::Scene::create();
+    auto* next = TopLayer::create();
+    scene->addChild(next, kTopLayerTag, kTopLayerTag);
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, scene));
+    driver->frame();
+    EXPECT_EQ(next->lampText->getString(), "a");
+    // The old overlay ends its run of "a" while the scenes cross.
+    driver->advance(1.0);
+    ASSERT_EQ(eng::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_EQ(MyListener::getInstance()->lampQueue.size(), 1u);
+    // The new one ends its own run of "a" and goes on with "b".
+    driver->advance(12.2);
+    EXPECT_EQ(next->lampText->getString(), "b");
+    EXPECT_FALSE(next->isLampIdle);
+    EXPECT_EQ(MyListener::getInstance()->lampQueue.size(), 1u);
+    driver->advance(13.1);
+    EXPECT_TRUE(next->isLampIdle);
+    EXPECT_TRUE(MyListener::getInstance()->lampQueue.empty());
+}
+
+TEST_F(TopLayerTest, AQueueRefilledOnAReconnectKeepsItsNewBroadcasts) {
+    TopLayer* top = showOverlay();
+    addLampMessage4Show(VariantMap{{"message", "old"}});
+    driver->advance(5.0);
+    DataCacheManager::getInstance()->clearAllCache();
+    EXPECT_TRUE(MyListener::getInstance()->lampQueue.empty());
+    addLampMessage4Show(VariantMap{{"message", "new1"}});
+    addLampMessage4Show(VariantMap{{"message", "new2"}, {"type", 20}});
+    EXPECT_EQ(top->lampText->getString(), "old");  // its run goes on
+    driver->advance(8.1);
+    EXPECT_EQ(top->lampText->getString(), "new1");
+    EXPECT_EQ(MyListener::getInstance()->lampQueue.size(), 2u);
+    driver->advance(13.1);
+    EXPECT_EQ(top->lampText->getString(), "new2");
     EXPECT_EQ(MyListener::getInstance()->lampQueue.size(), 1u);
 }
 
