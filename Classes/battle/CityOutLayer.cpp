@@ -280,18 +280,20 @@ bool CityOutLayer::cityActionServerCallback(eng::VariantMap* reply) {
         eng::log("%s", g_formatString("city outside: \"%s\" for a unit not on the map ignored", {type}).c_str());
         return true;
     }
+    // A move waits for a unit that is no longer there: taps must work again.
+    const bool movingUnit = isMoving && (unit == selectedUnit || id == movingUnitId);
     if (type == "sub") {
         if (eng::vString(params, "action") != "to_battle") {
             if (HeroPtr hero = DataCacheManager::getInstance()->getHeroById(id)) {
                 hero->soilder_type = 0;
                 hero->soilder_num = 0;
                 hero->status = 10;
+                hero->map_point = 0;
                 hero->city_id = 0;
                 hero->mandated = false;
             }
         }
-        // A move waits for a unit that is no longer there: taps must work again.
-        if (isMoving && (unit == selectedUnit || id == movingUnitId)) endMoveMode();
+        if (movingUnit) endMoveMode();
         removeUnit(unit);
     } else if (type == "move") {
         int cell = 0;
@@ -309,6 +311,7 @@ bool CityOutLayer::cityActionServerCallback(eng::VariantMap* reply) {
             eng::log("city outside: short \"change\" record ignored");
             return true;
         }
+        if (movingUnit) endMoveMode();
         removeUnit(unit);
         addUnit(value);
     }

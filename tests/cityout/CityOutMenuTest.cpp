@@ -197,9 +197,16 @@ TEST_F(CityOutMenuTest, MoveButtonStartsMoveModeInWhichUnitsAreNotSelected) {
 }
 
 TEST_F(CityOutMenuTest, TheMovingUnitLeavingEndsMoveModeSoTapsWorkAgain) {
-    // Before and after the target was tapped: either way the unit is gone when "sub" arrives.
-    for (bool targetSent : {false, true}) {
-        SCOPED_TRACE(targetSent);
+    // Before and after the target was tapped: either way the unit is gone when the push arrives,
+    // whether it leaves or is replaced.
+    const struct {
+        bool targetSent;
+        const char* type;
+        const char* action;
+    } cases[] = {{false, "sub", "to_battle"}, {true, "sub", "to_battle"}, {false, "change", ""}, {true, "change", ""}};
+    for (const auto& c : cases) {
+        const bool targetSent = c.targetSent;
+        SCOPED_TRACE(std::string(c.type) + (targetSent ? ", target sent" : ", no target yet"));
         show(3, {rec(1, "Me", 312, 7) + "!" + rec(2, "Ann", 287)});
         waitingHero(1);
         tapUnit(1);
@@ -211,10 +218,16 @@ TEST_F(CityOutMenuTest, TheMovingUnitLeavingEndsMoveModeSoTapsWorkAgain) {
             ASSERT_TRUE(pumpUntil([&] { return requests("city.sw_move").size() == 1; }));
             ASSERT_EQ(out()->selectedUnit, nullptr);
         }
-        pushAction("sub", "1", "to_battle");
+        const bool change = std::string(c.type) == "change";
+        pushAction(c.type, change ? rec(1, "Me", 300, 7) : "1", c.action);
         EXPECT_FALSE(out()->isMoving);
         EXPECT_FALSE(out()->selectedMarker->isVisible());
-        EXPECT_EQ(out()->getUnitById(1), nullptr);
+        if (change) {
+            ASSERT_NE(out()->getUnitById(1), nullptr);
+            EXPECT_EQ(out()->getUnitById(1)->cell, 300);
+        } else {
+            EXPECT_EQ(out()->getUnitById(1), nullptr);
+        }
         tapUnit(2);
         EXPECT_EQ(out()->selectedUnit, out()->getUnitById(2));
         EXPECT_NE(out()->menuLayer, nullptr);
@@ -224,11 +237,18 @@ TEST_F(CityOutMenuTest, TheMovingUnitLeavingEndsMoveModeSoTapsWorkAgain) {
 }
 
 TEST_F(CityOutMenuTest, AnotherUnitLeavingKeepsMoveMode) {
-    show(3, {rec(1, "Me", 312, 7) + "!" + rec(2, "Ann", 287)});
+    show(3, {rec(1, "Me", 312, 7) + "!" + rec(2, "Ann", 287) + "!" + rec(3, "Bob", 290)});
     waitingHero(1);
     tapUnit(1);
     tapMenu(CityOutLayer::kMoveTag);
     pushAction("sub", "2");
+    EXPECT_TRUE(out()->isMoving);
+    EXPECT_EQ(out()->selectedUnit, out()->getUnitById(1));
+    pushAction("change", rec(3, "Bob", 291));
+    EXPECT_TRUE(out()->isMoving);
+    EXPECT_EQ(out()->selectedUnit, out()->getUnitById(1));
+    // A short record replaces nothing: the moving unit stays, and its move with it.
+    pushAction("change", "1,2,3");
     EXPECT_TRUE(out()->isMoving);
     EXPECT_EQ(out()->selectedUnit, out()->getUnitById(1));
 }

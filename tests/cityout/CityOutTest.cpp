@@ -270,6 +270,7 @@ TEST_F(CityOutTest, PushesKeepMapSelectionAndCacheInStep) {
         open(kForeign, 3, {rec(1, c.ownHero ? "Me" : "Ann", 26, c.ownHero ? 7 : 3, 200) + "!" + rec(2, "Bob", 26)});
         CityOutLayer* o = out();
         HeroPtr hero = c.ownHero ? ownHero(1) : nullptr;
+        if (hero) hero->map_point = 26;
         driver.tapAt(unitCentre(o->getUnitById(1)));
         ASSERT_EQ(o->selectedUnit, o->getUnitById(1));
         const std::string value = std::string(c.type) == "change" ? rec(1, "Me", 30, 7) : "1";
@@ -290,6 +291,7 @@ TEST_F(CityOutTest, PushesKeepMapSelectionAndCacheInStep) {
             EXPECT_EQ(hero->soilder_num, c.cacheCleared ? 0 : 300);
             EXPECT_EQ(hero->soilder_type, c.cacheCleared ? 0 : 2);
             EXPECT_EQ(hero->city_id, c.cacheCleared ? 0 : kForeign);
+            EXPECT_EQ(hero->map_point, c.cacheCleared ? 0 : 26);
             EXPECT_EQ(hero->mandated, !c.cacheCleared);
         }
     }
