@@ -125,7 +125,8 @@ void PvpBattle::showConsole() {
 
 bool PvpBattle::northFightStatusCallBack(eng::VariantMap* answer) {
     const eng::VariantMap* params = BaseLayer::replyParams(answer, "northfight.status");
-    if (!params) return false;
+    // A refusal names no team state: it opens nothing, as the world boss's does.
+    if (!params || BaseLayer::showReplyMessage(*params)) return false;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     switch (eng::vInt(*params, "in_team")) {
         case 0:

@@ -86,10 +86,11 @@ protected:
     }
     // The world-boss status reply with these values; kAbsent leaves "in_team" out.
     static constexpr int kAbsent = -1000;
-    void answerStatus(int inTeam, int isFighting) {
-        answer("bossfight.status", [inTeam, isFighting](sfs::SFSObjectPtr& p) {
+    void answerStatus(int inTeam, int isFighting, const char* message = nullptr) {
+        answer("bossfight.status", [inTeam, isFighting, message](sfs::SFSObjectPtr& p) {
             if (inTeam != kAbsent) p->putInt("in_team", inTeam);
             p->putInt("is_fighting", isFighting);
+            if (message) p->putUtfString("message", message);
         });
     }
     // Sends "bossfight.enter_battle" as the world-boss screens do; its reply reaches the battle
@@ -331,6 +332,7 @@ TEST_F(LiveBattleTest, WorldBossStatusOpensTheLobbyTheRoomOrSendsThePlayerAway) 
         int isFighting;
         int tag;             // the screen opened, 0 for none
         const char* popup;   // key of the pop-up, nullptr for none
+        const char* message = nullptr;  // the reply's "message", shown as it is in a self-closing pop-up
     } cases[] = {
         {0, 0, kBossFightTag, nullptr},
         {0, 1, kBossFightTag, nullptr},
@@ -340,12 +342,15 @@ TEST_F(LiveBattleTest, WorldBossStatusOpensTheLobbyTheRoomOrSendsThePlayerAway) 
         {2, 1, 0, "quit_other_fight_team"},
         {3, 0, 0, nullptr},
         {kAbsent, 1, kBossFightTag, nullptr},  // read as 0
+        {0, 0, 0, nullptr, "活动未开启"},
+        {1, 0, 0, nullptr, "活动未开启"},
+        {1, 1, kBossFightTeamTag, nullptr, ""},  // an empty message is none
     };
     int sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.inTeam) + "/" + std::to_string(c.isFighting));
         g_currentSelectedCity.setId(kCity);
-        answerStatus(c.inTeam, c.isFighting);
+        answerStatus(c.inTeam, c.isFighting, c.message);
         CityBattle* b = open(20);
         answered("bossfight.status", ++sent);
         // False in every case: the slot still holds the battle's handler, unless the screen it
@@ -357,8 +362,10 @@ TEST_F(LiveBattleTest, WorldBossStatusOpensTheLobbyTheRoomOrSendsThePlayerAway) 
             EXPECT_EQ(screen != nullptr, tag == c.tag) << tag;
             if (screen) EXPECT_EQ(screen->getLocalZOrder(), 107);
         }
-        EXPECT_EQ(lastPopupText(), c.popup ? g_getText(c.popup) : "");
+        const bool refused = c.message && *c.message;
+        EXPECT_EQ(lastPopupText(), refused ? c.message : c.popup ? g_getText(c.popup) : "");
         if (c.popup) EXPECT_FALSE(popups().back()->isAutoClose);
+        if (refused) EXPECT_TRUE(popups().back()->isAutoClose);
         if (c.inTeam == 2) {
             closePopup();
             auto* city = dynamic_cast<InnerCity2*>(scene()->getChildByTag(kInnerCityTag));

@@ -274,18 +274,35 @@ TEST_F(ReplayServerTest, NorthFightStatusOpensLobbyRoomOrLeavesForTheInnerCity) 
     auto north = std::make_shared<City>();
     north->id = PvpBattle::kNorthFightCity;
     DataCacheManager::getInstance()->cityMap[north->id] = north;
-    // A status without "in_team" reads it as 0.
-    for (const std::optional<int> inTeam : {std::optional<int>(0), std::optional<int>(1), std::optional<int>(2),
-                                            std::optional<int>()}) {
-        SCOPED_TRACE(inTeam ? std::to_string(*inTeam) : "missing");
-        server->onExtension("northfight.status", [this, inTeam](const ts::ExtensionCall&) {
+    const struct {
+        std::optional<int> inTeam;  // none: a status without "in_team", read as 0
+        const char* message;        // the reply's "message"; nullptr: none
+    } cases[] = {{0, nullptr}, {1, nullptr}, {2, nullptr}, {std::nullopt, nullptr},
+                 {0, "活动未开启"}, {2, "活动未开启"}, {1, ""}};
+    for (const auto& c : cases) {
+        const std::optional<int> inTeam = c.inTeam;
+        const char* message = c.message;
+        SCOPED_TRACE((inTeam ? std::to_string(*inTeam) : "missing") + " " + (message ? message : "-"));
+        server->onExtension("northfight.status", [this, inTeam, message](const ts::ExtensionCall&) {
             ++statusAsked;
             auto p = sfs::SFSObject::newInstance();
             if (inTeam) p->putInt("in_team", *inTeam);
+            if (message) p->putUtfString("message", message);
             return p;
         });
         run(50);
-        if (inTeam.value_or(0) == 0) {
+        if (message && *message) {
+            // Shown in a pop-up that closes by itself; nothing opens.
+            ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }));
+            EXPECT_EQ(popup()->label->getString(), message);
+            EXPECT_TRUE(popup()->isAutoClose);
+            driver.advanceFrames(5);
+            EXPECT_EQ(driver.scene()->getChildByTag(kNorthFightTag), nullptr);
+            EXPECT_EQ(driver.scene()->getChildByTag(kNorthFightTeamTag), nullptr);
+            EXPECT_EQ(driver.scene()->getChildByTag(102), nullptr);
+            driver.advance(2.5);
+            EXPECT_EQ(popup(), nullptr);
+        } else if (inTeam.value_or(0) == 0) {
             ASSERT_TRUE(pumpUntil([&] { return driver.scene()->getChildByTag(kNorthFightTag) != nullptr; }));
             EXPECT_NE(dynamic_cast<NorthFight*>(driver.scene()->getChildByTag(kNorthFightTag)), nullptr);
             EXPECT_EQ(driver.scene()->getChildByTag(kNorthFightTag)->getLocalZOrder(), 107);
@@ -304,7 +321,7 @@ TEST_F(ReplayServerTest, NorthFightStatusOpensLobbyRoomOrLeavesForTheInnerCity) 
             EXPECT_TRUE(g_currentSelectedCity.is(20020));
         }
     }
-    EXPECT_EQ(statusAsked.load(), 4);
+    EXPECT_EQ(statusAsked.load(), 7);
 }
 
 TEST_F(ReplayServerTest, ANorthFightReviewAsksForTheStatusOnlyAfterItsReplay) {
