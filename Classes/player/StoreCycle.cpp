@@ -419,10 +419,13 @@ bool StoreCycle::getEpCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (BaseLayer::showReplyMessage(*params)) return true;
     DataCacheManager* cache = DataCacheManager::getInstance();
-    if (EquipmentProductPtr piece = cache->createNewEquipmentProductByStr(eng::vString(*params, "epStr")))
-        cache->addToEquipmentProducts(piece);
-    else
-        eng::log("storage: the piece taken back could not be read");
+    EquipmentProductPtr piece = cache->createNewEquipmentProductByStr(eng::vString(*params, "epStr"));
+    if (!piece) {
+        // Dropped here it would be in neither the storage nor the bag: it stays in view.
+        eng::log("storage: the piece taken back could not be read, it stays in the storage");
+        return true;
+    }
+    cache->addToEquipmentProducts(piece);
     if (eng::ui::Button* cell = selectedCell.get()) eraseEpVvById(cell->getTag());
     refreshPageView();
     return true;

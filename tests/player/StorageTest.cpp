@@ -11,6 +11,7 @@
 #include "player/HeroCycle.h"
 #include "player/SettingTab.h"
 #include "player/StoreCycle.h"
+#include "platform/base/Log.h"
 #include "platform/engine/UserDefault.h"
 
 namespace player_test {
@@ -237,6 +238,30 @@ TEST_F(StorageTest, SelectionTakeBackAndUnbind) {
     EXPECT_EQ(requests("equipment_product.unbind")[0]->getInt("original_ep_id"), 70);
     EXPECT_EQ(owned->bind_state, 0);
     EXPECT_TRUE(s->records.empty());
+}
+
+TEST_F(StorageTest, ATakenBackPieceThatCannotBeReadStaysInTheStorage) {
+    StoreCycle* s = openStorage(storageReply(4, {stored(7, 1), stored(9, 2)}));
+    ASSERT_NE(s, nullptr);
+    const size_t bag = DataCacheManager::getInstance()->equipmentProductList.size();
+    size_t asked = 0;
+    // Each time the piece is still there to be asked for again.
+    for (const char* epStr : {"", "garbage", "500$2$40"}) {
+        SCOPED_TRACE(epStr);
+        ASSERT_TRUE(driver.tapWidget(cellOf(s, 1)));
+        ASSERT_TRUE(driver.tapWidget(s->takeButton));
+        answerWith("equipment_product.get_recycle_equipment", {{"epStr", Variant(epStr)}});
+        eng::LogCapture log;
+        confirm();
+        settle("equipment_product.get_recycle_equipment", ++asked);
+        EXPECT_TRUE(log.contains("could not be read"));
+        EXPECT_EQ(DataCacheManager::getInstance()->equipmentProductList.size(), bag);
+        EXPECT_TRUE(s->getEpVvById(9));
+        EXPECT_EQ(cellOf(s, 1)->getTag(), 9);
+        EXPECT_NE(cellOf(s, 1)->getChildByName("pieceName"), nullptr);
+        unblock();
+    }
+    EXPECT_EQ(requests("equipment_product.get_recycle_equipment")[2]->getInt("ep_id"), 9);
 }
 
 TEST_F(StorageTest, BuyingACellChargesTheFormulaAndAddsTheCell) {
