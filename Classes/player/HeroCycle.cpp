@@ -128,13 +128,14 @@ int HeroCycle::selectedHeroId() const {
 void HeroCycle::btnCallBackEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
     auto* button = dynamic_cast<eng::ui::Button*>(sender);
     if (type != eng::ui::TOUCH_EVENT_ENDED || !button) return;
-    if (button->getTag() == kTakeTag) {
+    // By the button itself: a box's tag is a hero template id, and any id may equal a button's tag.
+    if (button == takeButton) {
         if (!selectedBox.get()) return;
         g_addWarnBox(g_formatString(g_getText("get_hero_ask"), {selectedName()}), this,
                      callfuncN_selector(HeroCycle::getHeroAskCallBack), kTakeTag);
         return;
     }
-    if (button->getTag() == kUnbindTag) {
+    if (button == unbindButton) {
         if (!selectedBox.get()) return;
         g_addWarnBox(g_getText("sure_unbind_hero"), this, callfuncN_selector(HeroCycle::sureUnbindCallBack),
                      kUnbindTag);

@@ -434,6 +434,37 @@ TEST_F(HeroCycleTest, EntriesFillBoxesUnknownAndExtraLeftOut) {
     EXPECT_EQ(dynamic_cast<eng::ui::Text*>(box(h, 2)->getChildByTag(HeroCycle::kHeroIdTag))->getString(), "58");
 }
 
+TEST_F(HeroCycleTest, HeroesWhoseTemplateIdsEqualTheButtonsTagsAreBoxesLikeAnyOther) {
+    for (int id : {HeroCycle::kTakeTag, HeroCycle::kUnbindTag}) {
+        auto t = std::make_shared<Swordman>();
+        t->id = id;
+        t->name = "将" + std::to_string(id);
+        t->image = "male3";
+        t->comment = "说明" + std::to_string(id);
+        DataCacheManager::getInstance()->swordmanMap[id] = t;
+    }
+    HeroCycle* h = openHeroes({"0,0,10000,0,0,61,一区", "0,0,10001,0,0,62,二区"});
+    ASSERT_NE(h, nullptr);
+    unblock();
+    ASSERT_EQ(box(h, 0)->getTag(), 10000);
+    ASSERT_EQ(box(h, 1)->getTag(), 10001);
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(driver.tapWidget(box(h, i)));
+        EXPECT_EQ(warnBox(), nullptr) << "a box, not a button";
+        EXPECT_TRUE(box(h, i)->isSelected());
+        EXPECT_FALSE(box(h, 1 - i)->isSelected());
+        EXPECT_EQ(h->explainText->getString(), "说明" + std::to_string(10000 + i));
+    }
+    ASSERT_TRUE(driver.tapWidget(h->takeButton));
+    ASSERT_NE(warnBox(), nullptr);
+    EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("get_hero_ask"), {std::string("将10001")}));
+    answerWith("equipment_product.get_recycle_swordman", {{"message", Variant("武将已满")}});
+    confirm();
+    settle("equipment_product.get_recycle_swordman", 1);
+    EXPECT_EQ(requests("equipment_product.get_recycle_swordman")[0]->getInt("sc_id"), 62);
+}
+
 TEST_F(HeroCycleTest, SelectingMovesTheLookAndAnUnbindEndsOnTheStoragePage) {
     HeroCycle* h = openHeroes({"0,0,1,0,0,55,一区", "0,0,2,0,0,57,二区"});
     ASSERT_NE(h, nullptr);
