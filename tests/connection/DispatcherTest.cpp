@@ -544,6 +544,8 @@ TEST_F(DispatcherTest, ARepeatedStateKeepsEachListWhoseTextHoldsNoReadableRecord
             state->putUtfString(key, garbage);
             login(state);
             EXPECT_EQ(sizes(), held);
+            EXPECT_TRUE(cache->getHeroById(101));
+            EXPECT_TRUE(cache->getManorById(500));
         }
     }
     // Readable texts replace the lists, an empty one empties its list.
