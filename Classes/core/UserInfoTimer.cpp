@@ -29,7 +29,8 @@ void UserInfo::globalSchedule(float) {
     }
     if (scene) {
         if (auto* waiting = dynamic_cast<WaitingLayer*>(scene->getChildByTag(kWaitingLayerTag))) {
-            if (static_cast<long long>(g_serverTime_sec) - waiting->createdAt > 20) waiting->removeFromParent();
+            if (static_cast<long long>(g_serverTime_sec) - waiting->createdAt > WaitingLayer::kSweepSeconds)
+                waiting->removeFromParent();
         }
     }
     if (tickCount % 300 == 0) {

@@ -11,6 +11,7 @@
 #include "platform/engine/Director.h"
 #include "ui/PopupFunctions.h"
 #include "ui/ViewInfo.h"
+#include "ui/WaitingLayer.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ constexpr int kTypeProp = 10;
 constexpr int kTypeEquipment = 20;
 constexpr int kTypeResource = 30;
 constexpr float kPrizeWidth = 50.f;
-// The request channel sweeps a waiting overlay older than this.
-constexpr long long kSweepSeconds = 20;
 const eng::Color4B kIntroColour(250, 226, 182, 255);
 const eng::Color4B kQuantityColour(255, 0, 0, 255);
 
@@ -190,7 +189,7 @@ void LotteryTurn::enterState(State s) {
 void LotteryTurn::watchWaiting(float) {
     if (state_ != State::WAITING) return;
     // Any reply reaching the pending slot removes the overlay; only the sweep's 20 s end the wait.
-    if (static_cast<long long>(g_serverTime_sec) - playSentAt_ <= kSweepSeconds) return;
+    if (static_cast<long long>(g_serverTime_sec) - playSentAt_ <= WaitingLayer::kSweepSeconds) return;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (scene && scene->getChildByTag(kWaitingLayerTag)) return;
     eng::log("lottery: the play request went unanswered, back to idle");

@@ -11,6 +11,9 @@ public:
     ~WaitingLayer() override;
     bool init() override;
 
+    // The one-second timer sweeps an overlay older than this many server seconds.
+    static constexpr int kSweepSeconds = 20;
+
     // Server clock second at which the overlay was made.
     int createdAt = 0;
 
