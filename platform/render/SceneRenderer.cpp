@@ -383,6 +383,18 @@ void SceneRenderer::drawSubtree(DrawContext& dc, const Node* node, const Affine&
 }
 
 void SceneRenderer::renderInto(Image& target, const Node* root) {
+    Painter p(&target);
+    draw(p, root);
+}
+
+uint64_t SceneRenderer::fingerprint(const Node* root) {
+    uint64_t record = 14695981039346656037ull;
+    Painter p(&record, vp_.width, vp_.height);
+    draw(p, root);
+    return record;
+}
+
+void SceneRenderer::draw(Painter& p, const Node* root) {
     if (!root) return;
     DrawingFrame frame;
     std::vector<Item> items;
@@ -390,7 +402,6 @@ void SceneRenderer::renderInto(Image& target, const Node* root) {
     if (root->getParent()) parent = parent * toAffine(root->getParent()->getNodeToWorldTransform());
     collect(root, parent, nullptr, items, false);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; });
-    Painter p(&target);
     for (auto& it : items) {
         p.setClip(it.clip.get());
         DrawContext dc{p, it.xf, it.opacity, *this};
@@ -417,6 +428,16 @@ Image renderRunningScene() {
         return img;
     }
     return r.render(s);
+}
+
+uint64_t runningSceneFingerprint() {
+    Scene* s = Director::getInstance()->getRunningScene();
+    if (!s) return 0;
+    SceneRenderer r(Viewport::fromDirector());
+    const Viewport& vp = r.viewport();
+    uint64_t h = (static_cast<uint64_t>(vp.width) << 32) ^ static_cast<uint64_t>(vp.height);
+    if (auto* t = dynamic_cast<TransitionScene*>(s)) h = h * 31 + r.fingerprint(t->getInScene());
+    return h * 31 + r.fingerprint(s);
 }
 
 bool saveScreenshot(const std::string& path) {
