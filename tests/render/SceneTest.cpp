@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 #include "platform/base/FileUtils.h"
 #include "platform/engine/ClippingNode.h"
@@ -334,4 +336,67 @@ TEST_F(SceneTest, ParticlesAddTheirLightWhereTheyAreAndMoveWithTheirParent) {
     Image moved = draw();
     EXPECT_EQ(moved.pixel(50, 39), kBlack);
     EXPECT_NEAR(moved.pixel(80, 39).r, c.r, 2);
+}
+
+namespace {
+
+bool samePixels(const Image& a, const Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+} // namespace
+
+// The window paints a frame only when its fingerprint differs from the one on screen: every change that
+// shows must change it, and a change that does not show, or one undone, must not.
+TEST_F(SceneTest, TheFingerprintChangesWithWhatThePictureShowsAndOnlyWithThat) {
+    panel(scene_, Color4B(0, 0, 255, 255), 0, 0, 60, 40);
+    auto* front = panel(scene_, Color4B(255, 0, 0, 255), 20, 20, 30, 30, 1);
+    auto* hidden = panel(scene_, Color4B(0, 255, 0, 255), 50, 50, 20, 20);
+    hidden->setVisible(false);
+    auto* stencil = LayerColor::create(Color4B(0, 0, 0, 0), 20, 20);
+    stencil->setPosition(70, 10);
+    auto* clip = ClippingNode::create(stencil);
+    scene_->addChild(clip);
+    auto* clipped = panel(clip, Color4B(0, 255, 0, 255), 60, 0, 40, 40);
+    auto* label = Label::createWithSystemFont("12", "", 16, Size(40, 20), TextHAlignment::CENTER,
+                                              TextVAlignment::CENTER);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(0, 55);
+    scene_->addChild(label);
+
+    SceneRenderer r(small());
+    const uint64_t base = r.fingerprint(scene_);
+    const Image basePicture = draw();
+    EXPECT_EQ(r.fingerprint(scene_), base) << "the same scene, the same number";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+        bool shows;
+    };
+    const std::vector<Case> cases = {
+        {"a panel a point to the right", [&] { front->setPositionX(21); }, [&] { front->setPositionX(20); }, true},
+        {"its colour", [&] { front->setColor(Color3B(250, 0, 0)); }, [&] { front->setColor(Color3B(255, 0, 0)); },
+         true},
+        {"its opacity", [&] { front->setOpacity(200); }, [&] { front->setOpacity(255); }, true},
+        {"hidden", [&] { front->setVisible(false); }, [&] { front->setVisible(true); }, true},
+        {"the two panels' order", [&] { front->setLocalZOrder(-1); }, [&] { front->setLocalZOrder(1); }, true},
+        {"a label's text", [&] { label->setString("13"); }, [&] { label->setString("12"); }, true},
+        {"what a clip shows moved", [&] { clipped->setPositionX(75); }, [&] { clipped->setPositionX(60); }, true},
+        {"the clip's stencil moved", [&] { stencil->setPositionX(72); }, [&] { stencil->setPositionX(70); }, true},
+        {"a hidden panel's colour", [&] { hidden->setColor(Color3B(1, 2, 3)); },
+         [&] { hidden->setColor(Color3B(0, 255, 0)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(r.fingerprint(scene_) != base, c.shows);
+        EXPECT_EQ(!samePixels(draw(), basePicture), c.shows) << "the case shows what it says";
+        c.undo();
+        EXPECT_EQ(r.fingerprint(scene_), base);
+    }
 }

@@ -227,7 +227,7 @@ bool DevWebService::start(std::string* error) {
     });
     // The library would also share the port with another listener (SO_REUSEPORT), so a second service on
     // a taken port would answer half the requests: reusing the address of a closed one is all it may do.
-    server_->set_socket_options([](httplib::socket_t sock) {
+    server_->set_socket_options([](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
     });
