@@ -7,7 +7,8 @@
 // Then a second of the program's loop, frames paced at the frame interval, as CPU time of the whole
 // process per second (the CPU column; Time is the second): the window on a screen where nothing moves
 // (the world map at peace) and on the busy login screen with its fire, beside the headless device
-// making the same frames' pictures. "shown" counts the frames the window painted and presented.
+// making the same frames' pictures, and the window's loop on an empty scene. "shown" counts the frames
+// the window painted and presented in each second.
 // Run under a display: xvfb-run -a bench_app.
 #include <benchmark/benchmark.h>
 
@@ -96,8 +97,9 @@ BENCHMARK(BM_WindowPresentOnly)->Unit(benchmark::kMillisecond);
 // ---- a second of the loop ----
 
 void peacefulWorldMap(eng::TestDriver& driver) {
-    prepareShippedLand([](int i, int, City& city) {
-        city.owner_country = 1 + i % 6;
+    const int countries[] = {1, 3, 5, 6, 7, 8};
+    prepareShippedLand([&](int i, int, City& city) {
+        city.owner_country = countries[i % 6];
         city.war_flag = 0;
     });
     g_mapLastOffset = eng::Vec2::ZERO;
@@ -129,11 +131,13 @@ void oneSecond(Frame frame) {
     }
 }
 
-enum Screen { kStill = 0, kLogin = 1 };
+enum Screen { kStill = 0, kLogin = 1, kEmpty = 2 };
+const char* const kScreenNames[] = {"still world map", "login screen, fire", "empty scene"};
 
 void prepare(eng::TestDriver& driver, int screen) {
     if (screen == kStill) peacefulWorldMap(driver);
-    else loginScreen(driver);
+    else if (screen == kLogin) loginScreen(driver);
+    else driver.runScene(eng::Scene::create()); // the loop's own cost
 }
 
 void BM_HeadlessSecond(benchmark::State& state) {
@@ -146,7 +150,7 @@ void BM_HeadlessSecond(benchmark::State& state) {
             eng::render::Image picture = eng::render::renderRunningScene();
             benchmark::DoNotOptimize(picture.data());
         });
-    state.SetLabel(state.range(0) == kStill ? "still world map" : "login screen, fire");
+    state.SetLabel(kScreenNames[state.range(0)]);
 }
 
 void BM_WindowSecond(benchmark::State& state) {
@@ -156,18 +160,36 @@ void BM_WindowSecond(benchmark::State& state) {
     if (!window) return;
     eng::setDevice(window.get());
     eng::Director* d = eng::Director::getInstance();
+    for (int i = 0; i < 10; ++i) d->mainLoop(); // the first picture is on screen
     const uint64_t before = window->framesPresented();
     for (auto _ : state) oneSecond([d] { d->mainLoop(); });
     eng::setDevice(nullptr);
     state.counters["shown"] = benchmark::Counter(static_cast<double>(window->framesPresented() - before),
                                                  benchmark::Counter::kAvgIterations);
-    state.SetLabel(std::string(state.range(0) == kStill ? "still world map" : "login screen, fire") + ", " +
-                   window->rendererName());
+    state.SetLabel(std::string(kScreenNames[state.range(0)]) + ", " + window->rendererName());
 }
+
+// What a still frame costs the window beside what painting it would: the loop without a picture, the
+// fingerprint that tells the picture has not changed, and the picture itself.
+void BM_StillFrameParts(benchmark::State& state) {
+    eng::TestDriver driver;
+    peacefulWorldMap(driver);
+    eng::Director* d = eng::Director::getInstance();
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: d->mainLoop(); break;
+        case 1: benchmark::DoNotOptimize(eng::render::runningSceneFingerprint()); break;
+        default: benchmark::DoNotOptimize(eng::render::renderRunningScene().data()); break;
+        }
+    }
+    static const char* const kParts[] = {"loop", "fingerprint", "picture"};
+    state.SetLabel(kParts[state.range(0)]);
+}
+BENCHMARK(BM_StillFrameParts)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_HeadlessSecond)->Arg(kStill)->Arg(kLogin)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowSecond)->Arg(kStill)->Arg(kLogin)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()
+BENCHMARK(BM_WindowSecond)->Arg(kStill)->Arg(kLogin)->Arg(kEmpty)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -33,20 +33,28 @@ template <class Fn>
 struct Registry {
     std::vector<Entry<Fn>> entries;
     std::unordered_map<std::type_index, int> chosen; // dynamic type -> entry, -1 = none
+    // The same by the type's record, which hashes without reading its name: every node of every frame
+    // asks. (A type with two records, across libraries, is still found by name.)
+    std::unordered_map<const std::type_info*, int> byRecord;
 
     void add(std::type_index t, std::function<bool(const Node&)> isA, Fn fn) {
         for (auto& e : entries)
             if (e.type == t) {
                 e.fn = std::move(fn);
                 chosen.clear();
+                byRecord.clear();
                 return;
             }
         entries.push_back(Entry<Fn>{t, std::move(isA), std::move(fn)});
         chosen.clear();
+        byRecord.clear();
     }
     // The exact type's entry, else the latest registered type the node is one of (bases come first).
     const Fn* find(const Node& n) {
-        std::type_index t(typeid(n));
+        const std::type_info* record = &typeid(n);
+        auto known = byRecord.find(record);
+        if (known != byRecord.end()) return known->second < 0 ? nullptr : &entries[known->second].fn;
+        std::type_index t(*record);
         auto it = chosen.find(t);
         int idx = -1;
         if (it != chosen.end()) {
@@ -58,6 +66,7 @@ struct Registry {
                 if (entries[i].isA(n)) idx = i;
             chosen[t] = idx;
         }
+        byRecord[record] = idx;
         return idx < 0 ? nullptr : &entries[idx].fn;
     }
 };
