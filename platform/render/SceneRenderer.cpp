@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -145,7 +146,12 @@ struct CachedPicture {
     uintmax_t bytes = 0;
     std::unique_ptr<Image> image; // nullptr: unreadable (logged once)
     uint64_t checkedInFrame = 0;
+    std::chrono::steady_clock::time_point checkedAt{};
 };
+// A fingerprint is taken every frame of a window, most of them of a still screen: there a file is
+// looked at again only this often, so a picture written again shows within it.
+constexpr std::chrono::milliseconds kFingerprintFileCheck{500};
+bool fingerprinting = false;
 std::unordered_map<std::string, CachedPicture>& pictureCache() {
     static std::unordered_map<std::string, CachedPicture> cache;
     return cache;
@@ -157,13 +163,16 @@ const Image* SceneRenderer::picture(const std::string& name) {
     auto& cache = pictureCache();
     // A picture drawn many times in a frame (a flag on every city) has its file checked once.
     const uint64_t frame = DrawingFrame::current();
+    const auto now = std::chrono::steady_clock::now();
     if (frame) {
         auto seen = cache.find(name);
         if (seen != cache.end() && seen->second.checkedInFrame == frame) return seen->second.image.get();
+        if (seen != cache.end() && fingerprinting && now - seen->second.checkedAt < kFingerprintFileCheck)
+            return seen->second.image.get();
     }
     std::string full = FileUtils::getInstance()->fullPathForFilename(name);
     if (full.empty()) {
-        if (frame) cache[name] = CachedPicture{"", {}, 0, nullptr, frame};
+        if (frame) cache[name] = CachedPicture{"", {}, 0, nullptr, frame, now};
         return nullptr;
     }
     // Size and time in one look at the file.
@@ -178,9 +187,10 @@ const Image* SceneRenderer::picture(const std::string& name) {
     // A file written again (a downloaded picture, a new screenshot) is read again.
     if (it != cache.end() && it->second.fullPath == full && it->second.stamp == stamp && it->second.bytes == bytes) {
         it->second.checkedInFrame = frame;
+        it->second.checkedAt = now;
         return it->second.image.get();
     }
-    CachedPicture entry{full, stamp, bytes, std::make_unique<Image>(), frame};
+    CachedPicture entry{full, stamp, bytes, std::make_unique<Image>(), frame, now};
     std::string err;
     if (!loadPngFromMemory(FileUtils::getInstance()->getDataFromFile(full), entry.image.get(), &err)) {
         eng::log("render: picture %s cannot be read: %s", name.c_str(), err.c_str());
@@ -399,7 +409,9 @@ void SceneRenderer::renderInto(Image& target, const Node* root) {
 uint64_t SceneRenderer::fingerprint(const Node* root) {
     uint64_t record = 14695981039346656037ull;
     Painter p(&record, vp_.width, vp_.height);
+    fingerprinting = true;
     draw(p, root);
+    fingerprinting = false;
     return record;
 }
 

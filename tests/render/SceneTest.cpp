@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/base/FileUtils.h"
@@ -229,6 +230,25 @@ TEST_F(SceneTest, APictureWrittenAgainIsReadAgain) {
     Image again(4, 4, kBlue);
     again.setPixel(3, 3, kGreen); // other bytes, so the change shows even where file times are coarse
     ASSERT_TRUE(savePng(again, path));
+    EXPECT_EQ(draw().pixel(1, 78), kBlue);
+}
+
+TEST_F(SceneTest, APictureWrittenAgainChangesTheFingerprintSoonAfter) {
+    std::string path = driver_.writablePath() + "photo.png";
+    ASSERT_TRUE(savePng(Image(4, 4, kRed), path));
+    auto* s = Sprite::create(path);
+    s->setAnchorPoint(Vec2::ZERO);
+    scene_->addChild(s);
+    SceneRenderer r(small());
+    const uint64_t red = r.fingerprint(scene_);
+    Image again(4, 4, kBlue);
+    again.setPixel(3, 3, kGreen);
+    ASSERT_TRUE(savePng(again, path));
+    // A still window looks at its files less often than every frame, but it does look.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (r.fingerprint(scene_) == red && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(r.fingerprint(scene_), red);
     EXPECT_EQ(draw().pixel(1, 78), kBlue);
 }
 
