@@ -72,6 +72,10 @@ ClientSession::~ClientSession() {
     eng::setLogSink(nullptr);
 }
 
+void ClientSession::closeConnections() {
+    if (launched_) MyListener::getInstance()->resetForTests();
+}
+
 bool ClientSession::requestPush(const std::string& name, std::string* error) {
     if (options_.controlPort <= 0) return ScriptHost::requestPush(name, error);
     std::string reply;

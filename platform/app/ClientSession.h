@@ -67,6 +67,9 @@ public:
     void say(const std::string& line) override;
     bool requestPush(const std::string& name, std::string* error) override;
 
+    // Closes the game-server connection now (the display is gone and the process ends).
+    void closeConnections();
+
     // Runs frames until stopped or, with `seconds` >= 0, for that long on the session's clock.
     void runFor(double seconds);
 

@@ -31,7 +31,8 @@ void usage(FILE* to) {
                  "                    (default: until the script ends, or without one until stopped)\n"
                  "  --frame WxH       device frame in pixels (default 640x1136)\n"
                  "  --window          play in a desktop window: the left mouse button touches, Escape is the\n"
-                 "                    back key, the keyboard types into the open edit box, the wheel scrolls\n"
+                 "                    back key, the keyboard types into the open edit box (Return, Escape or a\n"
+                 "                    click elsewhere ends the edit), the wheel scrolls lists and turns pages\n"
                  "  --scale F         window pixels per frame pixel (default: as large as fits the desktop)\n"
                  "  --web URL         web service base address in place of the build's (\".../VeskManager/\")\n"
                  "  --website URL     operator's website in place of the build's\n"
@@ -51,6 +52,8 @@ void usage(FILE* to) {
 }
 
 void onStopSignal(int) { client::ClientSession::stopFlag().store(true); }
+
+bool windowClosed = false;
 
 bool parseFrame(const char* v, int* w, int* h) {
     char extra = 0;
@@ -176,12 +179,24 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vesk_client: %s\n", error.c_str());
             return 1;
         }
-        // Closing the window is the player ending the run: the same path as SIGTERM.
-        window->onClose = [] { client::ClientSession::stopFlag().store(true); };
+        // Closing the window (or another client destroying it) is the player ending the run: the same
+        // path as SIGTERM.
+        window->onClose = [] {
+            windowClosed = true;
+            client::ClientSession::stopFlag().store(true);
+        };
         eng::setDevice(window.get());
     }
 
     client::ClientSession session(options);
+    if (window) {
+        // Nothing can be drawn any more and the process ends when this returns: keep what matters.
+        window->onDisplayLost = [&session] {
+            eng::UserDefault::getInstance()->flush();
+            session.closeConnections();
+            session.say("the display connection was lost: window closed, settings kept");
+        };
+    }
     eng::ScriptRunner runner(session);
     runner.setBusyPath("#126"); // the waiting overlay takes every touch while a reply is awaited
     if (!scriptFile.empty()) {
@@ -220,6 +235,7 @@ int main(int argc, char** argv) {
         }
     } else {
         session.runFor(-1);
+        if (windowClosed) session.say("window closed");
         session.say(client::ClientSession::stopFlag().load() ? "stopped" : "run length reached");
     }
 

@@ -32,6 +32,9 @@ public:
     virtual void typeBackspace() = 0;
     // The return key: editing ends.
     virtual void typeReturn() = 0;
+    // The keyboard closed another way (a touch elsewhere, the back key): editing ends, without the return
+    // key's own event.
+    virtual void dismissKeyboard() { typeReturn(); }
     // The node that takes the typing; a target off the stage takes nothing.
     virtual Node* inputNode() = 0;
 

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -44,16 +45,39 @@ float Affine::averageScale() const { return std::sqrt(std::fabs(determinant()));
 
 // ---- Image ----
 
+namespace {
+uint64_t nextSerial() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// 64-bit FNV-1a, eight bytes a step where it can.
+constexpr uint64_t kFoldStart = 14695981039346656037ull;
+uint64_t foldBytes(uint64_t h, const void* bytes, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 1099511628211ull;
+    }
+    for (; n > 0; --n, ++p) h = (h ^ *p) * 1099511628211ull;
+    return h;
+}
+} // namespace
+
+void Image::touch() { serial_ = nextSerial(); }
+
 Image::Image(int width, int height, RGBA fillColour)
-    : w_(std::max(0, width)), h_(std::max(0, height)), px_(static_cast<size_t>(w_) * h_ * 4) {
+    : w_(std::max(0, width)), h_(std::max(0, height)), px_(static_cast<size_t>(w_) * h_ * 4), serial_(nextSerial()) {
     if (fillColour.a != 0) fill(fillColour); // zeros are there already
 }
 
 // pixman's view points into px_, so a copy gets its own view and a move takes the view with the memory.
-Image::Image(const Image& o) : w_(o.w_), h_(o.h_), px_(o.px_) {}
-Image::Image(Image&& o) noexcept : w_(o.w_), h_(o.h_), px_(std::move(o.px_)), pix_(o.pix_) {
+Image::Image(const Image& o) : w_(o.w_), h_(o.h_), px_(o.px_), serial_(nextSerial()) {}
+Image::Image(Image&& o) noexcept : w_(o.w_), h_(o.h_), px_(std::move(o.px_)), pix_(o.pix_), serial_(o.serial_) {
     o.pix_ = nullptr;
     o.w_ = o.h_ = 0;
+    o.serial_ = nextSerial();
 }
 Image& Image::operator=(const Image& o) {
     if (this != &o) *this = Image(o);
@@ -66,8 +90,10 @@ Image& Image::operator=(Image&& o) noexcept {
         h_ = o.h_;
         px_ = std::move(o.px_);
         pix_ = o.pix_;
+        serial_ = o.serial_;
         o.pix_ = nullptr;
         o.w_ = o.h_ = 0;
+        o.serial_ = nextSerial();
     }
     return *this;
 }
@@ -101,12 +127,14 @@ uint32_t premultipliedWord(RGBA c) {
 
 void Image::setPixel(int x, int y, RGBA c) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    touch();
     uint32_t word = premultipliedWord(c);
     std::memcpy(&px_[(static_cast<size_t>(y) * w_ + x) * 4], &word, 4);
 }
 
 void Image::fill(RGBA c) {
     if (px_.empty()) return;
+    touch();
     uint32_t word = premultipliedWord(c);
     uint32_t* p = reinterpret_cast<uint32_t*>(px_.data());
     std::fill(p, p + px_.size() / 4, word);
@@ -355,6 +383,16 @@ IntRect Mask::bounds() const {
     return bounds_;
 }
 
+uint64_t Mask::fingerprint() const {
+    uint64_t h = kFoldStart;
+    const int size[2] = {w_, h_};
+    h = foldBytes(h, size, sizeof size);
+    if (!isRegion()) return foldBytes(h, bytes_.data(), bytes_.size());
+    int n = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(region_.get()), &n);
+    return foldBytes(h, boxes, sizeof(pixman_box32_t) * static_cast<size_t>(std::max(0, n)));
+}
+
 const Region& Mask::region() const {
     if (isRegion()) return region_;
     if (!openKnown_) {
@@ -410,11 +448,26 @@ void composite(pixman_image_t* dst, pixman_op_t op, pixman_image_t* src, pixman_
 
 } // namespace
 
-Painter::Painter(Image* target) : image_(target) {}
+Painter::Painter(Image* target) : image_(target) {
+    if (image_) image_->touch();
+}
 Painter::Painter(Mask* target, float alphaThreshold) : mask_(target), threshold_(alphaThreshold) {}
+Painter::Painter(uint64_t* record, int width, int height) : record_(record), recordW_(width), recordH_(height) {}
 
-int Painter::width() const { return image_ ? image_->width() : mask_ ? mask_->width() : 0; }
-int Painter::height() const { return image_ ? image_->height() : mask_ ? mask_->height() : 0; }
+int Painter::width() const { return record_ ? recordW_ : image_ ? image_->width() : mask_ ? mask_->width() : 0; }
+int Painter::height() const { return record_ ? recordH_ : image_ ? image_->height() : mask_ ? mask_->height() : 0; }
+
+void Painter::fold(const void* bytes, size_t n) { *record_ = foldBytes(*record_, bytes, n); }
+
+void Painter::foldClip() {
+    // Clips live through a whole pass, so one is read once however many calls it holds.
+    if (clip_ && clip_ != clipFolded_) {
+        clipFolded_ = clip_;
+        clipPrint_ = clip_->fingerprint();
+    }
+    const uint64_t c[2] = {clip_ ? clipPrint_ : 0, static_cast<uint64_t>(blend_)};
+    fold(c, sizeof c);
+}
 
 bool Painter::deviceBox(const Affine& xf, float x, float y, float w, float h, IntRect* box) const {
     float xs[4], ys[4];
@@ -512,6 +565,13 @@ void Painter::plotMask(int x, int y, float a) {
 
 void Painter::fillRect(const Affine& xf, float x, float y, float w, float h, RGBA c, float opacity) {
     if (w <= 0.f || h <= 0.f) return;
+    if (record_) {
+        const float args[] = {1.f, xf.a, xf.b, xf.c, xf.d, xf.tx, xf.ty, x, y, w, h, opacity};
+        fold(args, sizeof args);
+        fold(&c, sizeof c);
+        foldClip();
+        return;
+    }
     Affine inv;
     if (!xf.invert(&inv)) return;
     IntRect box;
@@ -538,6 +598,17 @@ void Painter::strokeRect(const Affine& xf, float x, float y, float w, float h, f
 }
 
 void Painter::drawImage(const Affine& xf, const Image& img, IntRect src, RGBA tint, float opacity) {
+    if (record_) {
+        const float args[] = {2.f, xf.a, xf.b, xf.c, xf.d, xf.tx, xf.ty, opacity};
+        fold(args, sizeof args);
+        const uint64_t pic = img.serial();
+        fold(&pic, sizeof pic);
+        const int area[] = {img.width(), img.height(), src.x, src.y, src.w, src.h};
+        fold(area, sizeof area);
+        fold(&tint, sizeof tint);
+        foldClip();
+        return;
+    }
     // Keep the region inside the picture.
     int sx0 = std::max(0, src.x), sy0 = std::max(0, src.y);
     int sx1 = std::min(img.width(), src.x + src.w), sy1 = std::min(img.height(), src.y + src.h);

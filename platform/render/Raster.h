@@ -71,10 +71,21 @@ public:
     RGBA pixel(int x, int y) const;
     void setPixel(int x, int y, RGBA c);
     void fill(RGBA c);
-    uint8_t* data() { return px_.data(); }
+    uint8_t* data() {
+        touch();
+        return px_.data();
+    }
     const uint8_t* data() const { return px_.data(); }
     const uint8_t* row(int y) const { return px_.data() + static_cast<size_t>(y) * w_ * 4; }
-    uint8_t* row(int y) { return px_.data() + static_cast<size_t>(y) * w_ * 4; }
+    uint8_t* row(int y) {
+        touch();
+        return px_.data() + static_cast<size_t>(y) * w_ * 4;
+    }
+    // Names these pixels: a new number for every picture made and each time its pixels may have been
+    // changed (a move takes the number with the pixels). Equal numbers, equal pixels.
+    uint64_t serial() const { return serial_; }
+    // The pixels are about to change behind the picture's back (through pixman()).
+    void touch();
     // The pixels seen by pixman (sharing this picture's memory), made on first use and kept with the
     // picture; nullptr when empty.
     pixman_image_t* pixman() const;
@@ -83,6 +94,7 @@ private:
     int w_ = 0, h_ = 0;
     std::vector<uint8_t> px_;
     mutable pixman_image_t* pix_ = nullptr;
+    uint64_t serial_ = 0;
 };
 
 // A set of whole device pixels as rectangles.
@@ -134,6 +146,8 @@ public:
     bool isRegion() const { return bytes_.empty(); }
     // The open pixels as a region (kept until the mask changes).
     const Region& region() const;
+    // A number of the open pixels: equal masks give equal numbers.
+    uint64_t fingerprint() const;
 
 private:
     void toBytes();
@@ -158,6 +172,10 @@ public:
     // Stencil painting: with alphaThreshold >= 1 every pixel the shape covers opens the mask; below that only
     // pixels whose drawn alpha (0..1) is greater than the threshold do.
     Painter(Mask* target, float alphaThreshold);
+    // Records instead of painting: each call folds what it would draw (its arguments, the pictures' serials,
+    // the clip's open pixels, the blend) into *record, so the same calls give the same number and paint the
+    // same pixels. For a `width` x `height` picture.
+    Painter(uint64_t* record, int width, int height);
 
     void setClip(const Mask* clip) { clip_ = clip; }
     void setBlend(Blend b) { blend_ = b; }
@@ -187,7 +205,13 @@ private:
     Region coverage(const Affine& xf, const Affine& inv, float x, float y, float w, float h, IntRect box) const;
     // Stencil painting, one pixel at a time.
     void plotMask(int x, int y, float a);
+    void fold(const void* bytes, size_t n);
+    void foldClip();
 
+    uint64_t* record_ = nullptr;
+    int recordW_ = 0, recordH_ = 0;
+    const Mask* clipFolded_ = nullptr;
+    uint64_t clipPrint_ = 0;
     Image* image_ = nullptr;
     Mask* mask_ = nullptr;
     float threshold_ = 1.f;

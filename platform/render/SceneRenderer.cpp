@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -33,20 +34,28 @@ template <class Fn>
 struct Registry {
     std::vector<Entry<Fn>> entries;
     std::unordered_map<std::type_index, int> chosen; // dynamic type -> entry, -1 = none
+    // The same by the type's record, which hashes without reading its name: every node of every frame
+    // asks. (A type with two records, across libraries, is still found by name.)
+    std::unordered_map<const std::type_info*, int> byRecord;
 
     void add(std::type_index t, std::function<bool(const Node&)> isA, Fn fn) {
         for (auto& e : entries)
             if (e.type == t) {
                 e.fn = std::move(fn);
                 chosen.clear();
+                byRecord.clear();
                 return;
             }
         entries.push_back(Entry<Fn>{t, std::move(isA), std::move(fn)});
         chosen.clear();
+        byRecord.clear();
     }
     // The exact type's entry, else the latest registered type the node is one of (bases come first).
     const Fn* find(const Node& n) {
-        std::type_index t(typeid(n));
+        const std::type_info* record = &typeid(n);
+        auto known = byRecord.find(record);
+        if (known != byRecord.end()) return known->second < 0 ? nullptr : &entries[known->second].fn;
+        std::type_index t(*record);
         auto it = chosen.find(t);
         int idx = -1;
         if (it != chosen.end()) {
@@ -58,6 +67,7 @@ struct Registry {
                 if (entries[i].isA(n)) idx = i;
             chosen[t] = idx;
         }
+        byRecord[record] = idx;
         return idx < 0 ? nullptr : &entries[idx].fn;
     }
 };
@@ -136,7 +146,12 @@ struct CachedPicture {
     uintmax_t bytes = 0;
     std::unique_ptr<Image> image; // nullptr: unreadable (logged once)
     uint64_t checkedInFrame = 0;
+    std::chrono::steady_clock::time_point checkedAt{};
 };
+// A fingerprint is taken every frame of a window, most of them of a still screen: there a file is
+// looked at again only this often, so a picture written again shows within it.
+constexpr std::chrono::milliseconds kFingerprintFileCheck{500};
+bool fingerprinting = false;
 std::unordered_map<std::string, CachedPicture>& pictureCache() {
     static std::unordered_map<std::string, CachedPicture> cache;
     return cache;
@@ -148,13 +163,16 @@ const Image* SceneRenderer::picture(const std::string& name) {
     auto& cache = pictureCache();
     // A picture drawn many times in a frame (a flag on every city) has its file checked once.
     const uint64_t frame = DrawingFrame::current();
+    const auto now = std::chrono::steady_clock::now();
     if (frame) {
         auto seen = cache.find(name);
         if (seen != cache.end() && seen->second.checkedInFrame == frame) return seen->second.image.get();
+        if (seen != cache.end() && fingerprinting && now - seen->second.checkedAt < kFingerprintFileCheck)
+            return seen->second.image.get();
     }
     std::string full = FileUtils::getInstance()->fullPathForFilename(name);
     if (full.empty()) {
-        if (frame) cache[name] = CachedPicture{"", {}, 0, nullptr, frame};
+        if (frame) cache[name] = CachedPicture{"", {}, 0, nullptr, frame, now};
         return nullptr;
     }
     // Size and time in one look at the file.
@@ -169,9 +187,10 @@ const Image* SceneRenderer::picture(const std::string& name) {
     // A file written again (a downloaded picture, a new screenshot) is read again.
     if (it != cache.end() && it->second.fullPath == full && it->second.stamp == stamp && it->second.bytes == bytes) {
         it->second.checkedInFrame = frame;
+        it->second.checkedAt = now;
         return it->second.image.get();
     }
-    CachedPicture entry{full, stamp, bytes, std::make_unique<Image>(), frame};
+    CachedPicture entry{full, stamp, bytes, std::make_unique<Image>(), frame, now};
     std::string err;
     if (!loadPngFromMemory(FileUtils::getInstance()->getDataFromFile(full), entry.image.get(), &err)) {
         eng::log("render: picture %s cannot be read: %s", name.c_str(), err.c_str());
@@ -383,6 +402,20 @@ void SceneRenderer::drawSubtree(DrawContext& dc, const Node* node, const Affine&
 }
 
 void SceneRenderer::renderInto(Image& target, const Node* root) {
+    Painter p(&target);
+    draw(p, root);
+}
+
+uint64_t SceneRenderer::fingerprint(const Node* root) {
+    uint64_t record = 14695981039346656037ull;
+    Painter p(&record, vp_.width, vp_.height);
+    fingerprinting = true;
+    draw(p, root);
+    fingerprinting = false;
+    return record;
+}
+
+void SceneRenderer::draw(Painter& p, const Node* root) {
     if (!root) return;
     DrawingFrame frame;
     std::vector<Item> items;
@@ -390,7 +423,6 @@ void SceneRenderer::renderInto(Image& target, const Node* root) {
     if (root->getParent()) parent = parent * toAffine(root->getParent()->getNodeToWorldTransform());
     collect(root, parent, nullptr, items, false);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; });
-    Painter p(&target);
     for (auto& it : items) {
         p.setClip(it.clip.get());
         DrawContext dc{p, it.xf, it.opacity, *this};
@@ -417,6 +449,16 @@ Image renderRunningScene() {
         return img;
     }
     return r.render(s);
+}
+
+uint64_t runningSceneFingerprint() {
+    Scene* s = Director::getInstance()->getRunningScene();
+    if (!s) return 0;
+    SceneRenderer r(Viewport::fromDirector());
+    const Viewport& vp = r.viewport();
+    uint64_t h = (static_cast<uint64_t>(vp.width) << 32) ^ static_cast<uint64_t>(vp.height);
+    if (auto* t = dynamic_cast<TransitionScene*>(s)) h = h * 31 + r.fingerprint(t->getInScene());
+    return h * 31 + r.fingerprint(s);
 }
 
 bool saveScreenshot(const std::string& path) {

@@ -79,6 +79,10 @@ public:
     Image render(const Node* root);
     // Draws into `target` without clearing.
     void renderInto(Image& target, const Node* root);
+    // What render(root) would paint, as a number, without painting: the same number, the same picture
+    // (another picture gives another number, but for a hash's chance). Costs the walk and the drawers'
+    // own work only.
+    uint64_t fingerprint(const Node* root);
 
     // ---- helpers for drawers ----
     // A picture file by name (search paths) or full path; nullptr when missing or unreadable (one log line).
@@ -109,6 +113,7 @@ public:
 
 private:
     struct Item;
+    void draw(Painter& p, const Node* root);
     void collect(const Node* node, const Affine& parentToDevice, const std::shared_ptr<Mask>& clip,
                  std::vector<Item>& items, bool stencil);
     Viewport vp_;
@@ -122,6 +127,8 @@ RGBA toRGBA(const Color3B& c, uint8_t a = 255);
 
 // The running scene at the frame size; an empty picture when no scene runs.
 Image renderRunningScene();
+// The fingerprint of what renderRunningScene() would give now; 0 when no scene runs.
+uint64_t runningSceneFingerprint();
 // Renders the running scene at the frame size into a PNG. A relative path goes into the writable folder.
 // False (with a log line) when no scene runs or the file cannot be written.
 bool saveScreenshot(const std::string& path);

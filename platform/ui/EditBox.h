@@ -114,6 +114,7 @@ public:
     void typeText(const std::string& utf8) override { insertText(utf8); }
     void typeBackspace() override { deleteBackward(); }
     void typeReturn() override { closeKeyboard(true); }
+    void dismissKeyboard() override { closeKeyboard(false); }
     Node* inputNode() override { return this; }
     // The text a keyboard of this box's mode would let through, cut to what still fits.
     std::string filterTyped(const std::string& typed, size_t alreadyThere) const;

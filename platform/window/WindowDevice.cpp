@@ -15,6 +15,7 @@
 #include "platform/engine/AudioOutput.h"
 #include "platform/engine/Platform.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/window/DisplayWatch.h"
 #include "platform/window/MixerAudio.h"
 #include "platform/window/WindowInput.h"
 
@@ -78,6 +79,9 @@ std::unique_ptr<WindowDevice> WindowDevice::open(int width, int height, float sc
     if (!d->window_) return fail(std::string("cannot open the window: ") + SDL_GetError());
     d->renderer_ = SDL_CreateRenderer(d->window_, -1, 0);
     if (!d->renderer_) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    watchDisplay(d->window_, [dev = d.get()] {
+        if (dev->onDisplayLost) dev->onDisplayLost();
+    });
     SDL_StartTextInput();
     d->input_ = std::make_unique<WindowInput>(scale);
     d->input_->onClose = [dev = d.get()] {
@@ -107,6 +111,10 @@ WindowDevice::~WindowDevice() {
 }
 
 void WindowDevice::beginFrame() {
+    if (windowDestroyed() && !closeReported_) {
+        closeReported_ = true;
+        if (onClose) onClose();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) show();
@@ -115,21 +123,37 @@ void WindowDevice::beginFrame() {
     input_->step();
     auto* engine = SimpleAudioEngine::getInstance();
     audio_->followVolumes(engine->getBackgroundMusicVolume(), engine->getEffectsVolume());
-    // Browsers started for the player end on their own; collect them.
+    // Openers started for the player end on their own; collect them, and say when one found no browser.
     browsers_.erase(std::remove_if(browsers_.begin(), browsers_.end(),
-                                   [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
+                                   [](const std::pair<pid_t, std::string>& b) {
+                                       int status = 0;
+                                       pid_t done = waitpid(b.first, &status, WNOHANG);
+                                       if (done == 0) return false;
+                                       if (done == b.first && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                                           eng::log("openURL: xdg-open could not open %s (open it by hand)",
+                                                    b.second.c_str());
+                                       return true;
+                                   }),
                     browsers_.end());
 }
 
-void WindowDevice::endFrame() { present(render::renderRunningScene()); }
+void WindowDevice::endFrame() {
+    if (windowDestroyed()) return;
+    const uint64_t print = render::runningSceneFingerprint();
+    if (shown_ && print == shownPrint_) return; // that picture is on screen already
+    if (present(render::renderRunningScene())) {
+        shown_ = true;
+        shownPrint_ = print;
+    }
+}
 
 std::string WindowDevice::rendererName() const {
     SDL_RendererInfo info;
     return renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
 }
 
-void WindowDevice::present(const render::Image& picture) {
-    if (picture.empty()) return;
+bool WindowDevice::present(const render::Image& picture) {
+    if (picture.empty()) return false;
     if (!texture_ || textureW_ != picture.width() || textureH_ != picture.height()) {
         if (texture_) SDL_DestroyTexture(texture_);
         // The renderer's pictures are native 32-bit ARGB words, as pixman composites them.
@@ -137,7 +161,7 @@ void WindowDevice::present(const render::Image& picture) {
                                      picture.height());
         if (!texture_) {
             eng::log("window: cannot make the frame texture: %s", SDL_GetError());
-            return;
+            return false;
         }
         textureW_ = picture.width();
         textureH_ = picture.height();
@@ -145,10 +169,12 @@ void WindowDevice::present(const render::Image& picture) {
     // The picture is opaque, so its premultiplied pixels are the colours shown.
     SDL_UpdateTexture(texture_, nullptr, picture.data(), picture.width() * 4);
     show();
+    ++presented_;
+    return true;
 }
 
 void WindowDevice::show() {
-    if (!texture_) return;
+    if (!texture_ || windowDestroyed()) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -165,10 +191,10 @@ bool WindowDevice::openURL(const std::string& url) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        eng::log("openURL: cannot start xdg-open: %s", std::strerror(rc));
+        eng::log("openURL: cannot start xdg-open (%s); open %s by hand", std::strerror(rc), url.c_str());
         return false;
     }
-    browsers_.push_back(pid);
+    browsers_.emplace_back(pid, url);
     return true;
 }
 

@@ -2,12 +2,16 @@
 // The device as a desktop window (SDL2): each frame is the scene renderer's picture shown through a
 // streaming texture, the window's input becomes the engine's touches and keys (WindowInput), the
 // audio engine sounds through SDL2_mixer (MixerAudio), and addresses go to the desktop's browser.
-// Minimized or hidden the application is in the background; shown again, in the foreground.
+// Minimized or hidden the application is in the background; shown again, in the foreground. A frame
+// whose picture would be the one on screen is neither painted nor uploaded nor presented: a still
+// screen costs the scene's walk only. The window destroyed by another client is the window closed.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Device.h"
@@ -43,13 +47,17 @@ public:
     bool isWindowed() const override { return true; }
 
     // Uploads a frame picture into the window's texture and shows it (endFrame does so with the
-    // renderer's picture of the running scene).
-    void present(const render::Image& picture);
+    // renderer's picture of the running scene when it differs from the one shown); false when it cannot.
+    bool present(const render::Image& picture);
+    // Frames whose picture was painted and shown, of all frames ended.
+    uint64_t framesPresented() const { return presented_; }
     float scale() const { return scale_; }
     // The SDL renderer drawing the window ("opengl", "software", ...).
     std::string rendererName() const;
-    // The window's close button.
+    // The window's close button, or the window destroyed.
     std::function<void()> onClose;
+    // The display connection broke: the last thing to do, as the process ends right after (status 0).
+    std::function<void()> onDisplayLost;
 
 private:
     WindowDevice() = default;
@@ -62,7 +70,12 @@ private:
     float scale_ = 1.f;
     std::unique_ptr<WindowInput> input_;
     std::unique_ptr<MixerAudio> audio_;
-    std::vector<pid_t> browsers_;
+    // Programs started to open an address, with the address.
+    std::vector<std::pair<pid_t, std::string>> browsers_;
+    bool shown_ = false;
+    uint64_t shownPrint_ = 0;
+    uint64_t presented_ = 0;
+    bool closeReported_ = false;
 };
 
 } // namespace window

@@ -1,9 +1,12 @@
 #include "platform/window/WindowInput.h"
 
+#include <algorithm>
+
 #include "platform/engine/Device.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/ui/ExtScrollView.h"
+#include "platform/ui/PageView.h"
 #include "platform/ui/ScrollView.h"
 
 namespace eng {
@@ -18,26 +21,28 @@ Vec2 windowToDesign(const render::Viewport& vp, float scale, float wx, float wy)
 
 namespace {
 
-bool isScrollable(const Node* n) {
-    return dynamic_cast<const ui::ScrollView*>(n) || dynamic_cast<const ext::ScrollView*>(n);
+bool isWheelTarget(const Node* n) {
+    return dynamic_cast<const ui::ScrollView*>(n) || dynamic_cast<const ext::ScrollView*>(n) ||
+           dynamic_cast<const ui::PageView*>(n);
 }
 
-bool findScrollable(const Node* n, const Vec2& p) {
-    if (!n->isVisible()) return false;
-    if (isScrollable(n) && n->hitTest(p)) {
+// Children after their parent and later siblings after earlier ones: the last hit is the front-most.
+void findWheelTarget(Node* n, const Vec2& p, Node** found) {
+    if (!n->isVisible()) return;
+    if (isWheelTarget(n) && n->hitTest(p)) {
         auto* w = dynamic_cast<const ui::Widget*>(n);
-        if (!w || w->isClippingParentContainsPoint(p)) return true;
+        if (!w || w->isClippingParentContainsPoint(p)) *found = n;
     }
-    for (const Node* c : n->getChildren())
-        if (findScrollable(c, p)) return true;
-    return false;
+    for (Node* c : n->getChildren()) findWheelTarget(c, p, found);
 }
 
 } // namespace
 
-bool scrollableAt(const Vec2& designPoint) {
-    const Scene* s = Director::getInstance()->getRunningScene();
-    return s && findScrollable(s, designPoint);
+Node* wheelTargetAt(const Vec2& designPoint) {
+    Scene* s = Director::getInstance()->getRunningScene();
+    Node* found = nullptr;
+    if (s) findWheelTarget(s, designPoint, &found);
+    return found;
 }
 
 Vec2 WindowInput::toDesign(float wx, float wy) const {
@@ -48,6 +53,14 @@ void WindowInput::endFinger() {
     if (!mouseDown_) return;
     mouseDown_ = false;
     EventDispatcher::getInstance()->handleTouchEnded(kMouseTouch, lastMouse_);
+}
+
+bool WindowInput::endTyping() {
+    TextInputTarget* t = textInputTarget();
+    if (!t) return false;
+    if (!t->inputNode()->isRunning()) return false;
+    t->dismissKeyboard();
+    return true;
 }
 
 void WindowInput::handle(const SDL_Event& e) {
@@ -78,6 +91,9 @@ void WindowInput::handle(const SDL_Event& e) {
         if (e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
         mouseDown_ = true;
         lastMouse_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        // A press beside the open box closes its keyboard before the press reaches what it lands on, so a
+        // button there sees what was typed.
+        if (TextInputTarget* t = textInputTarget(); t && !t->inputNode()->hitTest(lastMouse_)) endTyping();
         dispatcher->handleTouchBegan(kMouseTouch, lastMouse_);
         break;
     case SDL_MOUSEMOTION:
@@ -94,7 +110,9 @@ void WindowInput::handle(const SDL_Event& e) {
     case SDL_KEYDOWN: {
         const SDL_Keycode key = e.key.keysym.sym;
         if (key == SDLK_ESCAPE) {
-            if (!e.key.repeat) dispatcher->handleKey(EventKeyboard::KeyCode::KEY_BACK, true);
+            if (e.key.repeat) break;
+            escapeEndedEdit_ = endTyping();
+            if (!escapeEndedEdit_) dispatcher->handleKey(EventKeyboard::KeyCode::KEY_BACK, true);
             break;
         }
         TextInputTarget* t = textInputTarget();
@@ -104,7 +122,9 @@ void WindowInput::handle(const SDL_Event& e) {
         break;
     }
     case SDL_KEYUP:
-        if (e.key.keysym.sym == SDLK_ESCAPE) dispatcher->handleKey(EventKeyboard::KeyCode::KEY_BACK, false);
+        if (e.key.keysym.sym != SDLK_ESCAPE) break;
+        if (escapeEndedEdit_) escapeEndedEdit_ = false;
+        else dispatcher->handleKey(EventKeyboard::KeyCode::KEY_BACK, false);
         break;
     case SDL_TEXTINPUT: {
         TextInputTarget* t = textInputTarget();
@@ -127,7 +147,17 @@ void WindowInput::wheel(const SDL_MouseWheelEvent& w) {
         return;
     }
     Vec2 at = toDesign(static_cast<float>(w.mouseX), static_cast<float>(w.mouseY));
-    if (!scrollableAt(at)) return;
+    Node* target = wheelTargetAt(at);
+    if (!target) return;
+    if (auto* pages = dynamic_cast<ui::PageView*>(target)) {
+        // Down or right is the next page, a page a notch.
+        const int flip = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        const int notches = flip * (w.y != 0 ? -w.y : w.x);
+        const ssize_t last = pages->getPageCount() - 1;
+        const ssize_t to = std::max<ssize_t>(0, std::min<ssize_t>(last, pages->getCurPageIndex() + notches));
+        if (last >= 0 && to != pages->getCurPageIndex()) pages->scrollToPage(to);
+        return;
+    }
     wheeling_ = true;
     wheelAt_ = at;
     wheelTo_ = at + delta;

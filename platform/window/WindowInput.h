@@ -6,7 +6,13 @@
 // pointer; a release outside the window still ends the touch there, and so does the window losing the
 // focus with the button down. Other buttons do nothing. Escape is the back key. Typed text (SDL's text
 // input, so an input method can compose), Backspace and Return go to the edit box or text field that
-// has the keyboard open. The wheel over a scroll or list view drags it (finger id 1), a few frames long.
+// has the keyboard open. As a device's keyboard closes when the player touches elsewhere or presses
+// back, a press outside the open box or Escape while typing ends the edit (the press then goes on as
+// a touch; that Escape is not the back key).
+//
+// The wheel acts on the front-most page view, scroll view or list view under the pointer: a page view
+// turns a page a notch (no touch at all, so no cell under the pointer is pressed or chosen); a scroll or
+// list view is dragged (finger id 1) a few frames long.
 #include <SDL.h>
 
 #include <functional>
@@ -21,8 +27,9 @@ namespace window {
 // origin bottom-left): the window shows the frame picture `vp` scaled by `scale`.
 Vec2 windowToDesign(const render::Viewport& vp, float scale, float wx, float wy);
 
-// True when a shown scroll or list view of the running scene lies under `designPoint`.
-bool scrollableAt(const Vec2& designPoint);
+// The front-most shown page view, scroll view or list view of the running scene under `designPoint`;
+// null when there is none.
+Node* wheelTargetAt(const Vec2& designPoint);
 
 class WindowInput {
 public:
@@ -47,6 +54,8 @@ private:
     Vec2 toDesign(float wx, float wy) const;
     void wheel(const SDL_MouseWheelEvent& w);
     void endFinger();
+    // Ends the edit of the open box or text field; false when none is open.
+    bool endTyping();
 
     float scale_;
     bool mouseDown_ = false;
@@ -55,6 +64,8 @@ private:
     bool wheeling_ = false;
     Vec2 wheelAt_, wheelTo_;
     int wheelFramesLeft_ = 0;
+    // The Escape that ended an edit: its release is not the back key's either.
+    bool escapeEndedEdit_ = false;
 };
 
 } // namespace window

@@ -285,3 +285,27 @@ TEST(DevWebAddress, BaseAddressesOfTheBuildSettings) {
     form.clear();
     EXPECT_FALSE(devserver::parseForm("a=%2", form));
 }
+
+TEST_F(DevWeb, APortInUseIsRefusedWithTheReasonAndTheServiceThereKeepsAnswering) {
+    // Taken by this fixture's service, and by a plain listener that is not an HTTP server.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor plain(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    const int plainPort = plain.local_endpoint().port();
+    for (int taken : {web->port(), plainPort}) {
+        SCOPED_TRACE(taken);
+        WebConfig cfg;
+        cfg.port = taken;
+        cfg.dataFile = std::string(VESK_SOURCE_DIR) + "/Resources/devserver/web.json";
+        cfg.out = [](const std::string&) {};
+        DevWebService second(cfg);
+        std::string error;
+        EXPECT_FALSE(second.start(&error));
+        EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(taken) + ": Address already in use");
+    }
+    // Every request still reaches the first service.
+    for (int i = 0; i < 6; ++i) {
+        auto r = post("/VeskManager/interface/serverList!showServerList?plat=internal");
+        ASSERT_TRUE(r);
+        EXPECT_NE(r->body.find("\"port\":19933"), std::string::npos) << r->body;
+    }
+}

@@ -18,12 +18,14 @@ namespace {
 // One of the server programs as a child, its stdout read through a pipe.
 class Child {
 public:
-    explicit Child(std::vector<std::string> args) {
+    // With `withErrors` its stderr comes through the same pipe.
+    explicit Child(std::vector<std::string> args, bool withErrors = false) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(fds[1], STDOUT_FILENO);
+            if (withErrors) dup2(fds[1], STDERR_FILENO);
             close(fds[0]);
             close(fds[1]);
             std::vector<char*> argv;
@@ -114,5 +116,46 @@ TEST(DevPrograms, BothListenOnAFreePortAnswerAndStopCleanlyOnTheirSignals) {
         EXPECT_EQ(web.readLine(), "web service stopped");
         EXPECT_EQ(game.stop(sig), 0);
         EXPECT_EQ(game.readLine(), "game server stopped");
+    }
+}
+
+TEST(DevPrograms, EachRefusesAPortInUseWithAClearMessageAndTheOneThereGoesOn) {
+    const std::string resources = std::string(VESK_SOURCE_DIR) + "/Resources";
+    Child game({VESK_DEVGAME, "--port", "0", "--control-port", "0", "--resources", resources});
+    int gamePort = 0;
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = game.readLine(); // the game server's port and the control port's
+        if (line.rfind("game server on ", 0) == 0) gamePort = portOf(line);
+    }
+    ASSERT_GT(gamePort, 0);
+    Child web({VESK_DEVWEB, "--port", "0", "--resources", resources, "--game-port", std::to_string(gamePort)});
+    const int webPort = portOf(web.readLine());
+    ASSERT_GT(webPort, 0);
+
+    struct Case {
+        std::vector<std::string> command;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{VESK_DEVWEB, "--port", std::to_string(webPort), "--resources", resources},
+         "vesk_devweb: cannot listen on 127.0.0.1:" + std::to_string(webPort) + ": Address already in use"},
+        {{VESK_DEVGAME, "--port", std::to_string(gamePort), "--control-port", "0", "--resources", resources},
+         "cannot listen on 127.0.0.1:" + std::to_string(gamePort)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        Child second(c.command, true);
+        std::string said, line;
+        while (!(line = second.readLine()).empty()) said += line + "\n";
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        EXPECT_EQ(second.stop(SIGTERM), 1);
+    }
+    // The first web service still answers every request.
+    httplib::Client client("127.0.0.1", webPort);
+    for (int i = 0; i < 4; ++i) {
+        auto r = client.Post("/VeskManager/interface/serverList!showServerList?plat=internal", "",
+                             "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        EXPECT_NE(r->body.find("\"port\":" + std::to_string(gamePort)), std::string::npos) << r->body;
     }
 }

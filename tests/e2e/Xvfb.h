@@ -40,7 +40,12 @@ public:
         // The server writes its display number once it takes connections.
         if (server_->waitForOutput("\n", 20000ms)) display_ = ":" + server_->out.substr(0, server_->out.find('\n'));
     }
-    ~Xvfb() { server_->wait(SIGTERM, 5000ms); }
+    ~Xvfb() { stop(); }
+    // Ends the display server: its clients lose their connection.
+    void stop() {
+        if (!stopped_) server_->wait(SIGTERM, 5000ms);
+        stopped_ = true;
+    }
     bool up() const { return display_.size() > 1; }
     // ":N"
     const std::string& display() const { return display_; }
@@ -79,6 +84,7 @@ public:
 private:
     std::unique_ptr<ChildProcess> server_;
     std::string display_;
+    bool stopped_ = false;
 };
 
 } // namespace e2e

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/base/FileUtils.h"
 #include "platform/engine/ClippingNode.h"
@@ -230,6 +233,25 @@ TEST_F(SceneTest, APictureWrittenAgainIsReadAgain) {
     EXPECT_EQ(draw().pixel(1, 78), kBlue);
 }
 
+TEST_F(SceneTest, APictureWrittenAgainChangesTheFingerprintSoonAfter) {
+    std::string path = driver_.writablePath() + "photo.png";
+    ASSERT_TRUE(savePng(Image(4, 4, kRed), path));
+    auto* s = Sprite::create(path);
+    s->setAnchorPoint(Vec2::ZERO);
+    scene_->addChild(s);
+    SceneRenderer r(small());
+    const uint64_t red = r.fingerprint(scene_);
+    Image again(4, 4, kBlue);
+    again.setPixel(3, 3, kGreen);
+    ASSERT_TRUE(savePng(again, path));
+    // A still window looks at its files less often than every frame, but it does look.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (r.fingerprint(scene_) == red && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(r.fingerprint(scene_), red);
+    EXPECT_EQ(draw().pixel(1, 78), kBlue);
+}
+
 // A node kind of the game's own, drawn by a drawer the game registers.
 class Marker : public Node {
 public:
@@ -334,4 +356,67 @@ TEST_F(SceneTest, ParticlesAddTheirLightWhereTheyAreAndMoveWithTheirParent) {
     Image moved = draw();
     EXPECT_EQ(moved.pixel(50, 39), kBlack);
     EXPECT_NEAR(moved.pixel(80, 39).r, c.r, 2);
+}
+
+namespace {
+
+bool samePixels(const Image& a, const Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+} // namespace
+
+// The window paints a frame only when its fingerprint differs from the one on screen: every change that
+// shows must change it, and a change that does not show, or one undone, must not.
+TEST_F(SceneTest, TheFingerprintChangesWithWhatThePictureShowsAndOnlyWithThat) {
+    panel(scene_, Color4B(0, 0, 255, 255), 0, 0, 60, 40);
+    auto* front = panel(scene_, Color4B(255, 0, 0, 255), 20, 20, 30, 30, 1);
+    auto* hidden = panel(scene_, Color4B(0, 255, 0, 255), 50, 50, 20, 20);
+    hidden->setVisible(false);
+    auto* stencil = LayerColor::create(Color4B(0, 0, 0, 0), 20, 20);
+    stencil->setPosition(70, 10);
+    auto* clip = ClippingNode::create(stencil);
+    scene_->addChild(clip);
+    auto* clipped = panel(clip, Color4B(0, 255, 0, 255), 60, 0, 40, 40);
+    auto* label = Label::createWithSystemFont("12", "", 16, Size(40, 20), TextHAlignment::CENTER,
+                                              TextVAlignment::CENTER);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(0, 55);
+    scene_->addChild(label);
+
+    SceneRenderer r(small());
+    const uint64_t base = r.fingerprint(scene_);
+    const Image basePicture = draw();
+    EXPECT_EQ(r.fingerprint(scene_), base) << "the same scene, the same number";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+        bool shows;
+    };
+    const std::vector<Case> cases = {
+        {"a panel a point to the right", [&] { front->setPositionX(21); }, [&] { front->setPositionX(20); }, true},
+        {"its colour", [&] { front->setColor(Color3B(250, 0, 0)); }, [&] { front->setColor(Color3B(255, 0, 0)); },
+         true},
+        {"its opacity", [&] { front->setOpacity(200); }, [&] { front->setOpacity(255); }, true},
+        {"hidden", [&] { front->setVisible(false); }, [&] { front->setVisible(true); }, true},
+        {"the two panels' order", [&] { front->setLocalZOrder(-1); }, [&] { front->setLocalZOrder(1); }, true},
+        {"a label's text", [&] { label->setString("13"); }, [&] { label->setString("12"); }, true},
+        {"what a clip shows moved", [&] { clipped->setPositionX(75); }, [&] { clipped->setPositionX(60); }, true},
+        {"the clip's stencil moved", [&] { stencil->setPositionX(72); }, [&] { stencil->setPositionX(70); }, true},
+        {"a hidden panel's colour", [&] { hidden->setColor(Color3B(1, 2, 3)); },
+         [&] { hidden->setColor(Color3B(0, 255, 0)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(r.fingerprint(scene_) != base, c.shows);
+        EXPECT_EQ(!samePixels(draw(), basePicture), c.shows) << "the case shows what it says";
+        c.undo();
+        EXPECT_EQ(r.fingerprint(scene_), base);
+    }
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UI.h"
+#include "platform/ui/PageView.h"
 #include "platform/ui/UiTestDriver.h"
 #include "platform/window/WindowDevice.h"
 #include "platform/window/WindowInput.h"
@@ -56,13 +57,14 @@ SDL_Event windowEvent(Uint8 what) {
     return e;
 }
 
-SDL_Event wheel(int x, int y, int notchesY) {
+SDL_Event wheel(int x, int y, int notchesY, int notchesX = 0, bool flipped = false) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = notchesY;
+    e.wheel.x = notchesX;
     e.wheel.mouseX = x;
     e.wheel.mouseY = y;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
     return e;
 }
 
@@ -206,8 +208,13 @@ TEST_F(WindowInputTest, EscapeIsTheBackKey) {
 
 class Delegate : public eng::ui::EditBoxDelegate {
 public:
+    void editBoxEditingDidEnd(eng::ui::EditBox* box) override {
+        ++ends;
+        endedWith = box->getText();
+    }
     void editBoxReturn(eng::ui::EditBox*) override { ++returns; }
-    int returns = 0;
+    int ends = 0, returns = 0;
+    std::string endedWith;
 };
 
 TEST_F(WindowInputTest, TypingGoesToTheBoxWithTheKeyboardOpen) {
@@ -302,6 +309,139 @@ TEST_F(WindowInputTest, TheWheelOverAListScrollsItAsADragWouldAndNothingElse) {
     input.handle(button(SDL_MOUSEBUTTONUP, 250, 600));
     EXPECT_EQ(record.kinds(), (std::vector<std::string>{"began", "ended"}));
     EXPECT_NEAR(list->getInnerContainerPosition().y - top.y, WindowInput::kWheelStep, 1e-3);
+}
+
+// A page view of three pages, each a button as large as the page (a cell that would be chosen), in front
+// of a list covering the same place (the world map behind the bag, say).
+struct PagesOverAList {
+    explicit PagesOverAList(eng::Scene* scene) {
+        list = eng::ui::ListView::create();
+        list->setContentSize(eng::Size(400, 400));
+        list->setPosition(Vec2(100, 300)); // design y 300..700, window rows 436..836
+        for (int i = 0; i < 10; ++i) {
+            auto* row = eng::ui::Layout::create();
+            row->setContentSize(eng::Size(400, 100));
+            list->pushBackCustomItem(row);
+        }
+        scene->addChild(list);
+        pages = eng::ui::PageView::create();
+        pages->setContentSize(eng::Size(300, 300));
+        pages->setPosition(Vec2(150, 350)); // window x 150..450, rows 486..786
+        for (int i = 0; i < 3; ++i) {
+            auto* page = eng::ui::Layout::create();
+            auto* cell = eng::ui::Button::create();
+            cell->ignoreContentAdaptWithSize(false);
+            cell->setContentSize(eng::Size(300, 300));
+            cell->setPosition(Vec2(150, 150));
+            cell->addTouchEventListener([this](eng::Ref*, eng::ui::TouchEventType t) {
+                if (t == eng::ui::TOUCH_EVENT_ENDED) ++cellTaps;
+            });
+            page->addChild(cell);
+            pages->addPage(page);
+        }
+        scene->addChild(pages, 10);
+    }
+    eng::ui::ListView* list;
+    eng::ui::PageView* pages;
+    int cellTaps = 0;
+};
+
+TEST_F(WindowInputTest, TheWheelOverAPageViewTurnsItsPagesAndTouchesNothing) {
+    struct Case {
+        const char* name;
+        int from;
+        std::vector<SDL_Event> wheels;
+        int page;
+    };
+    const std::vector<Case> cases = {
+        {"down a notch: the next page", 0, {wheel(300, 600, -1)}, 1},
+        {"up a notch: the previous page", 2, {wheel(300, 600, 1)}, 1},
+        {"right a notch: the next page", 1, {wheel(300, 600, 0, 1)}, 2},
+        {"left a notch: the previous page", 1, {wheel(300, 600, 0, -1)}, 0},
+        {"a flipped wheel up: the next page", 0, {wheel(300, 600, 1, 0, true)}, 1},
+        {"two notches at once: two pages", 0, {wheel(300, 600, -2)}, 2},
+        {"up on the first page: stays", 0, {wheel(300, 600, 3)}, 0},
+        {"down past the last page: the last", 1, {wheel(300, 600, -5)}, 2},
+        {"beside the page view, over the list: no page turned", 0, {wheel(120, 600, -1)}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        PagesOverAList screen(scene);
+        screen.pages->setCurPageIndex(c.from);
+        driver.frame();
+        int turned = 0;
+        screen.pages->addEventListener([&](eng::Ref*, eng::ui::PageViewEventType) { ++turned; });
+        TouchRecord record;
+        WindowInput input(1.f);
+        for (const auto& e : c.wheels) input.handle(e);
+        for (int i = 0; i < 40; ++i) {
+            input.step();
+            driver.frame();
+        }
+        EXPECT_EQ(screen.pages->getCurPageIndex(), c.page);
+        EXPECT_EQ(turned, c.page != c.from ? 1 : 0);
+        EXPECT_EQ(screen.cellTaps, 0);
+        // Over the page view the wheel makes no touch at all; the list beside it is dragged as before.
+        const bool overPages = c.wheels.front().wheel.mouseX >= 150;
+        EXPECT_EQ(record.entries.empty(), overPages);
+    }
+}
+
+TEST_F(WindowInputTest, AClickBesideTheOpenBoxOrEscapeEndsTheEditAsTheKeyboardClosing) {
+    auto* box = eng::ui::EditBox::create(eng::Size(300, 50), "");
+    box->setPosition(Vec2(320, 568)); // window x 170..470, rows 543..593
+    Delegate delegate;
+    box->setDelegate(&delegate);
+    scene->addChild(box);
+    // A button below the box books what the box holds when it is pressed.
+    auto* book = eng::ui::Button::create();
+    book->ignoreContentAdaptWithSize(false);
+    book->setContentSize(eng::Size(200, 60));
+    book->setPosition(Vec2(320, 200)); // rows 906..966
+    std::vector<std::string> booked;
+    book->addTouchEventListener([&](eng::Ref*, eng::ui::TouchEventType t) {
+        if (t == eng::ui::TOUCH_EVENT_BEGAN) booked.push_back(delegate.endedWith);
+    });
+    scene->addChild(book);
+    std::vector<std::pair<eng::EventKeyboard::KeyCode, bool>> keys;
+    auto* listener = eng::EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](eng::EventKeyboard::KeyCode k, eng::Event*) { keys.emplace_back(k, true); };
+    listener->onKeyReleased = [&](eng::EventKeyboard::KeyCode k, eng::Event*) { keys.emplace_back(k, false); };
+    eng::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(listener, 1);
+    WindowInput input(1.f);
+    auto click = [&](int x, int y) {
+        input.handle(button(SDL_MOUSEBUTTONDOWN, x, y));
+        input.handle(button(SDL_MOUSEBUTTONUP, x, y));
+    };
+
+    click(320, 568);
+    ASSERT_TRUE(box->isEditing());
+    input.handle(text("250"));
+    click(200, 580); // inside the box: still typing
+    EXPECT_TRUE(box->isEditing());
+    EXPECT_EQ(delegate.ends, 0);
+    click(320, 936); // the button: the edit ends first, and the button then sees it ended
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(delegate.ends, 1);
+    EXPECT_EQ(delegate.returns, 0);
+    EXPECT_EQ(booked, (std::vector<std::string>{"250"}));
+
+    // Escape while typing ends the edit and is no back key; the next Escape is.
+    using K = eng::EventKeyboard::KeyCode;
+    click(320, 568);
+    input.handle(text("7"));
+    input.handle(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    input.handle(key(SDL_KEYUP, SDLK_ESCAPE));
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(delegate.ends, 2);
+    EXPECT_EQ(delegate.endedWith, "2507");
+    EXPECT_TRUE(keys.empty());
+    input.handle(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    input.handle(key(SDL_KEYUP, SDLK_ESCAPE));
+    EXPECT_EQ(keys, (std::vector<std::pair<K, bool>>{{K::KEY_BACK, true}, {K::KEY_BACK, false}}));
+    EXPECT_EQ(delegate.returns, 0);
+    eng::EventDispatcher::getInstance()->removeEventListener(listener);
 }
 
 TEST_F(WindowInputTest, TheWindowsButtonsReachTheApplication) {

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/base/Log.h"
 #include "tools/devserver/PlainJson.h"
@@ -20,6 +21,23 @@
 namespace devserver {
 
 namespace {
+
+// Why 127.0.0.1:port cannot be listened on, as the system says it ("Address already in use").
+std::string whyNotListening(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return std::strerror(errno);
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string why = "the port cannot be bound";
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) why = std::strerror(errno);
+    else if (::listen(fd, 1) != 0) why = std::strerror(errno);
+    ::close(fd);
+    return why;
+}
 
 std::string printJson(cJSON* j) {
     char* s = cJSON_PrintUnformatted(j);
@@ -207,6 +225,12 @@ bool DevWebService::start(std::string* error) {
         res.status = 500;
         res.set_content(resReply(1, "internal error"), "application/json");
     });
+    // The library would also share the port with another listener (SO_REUSEPORT), so a second service on
+    // a taken port would answer half the requests: reusing the address of a closed one is all it may do.
+    server_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+    });
     if (cfg_.port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) {
@@ -215,7 +239,7 @@ bool DevWebService::start(std::string* error) {
         }
     } else {
         if (!server_->bind_to_port("127.0.0.1", cfg_.port)) {
-            if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(cfg_.port);
+            if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(cfg_.port) + ": " + whyNotListening(cfg_.port);
             return false;
         }
         port_ = cfg_.port;
