@@ -551,6 +551,65 @@ TEST_F(DevGame, ACaseChoosesAgainByAnotherParameter) {
     EXPECT_TRUE(request(c, "user_trade.list", p)->getObject("params")->containsKey("message"));
 }
 
+// What an answer confirms stays for the rest of the run and picks the later answers; a new run
+// starts from nothing again.
+TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
+    writeFile(dir / "replies" / "compete.challenge.json",
+              R"({"$reply": {"res": 0}, "$world": {"arena_won": 1, "arena_used": 1}})");
+    writeFile(dir / "replies" / "compete.buy.json", R"({"$reply": {"res": 0}, "$world": {"arena_used": -2}})");
+    writeFile(dir / "replies" / "compete.status.json",
+              R"({"$by_world": "arena_won",
+                  "$cases": {"0": {"wins": 12}, "1": {"wins": 13}},
+                  "$default": {"$by_world": "arena_used", "$cases": {"0": {"wins": 14, "left": 5}},
+                               "$default": {"wins": 14, "left": 4}}})");
+    writeFile(dir / "replies" / "army_group.change.json", R"({"$reply": {}, "$world": {"leader": "member_id"}})");
+    writeFile(dir / "replies" / "army_group.memberlist.json",
+              R"({"$by_world": "leader", "$cases": {"7": {"leader": "七"}}, "$default": {"leader": "老将"}})");
+    const struct {
+        const char* cmd;   // the action, or empty for none
+        int member;        // its member_id, 0 for none
+        const char* later; // the later request
+        const char* key;
+        const char* want;  // its answer (integers as digits)
+    } steps[] = {
+        {"", 0, "compete.status", "wins", "12"},
+        {"compete.challenge", 0, "compete.status", "wins", "13"},
+        {"compete.challenge", 0, "compete.status", "wins", "14"},
+        {"", 0, "compete.status", "left", "4"},           // two fights used two attempts
+        {"compete.buy", 0, "compete.status", "left", "5"}, // and bought ones give them back
+        {"", 0, "army_group.memberlist", "leader", "老将"},
+        {"army_group.change", 0, "army_group.memberlist", "leader", "老将"}, // no member named
+        {"army_group.change", 7, "army_group.memberlist", "leader", "七"},
+        {"army_group.change", 8, "army_group.memberlist", "leader", "老将"}, // a member without a case
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        game.reset();
+        {
+            std::lock_guard<std::mutex> lk(mu);
+            out.clear();
+        }
+        startServer();
+        Client& c = connect();
+        login(c, "player@example.com,secret12");
+        for (const auto& k : steps) {
+            if (*k.cmd) {
+                auto p = SFSObject::newInstance();
+                if (k.member) p->putInt("member_id", k.member);
+                EXPECT_EQ(cmdOf(request(c, k.cmd, p)), k.cmd);
+            }
+            auto r = request(c, k.later);
+            ASSERT_EQ(cmdOf(r), k.later) << k.cmd;
+            auto params = r->getObject("params");
+            const std::string got = params->getType(k.key) == SFSDataType::UTF_STRING ? params->getUtfString(k.key)
+                                                                                         : std::to_string(params->getInt(k.key));
+            EXPECT_EQ(got, k.want) << k.cmd << " then " << k.later << "." << k.key;
+            if (run == 1) break; // the first answer of a new run is the generated world's again
+        }
+        EXPECT_TRUE(printedContains("world: arena_won = ") == (run == 0));
+    }
+}
+
 TEST_F(DevGame, PushesFollowTheReplyInOrderEachAfterItsDelay) {
     writeFile(dir / "replies" / "city.sw_move.json",
               R"({"$reply": {"ok": 1}, "$pushes": [{"cmd": "city.action", "params": {"step": 1}},
@@ -770,6 +829,12 @@ TEST_F(DevGame, MalformedReplyFilesGetAnErrorReplyAndALogLineNamingTheFile) {
         {"by.not_text", R"({"$by": 3, "$cases": {}})"},
         {"by.no_match", R"({"$by": "kind", "$cases": {"1": {}}})"},
         {"by.extra_key", R"({"$by": "kind", "$cases": {}, "$default": {}, "x": 1})"},
+        {"world.not_object", R"({"$reply": {}, "$world": [1]})"},
+        {"world.fraction", R"({"$reply": {}, "$world": {"won": 1.5}})"},
+        {"world.empty_param", R"({"$reply": {}, "$world": {"leader": ""}})"},
+        {"by_world.not_text", R"({"$by_world": 3, "$cases": {}})"},
+        {"by_world.and_by", R"({"$by": "kind", "$by_world": "won", "$cases": {}})"},
+        {"by_world.no_match", R"({"$by_world": "won", "$cases": {"1": {}}})"},
     };
     for (const auto& f : files) writeFile(dir / "replies" / (std::string(f.name) + ".json"), f.text);
     startServer();

@@ -17,6 +17,7 @@ BY_ID = [
     ("user_swordman.ep_info", "ep_id"),
     ("mail_content", "mail_id"),
     ("activity.detail", "id"),
+    ("user_swordman.capture_info", "id"),
 ]
 
 
@@ -91,9 +92,25 @@ class RepliesById(unittest.TestCase):
                 self.assertEqual([m["name"] for m in first], ["{role_name}"])
                 self.assertLessEqual({h.split(",")[0] for h in first[0]["hero"].split("|")}, heroes)
 
+    def test_a_captives_window_and_the_capture_log_agree_with_its_row(self):
+        windows = load("user_swordman.capture_info")["$cases"]
+        log = [e for page in load("user_swordman.capture_rec")["$cases"].values() for e in page["array"]]
+        for cmd, key in (("user_swordman.captured_list", "captured_array"), ("user_swordman.capture_list", "capture_array")):
+            for page in load(cmd)["$cases"].values():
+                for row in page[key]:
+                    with self.subTest(captive=row["name"]):
+                        w = windows[str(row["id"])]
+                        self.assertEqual((w["name"], w["image"], w["capture_time"], w["escape_time"], w["belong"],
+                                          w["capturername"]),
+                                         (row["name"], row["image"], row["capture_time"], row["escape_time"],
+                                          row["owner"], row["capturername"]))
+                        told = [e for e in log if row["name"] in e["log"]]
+                        self.assertEqual([e["operate_time"] for e in told], [row["capture_time"]])
+                        self.assertIn(row["capturername"] + "俘虏了" + row["owner"], told[0]["log"])
+
     def test_unknown_ids_are_refused(self):
         for cmd in ("game_user.get_info_by_name", "user_swordman.base_info", "compete.opp_details",
-                    "user_swordman.ep_info", "user_trade.buy"):
+                    "user_swordman.ep_info", "user_trade.buy", "user_swordman.capture_info"):
             with self.subTest(cmd=cmd):
                 self.assertIn("message", load(cmd).get("$default") or {}, "%s answers an unknown id" % cmd)
 

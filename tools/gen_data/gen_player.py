@@ -557,6 +557,50 @@ def add_person_cards(p, cat):
         "$default": {"message": "查无此人"}}
 
 
+def add_captives(p, cat):
+    """The player's heroes held captive by others, the captives the player holds, the capture log
+    and each captive's rescue or visit window, from one list: a window shows its row's captive, and
+    the log tells of each capture at its row's time."""
+    held_by_others = [  # (id, name, head, capturer, hours ago, gold, silver, loyalty)
+        (7001, "关云长", "male1", "曹孟德", 1, 20, 2000, 60), (7002, "张翼德", "male2", "孙仲谋", 2, 18, 1800, 55),
+        (7003, "赵子龙", "male3", "曹孟德", 3, 16, 1600, 70), (7004, "马孟起", "male4", "孙仲谋", 4, 14, 1400, 50),
+        (7005, "黄汉升", "male5", "曹孟德", 5, 12, 1200, 65), (7006, "魏文长", "female1", "孙仲谋", 6, 10, 1000, 40)]
+    held = [  # (id, name, head, owner, hours ago, gold, silver, loyalty)
+        (7011, "张文远", "male2", "刘景升", 1.5, 10, 1000, 45), (7012, "徐公明", "male3", "袁本初", 2.5, 12, 1200, 50),
+        (7013, "许仲康", "male4", "刘景升", 3.5, 14, 1400, 35), (7014, "于文则", "male5", "袁本初", 4.5, 16, 1600, 60),
+        (7015, "乐文谦", "female1", "刘景升", 5.5, 18, 1800, 30), (7016, "李曼成", "male1", "袁本初", 6.5, 20, 2000, 55)]
+    name = "{role_name}"
+
+    def row(c, owner, capturer):
+        ago = int(c[4] * 3600)
+        return {"id": c[0], "name": c[1], "image": c[2], "owner": owner, "capturername": capturer,
+                "capture_time": now(-ago), "escape_time": now(2 * ago)}
+
+    def pages(key, rows, per_page):
+        total = (len(rows) + per_page - 1) // per_page
+        return {"$by": "page_no",
+                "$cases": {str(n + 1): {key: rows[n * per_page:(n + 1) * per_page], "total_page": total}
+                           for n in range(total)},
+                "$default": {key: [], "total_page": total}}
+
+    theirs = [row(c, name, c[3]) for c in held_by_others]
+    ours = [row(c, c[3], name) for c in held]
+    p.replies["user_swordman.captured_list"] = pages("captured_array", theirs, 5)
+    p.replies["user_swordman.capture_list"] = pages("capture_array", ours, 5)
+    info = {}
+    for c, r in zip(held_by_others + held, theirs + ours):
+        mine = c in held_by_others
+        info[str(c[0])] = {"id": c[0], "need_gold": c[5], "need_silver": c[6], "loyal": c[7], "image": c[2],
+                           "name": c[1], "belong": r["owner"], "user_id": "{role_id}" if mine else 9700 + c[0] % 100,
+                           "capture_time": r["capture_time"], "escape_time": r["escape_time"],
+                           "capturername": r["capturername"]}
+    p.replies["user_swordman.capture_info"] = {"$by": "id", "$cases": info, "$default": {"message": "该武将已不在俘虏营中"}}
+    log = sorted([(c[4], "%s俘虏了%s的武将%s。" % (c[3], name, c[1])) for c in held_by_others] +
+                 [(c[4], "%s俘虏了%s的武将%s。" % (name, c[3], c[1])) for c in held])
+    p.replies["user_swordman.capture_rec"] = pages(
+        "array", [{"log": text, "operate_time": now(-int(ago * 3600))} for ago, text in log], 6)
+
+
 def add_army_window(p, cat):
     """The player commands its army group: the group's figures, members, applicants and the replies of
     every management action; founding and joining answer as for a player who left the group."""
@@ -955,7 +999,7 @@ BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_ba
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
           add_training_start_and_exchange, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces,
-          add_team_rooms]
+          add_team_rooms, add_captives]
 
 
 # ---------------------------------------------------------------------------------------------
