@@ -565,6 +565,8 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
     writeFile(dir / "replies" / "army_group.change.json", R"({"$reply": {}, "$world": {"leader": "member_id"}})");
     writeFile(dir / "replies" / "army_group.memberlist.json",
               R"({"$by_world": "leader", "$cases": {"7": {"leader": "七"}}, "$default": {"leader": "老将"}})");
+    writeFile(dir / "replies" / "army_group.info.json",
+              R"({"leader": "{world_leader}", "wins": "{world_arena_won+12}", "line": "胜 {world_arena_won} 场"})");
     const struct {
         const char* cmd;   // the action, or empty for none
         int member;        // its member_id, 0 for none
@@ -573,13 +575,17 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
         const char* want;  // its answer (integers as digits)
     } steps[] = {
         {"", 0, "compete.status", "wins", "12"},
+        {"", 0, "army_group.info", "leader", "0"},
         {"compete.challenge", 0, "compete.status", "wins", "13"},
+        {"", 0, "army_group.info", "wins", "13"},
+        {"", 0, "army_group.info", "line", "胜 1 场"},
         {"compete.challenge", 0, "compete.status", "wins", "14"},
         {"", 0, "compete.status", "left", "4"},           // two fights used two attempts
         {"compete.buy", 0, "compete.status", "left", "5"}, // and bought ones give them back
         {"", 0, "army_group.memberlist", "leader", "老将"},
         {"army_group.change", 0, "army_group.memberlist", "leader", "老将"}, // no member named
         {"army_group.change", 7, "army_group.memberlist", "leader", "七"},
+        {"", 0, "army_group.info", "leader", "7"},
         {"army_group.change", 8, "army_group.memberlist", "leader", "老将"}, // a member without a case
     };
     for (int run = 0; run < 2; ++run) {

@@ -694,8 +694,11 @@ SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::str
     Tokens t;
     t.nowMs = wallMillis();
     t.unknown = &unknown;
+    std::map<std::string, std::string> world;
+    t.world = &world;
     {
         std::lock_guard<std::mutex> lk(tokensMu_);
+        world = world_;
         auto it = tokens_.find(userId);
         if (it != tokens_.end()) {
             t.hasUser = true;
@@ -862,7 +865,12 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
     std::vector<Step> steps;
     std::string err = root ? "" : "not valid JSON";
     std::string counter = call.cmd;
-    const cJSON* form = root ? chooseCase(root.get(), *call.params, world_, &counter, &err) : nullptr;
+    std::map<std::string, std::string> world;
+    {
+        std::lock_guard<std::mutex> lk(tokensMu_);
+        world = world_;
+    }
+    const cJSON* form = root ? chooseCase(root.get(), *call.params, world, &counter, &err) : nullptr;
     if (!form || !parseReplyFile(form, call.cmd, &steps, &err)) {
         eng::log("devgame: canned reply %s: %s", path.c_str(), err.c_str());
         return errorReply("命令 " + call.cmd + " 的预设回复有误");
@@ -883,6 +891,7 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
 }
 
 void DevGameServer::changeWorld(const cJSON* changes, const SFSObject& params, const std::string& file) {
+    std::lock_guard<std::mutex> lk(tokensMu_);
     for (const cJSON* w = changes->child; w; w = w->next) {
         std::string& value = world_[w->string];
         if (value.empty()) value = "0";

@@ -208,13 +208,14 @@ private:
 
     // Server-thread state: answers given so far per command, for reply sequences.
     std::map<std::string, size_t> served_;
-    // Server-thread state: what the players did in this run, by name ("0" for a name never changed),
-    // as the "$world" of the steps answered set it; it starts empty with every run.
-    std::map<std::string, std::string> world_;
+
 
     // Any thread.
     std::mutex tokensMu_;
     std::map<int, PlayerTokens> tokens_; // by user id
+    // What the players did in this run, by name ("0" for a name never changed), as the "$world" of
+    // the steps answered set it; it starts empty with every run.
+    std::map<std::string, std::string> world_;
 
     // Delayed messages, sent by their own thread.
     std::mutex timerMu_;

@@ -66,6 +66,19 @@ bool tokenAt(const std::string& s, size_t pos, const Tokens& t, size_t* len, boo
     } else if (t.hasUser && name == "role_name" && offset.empty()) {
         *isText = true;
         *text = t.roleName;
+    } else if (t.world && name.size() > 6 && name.compare(0, 6, "world_") == 0) {
+        auto it = t.world->find(name.substr(6));
+        const std::string value = it == t.world->end() ? "0" : it->second;
+        char* end = nullptr;
+        const long long v = std::strtoll(value.c_str(), &end, 10);
+        if (!value.empty() && end && !*end) {
+            *number = v + n;
+        } else if (offset.empty()) {
+            *isText = true;
+            *text = value;
+        } else {
+            return true;
+        }
     } else {
         return true;
     }
