@@ -61,7 +61,7 @@ protected:
         cfg.stateFile = kData + "/player_state.json";
         cfg.countryListFile = kData + "/country_list.json";
         cfg.newRolesFile = newRoles;
-        cfg.repliesDir = (dir / "replies").string();
+        cfg.repliesDir = repliesDir.empty() ? (dir / "replies").string() : repliesDir;
         cfg.pushesDir = (dir / "pushes").string();
         cfg.pushEvery = pushEvery;
         cfg.unknownAccountsAreNew = unknownAccountsAreNew;
@@ -172,6 +172,7 @@ protected:
 
     std::filesystem::path dir;
     std::string newRoles = kData + "/new_roles.json";
+    std::string repliesDir; // empty: the test's own folder
     devserver::Mutation mutateReplies, mutateState;
     std::unique_ptr<DevGameServer> game;
     std::vector<std::unique_ptr<Client>> clients;
@@ -556,7 +557,7 @@ TEST_F(DevGame, ACaseChoosesAgainByAnotherParameter) {
 TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
     writeFile(dir / "replies" / "compete.challenge.json",
               R"({"$reply": {"res": 0}, "$world": {"arena_won": 1, "arena_used": 1}})");
-    writeFile(dir / "replies" / "compete.buy.json", R"({"$reply": {"res": 0}, "$world": {"arena_used": -2}})");
+    writeFile(dir / "replies" / "compete.buy.json", R"({"$reply": {"res": 0}, "$world": {"arena_used": "-times"}})");
     writeFile(dir / "replies" / "compete.status.json",
               R"({"$by_world": "arena_won",
                   "$cases": {"0": {"wins": 12}, "1": {"wins": 13}},
@@ -569,7 +570,7 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
               R"({"leader": "{world_leader}", "wins": "{world_arena_won+12}", "line": "胜 {world_arena_won} 场"})");
     const struct {
         const char* cmd;   // the action, or empty for none
-        int member;        // its member_id, 0 for none
+        int member;        // its member_id (times for a purchase), 0 for none
         const char* later; // the later request
         const char* key;
         const char* want;  // its answer (integers as digits)
@@ -581,7 +582,8 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
         {"", 0, "army_group.info", "line", "胜 1 场"},
         {"compete.challenge", 0, "compete.status", "wins", "14"},
         {"", 0, "compete.status", "left", "4"},           // two fights used two attempts
-        {"compete.buy", 0, "compete.status", "left", "5"}, // and bought ones give them back
+        {"compete.buy", 2, "compete.status", "left", "5"}, // and bought ones give them back
+        {"compete.buy", 0, "compete.status", "left", "5"}, // no number bought: nothing changes
         {"", 0, "army_group.memberlist", "leader", "老将"},
         {"army_group.change", 0, "army_group.memberlist", "leader", "老将"}, // no member named
         {"army_group.change", 7, "army_group.memberlist", "leader", "七"},
@@ -601,7 +603,7 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
         for (const auto& k : steps) {
             if (*k.cmd) {
                 auto p = SFSObject::newInstance();
-                if (k.member) p->putInt("member_id", k.member);
+                if (k.member) p->putInt(k.cmd == std::string("compete.buy") ? "times" : "member_id", k.member);
                 EXPECT_EQ(cmdOf(request(c, k.cmd, p)), k.cmd);
             }
             auto r = request(c, k.later);
@@ -613,6 +615,78 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
             if (run == 1) break; // the first answer of a new run is the generated world's again
         }
         EXPECT_TRUE(printedContains("world: arena_won = ") == (run == 0));
+    }
+}
+
+// The shipped sample world: each action a reply confirms changes what a later reply of the run says.
+TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
+    repliesDir = kData + "/replies";
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto ints = [](std::initializer_list<std::pair<const char*, int>> kv) {
+        auto p = SFSObject::newInstance();
+        for (const auto& [k, v] : kv) p->putInt(k, v);
+        return p;
+    };
+    // A value of a reply as text: a number's digits, a list's length, the job of a member.
+    auto look = [&](const std::string& cmd, SFSObjectPtr params, const std::string& key) -> std::string {
+        auto r = request(c, cmd, params);
+        if (!r) return "<no reply>";
+        auto o = r->getObject("params");
+        if (key.rfind("job of ", 0) == 0) {
+            auto members = o->getSFSArray("army_group_members_array");
+            for (size_t i = 0; members && i < members->size(); ++i)
+                if (std::to_string(members->getSFSObject(i)->getInt("id")) == key.substr(7))
+                    return std::to_string(members->getSFSObject(i)->getInt("job"));
+            return "<no member>";
+        }
+        if (o->getType(key) == SFSDataType::SFS_ARRAY) return std::to_string(o->getSFSArray(key)->size());
+        if (o->getType(key) == SFSDataType::UTF_STRING) return o->getUtfString(key);
+        return o->containsKey(key) ? std::to_string(o->getInt(key)) : "<no " + key + ">";
+    };
+    const struct {
+        const char* action;
+        SFSObjectPtr params;
+        const char* later;
+        SFSObjectPtr laterParams;
+        const char* key;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"compete.challenge", ints({{"opp_id", 4876}}), "compete.status", nullptr, "times", "5", "4"},
+        {"compete.challenge", ints({{"opp_id", 4877}}), "compete.status", nullptr, "win_times", "13", "14"},
+        {"compete.challenge", ints({{"opp_id", 4878}}), "compete.status", nullptr, "log_person_rows", "", ""},
+        {"compete.buy", ints({{"times", 1}}), "compete.status", nullptr, "buy_times", "1", "2"},
+        {"fightworld.challenge", ints({{"gate", 1}}), "fightworld.status", nullptr, "times", "3", "2"},
+        {"fightworld.buy", ints({{"times", 2}}), "fightworld.status", nullptr, "can_buy_times", "5", "3"},
+        {"northfight.buy", ints({{"times", 2}}), "northfight.get_team_list", ints({{"page", 1}}), "times", "3", "5"},
+        {"northfight.challenge", nullptr, "northfight.get_team_detials", nullptr, "mem_list", "1", "3"},
+        {"", nullptr, "northfight.get_team_detials", nullptr, "times", "4", "4"}, // bought 2, fought 1
+        {"bossfight.challenge", nullptr, "bossfight.get_team_detials", nullptr, "mem_list", "1", "3"},
+        {"country.donate", ints({{"food", 100}}), "user_log.donate_rec", nullptr, "array", "3", "4"},
+        {"country.dispatch_food", nullptr, "country.dispatch_food_list", nullptr, "array", "3", "4"},
+        {"", nullptr, "user_log.general_rec", ints({{"type", 70}}), "array", "3", "3"}, // the country's food log too
+        {"army_group.dispatch_food", nullptr, "user_log.general_rec", ints({{"type", 620}}), "array", "2", "3"},
+        {"army_group.change", ints({{"target_id", 9105}}), "army_group.memberlist", nullptr, "job of 9105", "2", "0"},
+        {"", nullptr, "army_group.memberlist", nullptr, "job of 10001", "2", "2"}, // the player now an ordinary member
+        {"train_swordman.get_exp", nullptr, "train_swordman.list", nullptr, "ts_array", "3", "2"},
+    };
+    for (const auto& k : cases) {
+        if (std::string(k.key) == "log_person_rows") {
+            // The arena's own log tells of the three fights won.
+            auto r = request(c, "compete.status");
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->getObject("params")->getSFSObject("logsfso")->getSFSArray("log_person")->size(), 2u + 2u);
+            EXPECT_EQ(cmdOf(request(c, k.action, k.params)), k.action);
+            r = request(c, "compete.status");
+            EXPECT_EQ(r->getObject("params")->getSFSObject("logsfso")->getSFSArray("log_person")->size(), 2u + 3u);
+            continue;
+        }
+        auto params = [&](SFSObjectPtr p) { return p ? p : SFSObject::newInstance(); };
+        EXPECT_EQ(look(k.later, params(k.laterParams), k.key), k.before) << "before " << k.action << ": " << k.later;
+        if (*k.action) EXPECT_EQ(cmdOf(request(c, k.action, params(k.params))), k.action);
+        EXPECT_EQ(look(k.later, params(k.laterParams), k.key), k.after) << "after " << k.action << ": " << k.later;
     }
 }
 
@@ -838,6 +912,7 @@ TEST_F(DevGame, MalformedReplyFilesGetAnErrorReplyAndALogLineNamingTheFile) {
         {"world.not_object", R"({"$reply": {}, "$world": [1]})"},
         {"world.fraction", R"({"$reply": {}, "$world": {"won": 1.5}})"},
         {"world.empty_param", R"({"$reply": {}, "$world": {"leader": ""}})"},
+        {"world.bare_sign", R"({"$reply": {}, "$world": {"won": "+"}})"},
         {"by_world.not_text", R"({"$by_world": 3, "$cases": {}})"},
         {"by_world.and_by", R"({"$by": "kind", "$by_world": "won", "$cases": {}})"},
         {"by_world.no_match", R"({"$by_world": "won", "$cases": {"1": {}}})"},

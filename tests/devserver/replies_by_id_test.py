@@ -63,7 +63,7 @@ class RepliesById(unittest.TestCase):
         # The top list's rows are places 1, 2, ...; an opponent of the console stands at its own
         # place above the player's, so none of them is in the top list at another place.
         top = [e["id"] for e in load("compete.top_list")["user_list"]]
-        status = load("compete.status")
+        status = load("compete.status")["$cases"]["0"]
         details = load("compete.opp_details")["$cases"]
         for opp in status["user_list"]:
             with self.subTest(opponent=opp["name"]):
@@ -88,7 +88,7 @@ class RepliesById(unittest.TestCase):
             heroes = {h.split(",")[2] for h in json.load(f)["heros"].split("!")}
         for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
             with self.subTest(cmd=cmd):
-                first = load(cmd)["$sequence"][0]["mem_list"]
+                first = load(cmd)["$cases"]["0"]["mem_list"]
                 self.assertEqual([m["name"] for m in first], ["{role_name}"])
                 self.assertLessEqual({h.split(",")[0] for h in first[0]["hero"].split("|")}, heroes)
 

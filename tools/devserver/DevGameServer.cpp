@@ -573,12 +573,14 @@ bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out,
         } else if (key == "$pushes") {
             if (!parseMessages(c, &out->pushes, error)) return false;
         } else if (key == "$world") {
-            // {NAME: a whole number added to the value, or a request parameter's name whose value it takes}
+            // {NAME: a whole number added to the value, "+PARAM" or "-PARAM" adding or taking away a
+            // request parameter's number, or a request parameter's name whose value it takes}
             if (!cJSON_IsObject(c)) return *error = "\"$world\" is not an object", false;
             for (const cJSON* w = c->child; w; w = w->next) {
                 const bool whole = cJSON_IsNumber(w) && std::isfinite(w->valuedouble) &&
                                    w->valuedouble == std::floor(w->valuedouble) && std::fabs(w->valuedouble) < 1e15;
-                const bool param = cJSON_IsString(w) && w->valuestring && *w->valuestring;
+                const bool param = cJSON_IsString(w) && w->valuestring && *w->valuestring &&
+                                   std::strcmp(w->valuestring, "+") && std::strcmp(w->valuestring, "-");
                 if (!w->string || !*w->string || (!whole && !param))
                     return *error = std::string("\"$world\" member \"") + (w->string ? w->string : "") +
                                     "\" is neither a whole number nor a parameter name", false;
@@ -895,11 +897,27 @@ void DevGameServer::changeWorld(const cJSON* changes, const SFSObject& params, c
     for (const cJSON* w = changes->child; w; w = w->next) {
         std::string& value = world_[w->string];
         if (value.empty()) value = "0";
-        if (cJSON_IsNumber(w)) {
+        const char sign = cJSON_IsString(w) ? w->valuestring[0] : 0;
+        if (cJSON_IsNumber(w) || sign == '+' || sign == '-') {
+            long long by = 0;
+            std::string text;
+            if (cJSON_IsNumber(w)) {
+                by = static_cast<long long>(w->valuedouble);
+            } else {
+                // "+PARAM" adds the request parameter's number, "-PARAM" takes it away.
+                const SFSDataWrapper* p = params.getData(w->valuestring + 1);
+                int64_t n = 0;
+                if (!p || !p->integerValue(&n) || n < -1000000000 || n > 1000000000) {
+                    eng::log("devgame: %s: no number parameter %s for the world's %s; it stays %s", file.c_str(),
+                             w->valuestring + 1, w->string, value.c_str());
+                    continue;
+                }
+                by = sign == '-' ? -n : n;
+            }
             char* end = nullptr;
             long long was = std::strtoll(value.c_str(), &end, 10);
             if (!end || *end) was = 0; // a text set from a parameter counts from 0
-            value = std::to_string(was + static_cast<long long>(w->valuedouble));
+            value = std::to_string(was + by);
         } else if (!paramText(params, w->valuestring, &value)) {
             eng::log("devgame: %s: no parameter %s for the world's %s; it stays %s", file.c_str(), w->valuestring,
                      w->string, value.c_str());

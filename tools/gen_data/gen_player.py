@@ -287,6 +287,12 @@ def add_training(p, cat):
         {"id": 2005, "status": 30, "begin_time": now(-600), "times": 4, "got_exp": 50, "total_exp": 1200},
         {"id": 2008, "status": 40, "begin_time": now(-90000), "times": 24, "got_exp": 4800, "total_exp": 4800},
     ]}
+    # Once the run has taken the training's experience, the hero whose training was done is idle again.
+    done = dict(p.replies["train_swordman.list"])
+    p.replies["train_swordman.list"] = {
+        "$by_world": "training_taken",
+        "$cases": {"0": done},
+        "$default": {"ts_array": [t for t in done["ts_array"] if t["status"] != 40]}}
 
 
 def add_mails(p, cat):
@@ -615,14 +621,33 @@ def add_army_window(p, cat):
         members.append(dict({"id": 9101 + i, "name": name, "job": 1 if i == 0 else 2, "reputation": 5200 - i * 700,
                              "supply": 300000 + i * 150000, "rank": 20 + i, "experience": 40000 - i * 6000,
                              "head": "female1" if i % 2 else "male3"}, **({"official_position": 30} if i == 1 else {})))
-    p.replies["army_group.memberlist"] = {"total_page": 1, "army_group_members_array": members}
+    # Once the player has handed the group to a member (by the member's id), that one leads and the
+    # player is an ordinary member, in the list and the group's figures alike.
+    def handed_to(leader):
+        rows = [dict(m) for m in members]
+        for m in rows:
+            if m["id"] == leader:
+                m["job"] = 0
+            elif m["id"] == p.profile["id"]:
+                m["job"] = 2
+        return {"total_page": 1, "army_group_members_array": rows}
+    info = p.replies["army_group.info"]
+    p.replies["army_group.memberlist"] = {
+        "$by_world": "army_leader",
+        "$cases": {str(m["id"]): handed_to(m["id"]) for m in members[1:]},
+        "$default": {"total_page": 1, "army_group_members_array": members}}
+    p.replies["army_group.info"] = {
+        "$by_world": "army_leader",
+        "$cases": {str(m["id"]): dict(info, commander=m["name"]) for m in members[1:]},
+        "$default": info}
     p.replies["army_group.applicantlist"] = {"total_page": 1, "army_group_applicants_array": [
         dict({"applicant_id": 9201 + i, "name": name, "experience": 20000 - i * 5000, "rank": 10 + i * 10,
               "reputation": 1500 - i * 400}, **({"job": 40} if i == 0 else {}))
         for i, name in enumerate(["关兴", "张苞", "廖化"])]}
-    for cmd in ("modify_anno", "kick_away", "change", "set_vice", "fire_vice", "approve", "dispatch_food", "quit",
-                "dismiss", "apply"):
+    for cmd in ("modify_anno", "kick_away", "set_vice", "fire_vice", "approve", "quit", "dismiss", "apply"):
         p.replies["army_group." + cmd] = {}
+    p.replies["army_group.change"] = {"$reply": {}, "$world": {"army_leader": "target_id"}}
+    p.replies["army_group.dispatch_food"] = {"$reply": {}, "$world": {"army_allots": 1}}
     p.replies["army_group.create"] = {"id": 302, "army_group_name": "{role_name}的军团"}
 
 
@@ -828,7 +853,7 @@ def add_training_start_and_exchange(p, cat):
     hero exchange offering three famous heroes and a master for 200 soul points, accepted."""
     p.replies["train_swordman.begin_train"] = {}
     p.replies["train_swordman.stop_train"] = {}
-    p.replies["train_swordman.get_exp"] = {}
+    p.replies["train_swordman.get_exp"] = {"$reply": {}, "$world": {"training_taken": 1}}
     offer = [cat.template(20, i) for i in range(3)] + [cat.template(15, 2)]
     p.replies["user_swordman.exchange_base"] = {
         "need_soul": 200, "open_day": 12, "base_ids": ",".join(str(t) for t in sorted(offer, reverse=True)),
@@ -897,15 +922,23 @@ def add_arena(p, cat):
     p.replies["compete.top_list"] = {"user_list": top}
     places = (32, 33, 34, 35)
     first, second, third, fourth = (e["name"] for e in near)   # places 32 to 35
-    p.replies["compete.status"] = {
-        "times": 5, "win_times": 12, "ranking": 36, "gift": 800, "cold_time": 3725, "buy_times": 1,
-        "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")}, ranking=place)
-                      for e, place in zip(near, places)],
-        "logsfso": {
-            "log_system": [{"row": "%s 挑战 %s 失败" % (fourth, first)},
-                           {"row": "%s 挑战 %s 失败" % (third, second)}, {"row": "%s 连胜 5 场" % first}],
-            # The one the player passed now stands below and challenges back.
-            "log_person": [{"row": "你击败了 张辽，排名升至第 36 名"}, {"row": "张辽 挑战你失败"}]}}
+    # The run's fights and bought attempts count in: each challenge uses an attempt and is won (the
+    # sample's fights are), each purchase adds one; the player's own log tells of each fight, newest first.
+    def status(fights):
+        won = [{"row": "你挑战获胜，获得 银两 ×500 声望 ×20"}] * fights
+        return {
+            "times": "{world_arena_times+5}", "win_times": "{world_arena_won+12}", "ranking": 36, "gift": 800,
+            "cold_time": 3725, "buy_times": "{world_arena_bought+1}",
+            "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")}, ranking=place)
+                          for e, place in zip(near, places)],
+            "logsfso": {
+                "log_system": [{"row": "%s 挑战 %s 失败" % (fourth, first)},
+                               {"row": "%s 挑战 %s 失败" % (third, second)}, {"row": "%s 连胜 5 场" % first}],
+                # The one the player passed now stands below and challenges back.
+                "log_person": won + [{"row": "你击败了 张辽，排名升至第 36 名"}, {"row": "张辽 挑战你失败"}]}}
+    p.replies["compete.status"] = {"$by_world": "arena_won", "$cases": {str(n): status(n) for n in range(5)},
+                                   "$default": status(5)}
+    p.replies["compete.buy"] = {"$reply": {}, "$world": {"arena_times": 1, "arena_bought": 1}}
     own = {h[1] for h in p.heroes}
     grade15 = sorted(t for t, r in cat.swordmen.items() if r["level"] == "15" and t not in own)
     cases = {}
@@ -958,8 +991,8 @@ def hero_level(p, experience):
 
 def add_team_rooms(p, cat):
     """The rooms of the north fight and the world boss: a team just made holds only the player, its
-    heroes as its own records give them; later, after a challenge, two players of the own country
-    have joined and one attempt is spent. A hero
+    heroes as its own records give them; once the run has fought a challenge, two players of the own
+    country have joined. A hero
     text is name, template (its colour), soldier type, level and strength, here its soldiers."""
     def hero_text(name, template, soldier, level, soldiers):
         return "%s,%d,%s,%d,%d" % (name, template, cat.soldiers[soldier]["name"], level, soldiers)
@@ -982,17 +1015,17 @@ def add_team_rooms(p, cat):
     def power(members):
         return sum(int(h.split(",")[4]) for m in members for h in m["hero"].split("|") if h)
 
+    # The lobby's attempts: what the run bought and fought counts in, in the lobby and the room alike.
     north_list = hand_file(cat, "replies", "northfight.get_team_list.json")["$cases"]["1"]
     for cmd, extra in (("northfight", {"clear_cost": 20, "level": 20, "can_buy_times": north_list["can_buy_times"],
                                       "times": north_list["times"], "price": 50, "cold_time": 3725,
                                       "allow_inviting": False}),
                        ("bossfight", {"allow_inviting": True})):
         team = {"remove_cost": 500, "id": 701 if cmd == "northfight" else 702}
-        steps = [dict(team, power=power([me]), mem_list=[me], **extra),
-                 dict(team, power=power([me] + allies), mem_list=[me] + allies, **extra)]
-        if "times" in extra:
-            steps[1]["times"] -= 1   # the later room is seen after a challenge
-        p.replies[cmd + ".get_team_detials"] = {"$sequence": steps}
+        p.replies[cmd + ".get_team_detials"] = {
+            "$by_world": cmd + "_fights",
+            "$cases": {"0": dict(team, power=power([me]), mem_list=[me], **extra)},
+            "$default": dict(team, power=power([me] + allies), mem_list=[me] + allies, **extra)}
 
 
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
@@ -1073,7 +1106,7 @@ def check_player(p, cat):
     limit = p.profile.get("leasshipS", 0) + 1   # the recruit hall's hero limit
     if len(p.heroes) > limit:
         problems.append("%d heroes over the hero limit %d" % (len(p.heroes), limit))
-    for t in p.replies.get("train_swordman.list", {}).get("ts_array", []):
+    for t in p.replies.get("train_swordman.list", {}).get("$cases", {}).get("0", {}).get("ts_array", []):
         if t["id"] not in hero_ids:
             problems.append("train_swordman.list: unknown hero %s" % t["id"])
     return problems
