@@ -108,6 +108,34 @@ class RepliesById(unittest.TestCase):
                         self.assertEqual([e["operate_time"] for e in told], [row["capture_time"]])
                         self.assertIn(row["capturername"] + "俘虏了" + row["owner"], told[0]["log"])
 
+    def test_a_bid_dialog_names_its_rows_price_and_the_filter_keeps_what_it_asks_for(self):
+        reply = load("user_trade.pricing_list")
+        unfiltered = reply["$default"]["$default"]
+        every = {}
+        for page in unfiltered["$cases"].values():
+            for row in page["tarde_array"]:
+                self.assertEqual(row["highest"], row["price"], row["id"])
+                every[row["id"]] = row
+        # quality 20, 30, 40: pieces framed 3, 4, 5 or better; type 1 props, 2 pieces
+        cases = [("20", "2", 3), ("30", "3", 4), ("40", "2", 5), ("20", "1", None), (None, "1", 10), (None, "2", 30)]
+        for quality, kind, want in cases:
+            with self.subTest(quality=quality, type=kind):
+                by_type = reply["$cases"][quality] if quality else reply["$default"]
+                chosen = by_type["$cases"].get(kind, by_type.get("$default"))
+                rows = [r for page in chosen["$cases"].values() for r in page["tarde_array"]]
+                for r in rows:
+                    self.assertEqual(r, every[r["id"]])
+                    if quality:
+                        self.assertEqual(r["type"], 30)
+                        self.assertGreaterEqual(r["pro2"], want)
+                    else:
+                        self.assertEqual(r["type"], want)
+                if want is None:
+                    self.assertEqual(rows, [])
+                else:
+                    self.assertTrue(rows)
+                    self.assertEqual(chosen["$cases"]["1"]["total_page"], len(chosen["$cases"]))
+
     def test_unknown_ids_are_refused(self):
         for cmd in ("game_user.get_info_by_name", "user_swordman.base_info", "compete.opp_details",
                     "user_swordman.ep_info", "user_trade.buy", "user_swordman.capture_info"):

@@ -363,9 +363,11 @@ def add_auction(p, cat):
     names = {"张飞燕": 801, "关云岚": 802}
 
     def listing(lid, k):
-        row = {"id": lid, "price": 100 + lid % 97 * 10, "quantity": 1 + lid % 3, "nickname": "益州商人",
+        # A bidding row's price is its highest bid so far, the one its bid dialog names.
+        price = 100 + lid % 97 * 10
+        row = {"id": lid, "price": price, "quantity": 1 + lid % 3, "nickname": "益州商人",
                "progress": "%d/5" % (1 + lid % 5), "price_time": now(600 + lid % 10 * 700),
-               "highest": 120 + lid % 89 * 10, "end_time": now(86400 + lid * 60)}
+               "highest": price, "end_time": now(86400 + lid * 60)}
         if k % 2 == 0:
             pid = props[(lid // 2) % len(props)]
             row.update({"type": 10, "good_id": pid, "name": cat.props[pid]["name"]})
@@ -387,7 +389,26 @@ def add_auction(p, cat):
 
     bidding = pages(0, 6, 6)
     bidding["$cases"]["6"]["tarde_array"] = [listing(600 + k, k) for k in range(10)]
-    p.replies["user_trade.pricing_list"] = bidding
+
+    # The filter: "type" 1 props only, 2 pieces only; "quality" 20, 30, 40 pieces of blue, purple,
+    # orange frames (3, 4, 5) or better; the rows are the unfiltered pages' own, ten a page.
+    every = [row for n in sorted(bidding["$cases"], key=int) for row in bidding["$cases"][n]["tarde_array"]]
+
+    def paged(rows):
+        total = max(1, (len(rows) + 9) // 10)
+        return {"$by": "page_no",
+                "$cases": {str(n + 1): {"total_page": total, "tarde_array": rows[n * 10:(n + 1) * 10]}
+                           for n in range(total)},
+                "$default": {"total_page": total, "tarde_array": []}}
+
+    def of_quality(frame):
+        return {"$by": "type", "$cases": {"1": paged([])},
+                "$default": paged([r for r in every if r["type"] == 30 and r["pro2"] >= frame])}
+    p.replies["user_trade.pricing_list"] = {
+        "$by": "quality", "$cases": {str(q): of_quality(frame) for q, frame in ((20, 3), (30, 4), (40, 5))},
+        "$default": {"$by": "type", "$cases": {"1": paged([r for r in every if r["type"] == 10]),
+                                               "2": paged([r for r in every if r["type"] == 30])},
+                     "$default": bidding}}
     fixed = pages(1000, 6, 6)
     fixed["$cases"]["6"]["tarde_array"] = [listing(1600 + k, k) for k in range(10)]
     p.replies["user_trade.list"] = {
