@@ -18,6 +18,7 @@ BY_ID = [
     ("mail_content", "mail_id"),
     ("activity.detail", "id"),
     ("user_swordman.capture_info", "id"),
+    ("user_swordman.confirm_recru", "id"),
 ]
 
 
@@ -135,6 +136,19 @@ class RepliesById(unittest.TestCase):
                 else:
                     self.assertTrue(rows)
                     self.assertEqual(chosen["$cases"]["1"]["total_page"], len(chosen["$cases"]))
+
+    def test_a_recruit_takes_the_candidate_shown(self):
+        taken = load("user_swordman.confirm_recru")["$cases"]
+        draws = load("user_swordman.cry_out")["$cases"]
+        shown = [load("user_swordman.last_cry_out")] + [s.get("$reply", s) for s in draws["3"]["$sequence"]] + [draws["1"]]
+        for c in shown:
+            with self.subTest(candidate=c["id"]):
+                f = taken[str(c["id"])]["hero"].split(",")
+                if "base_id" in c:
+                    self.assertEqual(int(f[1]), c["base_id"])
+                else:
+                    self.assertEqual((f[2], f[3], [int(v) for v in f[11:15]]),
+                                     (c["name"], c["image"], [c[k] for k in ("leadership", "kungfu", "tough", "intell")]))
 
     def test_unknown_ids_are_refused(self):
         for cmd in ("game_user.get_info_by_name", "user_swordman.base_info", "compete.opp_details",

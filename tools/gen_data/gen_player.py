@@ -818,9 +818,19 @@ def add_recruit_hall(p, cat):
                    "3": {"$sequence": [ordinary(9103, "林长风", "male5", 47), ordinary(9104, "苏小荷", "female1", 44),
                                        {"id": 9105, "base_id": int(famous["id"])}]}},
         "$default": {"message": "招贤方式不对"}}
-    taken = p.hero(2013, famous, 10, 0)
-    p.heroes.remove(taken)
-    p.replies["user_swordman.confirm_recru"] = {"hero": ",".join(str(v) for v in taken)}
+    # The take names the candidate asked for by id: an ordinary one is a hero of the lowest grade with
+    # the candidate's own name, head and figures, a famous one its template's hero.
+    plain = cat.swordmen[min(t for t, r in cat.swordmen.items() if r["level"] == "10")]
+    candidates = [p.replies["user_swordman.last_cry_out"]] + p.replies["user_swordman.cry_out"]["$cases"]["3"]["$sequence"][:2]
+    taken = {}
+    for n, c in enumerate(candidates + [drawn, {"id": 9105, "base_id": int(famous["id"])}]):
+        template = famous if "base_id" in c else dict(plain, **{k: str(c[k]) for k in (
+            "name", "image", "leadership", "kungfu", "tough", "intell", "characters", "infantry_trend",
+            "horse_trend", "engineer_trend", "politic_trend")})
+        hero = p.hero(2013 + n, template, 10, 0)
+        p.heroes.remove(hero)
+        taken[str(c["id"])] = {"hero": ",".join(str(v) for v in hero)}
+    p.replies["user_swordman.confirm_recru"] = {"$by": "id", "$cases": taken, "$default": {"message": "该武将已离开"}}
     p.replies["help.help_detail"]["$cases"]["4"] = {
         "title": "招贤概率", "content": "普通武将：90%\n大师级武将：8%\n名将：2%"}
 
