@@ -628,6 +628,124 @@ def add_captives(p, cat):
         "array", [{"log": text, "operate_time": now(-int(ago * 3600))} for ago, text in log], 6)
 
 
+def add_battles(p, cat):
+    """Each battle mode its own sample battle: the player's heroes (the team room's members in the
+    north fight and at the world boss) against the foes of that mode, every unit on a cell of its
+    own far enough from the others that the names over the units stand clear (one column a side,
+    two rows apart, the sides four diagonals apart), then a walk, attacks, a skill and a help. The reply's other keys stay as the
+    hand files give them; a friendly duel counts no winning streak."""
+    cols = 15   # the replay grid
+
+    def soldier_id(name):
+        return next(sid for sid, r in cat.soldiers.items() if r["name"] == name)
+
+    own_heroes = [h for h in p.heroes if h[5] == 20 and h[27]]
+
+    def own(n, owner="{role_name}", country=None):
+        return [{"name": h[2], "head": h[3], "soldier": h[27], "soldiers": h[28], "owner": owner,
+                 "country": country if country is not None else p.country,
+                 "figures": (h[12], h[14], h[11], h[13]), "skill": h[16]} for h in own_heroes[:n]]
+
+    def team(cmd):
+        units = []
+        for m in p.replies[cmd + ".get_team_detials"]["$default"]["mem_list"]:
+            for text in m["hero"].split("|")[:2]:
+                name, template, soldier, level, soldiers = text.split(",")
+                t = cat.swordmen[int(template)]
+                units.append({"name": name, "head": t["image"], "soldier": soldier_id(soldier),
+                              "soldiers": int(soldiers), "owner": m["name"],
+                              "country": m["country_id"] if isinstance(m["country_id"], int) else p.country,
+                              "figures": (int(t["kungfu"]), int(t["intell"]), int(t["leadership"]), int(t["tough"])),
+                              "skill": int(t["skill"])})
+        return units
+
+    def foes(owner, country, names, soldiers=(1, 4, 7, 2), base=900):
+        return [{"name": n, "head": str(1 + i), "soldier": soldiers[i % len(soldiers)], "soldiers": base - 100 * i,
+                 "owner": owner, "country": country, "figures": (80 - 3 * i, 60, 70, 65), "skill": 0}
+                for i, n in enumerate(names)]
+
+    def cells(count, total):
+        # One column a side: the cells whose column + row is `total`, rows two apart about the middle.
+        out = []
+        for r in range(count):
+            d = 2 * r - (count - 1)
+            if (d - total) % 2:
+                d += 1
+            x, y = (total - d) // 2, (total + d) // 2
+            out.append(y * cols + x)
+        return out
+
+    def battle(mine, theirs, highlight):
+        units = []
+        for side, group, total in ((0, mine, 10), (1, theirs, 14)):
+            for u, cell in zip(group, cells(len(group), total)):
+                units.append(dict(u, id=len(units) + 1, cell=cell, side=side))
+        listing = "!".join("%d,%s,%d,0,%s,%d,%d,%d,10" % (u["id"], u["name"], u["country"], u["owner"], u["cell"],
+                                                        u["soldier"], u["soldiers"]) for u in units)
+        a = [u for u in units if u["side"] == 0]
+        b = [u for u in units if u["side"] == 1]
+        plan = []   # (caption, actor, kind, path, targets [(unit, loss)], help [(unit, gain)])
+        for u in a[:2]:
+            plan.append(("%s前进" % u["name"], u, None, [u["cell"] + 1], [], []))
+        plan.append(("%s攻击%s" % (a[0]["name"], b[0]["name"]), a[0], 0, [], [(b[0], 150)], []))
+        if len(a) > 2:
+            plan.append(("%s援助%s" % (a[2]["name"], a[0]["name"]), a[2], 2, [], [(b[-1], 100)], [(a[0], 120)]))
+        plan.append(("%s施放技能" % a[-1]["name"], a[-1], 1, [], [(t, 90) for t in b[:3]], []))
+        plan.append(("%s反击%s" % (b[0]["name"], a[0]["name"]), b[0], 0, [b[0]["cell"] - 1], [(a[0], 80)], []))
+        tracks = []
+        for n, (caption, u, kind, path, targets, helped) in enumerate(plan):
+            k, i, m, t = u["figures"]
+            f = [caption, str(len(plan)), str(n + 1), str(u["id"]), str(u["country"]),
+                 str((u["skill"] if u["skill"] > 700 else 701) if kind == 1 else 0), u["head"],
+                 "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "防御 %d" % t, "速度 8", highlight, "",
+                 cat.soldiers[u["soldier"]]["name"], "!".join(str(c) for c in path), "0"]
+            if kind is not None:
+                f += [str(kind), "0", "$".join("%d!%d!%d!%d!0!0!0!0!0!0" % (v["id"], v["country"], v["cell"], loss)
+                                               for v, loss in targets)]
+                if kind == 2:
+                    f.append("$".join("%d!%d!%d" % (v["id"], v["country"], gain) for v, gain in helped))
+                elif kind == 1:
+                    f += ["", "0"]
+            tracks.append(",".join(f))
+        rounds = [tracks[:2], tracks[2:]]
+        return listing, [{"sfsaRound": [{"track": t} for t in r]} for r in rounds if r]
+
+    arena = p.replies["compete.opp_details"]["$cases"]["4876"]["cs_array"]
+    rival = []
+    for i, h in enumerate(arena):
+        f = h["heroStr"].split(",")
+        rival.append({"name": f[2], "head": f[3], "soldier": (4, 1)[i % 2], "soldiers": 900 - 100 * i, "owner": "孙策",
+                      "country": 3, "figures": (int(f[12]), int(f[14]), int(f[11]), int(f[13])), "skill": int(f[16])})
+    chat_rival = [{"name": "吕布", "head": "12", "soldier": 4, "soldiers": 1200, "owner": "吕奉先", "country": 3,
+                   "figures": (99, 40, 80, 70), "skill": 0}]
+    modes = {
+        "compete.challenge": (own(3), rival, "连胜 3"),
+        "fightworld.challenge": (own(3), foes("守关将领", 0, ["守将甲", "守将乙", "守将丙"]), "第1关"),
+        "yellow.challenge": (own(3), foes("黄巾军", 0, ["张角", "张宝", "张梁", "波才"]), "征讨黄巾"),
+        "treasure.challenge": (own(3), foes("山贼", 0, ["山贼头目", "山贼喽啰"]), "夺宝"),
+        "northfight.challenge": (team("northfight"), foes("北狄", 0, ["左贤王", "右贤王", "当户", "骨都侯"]), "北伐"),
+        "compete.compare_challenge": (own(1), chat_rival, "切磋"),
+    }
+    modes["northfight.review_war"] = modes["northfight.challenge"]
+    for cmd, (mine, theirs, highlight) in modes.items():
+        reply = hand_file(cat, "replies", cmd + ".json")
+        body = reply.get("$reply", reply)
+        body["list"], body["sfsa"] = battle(mine, theirs, highlight)
+        p.replies[cmd] = reply
+
+    # The world boss is fought live: the units come with the entry, then the steps one by one.
+    boss = {"name": "魔王", "head": "20", "soldier": 10, "soldiers": 90000, "owner": "世界BOSS", "country": 0,
+            "figures": (99, 50, 90, 90), "skill": 0}
+    reply = hand_file(cat, "replies", "bossfight.enter_battle.json")
+    listing, rounds = battle(team("bossfight"), [boss], "讨伐")
+    reply["$reply"]["list0"] = listing
+    steps = [r["track"] for rnd in rounds for r in rnd["sfsaRound"]]
+    end = reply["$pushes"][-1]
+    reply["$pushes"] = [{"cmd": "war_boss.details", "delay": 1 if n == 0 else 1.5, "params": {"track": t}}
+                        for n, t in enumerate(steps)] + [end]
+    p.replies["bossfight.enter_battle"] = reply
+
+
 def add_army_window(p, cat):
     """The player commands its army group: the group's figures, members, applicants and the replies of
     every management action; founding and joining answer as for a player who left the group."""
@@ -1063,7 +1181,7 @@ BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_ba
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
           add_training_start_and_exchange, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces,
-          add_team_rooms, add_captives]
+          add_team_rooms, add_captives, add_battles]
 
 
 # ---------------------------------------------------------------------------------------------
