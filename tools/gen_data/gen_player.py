@@ -256,7 +256,8 @@ def add_heroes(p, cat):
     assert guide_target in cat.cities, "city %d" % guide_target
     for soldier in (1, 2, 4, 5, 7, 10):
         assert soldier in cat.soldiers, "soldier type %d" % soldier
-    full = [p.piece(cat.equipment_of(kind, 10), quality=3) for kind in (10, 15, 20, 30)]
+    # No hero wears a piece above its own level (levels by experience: 2001 and 2005 are 4, 2004 is 11).
+    full = [p.piece(cat.equipment_of(kind, 1), quality=3) for kind in (10, 15, 20, 30)]
     p.hero(2001, cat.swordmen[cat.template(15)], 20, capital, soldier=4, soldiers=800, food=3500,
            slots=["", "", Player.prop_used(110, now(43200)), "", ""], worn=full, experience=1500)
     p.hero(2002, cat.swordmen[cat.template(10, 0)], 20, capital, soldier=1, soldiers=500, food=1000,
@@ -266,10 +267,10 @@ def add_heroes(p, cat):
            soldier=10, soldiers=1200, food=6000, experience=40000,
            slots=[Player.prop_used(100, now(3600)), Player.prop_used(130, now(3600)), "",
                   Player.prop_used(120, now(3600)), ""],
-           worn=[p.piece(cat.equipment_of(10, 40), quality=5, extra=2), None, None,
-                 p.piece(cat.equipment_of(30, 40), quality=4)], points=3)
+           worn=[p.piece(cat.equipment_of(10, 10), quality=5, extra=2), None, None,
+                 p.piece(cat.equipment_of(30, 10), quality=4)], points=3)
     p.hero(2005, cat.swordmen[cat.template(10, 2)], 20, second, soldier=2, soldiers=600, food=2000,
-           experience=2500, worn=[None, p.piece(cat.equipment_of(15, 10), quality=2), None, None])
+           experience=2500, worn=[None, p.piece(cat.equipment_of(15, 1), quality=2), None, None])
     p.hero(2006, cat.swordmen[cat.template(15, 1)], 30, second, target=third, status_time=now(1800),
            soldier=5, soldiers=700, food=2500, experience=5200)
     p.hero(2007, cat.swordmen[cat.template(10, 3)], 20, third, soldier=7, soldiers=300, food=900,
@@ -579,6 +580,8 @@ def add_person_cards(p, cat):
     for step in p.replies["buddy.list"]["$sequence"]:
         for e in step["buddy_list"]:
             card(e["name"], id=e["id"], experi=e["experience"])
+            # A friend's row shows the level of his card.
+            e["experience"] = cards[e["name"]]["experi"]
     p.replies["game_user.get_info_by_name"] = {
         "$by": "name", "$cases": {name: cards[name] for name in sorted(cards)},
         "$default": {"message": "查无此人"}}
@@ -1235,6 +1238,9 @@ def check_player(p, cat):
                 if int(piece[1]) in cat.equipment and cat.equipment[int(piece[1])]["type"] != str(kind):
                     problems.append("%s: a piece of kind %s in the slot of kind %d"
                                     % (where, cat.equipment[int(piece[1])]["type"], kind))
+                if int(piece[1]) in cat.equipment and int(cat.equipment[int(piece[1])]["level_demand"]) > hero_level(p, h[10]):
+                    problems.append("%s: of level %d wears a piece of level %s" % (
+                        where, hero_level(p, h[10]), cat.equipment[int(piece[1])]["level_demand"]))
                 ids.append(int(piece[0]))
         if h[5] in (20, 30, 40):
             hero_cities.add(h[6])
@@ -1255,6 +1261,21 @@ def check_player(p, cat):
     limit = p.profile.get("leasshipS", 0) + 1   # the recruit hall's hero limit
     if len(p.heroes) > limit:
         problems.append("%d heroes over the hero limit %d" % (len(p.heroes), limit))
+    # What one screen adds up, another shows as the total; what one row says of a friend, his card says.
+    for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
+        reply = p.replies.get(cmd, {})
+        for room in list(reply.get("$cases", {}).values()) + [reply.get("$default", {})]:
+            if not room:
+                continue
+            members = sum(int(h.split(",")[4]) for m in room["mem_list"] for h in m["hero"].split("|") if h)
+            if room["power"] != members:
+                problems.append("%s: team power %d, its members' soldiers %d" % (cmd, room["power"], members))
+    cards = p.replies.get("game_user.get_info_by_name", {}).get("$cases", {})
+    for step in p.replies.get("buddy.list", {}).get("$sequence", []):
+        for e in step["buddy_list"]:
+            if e["name"] in cards and cards[e["name"]]["experi"] != e["experience"]:
+                problems.append("buddy.list: %s of experience %d, %d on his card"
+                                % (e["name"], e["experience"], cards[e["name"]]["experi"]))
     for t in p.replies.get("train_swordman.list", {}).get("$cases", {}).get("0", {}).get("ts_array", []):
         if t["id"] not in hero_ids:
             problems.append("train_swordman.list: unknown hero %s" % t["id"])
