@@ -557,7 +557,8 @@ TEST_F(DevGame, ACaseChoosesAgainByAnotherParameter) {
 TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
     writeFile(dir / "replies" / "compete.challenge.json",
               R"({"$reply": {"res": 0}, "$world": {"arena_won": 1, "arena_used": 1}})");
-    writeFile(dir / "replies" / "compete.buy.json", R"({"$reply": {"res": 0}, "$world": {"arena_used": "-times"}})");
+    writeFile(dir / "replies" / "compete.buy.json",
+              R"({"$reply": {"res": 0}, "$world": {"arena_used": "-times", "gold": "-times*2"}})");
     writeFile(dir / "replies" / "compete.status.json",
               R"({"$by_world": "arena_won",
                   "$cases": {"0": {"wins": 12}, "1": {"wins": 13}},
@@ -567,7 +568,8 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
     writeFile(dir / "replies" / "army_group.memberlist.json",
               R"({"$by_world": "leader", "$cases": {"7": {"leader": "七"}}, "$default": {"leader": "老将"}})");
     writeFile(dir / "replies" / "army_group.info.json",
-              R"({"leader": "{world_leader}", "wins": "{world_arena_won+12}", "line": "胜 {world_arena_won} 场"})");
+              R"({"leader": "{world_leader}", "wins": "{world_arena_won+12}", "line": "胜 {world_arena_won} 场",
+                  "gold": "{world_gold+1000}"})");
     const struct {
         const char* cmd;   // the action, or empty for none
         int member;        // its member_id (times for a purchase), 0 for none
@@ -577,6 +579,7 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
     } steps[] = {
         {"", 0, "compete.status", "wins", "12"},
         {"", 0, "army_group.info", "leader", "0"},
+        {"", 0, "army_group.info", "gold", "1000"},
         {"compete.challenge", 0, "compete.status", "wins", "13"},
         {"", 0, "army_group.info", "wins", "13"},
         {"", 0, "army_group.info", "line", "胜 1 场"},
@@ -584,6 +587,7 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
         {"", 0, "compete.status", "left", "4"},           // two fights used two attempts
         {"compete.buy", 2, "compete.status", "left", "5"}, // and bought ones give them back
         {"compete.buy", 0, "compete.status", "left", "5"}, // no number bought: nothing changes
+        {"", 0, "army_group.info", "gold", "996"},          // two attempts at 2 gold
         {"", 0, "army_group.memberlist", "leader", "老将"},
         {"army_group.change", 0, "army_group.memberlist", "leader", "老将"}, // no member named
         {"army_group.change", 7, "army_group.memberlist", "leader", "七"},
@@ -913,6 +917,8 @@ TEST_F(DevGame, MalformedReplyFilesGetAnErrorReplyAndALogLineNamingTheFile) {
         {"world.fraction", R"({"$reply": {}, "$world": {"won": 1.5}})"},
         {"world.empty_param", R"({"$reply": {}, "$world": {"leader": ""}})"},
         {"world.bare_sign", R"({"$reply": {}, "$world": {"won": "+"}})"},
+        {"world.bad_times", R"({"$reply": {}, "$world": {"gold": "-quantity*x"}})"},
+        {"world.no_name_times", R"({"$reply": {}, "$world": {"gold": "-*5"}})"},
         {"by_world.not_text", R"({"$by_world": 3, "$cases": {}})"},
         {"by_world.and_by", R"({"$by": "kind", "$by_world": "won", "$cases": {}})"},
         {"by_world.no_match", R"({"$by_world": "won", "$cases": {"1": {}}})"},

@@ -579,8 +579,17 @@ bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out,
             for (const cJSON* w = c->child; w; w = w->next) {
                 const bool whole = cJSON_IsNumber(w) && std::isfinite(w->valuedouble) &&
                                    w->valuedouble == std::floor(w->valuedouble) && std::fabs(w->valuedouble) < 1e15;
-                const bool param = cJSON_IsString(w) && w->valuestring && *w->valuestring &&
-                                   std::strcmp(w->valuestring, "+") && std::strcmp(w->valuestring, "-");
+                bool param = cJSON_IsString(w) && w->valuestring && *w->valuestring &&
+                             std::strcmp(w->valuestring, "+") && std::strcmp(w->valuestring, "-");
+                if (param && (w->valuestring[0] == '+' || w->valuestring[0] == '-')) {
+                    // "+PARAM" or "-PARAM", optionally "*N" with N a whole number of 1 to 6 digits
+                    const char* star = std::strchr(w->valuestring, '*');
+                    if (star) {
+                        const std::string digits = star + 1;
+                        param = star > w->valuestring + 1 && !digits.empty() && digits.size() <= 6 &&
+                                digits.find_first_not_of("0123456789") == std::string::npos;
+                    }
+                }
                 if (!w->string || !*w->string || (!whole && !param))
                     return *error = std::string("\"$world\" member \"") + (w->string ? w->string : "") +
                                     "\" is neither a whole number nor a parameter name", false;
@@ -904,15 +913,22 @@ void DevGameServer::changeWorld(const cJSON* changes, const SFSObject& params, c
             if (cJSON_IsNumber(w)) {
                 by = static_cast<long long>(w->valuedouble);
             } else {
-                // "+PARAM" adds the request parameter's number, "-PARAM" takes it away.
-                const SFSDataWrapper* p = params.getData(w->valuestring + 1);
+                // "+PARAM" adds the request parameter's number, "-PARAM" takes it away; "*N" after
+                // the name counts it N times (a price by the piece).
+                std::string name = w->valuestring + 1;
+                long long times = 1;
+                if (const size_t star = name.find('*'); star != std::string::npos) {
+                    times = std::strtoll(name.c_str() + star + 1, nullptr, 10);
+                    name.resize(star);
+                }
+                const SFSDataWrapper* p = params.getData(name);
                 int64_t n = 0;
                 if (!p || !p->integerValue(&n) || n < -1000000000 || n > 1000000000) {
                     eng::log("devgame: %s: no number parameter %s for the world's %s; it stays %s", file.c_str(),
-                             w->valuestring + 1, w->string, value.c_str());
+                             name.c_str(), w->string, value.c_str());
                     continue;
                 }
-                by = sign == '-' ? -n : n;
+                by = (sign == '-' ? -n : n) * times;
             }
             char* end = nullptr;
             long long was = std::strtoll(value.c_str(), &end, 10);

@@ -490,7 +490,8 @@ def add_help(p, cat):
     p.replies["help.help_detail"] = {
         "$by": "id",
         "$cases": {"5": {"title": "转盘概率",
-                         "content": "银两5000：10%\n金币50：2%\n幸运豆：20%\n进阶石：15%\n其余道具：53%"}},
+                         # Both wheels hold silver, gold, props and pieces: the chances name kinds, not one wheel's prizes.
+                         "content": "银两：25%\n金币：5%\n道具：60%\n装备：10%"}},
         "$default": {"message": "", "title": "概率说明",
                      "content": "鉴定：蓝色五成，紫色三成，橙色一成。\n合成：结果比四件中最低的品质高一级。"}}
 
@@ -960,7 +961,7 @@ def add_mall(p, cat):
     """The mall and recharge: fourteen props (two pages) and three equipment pieces on sale, nine
     skill books for soul points (the sample player holds 500), purchases accepted (an equipment
     purchase names its new piece), the recharge products without a limit, below it and at it, the
-    purchase wish, and the pay push that credits 1000 gold."""
+    purchase wish, and the pay push that credits the second product's gold and gift."""
     props = sorted(pid for pid in cat.props if cat.props[pid]["type"] not in ("25", "20"))[:14]
     p.profile["soul"] = 500
     goods = [{"goods_id": pid, "price": 5 + i, "unit": 1 if i % 2 == 0 else 2, "id": 500 + i}
@@ -970,7 +971,12 @@ def add_mall(p, cat):
     p.replies["mall.list"] = {"$by": "type", "$cases": {
         "10": {"$as": "mall.list10", "$reply": {"goods_array": goods}},
         "30": {"$as": "mall.list30", "$reply": {"goods_array": equipment}}}}
-    buys = {str(600 + i): {"message": "", "epIds": str(60001 + i)} for i in range(len(pieces))}
+    # What a purchase costs stays spent for the run: the pay push below counts from what is left.
+    def paid(good):
+        return {"gold_left" if good["unit"] == 1 else "silver_left": "-quantity*%d" % good["price"]}
+    buys = {str(g["id"]): {"$reply": {"message": ""}, "$world": paid(g)} for g in goods}
+    buys.update({str(g["id"]): {"$reply": {"message": "", "epIds": str(60001 + i)}, "$world": paid(g)}
+                 for i, g in enumerate(equipment)})
     p.replies["mall.buy"] = {"$by": "id", "$cases": buys, "$default": p.replies["mall.buy"]}
     skills = sorted(pid for pid in cat.props if cat.props[pid]["type"] == "25")
     offers = [pid for pid in skills if pid not in MALL_SKILLS_DRAWN_ELSEWHERE][:9]
@@ -983,8 +989,12 @@ def add_mall(p, cat):
         {"inner_id": "com.vesk.gold.980", "price": "98", "quantity": 980, "gift_nums": 120, "limit": 1,
          "bought": 1}]}
     p.replies["product.buy_wish"] = {}
+    # A payment made elsewhere buys the second product: its gold and its gift on what the run left.
+    bought = p.replies["product.list"]["goods_array"][1]
     p.pushes["pay_success"] = lambda q: {"cmd": "system.info", "params": {
-        "info": "ANDROID_PAY_SUCCE", "gold_coin": q.profile["gold"] + 1000, "silver_coin": q.profile["silver"]}}
+        "info": "ANDROID_PAY_SUCCE",
+        "gold_coin": "{world_gold_left+%d}" % (q.profile["gold"] + bought["quantity"] + bought["gift_nums"]),
+        "silver_coin": "{world_silver_left+%d}" % q.profile["silver"]}}
 
 
 # Skill pictures that the hero pages' block draws; the mall offers others.
