@@ -645,6 +645,14 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
                     return std::to_string(members->getSFSObject(i)->getInt("job"));
             return "<no member>";
         }
+        if (key.rfind("price of ", 0) == 0) {
+            auto rows = o->getSFSArray("tarde_array");
+            for (size_t i = 0; rows && i < rows->size(); ++i)
+                if (std::to_string(rows->getSFSObject(i)->getInt("id")) == key.substr(9))
+                    return std::to_string(rows->getSFSObject(i)->getInt("price")) + " " +
+                           rows->getSFSObject(i)->getUtfString("nickname");
+            return "<no listing>";
+        }
         if (o->getType(key) == SFSDataType::SFS_ARRAY) return std::to_string(o->getSFSArray(key)->size());
         if (o->getType(key) == SFSDataType::UTF_STRING) return o->getUtfString(key);
         return o->containsKey(key) ? std::to_string(o->getInt(key)) : "<no " + key + ">";
@@ -675,6 +683,10 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"army_group.change", ints({{"target_id", 9105}}), "army_group.memberlist", nullptr, "job of 9105", "2", "0"},
         {"", nullptr, "army_group.memberlist", nullptr, "job of 10001", "2", "2"}, // the player now an ordinary member
         {"train_swordman.get_exp", nullptr, "train_swordman.list", nullptr, "ts_array", "3", "2"},
+        {"user_trade.quote", ints({{"ut_id", 101}, {"quote", 300}}), "user_trade.pricing_list",
+         ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}), "price of 101", "140 益州商人", "300 益州牧"},
+        {"user_trade.buy", ints({{"ut_id", 1100}}), "user_trade.list", ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}),
+         "tarde_array", "10", "9"},
     };
     for (const auto& k : cases) {
         if (std::string(k.key) == "log_person_rows") {

@@ -81,8 +81,9 @@ class RepliesById(unittest.TestCase):
         pages = [listings["$default"]] + list(listings["$cases"].values())
         for reply in pages:
             for page in reply["$cases"].values():
+                page = page.get("$default", page)   # the page before the run bought from it
                 for row in page["tarde_array"]:
-                    self.assertEqual(fees[str(row["id"])], {"fee": row["price"]}, row["id"])
+                    self.assertEqual(fees[str(row["id"])]["$reply"], {"fee": row["price"]}, row["id"])
 
     def test_a_team_just_made_holds_only_the_player_and_its_own_heroes(self):
         with open(os.path.join(REPLIES, "..", "player_state.json"), encoding="utf-8") as f:
@@ -114,6 +115,7 @@ class RepliesById(unittest.TestCase):
         unfiltered = reply["$default"]["$default"]
         every = {}
         for page in unfiltered["$cases"].values():
+            page = page.get("$default", page)   # the page before the run's bid
             for row in page["tarde_array"]:
                 self.assertEqual(row["highest"], row["price"], row["id"])
                 every[row["id"]] = row

@@ -750,6 +750,34 @@ def add_battles(p, cat):
     p.replies["bossfight.enter_battle"] = reply
 
 
+def add_auction_memory(p, cat):
+    """The auction remembers the run's bid and purchase: a bid on a row of the first bidding page
+    makes it the row's price under the player's name; a listing bought leaves the first fixed-price
+    page."""
+    bidding = p.replies["user_trade.pricing_list"]["$default"]["$default"]
+    first = bidding["$cases"]["1"]
+
+    def bid_on(lid):
+        rows = [dict(r, price="{world_bid_price}", highest="{world_bid_price}", nickname="{role_name}")
+                if r["id"] == lid else r for r in first["tarde_array"]]
+        return dict(first, tarde_array=rows)
+    bidding["$cases"]["1"] = {"$by_world": "bid_listing",
+                              "$cases": {str(r["id"]): bid_on(r["id"]) for r in first["tarde_array"]},
+                              "$default": first}
+    quote = p.replies["user_trade.quote"]
+    p.replies["user_trade.quote"] = {"$reply": quote, "$world": {"bid_listing": "ut_id", "bid_price": "quote"}}
+
+    fixed = p.replies["user_trade.list"]["$default"]
+    shop = fixed["$cases"]["1"]
+    fixed["$cases"]["1"] = {
+        "$by_world": "bought_listing",
+        "$cases": {str(r["id"]): dict(shop, tarde_array=[o for o in shop["tarde_array"] if o["id"] != r["id"]])
+                   for r in shop["tarde_array"]},
+        "$default": shop}
+    buy = p.replies["user_trade.buy"]
+    buy["$cases"] = {k: {"$reply": v, "$world": {"bought_listing": "ut_id"}} for k, v in buy["$cases"].items()}
+
+
 def add_army_window(p, cat):
     """The player commands its army group: the group's figures, members, applicants and the replies of
     every management action; founding and joining answer as for a player who left the group."""
@@ -864,9 +892,14 @@ def add_city_out_dialogs(p, cat):
                          "sNum": 400 + 100 * i, "physical": 900, "food": 1500, "remain": 3600 * (i + 1) + 125})
         pages[str(page)] = {"total_page": 2, "sw_array": rows}
     p.replies["city.army_mandated"] = {"$by": "page_no", "$cases": pages, "$default": pages["1"]}
+    # The camp's header counts the mandated heroes and troops of its pages, and each member's row his own.
+    mandated = [r for page in pages.values() for r in page["sw_array"]]
+    camp = p.replies["city.to_army_camp"]
+    camp["total_swordman_mandted_num"] = len(mandated)
+    camp["total_troops_mandated_num"] = sum(r["sNum"] for r in mandated)
     p.replies["city.army_member"] = {"total_page": 1, "members_array": [
         {"id": 801 + i, "name": n, "head": ("male1", "female1")[i % 2], "sol_num": 3000 - 500 * i,
-         "mandated_num": 2 - i % 2, "all_num": 3} for i, n in enumerate(owners)]}
+         "mandated_num": sum(1 for r in mandated if r["user"] == n), "all_num": 3} for i, n in enumerate(owners)]}
     every = [{"id": h[0], "name": h[2], "image": h[3], "swordman_id": h[1], "user": p.profile["name"],
               "sNum": h[28], "physical": h[9], "food": h[30]} for h in waiting]
     p.replies["city.army_all"] = {"total_page": 1, "sw_array": every}
@@ -1007,7 +1040,9 @@ def add_sciences(p, cat):
     rows for the rest, and upgrades accepted."""
     p.profile["leasshipS"] = 11
     p.profile["createiveS"] = 8
-    p.replies["game_user.science"] = {}
+    # The server decides: a science at its top level is refused ("science_type" is the row + 1).
+    p.replies["game_user.science"] = {"$by": "science_type", "$cases": {"1": {"message": "该科技已达最高等级"}},
+                                      "$default": {}}
 
 
 def add_training_start_and_exchange(p, cat):
@@ -1194,7 +1229,7 @@ BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_ba
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
           add_training_start_and_exchange, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces,
-          add_team_rooms, add_captives, add_battles]
+          add_team_rooms, add_captives, add_battles, add_auction_memory]
 
 
 # ---------------------------------------------------------------------------------------------
