@@ -633,6 +633,11 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         for (const auto& [k, v] : kv) p->putInt(k, v);
         return p;
     };
+    auto texts = [](std::initializer_list<std::pair<const char*, const char*>> kv) {
+        auto p = SFSObject::newInstance();
+        for (const auto& [k, v] : kv) p->putUtfString(k, v);
+        return p;
+    };
     // A value of a reply as text: a number's digits, a list's length, the job of a member.
     auto look = [&](const std::string& cmd, SFSObjectPtr params, const std::string& key) -> std::string {
         auto r = request(c, cmd, params);
@@ -644,6 +649,12 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
                 if (std::to_string(members->getSFSObject(i)->getInt("id")) == key.substr(7))
                     return std::to_string(members->getSFSObject(i)->getInt("job"));
             return "<no member>";
+        }
+        if (key == "the player's heroes") {
+            auto members = o->getSFSArray("mem_list");
+            if (!members || members->size() == 0) return "<no member>";
+            const std::string heroes = members->getSFSObject(0)->getUtfString("hero");
+            return std::to_string(std::count(heroes.begin(), heroes.end(), '|') + 1);
         }
         if (key.rfind("price of ", 0) == 0) {
             auto rows = o->getSFSArray("tarde_array");
@@ -675,6 +686,8 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"northfight.buy", ints({{"times", 2}}), "northfight.get_team_list", ints({{"page", 1}}), "times", "3", "5"},
         {"northfight.challenge", nullptr, "northfight.get_team_detials", nullptr, "mem_list", "1", "3"},
         {"", nullptr, "northfight.get_team_detials", nullptr, "times", "4", "4"}, // bought 2, fought 1
+        {"northfight.organize", texts({{"rlt_str", "2001!1!10,2002!1!10,2003!1!10"}}), "northfight.get_team_detials",
+         nullptr, "the player's heroes", "2", "3"},
         {"bossfight.challenge", nullptr, "bossfight.get_team_detials", nullptr, "mem_list", "1", "3"},
         {"country.donate", ints({{"food", 100}}), "user_log.donate_rec", nullptr, "array", "3", "4"},
         {"country.dispatch_food", nullptr, "country.dispatch_food_list", nullptr, "array", "3", "4"},

@@ -90,7 +90,7 @@ class RepliesById(unittest.TestCase):
             heroes = {h.split(",")[2] for h in json.load(f)["heros"].split("!")}
         for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
             with self.subTest(cmd=cmd):
-                first = load(cmd)["$cases"]["0"]["mem_list"]
+                first = load(cmd)["$default"]["$cases"]["0"]["mem_list"]
                 self.assertEqual([m["name"] for m in first], ["{role_name}"])
                 self.assertLessEqual({h.split(",")[0] for h in first[0]["hero"].split("|")}, heroes)
 

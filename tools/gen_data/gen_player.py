@@ -652,7 +652,7 @@ def add_battles(p, cat):
 
     def team(cmd):
         units = []
-        for m in p.replies[cmd + ".get_team_detials"]["$default"]["mem_list"]:
+        for m in p.replies[cmd + ".get_team_detials"]["$default"]["$default"]["mem_list"]:
             for text in m["hero"].split("|")[:2]:
                 name, template, soldier, level, soldiers = text.split(",")
                 t = cat.swordmen[int(template)]
@@ -1219,10 +1219,20 @@ def add_team_rooms(p, cat):
                                       "allow_inviting": False}),
                        ("bossfight", {"allow_inviting": True})):
         team = {"remove_cost": 500, "id": 701 if cmd == "northfight" else 702}
-        p.replies[cmd + ".get_team_detials"] = {
-            "$by_world": cmd + "_fights",
-            "$cases": {"0": dict(team, power=power([me]), mem_list=[me], **extra)},
-            "$default": dict(team, power=power([me] + allies), mem_list=[me] + allies, **extra)}
+
+        def room(own):
+            return {"$by_world": cmd + "_fights",
+                    "$cases": {"0": dict(team, power=power([own]), mem_list=[own], **extra)},
+                    "$default": dict(team, power=power([own] + allies), mem_list=[own] + allies, **extra)}
+        # The heroes ticked in the selection, with the troop types chosen there ("rlt_str": hero id,
+        # soldier type and tactic of each): the selection's first three with its first troop type,
+        # as a new player confirms it; any other choice shows the sample's own pair.
+        chosen = p.heroes[:3]
+        formation = ",".join("%d!1!10" % h[0] for h in chosen)
+        picked = dict(me, hero="|".join(hero_text(h[2], h[1], 1, hero_level(p, h[10]), h[28]) for h in chosen))
+        p.replies[cmd + ".get_team_detials"] = {"$by_world": cmd + "_team", "$cases": {formation: room(picked)},
+                                                "$default": room(me)}
+        p.replies[cmd + ".organize"] = {"$reply": {}, "$world": {cmd + "_team": "rlt_str"}}
 
 
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
@@ -1308,10 +1318,11 @@ def check_player(p, cat):
         problems.append("%d heroes over the hero limit %d" % (len(p.heroes), limit))
     # What one screen adds up, another shows as the total; what one row says of a friend, his card says.
     for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
-        reply = p.replies.get(cmd, {})
-        for room in list(reply.get("$cases", {}).values()) + [reply.get("$default", {})]:
-            if not room:
-                continue
+        def rooms(reply):
+            if "$cases" not in reply:
+                return [reply] if reply else []
+            return [r for case in list(reply["$cases"].values()) + [reply.get("$default", {})] for r in rooms(case)]
+        for room in rooms(p.replies.get(cmd, {})):
             members = sum(int(h.split(",")[4]) for m in room["mem_list"] for h in m["hero"].split("|") if h)
             if room["power"] != members:
                 problems.append("%s: team power %d, its members' soldiers %d" % (cmd, room["power"], members))
