@@ -2,8 +2,10 @@
 """The shipped replies that name one player, hero, listing or city answer for the one asked: two
 different ids of a reply's cases give two different answers, and an id the world lacks is refused;
 the screens that show one thing twice see it alike."""
+import glob
 import json
 import os
+import re
 import unittest
 
 REPLIES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
@@ -151,6 +153,31 @@ class RepliesById(unittest.TestCase):
                 else:
                     self.assertEqual((f[2], f[3], [int(v) for v in f[11:15]]),
                                      (c["name"], c["image"], [c[k] for k in ("leadership", "kungfu", "tough", "intell")]))
+
+    def test_dates_are_the_runs_and_own_logs_the_players_country(self):
+        # A date is a clock token, filled as the reply goes: none is a fixed day, in a field or a text.
+        found = []
+
+        def walk(o, where):
+            if isinstance(o, dict):
+                for k, v in o.items():
+                    if isinstance(v, int) and not isinstance(v, bool) and v > 10 ** 9 and ("time" in k or "date" in k):
+                        found.append("%s %s" % (where, k))
+                    walk(v, where)
+            elif isinstance(o, list):
+                for v in o:
+                    walk(v, where)
+            elif isinstance(o, str) and re.search(r"20[0-9][0-9]-[01][0-9]-[0-3][0-9]", o):
+                found.append("%s %s" % (where, o))
+        for path in sorted(glob.glob(os.path.join(REPLIES, "*.json")) +
+                           glob.glob(os.path.join(REPLIES, "..", "pushes", "*.json"))):
+            with open(path, encoding="utf-8") as f:
+                walk(json.load(f), os.path.basename(path))
+        self.assertEqual(found, [])
+        donations = load("user_log.donate_rec")
+        for case in list(donations["$cases"].values()) + [donations["$default"]]:
+            for row in case["array"]:
+                self.assertEqual(row["country_id"], "{country_id}", row["log"])
 
     def test_unknown_ids_are_refused(self):
         for cmd in ("game_user.get_info_by_name", "user_swordman.base_info", "compete.opp_details",

@@ -19,6 +19,8 @@ namespace devserver {
 // What the tokens of a data file stand for: "{now}" (server clock, seconds), "{now_ms}"
 // (milliseconds), "{user_id}" (the player's user id on the server), "{role_id}", "{role_name}",
 // "{country_id}", "{army_group_id}" (the role's).
+// "{date}", "{day}" and "{minute}" are the server clock as text ("2026-12-28 09:30:00", "2026-12-28",
+// "2026-12-28 09:30"), with an offset in seconds ("{day-86400}" is yesterday).
 // "{world_NAME}" is the run's world value NAME ("0" until changed; a number takes an offset).
 // The numeric ones take an offset in their own unit: "{now+3600}", "{now_ms-500}", "{role_id+1}".
 // Anything else of that shape ("{name}", "{name+N}") is left as it stands and noted in `unknown`.
