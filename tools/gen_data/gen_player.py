@@ -302,8 +302,8 @@ def add_mails(p, cat):
     claim and one whose gift was claimed; the unread counts and the body of every mail."""
     def mail(mid, sender, title, day, read, gift=None):
         # A date of the run's present: a mail of day 25 came a day ago, of day 24 two days ago, each
-        # at an hour of its own.
-        back = (26 - day) * 86400 - (mid % 12) * 3600 - (mid * 7) % 60 * 60
+        # at an hour of its own, the later ids earlier, so each list runs newest first.
+        back = (26 - day) * 86400 + (mid % 12) * 3600 + (mid * 7) % 60 * 60
         m = {"id": mid, "sender_name": sender, "title": title, "send_time": "{date-%d}" % back, "is_readed": read}
         if gift is not None:
             m["is_accepted"] = gift
