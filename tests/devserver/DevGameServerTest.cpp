@@ -638,16 +638,16 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         for (const auto& [k, v] : kv) p->putUtfString(k, v);
         return p;
     };
-    // A value of a reply as text: a number's digits, a list's length, the job of a member.
+    // A value of a reply as text: a number's digits, a list's length, a member's job or supply.
     auto look = [&](const std::string& cmd, SFSObjectPtr params, const std::string& key) -> std::string {
         auto r = request(c, cmd, params);
         if (!r) return "<no reply>";
         auto o = r->getObject("params");
-        if (key.rfind("job of ", 0) == 0) {
+        if (const size_t of = key.find(" of "); of != std::string::npos && o->containsKey("army_group_members_array")) {
             auto members = o->getSFSArray("army_group_members_array");
             for (size_t i = 0; members && i < members->size(); ++i)
-                if (std::to_string(members->getSFSObject(i)->getInt("id")) == key.substr(7))
-                    return std::to_string(members->getSFSObject(i)->getInt("job"));
+                if (std::to_string(members->getSFSObject(i)->getInt("id")) == key.substr(of + 4))
+                    return std::to_string(members->getSFSObject(i)->getInt(key.substr(0, of)));
             return "<no member>";
         }
         if (key == "the player's heroes") {
@@ -695,6 +695,8 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"army_group.dispatch_food", nullptr, "user_log.general_rec", ints({{"type", 620}}), "array", "2", "3"},
         {"army_group.change", ints({{"target_id", 9105}}), "army_group.memberlist", nullptr, "job of 9105", "2", "0"},
         {"", nullptr, "army_group.memberlist", nullptr, "job of 10001", "2", "2"}, // the player now an ordinary member
+        {"game_user.transfer_food", ints({{"food", 500}}), "army_group.memberlist", nullptr, "supply of 10001", "8000",
+         "8500"},
         {"train_swordman.get_exp", nullptr, "train_swordman.list", nullptr, "ts_array", "3", "2"},
         {"user_trade.quote", ints({{"ut_id", 101}, {"quote", 300}}), "user_trade.pricing_list",
          ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}), "price of 101", "140 益州商人", "300 益州牧"},

@@ -788,8 +788,10 @@ def add_army_window(p, cat):
                                     "pepoleno": 6, "troops": 42000, "reputation": 8600, "depot": 2000000,
                                     "anno": "每日巡城，按时领粮。"}
     names = ["赵云飞", "马孟起", "黄汉升", "魏文长", "姜伯约"]
+    # The player's supply is the state's, with the food the run transferred ("game_user.transfer_food").
     members = [{"id": p.profile["id"], "name": p.profile["name"], "job": 0, "official_position": 10,
-                "reputation": 8600, "supply": 1200000, "rank": 40, "experience": 90000, "head": "male3"}]
+                "reputation": 8600, "supply": "{world_supply+%d}" % p.profile["supply"], "rank": 40,
+                "experience": 90000, "head": "male3"}]
     for i, name in enumerate(names):
         members.append(dict({"id": 9101 + i, "name": name, "job": 1 if i == 0 else 2, "reputation": 5200 - i * 700,
                              "supply": 300000 + i * 150000, "rank": 20 + i, "experience": 40000 - i * 6000,
@@ -881,7 +883,7 @@ def add_city_out_dialogs(p, cat):
     p.replies["city.sw_info"] = {"level": 12, "kungfu": 70, "intel": 55, "tough": 61, "leadS": 66, "food": 1800,
                                  "skill": int(cat.swordmen[cat.template(15, 1)]["skill"])}
     p.replies["city.supply"] = {}
-    p.replies["game_user.transfer_food"] = {}
+    p.replies["game_user.transfer_food"] = {"$reply": {}, "$world": {"supply": "+food"}}
     p.replies["city.to_army_camp"] = {"total_swordman_num": 9, "total_swordman_mandted_num": 4,
                                       "total_troops_num": 7200, "total_troops_mandated_num": 2600}
     owners = ["张飞燕", "关云岚", "赵子玉"]
