@@ -61,7 +61,7 @@ protected:
         cfg.stateFile = kData + "/player_state.json";
         cfg.countryListFile = kData + "/country_list.json";
         cfg.newRolesFile = newRoles;
-        cfg.repliesDir = (dir / "replies").string();
+        cfg.repliesDir = repliesDir.empty() ? (dir / "replies").string() : repliesDir;
         cfg.pushesDir = (dir / "pushes").string();
         cfg.pushEvery = pushEvery;
         cfg.unknownAccountsAreNew = unknownAccountsAreNew;
@@ -172,6 +172,7 @@ protected:
 
     std::filesystem::path dir;
     std::string newRoles = kData + "/new_roles.json";
+    std::string repliesDir; // empty: the test's own folder
     devserver::Mutation mutateReplies, mutateState;
     std::unique_ptr<DevGameServer> game;
     std::vector<std::unique_ptr<Client>> clients;
@@ -551,6 +552,175 @@ TEST_F(DevGame, ACaseChoosesAgainByAnotherParameter) {
     EXPECT_TRUE(request(c, "user_trade.list", p)->getObject("params")->containsKey("message"));
 }
 
+// What an answer confirms stays for the rest of the run and picks the later answers; a new run
+// starts from nothing again.
+TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
+    writeFile(dir / "replies" / "compete.challenge.json",
+              R"({"$reply": {"res": 0}, "$world": {"arena_won": 1, "arena_used": 1}})");
+    writeFile(dir / "replies" / "compete.buy.json",
+              R"({"$reply": {"res": 0}, "$world": {"arena_used": "-times", "gold": "-times*2"}})");
+    writeFile(dir / "replies" / "compete.status.json",
+              R"({"$by_world": "arena_won",
+                  "$cases": {"0": {"wins": 12}, "1": {"wins": 13}},
+                  "$default": {"$by_world": "arena_used", "$cases": {"0": {"wins": 14, "left": 5}},
+                               "$default": {"wins": 14, "left": 4}}})");
+    writeFile(dir / "replies" / "army_group.change.json", R"({"$reply": {}, "$world": {"leader": "member_id"}})");
+    writeFile(dir / "replies" / "army_group.memberlist.json",
+              R"({"$by_world": "leader", "$cases": {"7": {"leader": "七"}}, "$default": {"leader": "老将"}})");
+    writeFile(dir / "replies" / "army_group.info.json",
+              R"({"leader": "{world_leader}", "wins": "{world_arena_won+12}", "line": "胜 {world_arena_won} 场",
+                  "gold": "{world_gold+1000}"})");
+    const struct {
+        const char* cmd;   // the action, or empty for none
+        int member;        // its member_id (times for a purchase), 0 for none
+        const char* later; // the later request
+        const char* key;
+        const char* want;  // its answer (integers as digits)
+    } steps[] = {
+        {"", 0, "compete.status", "wins", "12"},
+        {"", 0, "army_group.info", "leader", "0"},
+        {"", 0, "army_group.info", "gold", "1000"},
+        {"compete.challenge", 0, "compete.status", "wins", "13"},
+        {"", 0, "army_group.info", "wins", "13"},
+        {"", 0, "army_group.info", "line", "胜 1 场"},
+        {"compete.challenge", 0, "compete.status", "wins", "14"},
+        {"", 0, "compete.status", "left", "4"},           // two fights used two attempts
+        {"compete.buy", 2, "compete.status", "left", "5"}, // and bought ones give them back
+        {"compete.buy", 0, "compete.status", "left", "5"}, // no number bought: nothing changes
+        {"", 0, "army_group.info", "gold", "996"},          // two attempts at 2 gold
+        {"", 0, "army_group.memberlist", "leader", "老将"},
+        {"army_group.change", 0, "army_group.memberlist", "leader", "老将"}, // no member named
+        {"army_group.change", 7, "army_group.memberlist", "leader", "七"},
+        {"", 0, "army_group.info", "leader", "7"},
+        {"army_group.change", 8, "army_group.memberlist", "leader", "老将"}, // a member without a case
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        game.reset();
+        {
+            std::lock_guard<std::mutex> lk(mu);
+            out.clear();
+        }
+        startServer();
+        Client& c = connect();
+        login(c, "player@example.com,secret12");
+        for (const auto& k : steps) {
+            if (*k.cmd) {
+                auto p = SFSObject::newInstance();
+                if (k.member) p->putInt(k.cmd == std::string("compete.buy") ? "times" : "member_id", k.member);
+                EXPECT_EQ(cmdOf(request(c, k.cmd, p)), k.cmd);
+            }
+            auto r = request(c, k.later);
+            ASSERT_EQ(cmdOf(r), k.later) << k.cmd;
+            auto params = r->getObject("params");
+            const std::string got = params->getType(k.key) == SFSDataType::UTF_STRING ? params->getUtfString(k.key)
+                                                                                         : std::to_string(params->getInt(k.key));
+            EXPECT_EQ(got, k.want) << k.cmd << " then " << k.later << "." << k.key;
+            if (run == 1) break; // the first answer of a new run is the generated world's again
+        }
+        EXPECT_TRUE(printedContains("world: arena_won = ") == (run == 0));
+    }
+}
+
+// The shipped sample world: each action a reply confirms changes what a later reply of the run says.
+TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
+    repliesDir = kData + "/replies";
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto ints = [](std::initializer_list<std::pair<const char*, int>> kv) {
+        auto p = SFSObject::newInstance();
+        for (const auto& [k, v] : kv) p->putInt(k, v);
+        return p;
+    };
+    auto texts = [](std::initializer_list<std::pair<const char*, const char*>> kv) {
+        auto p = SFSObject::newInstance();
+        for (const auto& [k, v] : kv) p->putUtfString(k, v);
+        return p;
+    };
+    // A value of a reply as text: a number's digits, a list's length, a member's job or supply.
+    auto look = [&](const std::string& cmd, SFSObjectPtr params, const std::string& key) -> std::string {
+        auto r = request(c, cmd, params);
+        if (!r) return "<no reply>";
+        auto o = r->getObject("params");
+        if (const size_t of = key.find(" of "); of != std::string::npos && o->containsKey("army_group_members_array")) {
+            auto members = o->getSFSArray("army_group_members_array");
+            for (size_t i = 0; members && i < members->size(); ++i)
+                if (std::to_string(members->getSFSObject(i)->getInt("id")) == key.substr(of + 4))
+                    return std::to_string(members->getSFSObject(i)->getInt(key.substr(0, of)));
+            return "<no member>";
+        }
+        if (key == "the player's heroes") {
+            auto members = o->getSFSArray("mem_list");
+            if (!members || members->size() == 0) return "<no member>";
+            const std::string heroes = members->getSFSObject(0)->getUtfString("hero");
+            return std::to_string(std::count(heroes.begin(), heroes.end(), '|') + 1);
+        }
+        if (key.rfind("price of ", 0) == 0) {
+            auto rows = o->getSFSArray("tarde_array");
+            for (size_t i = 0; rows && i < rows->size(); ++i)
+                if (std::to_string(rows->getSFSObject(i)->getInt("id")) == key.substr(9))
+                    return std::to_string(rows->getSFSObject(i)->getInt("price")) + " " +
+                           rows->getSFSObject(i)->getUtfString("nickname");
+            return "<no listing>";
+        }
+        if (o->getType(key) == SFSDataType::SFS_ARRAY) return std::to_string(o->getSFSArray(key)->size());
+        if (o->getType(key) == SFSDataType::UTF_STRING) return o->getUtfString(key);
+        return o->containsKey(key) ? std::to_string(o->getInt(key)) : "<no " + key + ">";
+    };
+    const struct {
+        const char* action;
+        SFSObjectPtr params;
+        const char* later;
+        SFSObjectPtr laterParams;
+        const char* key;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"compete.challenge", ints({{"opp_id", 4876}}), "compete.status", nullptr, "times", "5", "4"},
+        {"compete.challenge", ints({{"opp_id", 4877}}), "compete.status", nullptr, "win_times", "13", "14"},
+        {"compete.challenge", ints({{"opp_id", 4878}}), "compete.status", nullptr, "log_person_rows", "", ""},
+        {"compete.buy", ints({{"times", 1}}), "compete.status", nullptr, "buy_times", "1", "2"},
+        {"fightworld.challenge", ints({{"gate", 1}}), "fightworld.status", nullptr, "times", "3", "2"},
+        {"fightworld.buy", ints({{"times", 2}}), "fightworld.status", nullptr, "can_buy_times", "5", "3"},
+        {"northfight.buy", ints({{"times", 2}}), "northfight.get_team_list", ints({{"page", 1}}), "times", "3", "5"},
+        {"northfight.challenge", nullptr, "northfight.get_team_detials", nullptr, "mem_list", "1", "3"},
+        {"", nullptr, "northfight.get_team_detials", nullptr, "times", "4", "4"}, // bought 2, fought 1
+        {"northfight.organize", texts({{"rlt_str", "2001!1!10,2002!1!10,2003!1!10"}}), "northfight.get_team_detials",
+         nullptr, "the player's heroes", "2", "3"},
+        {"bossfight.challenge", nullptr, "bossfight.get_team_detials", nullptr, "mem_list", "1", "3"},
+        {"country.donate", ints({{"food", 100}}), "user_log.donate_rec", nullptr, "array", "3", "4"},
+        {"country.dispatch_food", nullptr, "country.dispatch_food_list", nullptr, "array", "3", "4"},
+        {"", nullptr, "user_log.general_rec", ints({{"type", 70}}), "array", "3", "3"}, // the country's food log too
+        {"army_group.dispatch_food", nullptr, "user_log.general_rec", ints({{"type", 620}}), "array", "2", "3"},
+        {"army_group.change", ints({{"target_id", 9105}}), "army_group.memberlist", nullptr, "job of 9105", "2", "0"},
+        {"", nullptr, "army_group.memberlist", nullptr, "job of 10001", "2", "2"}, // the player now an ordinary member
+        {"game_user.transfer_food", ints({{"food", 500}}), "army_group.memberlist", nullptr, "supply of 10001", "8000",
+         "8500"},
+        {"train_swordman.get_exp", nullptr, "train_swordman.list", nullptr, "ts_array", "3", "2"},
+        {"user_trade.quote", ints({{"ut_id", 101}, {"quote", 300}}), "user_trade.pricing_list",
+         ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}), "price of 101", "140 益州商人", "300 益州牧"},
+        {"user_trade.buy", ints({{"ut_id", 1100}}), "user_trade.list", ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}),
+         "tarde_array", "10", "9"},
+    };
+    for (const auto& k : cases) {
+        if (std::string(k.key) == "log_person_rows") {
+            // The arena's own log tells of the three fights won.
+            auto r = request(c, "compete.status");
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->getObject("params")->getSFSObject("logsfso")->getSFSArray("log_person")->size(), 2u + 2u);
+            EXPECT_EQ(cmdOf(request(c, k.action, k.params)), k.action);
+            r = request(c, "compete.status");
+            EXPECT_EQ(r->getObject("params")->getSFSObject("logsfso")->getSFSArray("log_person")->size(), 2u + 3u);
+            continue;
+        }
+        auto params = [&](SFSObjectPtr p) { return p ? p : SFSObject::newInstance(); };
+        EXPECT_EQ(look(k.later, params(k.laterParams), k.key), k.before) << "before " << k.action << ": " << k.later;
+        if (*k.action) EXPECT_EQ(cmdOf(request(c, k.action, params(k.params))), k.action);
+        EXPECT_EQ(look(k.later, params(k.laterParams), k.key), k.after) << "after " << k.action << ": " << k.later;
+    }
+}
+
 TEST_F(DevGame, PushesFollowTheReplyInOrderEachAfterItsDelay) {
     writeFile(dir / "replies" / "city.sw_move.json",
               R"({"$reply": {"ok": 1}, "$pushes": [{"cmd": "city.action", "params": {"step": 1}},
@@ -770,6 +940,15 @@ TEST_F(DevGame, MalformedReplyFilesGetAnErrorReplyAndALogLineNamingTheFile) {
         {"by.not_text", R"({"$by": 3, "$cases": {}})"},
         {"by.no_match", R"({"$by": "kind", "$cases": {"1": {}}})"},
         {"by.extra_key", R"({"$by": "kind", "$cases": {}, "$default": {}, "x": 1})"},
+        {"world.not_object", R"({"$reply": {}, "$world": [1]})"},
+        {"world.fraction", R"({"$reply": {}, "$world": {"won": 1.5}})"},
+        {"world.empty_param", R"({"$reply": {}, "$world": {"leader": ""}})"},
+        {"world.bare_sign", R"({"$reply": {}, "$world": {"won": "+"}})"},
+        {"world.bad_times", R"({"$reply": {}, "$world": {"gold": "-quantity*x"}})"},
+        {"world.no_name_times", R"({"$reply": {}, "$world": {"gold": "-*5"}})"},
+        {"by_world.not_text", R"({"$by_world": 3, "$cases": {}})"},
+        {"by_world.and_by", R"({"$by": "kind", "$by_world": "won", "$cases": {}})"},
+        {"by_world.no_match", R"({"$by_world": "won", "$cases": {"1": {}}})"},
     };
     for (const auto& f : files) writeFile(dir / "replies" / (std::string(f.name) + ".json"), f.text);
     startServer();

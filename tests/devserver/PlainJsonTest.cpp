@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "tools/devserver/PlainJson.h"
 
 using namespace sfs;
@@ -88,6 +91,25 @@ TEST(DevPlainJson, TokensAreFilledForThePlayerAndUnknownOnesStayAndAreNoted) {
     };
     for (const auto& k : texts) EXPECT_EQ(devserver::fillTokens(k.in, t), k.out) << k.in;
     EXPECT_EQ(unknown, (std::vector<std::string>{"{role_name+1}", "{nope}", "{now+x}"}));
+
+    // Dates as the server's calendar writes them, here the UTC one.
+    const char* zone = std::getenv("TZ");
+    const std::string saved = zone ? zone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const struct {
+        const char* in;
+        const char* out;
+    } dates[] = {
+        {"{date}", "2025-12-25 22:00:00"},
+        {"{day-86400} 国王分粮", "2025-12-24 国王分粮"},
+        {"{minute+3600}", "2025-12-25 23:00"},
+        {"{day+}", "{day+}"},
+    };
+    for (const auto& k : dates) EXPECT_EQ(devserver::fillTokens(k.in, t), k.out) << k.in;
+    if (zone) ::setenv("TZ", saved.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
 
     std::string err;
     auto o = devserver::objectFromJson(R"({"u": "{user_id}", "ms": "{now_ms}", "n": "{role_name}", "s": "{now}"})", t, &err);

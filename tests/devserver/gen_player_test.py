@@ -67,7 +67,7 @@ class GenPlayerCheck(unittest.TestCase):
              lambda: replace(self.path("devserver", "replies", "country.swordman_ranking_list.json"), "诸葛瑾", "诸葛恪"),
              "user_swordman.base_info.json differs"),
             ("the lobby's attempts changed",
-             lambda: replace(self.path("devserver", "replies", "northfight.get_team_list.json"), '"times": 3', '"times": 4'),
+             lambda: replace(self.path("devserver", "replies", "northfight.get_team_list.json"), '"{world_northfight_times+3}"', '"{world_northfight_times+4}"'),
              "northfight.get_team_detials.json differs"),
             ("a prop gone from the catalogue",
              lambda: drop_record(self.path("new", "plist", "bm_property.xml"), "property", 905), "unknown prop 905"),

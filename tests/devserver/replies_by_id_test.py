@@ -2,8 +2,10 @@
 """The shipped replies that name one player, hero, listing or city answer for the one asked: two
 different ids of a reply's cases give two different answers, and an id the world lacks is refused;
 the screens that show one thing twice see it alike."""
+import glob
 import json
 import os
+import re
 import unittest
 
 REPLIES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
@@ -17,6 +19,8 @@ BY_ID = [
     ("user_swordman.ep_info", "ep_id"),
     ("mail_content", "mail_id"),
     ("activity.detail", "id"),
+    ("user_swordman.capture_info", "id"),
+    ("user_swordman.confirm_recru", "id"),
 ]
 
 
@@ -62,7 +66,7 @@ class RepliesById(unittest.TestCase):
         # The top list's rows are places 1, 2, ...; an opponent of the console stands at its own
         # place above the player's, so none of them is in the top list at another place.
         top = [e["id"] for e in load("compete.top_list")["user_list"]]
-        status = load("compete.status")
+        status = load("compete.status")["$cases"]["0"]
         details = load("compete.opp_details")["$cases"]
         for opp in status["user_list"]:
             with self.subTest(opponent=opp["name"]):
@@ -79,21 +83,105 @@ class RepliesById(unittest.TestCase):
         pages = [listings["$default"]] + list(listings["$cases"].values())
         for reply in pages:
             for page in reply["$cases"].values():
+                page = page.get("$default", page)   # the page before the run bought from it
                 for row in page["tarde_array"]:
-                    self.assertEqual(fees[str(row["id"])], {"fee": row["price"]}, row["id"])
+                    self.assertEqual(fees[str(row["id"])]["$reply"], {"fee": row["price"]}, row["id"])
 
     def test_a_team_just_made_holds_only_the_player_and_its_own_heroes(self):
         with open(os.path.join(REPLIES, "..", "player_state.json"), encoding="utf-8") as f:
             heroes = {h.split(",")[2] for h in json.load(f)["heros"].split("!")}
         for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
             with self.subTest(cmd=cmd):
-                first = load(cmd)["$sequence"][0]["mem_list"]
+                first = load(cmd)["$default"]["$cases"]["0"]["mem_list"]
                 self.assertEqual([m["name"] for m in first], ["{role_name}"])
                 self.assertLessEqual({h.split(",")[0] for h in first[0]["hero"].split("|")}, heroes)
 
+    def test_a_captives_window_and_the_capture_log_agree_with_its_row(self):
+        windows = load("user_swordman.capture_info")["$cases"]
+        log = [e for page in load("user_swordman.capture_rec")["$cases"].values() for e in page["array"]]
+        for cmd, key in (("user_swordman.captured_list", "captured_array"), ("user_swordman.capture_list", "capture_array")):
+            for page in load(cmd)["$cases"].values():
+                for row in page[key]:
+                    with self.subTest(captive=row["name"]):
+                        w = windows[str(row["id"])]
+                        self.assertEqual((w["name"], w["image"], w["capture_time"], w["escape_time"], w["belong"],
+                                          w["capturername"]),
+                                         (row["name"], row["image"], row["capture_time"], row["escape_time"],
+                                          row["owner"], row["capturername"]))
+                        told = [e for e in log if row["name"] in e["log"]]
+                        self.assertEqual([e["operate_time"] for e in told], [row["capture_time"]])
+                        self.assertIn(row["capturername"] + "俘虏了" + row["owner"], told[0]["log"])
+
+    def test_a_bid_dialog_names_its_rows_price_and_the_filter_keeps_what_it_asks_for(self):
+        reply = load("user_trade.pricing_list")
+        unfiltered = reply["$default"]["$default"]
+        every = {}
+        for page in unfiltered["$cases"].values():
+            page = page.get("$default", page)   # the page before the run's bid
+            for row in page["tarde_array"]:
+                self.assertEqual(row["highest"], row["price"], row["id"])
+                every[row["id"]] = row
+        # quality 20, 30, 40: pieces framed 3, 4, 5 or better; type 1 props, 2 pieces
+        cases = [("20", "2", 3), ("30", "3", 4), ("40", "2", 5), ("20", "1", None), (None, "1", 10), (None, "2", 30)]
+        for quality, kind, want in cases:
+            with self.subTest(quality=quality, type=kind):
+                by_type = reply["$cases"][quality] if quality else reply["$default"]
+                chosen = by_type["$cases"].get(kind, by_type.get("$default"))
+                rows = [r for page in chosen["$cases"].values() for r in page["tarde_array"]]
+                for r in rows:
+                    self.assertEqual(r, every[r["id"]])
+                    if quality:
+                        self.assertEqual(r["type"], 30)
+                        self.assertGreaterEqual(r["pro2"], want)
+                    else:
+                        self.assertEqual(r["type"], want)
+                if want is None:
+                    self.assertEqual(rows, [])
+                else:
+                    self.assertTrue(rows)
+                    self.assertEqual(chosen["$cases"]["1"]["total_page"], len(chosen["$cases"]))
+
+    def test_a_recruit_takes_the_candidate_shown(self):
+        taken = load("user_swordman.confirm_recru")["$cases"]
+        draws = load("user_swordman.cry_out")["$cases"]
+        shown = [load("user_swordman.last_cry_out")] + [s.get("$reply", s) for s in draws["3"]["$sequence"]] + [draws["1"]]
+        for c in shown:
+            with self.subTest(candidate=c["id"]):
+                f = taken[str(c["id"])]["hero"].split(",")
+                if "base_id" in c:
+                    self.assertEqual(int(f[1]), c["base_id"])
+                else:
+                    self.assertEqual((f[2], f[3], [int(v) for v in f[11:15]]),
+                                     (c["name"], c["image"], [c[k] for k in ("leadership", "kungfu", "tough", "intell")]))
+
+    def test_dates_are_the_runs_and_own_logs_the_players_country(self):
+        # A date is a clock token, filled as the reply goes: none is a fixed day, in a field or a text.
+        found = []
+
+        def walk(o, where):
+            if isinstance(o, dict):
+                for k, v in o.items():
+                    if isinstance(v, int) and not isinstance(v, bool) and v > 10 ** 9 and ("time" in k or "date" in k):
+                        found.append("%s %s" % (where, k))
+                    walk(v, where)
+            elif isinstance(o, list):
+                for v in o:
+                    walk(v, where)
+            elif isinstance(o, str) and re.search(r"20[0-9][0-9]-[01][0-9]-[0-3][0-9]", o):
+                found.append("%s %s" % (where, o))
+        for path in sorted(glob.glob(os.path.join(REPLIES, "*.json")) +
+                           glob.glob(os.path.join(REPLIES, "..", "pushes", "*.json"))):
+            with open(path, encoding="utf-8") as f:
+                walk(json.load(f), os.path.basename(path))
+        self.assertEqual(found, [])
+        donations = load("user_log.donate_rec")
+        for case in list(donations["$cases"].values()) + [donations["$default"]]:
+            for row in case["array"]:
+                self.assertEqual(row["country_id"], "{country_id}", row["log"])
+
     def test_unknown_ids_are_refused(self):
         for cmd in ("game_user.get_info_by_name", "user_swordman.base_info", "compete.opp_details",
-                    "user_swordman.ep_info", "user_trade.buy"):
+                    "user_swordman.ep_info", "user_trade.buy", "user_swordman.capture_info"):
             with self.subTest(cmd=cmd):
                 self.assertIn("message", load(cmd).get("$default") or {}, "%s answers an unknown id" % cmd)
 

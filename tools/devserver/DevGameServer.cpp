@@ -572,41 +572,87 @@ bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out,
             out->message.cmd = c->valuestring;
         } else if (key == "$pushes") {
             if (!parseMessages(c, &out->pushes, error)) return false;
+        } else if (key == "$world") {
+            // {NAME: a whole number added to the value, "+PARAM" or "-PARAM" adding or taking away a
+            // request parameter's number, or a request parameter's name whose value it takes}
+            if (!cJSON_IsObject(c)) return *error = "\"$world\" is not an object", false;
+            for (const cJSON* w = c->child; w; w = w->next) {
+                const bool whole = cJSON_IsNumber(w) && std::isfinite(w->valuedouble) &&
+                                   w->valuedouble == std::floor(w->valuedouble) && std::fabs(w->valuedouble) < 1e15;
+                bool param = cJSON_IsString(w) && w->valuestring && *w->valuestring &&
+                             std::strcmp(w->valuestring, "+") && std::strcmp(w->valuestring, "-");
+                if (param && (w->valuestring[0] == '+' || w->valuestring[0] == '-')) {
+                    // "+PARAM" or "-PARAM", optionally "*N" with N a whole number of 1 to 6 digits
+                    const char* star = std::strchr(w->valuestring, '*');
+                    if (star) {
+                        const std::string digits = star + 1;
+                        param = star > w->valuestring + 1 && !digits.empty() && digits.size() <= 6 &&
+                                digits.find_first_not_of("0123456789") == std::string::npos;
+                    }
+                }
+                if (!w->string || !*w->string || (!whole && !param))
+                    return *error = std::string("\"$world\" member \"") + (w->string ? w->string : "") +
+                                    "\" is neither a whole number nor a parameter name", false;
+            }
+            out->world = share(c);
         } else {
-            return *error = "unknown key \"" + key + "\" (the keys of a step are $reply, $as and $pushes)", false;
+            return *error = "unknown key \"" + key + "\" (the keys of a step are $reply, $as, $pushes and $world)", false;
         }
     }
     return true;
 }
 
-const cJSON* DevGameServer::chooseCase(const cJSON* root, const SFSObject& params, std::string* counter,
+namespace {
+
+// A request parameter as text: whole numbers in decimal, texts as they are; false when missing.
+bool paramText(const SFSObject& params, const std::string& name, std::string* value) {
+    int64_t n = 0;
+    const SFSDataWrapper* w = params.getData(name);
+    if (w && w->integerValue(&n)) *value = std::to_string(n);
+    else if (w && (w->type() == SFSDataType::UTF_STRING || w->type() == SFSDataType::TEXT)) *value = *w->get<std::string>();
+    else return false;
+    return true;
+}
+
+} // namespace
+
+const cJSON* DevGameServer::chooseCase(const cJSON* root, const SFSObject& params,
+                                       const std::map<std::string, std::string>& world, std::string* counter,
                                        std::string* error) {
     if (!cJSON_IsObject(root)) return *error = "not a JSON object", nullptr;
-    const cJSON* by = cJSON_GetObjectItemCaseSensitive(root, "$by");
-    if (!by) return root;
+    const cJSON* byParam = cJSON_GetObjectItemCaseSensitive(root, "$by");
+    const cJSON* byWorld = cJSON_GetObjectItemCaseSensitive(root, "$by_world");
+    if (!byParam && !byWorld) return root;
+    if (byParam && byWorld) return *error = "both \"$by\" and \"$by_world\"", nullptr;
+    const cJSON* by = byParam ? byParam : byWorld;
+    const char* byKey = byParam ? "$by" : "$by_world";
     const cJSON* cases = cJSON_GetObjectItemCaseSensitive(root, "$cases");
     const cJSON* fallback = cJSON_GetObjectItemCaseSensitive(root, "$default");
     if (!cJSON_IsString(by) || !by->valuestring || !*by->valuestring)
-        return *error = "\"$by\" is not a parameter name", nullptr;
+        return *error = std::string("\"") + byKey + "\" is not a name", nullptr;
     if (!cJSON_IsObject(cases)) return *error = "\"$cases\" is not an object", nullptr;
     for (const cJSON* c = root->child; c; c = c->next)
-        if (!c->string || (std::strcmp(c->string, "$by") && std::strcmp(c->string, "$cases") && std::strcmp(c->string, "$default")))
-            return *error = std::string("unknown key \"") + (c->string ? c->string : "") + "\" beside \"$by\"", nullptr;
-    // The parameter as text: whole numbers in decimal, texts as they are.
+        if (!c->string || (std::strcmp(c->string, byKey) && std::strcmp(c->string, "$cases") && std::strcmp(c->string, "$default")))
+            return *error = std::string("unknown key \"") + (c->string ? c->string : "") + "\" beside \"" + byKey + "\"",
+                   nullptr;
     std::string value;
-    int64_t n = 0;
-    const SFSDataWrapper* w = params.getData(by->valuestring);
-    if (w && w->integerValue(&n)) value = std::to_string(n);
-    else if (w && (w->type() == SFSDataType::UTF_STRING || w->type() == SFSDataType::TEXT)) value = *w->get<std::string>();
-    const cJSON* chosen = w ? cJSON_GetObjectItemCaseSensitive(cases, value.c_str()) : nullptr;
+    bool has = true;
+    if (byParam) {
+        has = paramText(params, by->valuestring, &value);
+    } else {
+        // What the run's players have not changed yet is "0".
+        auto it = world.find(by->valuestring);
+        value = it == world.end() ? "0" : it->second;
+    }
+    const cJSON* chosen = has ? cJSON_GetObjectItemCaseSensitive(cases, value.c_str()) : nullptr;
     // A case may choose again by another parameter.
     if (chosen) {
         *counter += "\n" + value;
-        return chooseCase(chosen, params, counter, error);
+        return chooseCase(chosen, params, world, counter, error);
     }
     if (fallback) {
         *counter += "\n$default";
-        return chooseCase(fallback, params, counter, error);
+        return chooseCase(fallback, params, world, counter, error);
     }
     return *error = std::string("no case for ") + by->valuestring + " = \"" + value + "\" and no \"$default\"", nullptr;
 }
@@ -659,8 +705,11 @@ SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::str
     Tokens t;
     t.nowMs = wallMillis();
     t.unknown = &unknown;
+    std::map<std::string, std::string> world;
+    t.world = &world;
     {
         std::lock_guard<std::mutex> lk(tokensMu_);
+        world = world_;
         auto it = tokens_.find(userId);
         if (it != tokens_.end()) {
             t.hasUser = true;
@@ -827,7 +876,12 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
     std::vector<Step> steps;
     std::string err = root ? "" : "not valid JSON";
     std::string counter = call.cmd;
-    const cJSON* form = root ? chooseCase(root.get(), *call.params, &counter, &err) : nullptr;
+    std::map<std::string, std::string> world;
+    {
+        std::lock_guard<std::mutex> lk(tokensMu_);
+        world = world_;
+    }
+    const cJSON* form = root ? chooseCase(root.get(), *call.params, world, &counter, &err) : nullptr;
     if (!form || !parseReplyFile(form, call.cmd, &steps, &err)) {
         eng::log("devgame: canned reply %s: %s", path.c_str(), err.c_str());
         return errorReply("命令 " + call.cmd + " 的预设回复有误");
@@ -840,8 +894,53 @@ SFSObjectPtr DevGameServer::onOther(const ExtensionCall& call) {
     std::vector<Outgoing> messages;
     if (step.reply) messages.push_back(step.message);
     messages.insert(messages.end(), step.pushes.begin(), step.pushes.end());
+    // Copied: the steps go with the file's text, and the answer is sent before the world changes.
+    auto changes = step.world;
     sendMessages(call.userId, messages, path);
+    if (changes) changeWorld(changes.get(), *call.params, path);
     return nullptr;
+}
+
+void DevGameServer::changeWorld(const cJSON* changes, const SFSObject& params, const std::string& file) {
+    std::lock_guard<std::mutex> lk(tokensMu_);
+    for (const cJSON* w = changes->child; w; w = w->next) {
+        std::string& value = world_[w->string];
+        if (value.empty()) value = "0";
+        const char sign = cJSON_IsString(w) ? w->valuestring[0] : 0;
+        if (cJSON_IsNumber(w) || sign == '+' || sign == '-') {
+            long long by = 0;
+            std::string text;
+            if (cJSON_IsNumber(w)) {
+                by = static_cast<long long>(w->valuedouble);
+            } else {
+                // "+PARAM" adds the request parameter's number, "-PARAM" takes it away; "*N" after
+                // the name counts it N times (a price by the piece).
+                std::string name = w->valuestring + 1;
+                long long times = 1;
+                if (const size_t star = name.find('*'); star != std::string::npos) {
+                    times = std::strtoll(name.c_str() + star + 1, nullptr, 10);
+                    name.resize(star);
+                }
+                const SFSDataWrapper* p = params.getData(name);
+                int64_t n = 0;
+                if (!p || !p->integerValue(&n) || n < -1000000000 || n > 1000000000) {
+                    eng::log("devgame: %s: no number parameter %s for the world's %s; it stays %s", file.c_str(),
+                             name.c_str(), w->string, value.c_str());
+                    continue;
+                }
+                by = (sign == '-' ? -n : n) * times;
+            }
+            char* end = nullptr;
+            long long was = std::strtoll(value.c_str(), &end, 10);
+            if (!end || *end) was = 0; // a text set from a parameter counts from 0
+            value = std::to_string(was + by);
+        } else if (!paramText(params, w->valuestring, &value)) {
+            eng::log("devgame: %s: no parameter %s for the world's %s; it stays %s", file.c_str(), w->valuestring,
+                     w->string, value.c_str());
+            continue;
+        }
+        print(std::string("world: ") + w->string + " = " + value);
+    }
 }
 
 std::string DevGameServer::pushNamed(const std::string& name) {

@@ -120,6 +120,8 @@ private:
         bool plain = true; // the whole file is the reply params
         Outgoing message;
         std::vector<Outgoing> pushes;
+        // "$world": what answering this step changes in the run's world (null: nothing).
+        std::shared_ptr<cJSON> world;
     };
     struct Scheduled {
         std::chrono::steady_clock::time_point due;
@@ -154,10 +156,14 @@ private:
     bool hasRoleFor(const LoginName& login);
     void sendPushes();
     static bool parseStep(const cJSON* o, const std::string& cmd, Step* out, std::string* error);
-    // The part of a reply file that answers these params ("$by" a parameter's value); `counter`
-    // gets the case appended, so each case keeps its own sequence.
-    static const cJSON* chooseCase(const cJSON* root, const sfs::SFSObject& params, std::string* counter,
+    // The part of a reply file that answers these params ("$by" a parameter's value, "$by_world"
+    // a value of the run's world); `counter` gets the case appended, so each case keeps its own
+    // sequence.
+    static const cJSON* chooseCase(const cJSON* root, const sfs::SFSObject& params,
+                                   const std::map<std::string, std::string>& world, std::string* counter,
                                    std::string* error);
+    // Applies a step's "$world" changes for the request's params.
+    void changeWorld(const cJSON* changes, const sfs::SFSObject& params, const std::string& file);
     static bool parseReplyFile(const cJSON* root, const std::string& cmd, std::vector<Step>* out, std::string* error);
     static bool parsePushFile(const cJSON* root, std::vector<Outgoing>* out, std::string* error);
     void rememberTokens(int userId, const sfs::SFSObject& info);
@@ -203,9 +209,13 @@ private:
     // Server-thread state: answers given so far per command, for reply sequences.
     std::map<std::string, size_t> served_;
 
+
     // Any thread.
     std::mutex tokensMu_;
     std::map<int, PlayerTokens> tokens_; // by user id
+    // What the players did in this run, by name ("0" for a name never changed), as the "$world" of
+    // the steps answered set it; it starts empty with every run.
+    std::map<std::string, std::string> world_;
 
     // Delayed messages, sent by their own thread.
     std::mutex timerMu_;

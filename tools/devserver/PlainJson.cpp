@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -53,7 +54,17 @@ bool tokenAt(const std::string& s, size_t pos, const Tokens& t, size_t* len, boo
         }
         if (offset[0] == '-') n = -n;
     }
-    if (name == "now" || name == "now_ms") {
+    if (name == "date" || name == "day" || name == "minute") {
+        // The server clock as the server's own calendar shows it, N seconds on or back.
+        const std::time_t when = static_cast<std::time_t>(t.nowMs / 1000 + n);
+        std::tm local{};
+        localtime_r(&when, &local);
+        char buf[32];
+        const char* format = name == "date" ? "%Y-%m-%d %H:%M:%S" : name == "day" ? "%Y-%m-%d" : "%Y-%m-%d %H:%M";
+        std::strftime(buf, sizeof buf, format, &local);
+        *isText = true;
+        *text = buf;
+    } else if (name == "now" || name == "now_ms") {
         *number = (name == "now" ? t.nowMs / 1000 : t.nowMs) + n;
     } else if (t.hasUser && name == "user_id") {
         *number = t.userId + n;
@@ -66,6 +77,19 @@ bool tokenAt(const std::string& s, size_t pos, const Tokens& t, size_t* len, boo
     } else if (t.hasUser && name == "role_name" && offset.empty()) {
         *isText = true;
         *text = t.roleName;
+    } else if (t.world && name.size() > 6 && name.compare(0, 6, "world_") == 0) {
+        auto it = t.world->find(name.substr(6));
+        const std::string value = it == t.world->end() ? "0" : it->second;
+        char* end = nullptr;
+        const long long v = std::strtoll(value.c_str(), &end, 10);
+        if (!value.empty() && end && !*end) {
+            *number = v + n;
+        } else if (offset.empty()) {
+            *isText = true;
+            *text = value;
+        } else {
+            return true;
+        }
     } else {
         return true;
     }

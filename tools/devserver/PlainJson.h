@@ -5,6 +5,7 @@
 // SFSObject. Inside strings, tokens are filled in (see Tokens); a string that is nothing but a
 // numeric token becomes an INT (a LONG when it does not fit 32 bits).
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace devserver {
 // What the tokens of a data file stand for: "{now}" (server clock, seconds), "{now_ms}"
 // (milliseconds), "{user_id}" (the player's user id on the server), "{role_id}", "{role_name}",
 // "{country_id}", "{army_group_id}" (the role's).
+// "{date}", "{day}" and "{minute}" are the server clock as text ("2026-12-28 09:30:00", "2026-12-28",
+// "2026-12-28 09:30"), with an offset in seconds ("{day-86400}" is yesterday).
+// "{world_NAME}" is the run's world value NAME ("0" until changed; a number takes an offset).
 // The numeric ones take an offset in their own unit: "{now+3600}", "{now_ms-500}", "{role_id+1}".
 // Anything else of that shape ("{name}", "{name+N}") is left as it stands and noted in `unknown`.
 struct Tokens {
@@ -28,6 +32,7 @@ struct Tokens {
     std::string roleName;
     int countryId = 0;
     int armyGroupId = 0;
+    const std::map<std::string, std::string>* world = nullptr; // null: no world tokens
     std::vector<std::string>* unknown = nullptr; // receives each token left unfilled, once
     // The clock alone.
     static Tokens clock(int64_t nowSeconds);

@@ -256,7 +256,8 @@ def add_heroes(p, cat):
     assert guide_target in cat.cities, "city %d" % guide_target
     for soldier in (1, 2, 4, 5, 7, 10):
         assert soldier in cat.soldiers, "soldier type %d" % soldier
-    full = [p.piece(cat.equipment_of(kind, 10), quality=3) for kind in (10, 15, 20, 30)]
+    # No hero wears a piece above its own level (levels by experience: 2001 and 2005 are 4, 2004 is 11).
+    full = [p.piece(cat.equipment_of(kind, 1), quality=3) for kind in (10, 15, 20, 30)]
     p.hero(2001, cat.swordmen[cat.template(15)], 20, capital, soldier=4, soldiers=800, food=3500,
            slots=["", "", Player.prop_used(110, now(43200)), "", ""], worn=full, experience=1500)
     p.hero(2002, cat.swordmen[cat.template(10, 0)], 20, capital, soldier=1, soldiers=500, food=1000,
@@ -266,10 +267,10 @@ def add_heroes(p, cat):
            soldier=10, soldiers=1200, food=6000, experience=40000,
            slots=[Player.prop_used(100, now(3600)), Player.prop_used(130, now(3600)), "",
                   Player.prop_used(120, now(3600)), ""],
-           worn=[p.piece(cat.equipment_of(10, 40), quality=5, extra=2), None, None,
-                 p.piece(cat.equipment_of(30, 40), quality=4)], points=3)
+           worn=[p.piece(cat.equipment_of(10, 10), quality=5, extra=2), None, None,
+                 p.piece(cat.equipment_of(30, 10), quality=4)], points=3)
     p.hero(2005, cat.swordmen[cat.template(10, 2)], 20, second, soldier=2, soldiers=600, food=2000,
-           experience=2500, worn=[None, p.piece(cat.equipment_of(15, 10), quality=2), None, None])
+           experience=2500, worn=[None, p.piece(cat.equipment_of(15, 1), quality=2), None, None])
     p.hero(2006, cat.swordmen[cat.template(15, 1)], 30, second, target=third, status_time=now(1800),
            soldier=5, soldiers=700, food=2500, experience=5200)
     p.hero(2007, cat.swordmen[cat.template(10, 3)], 20, third, soldier=7, soldiers=300, food=900,
@@ -287,6 +288,12 @@ def add_training(p, cat):
         {"id": 2005, "status": 30, "begin_time": now(-600), "times": 4, "got_exp": 50, "total_exp": 1200},
         {"id": 2008, "status": 40, "begin_time": now(-90000), "times": 24, "got_exp": 4800, "total_exp": 4800},
     ]}
+    # Once the run has taken the training's experience, the hero whose training was done is idle again.
+    done = dict(p.replies["train_swordman.list"])
+    p.replies["train_swordman.list"] = {
+        "$by_world": "training_taken",
+        "$cases": {"0": done},
+        "$default": {"ts_array": [t for t in done["ts_array"] if t["status"] != 40]}}
 
 
 def add_mails(p, cat):
@@ -294,8 +301,10 @@ def add_mails(p, cat):
     army-group mail, fight reports and system mail, unread ones among them, a mail with a gift to
     claim and one whose gift was claimed; the unread counts and the body of every mail."""
     def mail(mid, sender, title, day, read, gift=None):
-        m = {"id": mid, "sender_name": sender, "title": title,
-             "send_time": "2026-12-%02d %02d:%02d:00" % (day, 8 + mid % 12, (mid * 7) % 60), "is_readed": read}
+        # A date of the run's present: a mail of day 25 came a day ago, of day 24 two days ago, each
+        # at an hour of its own, the later ids earlier, so each list runs newest first.
+        back = (26 - day) * 86400 + (mid % 12) * 3600 + (mid * 7) % 60 * 60
+        m = {"id": mid, "sender_name": sender, "title": title, "send_time": "{date-%d}" % back, "is_readed": read}
         if gift is not None:
             m["is_accepted"] = gift
         return m
@@ -357,9 +366,11 @@ def add_auction(p, cat):
     names = {"张飞燕": 801, "关云岚": 802}
 
     def listing(lid, k):
-        row = {"id": lid, "price": 100 + lid % 97 * 10, "quantity": 1 + lid % 3, "nickname": "益州商人",
+        # A bidding row's price is its highest bid so far, the one its bid dialog names.
+        price = 100 + lid % 97 * 10
+        row = {"id": lid, "price": price, "quantity": 1 + lid % 3, "nickname": "益州商人",
                "progress": "%d/5" % (1 + lid % 5), "price_time": now(600 + lid % 10 * 700),
-               "highest": 120 + lid % 89 * 10, "end_time": now(86400 + lid * 60)}
+               "highest": price, "end_time": now(86400 + lid * 60)}
         if k % 2 == 0:
             pid = props[(lid // 2) % len(props)]
             row.update({"type": 10, "good_id": pid, "name": cat.props[pid]["name"]})
@@ -381,7 +392,26 @@ def add_auction(p, cat):
 
     bidding = pages(0, 6, 6)
     bidding["$cases"]["6"]["tarde_array"] = [listing(600 + k, k) for k in range(10)]
-    p.replies["user_trade.pricing_list"] = bidding
+
+    # The filter: "type" 1 props only, 2 pieces only; "quality" 20, 30, 40 pieces of blue, purple,
+    # orange frames (3, 4, 5) or better; the rows are the unfiltered pages' own, ten a page.
+    every = [row for n in sorted(bidding["$cases"], key=int) for row in bidding["$cases"][n]["tarde_array"]]
+
+    def paged(rows):
+        total = max(1, (len(rows) + 9) // 10)
+        return {"$by": "page_no",
+                "$cases": {str(n + 1): {"total_page": total, "tarde_array": rows[n * 10:(n + 1) * 10]}
+                           for n in range(total)},
+                "$default": {"total_page": total, "tarde_array": []}}
+
+    def of_quality(frame):
+        return {"$by": "type", "$cases": {"1": paged([])},
+                "$default": paged([r for r in every if r["type"] == 30 and r["pro2"] >= frame])}
+    p.replies["user_trade.pricing_list"] = {
+        "$by": "quality", "$cases": {str(q): of_quality(frame) for q, frame in ((20, 3), (30, 4), (40, 5))},
+        "$default": {"$by": "type", "$cases": {"1": paged([r for r in every if r["type"] == 10]),
+                                               "2": paged([r for r in every if r["type"] == 30])},
+                     "$default": bidding}}
     fixed = pages(1000, 6, 6)
     fixed["$cases"]["6"]["tarde_array"] = [listing(1600 + k, k) for k in range(10)]
     p.replies["user_trade.list"] = {
@@ -462,7 +492,8 @@ def add_help(p, cat):
     p.replies["help.help_detail"] = {
         "$by": "id",
         "$cases": {"5": {"title": "转盘概率",
-                         "content": "银两5000：10%\n金币50：2%\n幸运豆：20%\n进阶石：15%\n其余道具：53%"}},
+                         # Both wheels hold silver, gold, props and pieces: the chances name kinds, not one wheel's prizes.
+                         "content": "银两：25%\n金币：5%\n道具：60%\n装备：10%"}},
         "$default": {"message": "", "title": "概率说明",
                      "content": "鉴定：蓝色五成，紫色三成，橙色一成。\n合成：结果比四件中最低的品质高一级。"}}
 
@@ -552,9 +583,201 @@ def add_person_cards(p, cat):
     for step in p.replies["buddy.list"]["$sequence"]:
         for e in step["buddy_list"]:
             card(e["name"], id=e["id"], experi=e["experience"])
+            # A friend's row shows the level of his card.
+            e["experience"] = cards[e["name"]]["experi"]
     p.replies["game_user.get_info_by_name"] = {
         "$by": "name", "$cases": {name: cards[name] for name in sorted(cards)},
         "$default": {"message": "查无此人"}}
+
+
+def add_captives(p, cat):
+    """The player's heroes held captive by others, the captives the player holds, the capture log
+    and each captive's rescue or visit window, from one list: a window shows its row's captive, and
+    the log tells of each capture at its row's time."""
+    held_by_others = [  # (id, name, head, capturer, hours ago, gold, silver, loyalty)
+        (7001, "关云长", "male1", "曹孟德", 1, 20, 2000, 60), (7002, "张翼德", "male2", "孙仲谋", 2, 18, 1800, 55),
+        (7003, "赵子龙", "male3", "曹孟德", 3, 16, 1600, 70), (7004, "马孟起", "male4", "孙仲谋", 4, 14, 1400, 50),
+        (7005, "黄汉升", "male5", "曹孟德", 5, 12, 1200, 65), (7006, "魏文长", "female1", "孙仲谋", 6, 10, 1000, 40)]
+    held = [  # (id, name, head, owner, hours ago, gold, silver, loyalty)
+        (7011, "张文远", "male2", "刘景升", 1.5, 10, 1000, 45), (7012, "徐公明", "male3", "袁本初", 2.5, 12, 1200, 50),
+        (7013, "许仲康", "male4", "刘景升", 3.5, 14, 1400, 35), (7014, "于文则", "male5", "袁本初", 4.5, 16, 1600, 60),
+        (7015, "乐文谦", "female1", "刘景升", 5.5, 18, 1800, 30), (7016, "李曼成", "male1", "袁本初", 6.5, 20, 2000, 55)]
+    name = "{role_name}"
+
+    def row(c, owner, capturer):
+        ago = int(c[4] * 3600)
+        return {"id": c[0], "name": c[1], "image": c[2], "owner": owner, "capturername": capturer,
+                "capture_time": now(-ago), "escape_time": now(2 * ago)}
+
+    def pages(key, rows, per_page):
+        total = (len(rows) + per_page - 1) // per_page
+        return {"$by": "page_no",
+                "$cases": {str(n + 1): {key: rows[n * per_page:(n + 1) * per_page], "total_page": total}
+                           for n in range(total)},
+                "$default": {key: [], "total_page": total}}
+
+    theirs = [row(c, name, c[3]) for c in held_by_others]
+    ours = [row(c, c[3], name) for c in held]
+    p.replies["user_swordman.captured_list"] = pages("captured_array", theirs, 5)
+    p.replies["user_swordman.capture_list"] = pages("capture_array", ours, 5)
+    info = {}
+    for c, r in zip(held_by_others + held, theirs + ours):
+        mine = c in held_by_others
+        info[str(c[0])] = {"id": c[0], "need_gold": c[5], "need_silver": c[6], "loyal": c[7], "image": c[2],
+                           "name": c[1], "belong": r["owner"], "user_id": "{role_id}" if mine else 9700 + c[0] % 100,
+                           "capture_time": r["capture_time"], "escape_time": r["escape_time"],
+                           "capturername": r["capturername"]}
+    p.replies["user_swordman.capture_info"] = {"$by": "id", "$cases": info, "$default": {"message": "该武将已不在俘虏营中"}}
+    log = sorted([(c[4], "%s俘虏了%s的武将%s。" % (c[3], name, c[1])) for c in held_by_others] +
+                 [(c[4], "%s俘虏了%s的武将%s。" % (name, c[3], c[1])) for c in held])
+    p.replies["user_swordman.capture_rec"] = pages(
+        "array", [{"log": text, "operate_time": now(-int(ago * 3600))} for ago, text in log], 6)
+
+
+def add_battles(p, cat):
+    """Each battle mode its own sample battle: the player's heroes (the team room's members in the
+    north fight and at the world boss) against the foes of that mode, every unit on a cell of its
+    own far enough from the others that the names over the units stand clear (one column a side,
+    two rows apart, the sides four diagonals apart), then a walk, attacks, a skill and a help. The reply's other keys stay as the
+    hand files give them; a friendly duel counts no winning streak."""
+    cols = 15   # the replay grid
+
+    def soldier_id(name):
+        return next(sid for sid, r in cat.soldiers.items() if r["name"] == name)
+
+    own_heroes = [h for h in p.heroes if h[5] == 20 and h[27]]
+
+    def own(n, owner="{role_name}", country=None):
+        return [{"name": h[2], "head": h[3], "soldier": h[27], "soldiers": h[28], "owner": owner,
+                 "country": country if country is not None else p.country,
+                 "figures": (h[12], h[14], h[11], h[13]), "skill": h[16]} for h in own_heroes[:n]]
+
+    def team(cmd):
+        units = []
+        for m in p.replies[cmd + ".get_team_detials"]["$default"]["$default"]["mem_list"]:
+            for text in m["hero"].split("|")[:2]:
+                name, template, soldier, level, soldiers = text.split(",")
+                t = cat.swordmen[int(template)]
+                units.append({"name": name, "head": t["image"], "soldier": soldier_id(soldier),
+                              "soldiers": int(soldiers), "owner": m["name"],
+                              "country": m["country_id"] if isinstance(m["country_id"], int) else p.country,
+                              "figures": (int(t["kungfu"]), int(t["intell"]), int(t["leadership"]), int(t["tough"])),
+                              "skill": int(t["skill"])})
+        return units
+
+    def foes(owner, country, names, soldiers=(1, 4, 7, 2), base=900):
+        return [{"name": n, "head": str(1 + i), "soldier": soldiers[i % len(soldiers)], "soldiers": base - 100 * i,
+                 "owner": owner, "country": country, "figures": (80 - 3 * i, 60, 70, 65), "skill": 0}
+                for i, n in enumerate(names)]
+
+    def cells(count, total):
+        # One column a side: the cells whose column + row is `total`, rows two apart about the middle.
+        out = []
+        for r in range(count):
+            d = 2 * r - (count - 1)
+            if (d - total) % 2:
+                d += 1
+            x, y = (total - d) // 2, (total + d) // 2
+            out.append(y * cols + x)
+        return out
+
+    def battle(mine, theirs, highlight):
+        units = []
+        for side, group, total in ((0, mine, 10), (1, theirs, 14)):
+            for u, cell in zip(group, cells(len(group), total)):
+                units.append(dict(u, id=len(units) + 1, cell=cell, side=side))
+        listing = "!".join("%d,%s,%d,0,%s,%d,%d,%d,10" % (u["id"], u["name"], u["country"], u["owner"], u["cell"],
+                                                        u["soldier"], u["soldiers"]) for u in units)
+        a = [u for u in units if u["side"] == 0]
+        b = [u for u in units if u["side"] == 1]
+        plan = []   # (caption, actor, kind, path, targets [(unit, loss)], help [(unit, gain)])
+        for u in a[:2]:
+            plan.append(("%s前进" % u["name"], u, None, [u["cell"] + 1], [], []))
+        plan.append(("%s攻击%s" % (a[0]["name"], b[0]["name"]), a[0], 0, [], [(b[0], 150)], []))
+        if len(a) > 2:
+            plan.append(("%s援助%s" % (a[2]["name"], a[0]["name"]), a[2], 2, [], [(b[-1], 100)], [(a[0], 120)]))
+        plan.append(("%s施放技能" % a[-1]["name"], a[-1], 1, [], [(t, 90) for t in b[:3]], []))
+        plan.append(("%s反击%s" % (b[0]["name"], a[0]["name"]), b[0], 0, [b[0]["cell"] - 1], [(a[0], 80)], []))
+        tracks = []
+        for n, (caption, u, kind, path, targets, helped) in enumerate(plan):
+            k, i, m, t = u["figures"]
+            f = [caption, str(len(plan)), str(n + 1), str(u["id"]), str(u["country"]),
+                 str((u["skill"] if u["skill"] > 700 else 701) if kind == 1 else 0), u["head"],
+                 "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "防御 %d" % t, "速度 8", highlight, "",
+                 cat.soldiers[u["soldier"]]["name"], "!".join(str(c) for c in path), "0"]
+            if kind is not None:
+                f += [str(kind), "0", "$".join("%d!%d!%d!%d!0!0!0!0!0!0" % (v["id"], v["country"], v["cell"], loss)
+                                               for v, loss in targets)]
+                if kind == 2:
+                    f.append("$".join("%d!%d!%d" % (v["id"], v["country"], gain) for v, gain in helped))
+                elif kind == 1:
+                    f += ["", "0"]
+            tracks.append(",".join(f))
+        rounds = [tracks[:2], tracks[2:]]
+        return listing, [{"sfsaRound": [{"track": t} for t in r]} for r in rounds if r]
+
+    arena = p.replies["compete.opp_details"]["$cases"]["4876"]["cs_array"]
+    rival = []
+    for i, h in enumerate(arena):
+        f = h["heroStr"].split(",")
+        rival.append({"name": f[2], "head": f[3], "soldier": (4, 1)[i % 2], "soldiers": 900 - 100 * i, "owner": "孙策",
+                      "country": 3, "figures": (int(f[12]), int(f[14]), int(f[11]), int(f[13])), "skill": int(f[16])})
+    chat_rival = [{"name": "吕布", "head": "12", "soldier": 4, "soldiers": 1200, "owner": "吕奉先", "country": 3,
+                   "figures": (99, 40, 80, 70), "skill": 0}]
+    modes = {
+        "compete.challenge": (own(3), rival, "连胜 3"),
+        "fightworld.challenge": (own(3), foes("守关将领", 0, ["守将甲", "守将乙", "守将丙"]), "第1关"),
+        "yellow.challenge": (own(3), foes("黄巾军", 0, ["张角", "张宝", "张梁", "波才"]), "征讨黄巾"),
+        "treasure.challenge": (own(3), foes("山贼", 0, ["山贼头目", "山贼喽啰"]), "夺宝"),
+        "northfight.challenge": (team("northfight"), foes("北狄", 0, ["左贤王", "右贤王", "当户", "骨都侯"]), "北伐"),
+        "compete.compare_challenge": (own(1), chat_rival, "切磋"),
+    }
+    modes["northfight.review_war"] = modes["northfight.challenge"]
+    for cmd, (mine, theirs, highlight) in modes.items():
+        reply = hand_file(cat, "replies", cmd + ".json")
+        body = reply.get("$reply", reply)
+        body["list"], body["sfsa"] = battle(mine, theirs, highlight)
+        p.replies[cmd] = reply
+
+    # The world boss is fought live: the units come with the entry, then the steps one by one.
+    boss = {"name": "魔王", "head": "20", "soldier": 10, "soldiers": 90000, "owner": "世界BOSS", "country": 0,
+            "figures": (99, 50, 90, 90), "skill": 0}
+    reply = hand_file(cat, "replies", "bossfight.enter_battle.json")
+    listing, rounds = battle(team("bossfight"), [boss], "讨伐")
+    reply["$reply"]["list0"] = listing
+    steps = [r["track"] for rnd in rounds for r in rnd["sfsaRound"]]
+    end = reply["$pushes"][-1]
+    reply["$pushes"] = [{"cmd": "war_boss.details", "delay": 1 if n == 0 else 1.5, "params": {"track": t}}
+                        for n, t in enumerate(steps)] + [end]
+    p.replies["bossfight.enter_battle"] = reply
+
+
+def add_auction_memory(p, cat):
+    """The auction remembers the run's bid and purchase: a bid on a row of the first bidding page
+    makes it the row's price under the player's name; a listing bought leaves the first fixed-price
+    page."""
+    bidding = p.replies["user_trade.pricing_list"]["$default"]["$default"]
+    first = bidding["$cases"]["1"]
+
+    def bid_on(lid):
+        rows = [dict(r, price="{world_bid_price}", highest="{world_bid_price}", nickname="{role_name}")
+                if r["id"] == lid else r for r in first["tarde_array"]]
+        return dict(first, tarde_array=rows)
+    bidding["$cases"]["1"] = {"$by_world": "bid_listing",
+                              "$cases": {str(r["id"]): bid_on(r["id"]) for r in first["tarde_array"]},
+                              "$default": first}
+    quote = p.replies["user_trade.quote"]
+    p.replies["user_trade.quote"] = {"$reply": quote, "$world": {"bid_listing": "ut_id", "bid_price": "quote"}}
+
+    fixed = p.replies["user_trade.list"]["$default"]
+    shop = fixed["$cases"]["1"]
+    fixed["$cases"]["1"] = {
+        "$by_world": "bought_listing",
+        "$cases": {str(r["id"]): dict(shop, tarde_array=[o for o in shop["tarde_array"] if o["id"] != r["id"]])
+                   for r in shop["tarde_array"]},
+        "$default": shop}
+    buy = p.replies["user_trade.buy"]
+    buy["$cases"] = {k: {"$reply": v, "$world": {"bought_listing": "ut_id"}} for k, v in buy["$cases"].items()}
 
 
 def add_army_window(p, cat):
@@ -565,20 +788,41 @@ def add_army_window(p, cat):
                                     "pepoleno": 6, "troops": 42000, "reputation": 8600, "depot": 2000000,
                                     "anno": "每日巡城，按时领粮。"}
     names = ["赵云飞", "马孟起", "黄汉升", "魏文长", "姜伯约"]
+    # The player's supply is the state's, with the food the run transferred ("game_user.transfer_food").
     members = [{"id": p.profile["id"], "name": p.profile["name"], "job": 0, "official_position": 10,
-                "reputation": 8600, "supply": 1200000, "rank": 40, "experience": 90000, "head": "male3"}]
+                "reputation": 8600, "supply": "{world_supply+%d}" % p.profile["supply"], "rank": 40,
+                "experience": 90000, "head": "male3"}]
     for i, name in enumerate(names):
         members.append(dict({"id": 9101 + i, "name": name, "job": 1 if i == 0 else 2, "reputation": 5200 - i * 700,
                              "supply": 300000 + i * 150000, "rank": 20 + i, "experience": 40000 - i * 6000,
                              "head": "female1" if i % 2 else "male3"}, **({"official_position": 30} if i == 1 else {})))
-    p.replies["army_group.memberlist"] = {"total_page": 1, "army_group_members_array": members}
+    # Once the player has handed the group to a member (by the member's id), that one leads and the
+    # player is an ordinary member, in the list and the group's figures alike.
+    def handed_to(leader):
+        rows = [dict(m) for m in members]
+        for m in rows:
+            if m["id"] == leader:
+                m["job"] = 0
+            elif m["id"] == p.profile["id"]:
+                m["job"] = 2
+        return {"total_page": 1, "army_group_members_array": rows}
+    info = p.replies["army_group.info"]
+    p.replies["army_group.memberlist"] = {
+        "$by_world": "army_leader",
+        "$cases": {str(m["id"]): handed_to(m["id"]) for m in members[1:]},
+        "$default": {"total_page": 1, "army_group_members_array": members}}
+    p.replies["army_group.info"] = {
+        "$by_world": "army_leader",
+        "$cases": {str(m["id"]): dict(info, commander=m["name"]) for m in members[1:]},
+        "$default": info}
     p.replies["army_group.applicantlist"] = {"total_page": 1, "army_group_applicants_array": [
         dict({"applicant_id": 9201 + i, "name": name, "experience": 20000 - i * 5000, "rank": 10 + i * 10,
               "reputation": 1500 - i * 400}, **({"job": 40} if i == 0 else {}))
         for i, name in enumerate(["关兴", "张苞", "廖化"])]}
-    for cmd in ("modify_anno", "kick_away", "change", "set_vice", "fire_vice", "approve", "dispatch_food", "quit",
-                "dismiss", "apply"):
+    for cmd in ("modify_anno", "kick_away", "set_vice", "fire_vice", "approve", "quit", "dismiss", "apply"):
         p.replies["army_group." + cmd] = {}
+    p.replies["army_group.change"] = {"$reply": {}, "$world": {"army_leader": "target_id"}}
+    p.replies["army_group.dispatch_food"] = {"$reply": {}, "$world": {"army_allots": 1}}
     p.replies["army_group.create"] = {"id": 302, "army_group_name": "{role_name}的军团"}
 
 
@@ -639,7 +883,7 @@ def add_city_out_dialogs(p, cat):
     p.replies["city.sw_info"] = {"level": 12, "kungfu": 70, "intel": 55, "tough": 61, "leadS": 66, "food": 1800,
                                  "skill": int(cat.swordmen[cat.template(15, 1)]["skill"])}
     p.replies["city.supply"] = {}
-    p.replies["game_user.transfer_food"] = {}
+    p.replies["game_user.transfer_food"] = {"$reply": {}, "$world": {"supply": "+food"}}
     p.replies["city.to_army_camp"] = {"total_swordman_num": 9, "total_swordman_mandted_num": 4,
                                       "total_troops_num": 7200, "total_troops_mandated_num": 2600}
     owners = ["张飞燕", "关云岚", "赵子玉"]
@@ -652,9 +896,14 @@ def add_city_out_dialogs(p, cat):
                          "sNum": 400 + 100 * i, "physical": 900, "food": 1500, "remain": 3600 * (i + 1) + 125})
         pages[str(page)] = {"total_page": 2, "sw_array": rows}
     p.replies["city.army_mandated"] = {"$by": "page_no", "$cases": pages, "$default": pages["1"]}
+    # The camp's header counts the mandated heroes and troops of its pages, and each member's row his own.
+    mandated = [r for page in pages.values() for r in page["sw_array"]]
+    camp = p.replies["city.to_army_camp"]
+    camp["total_swordman_mandted_num"] = len(mandated)
+    camp["total_troops_mandated_num"] = sum(r["sNum"] for r in mandated)
     p.replies["city.army_member"] = {"total_page": 1, "members_array": [
         {"id": 801 + i, "name": n, "head": ("male1", "female1")[i % 2], "sol_num": 3000 - 500 * i,
-         "mandated_num": 2 - i % 2, "all_num": 3} for i, n in enumerate(owners)]}
+         "mandated_num": sum(1 for r in mandated if r["user"] == n), "all_num": 3} for i, n in enumerate(owners)]}
     every = [{"id": h[0], "name": h[2], "image": h[3], "swordman_id": h[1], "user": p.profile["name"],
               "sNum": h[28], "physical": h[9], "food": h[30]} for h in waiting]
     p.replies["city.army_all"] = {"total_page": 1, "sw_array": every}
@@ -728,9 +977,19 @@ def add_recruit_hall(p, cat):
                    "3": {"$sequence": [ordinary(9103, "林长风", "male5", 47), ordinary(9104, "苏小荷", "female1", 44),
                                        {"id": 9105, "base_id": int(famous["id"])}]}},
         "$default": {"message": "招贤方式不对"}}
-    taken = p.hero(2013, famous, 10, 0)
-    p.heroes.remove(taken)
-    p.replies["user_swordman.confirm_recru"] = {"hero": ",".join(str(v) for v in taken)}
+    # The take names the candidate asked for by id: an ordinary one is a hero of the lowest grade with
+    # the candidate's own name, head and figures, a famous one its template's hero.
+    plain = cat.swordmen[min(t for t, r in cat.swordmen.items() if r["level"] == "10")]
+    candidates = [p.replies["user_swordman.last_cry_out"]] + p.replies["user_swordman.cry_out"]["$cases"]["3"]["$sequence"][:2]
+    taken = {}
+    for n, c in enumerate(candidates + [drawn, {"id": 9105, "base_id": int(famous["id"])}]):
+        template = famous if "base_id" in c else dict(plain, **{k: str(c[k]) for k in (
+            "name", "image", "leadership", "kungfu", "tough", "intell", "characters", "infantry_trend",
+            "horse_trend", "engineer_trend", "politic_trend")})
+        hero = p.hero(2013 + n, template, 10, 0)
+        p.heroes.remove(hero)
+        taken[str(c["id"])] = {"hero": ",".join(str(v) for v in hero)}
+    p.replies["user_swordman.confirm_recru"] = {"$by": "id", "$cases": taken, "$default": {"message": "该武将已离开"}}
     p.replies["help.help_detail"]["$cases"]["4"] = {
         "title": "招贤概率", "content": "普通武将：90%\n大师级武将：8%\n名将：2%"}
 
@@ -739,7 +998,7 @@ def add_mall(p, cat):
     """The mall and recharge: fourteen props (two pages) and three equipment pieces on sale, nine
     skill books for soul points (the sample player holds 500), purchases accepted (an equipment
     purchase names its new piece), the recharge products without a limit, below it and at it, the
-    purchase wish, and the pay push that credits 1000 gold."""
+    purchase wish, and the pay push that credits the second product's gold and gift."""
     props = sorted(pid for pid in cat.props if cat.props[pid]["type"] not in ("25", "20"))[:14]
     p.profile["soul"] = 500
     goods = [{"goods_id": pid, "price": 5 + i, "unit": 1 if i % 2 == 0 else 2, "id": 500 + i}
@@ -749,7 +1008,12 @@ def add_mall(p, cat):
     p.replies["mall.list"] = {"$by": "type", "$cases": {
         "10": {"$as": "mall.list10", "$reply": {"goods_array": goods}},
         "30": {"$as": "mall.list30", "$reply": {"goods_array": equipment}}}}
-    buys = {str(600 + i): {"message": "", "epIds": str(60001 + i)} for i in range(len(pieces))}
+    # What a purchase costs stays spent for the run: the pay push below counts from what is left.
+    def paid(good):
+        return {"gold_left" if good["unit"] == 1 else "silver_left": "-quantity*%d" % good["price"]}
+    buys = {str(g["id"]): {"$reply": {"message": ""}, "$world": paid(g)} for g in goods}
+    buys.update({str(g["id"]): {"$reply": {"message": "", "epIds": str(60001 + i)}, "$world": paid(g)}
+                 for i, g in enumerate(equipment)})
     p.replies["mall.buy"] = {"$by": "id", "$cases": buys, "$default": p.replies["mall.buy"]}
     skills = sorted(pid for pid in cat.props if cat.props[pid]["type"] == "25")
     offers = [pid for pid in skills if pid not in MALL_SKILLS_DRAWN_ELSEWHERE][:9]
@@ -762,8 +1026,12 @@ def add_mall(p, cat):
         {"inner_id": "com.vesk.gold.980", "price": "98", "quantity": 980, "gift_nums": 120, "limit": 1,
          "bought": 1}]}
     p.replies["product.buy_wish"] = {}
+    # A payment made elsewhere buys the second product: its gold and its gift on what the run left.
+    bought = p.replies["product.list"]["goods_array"][1]
     p.pushes["pay_success"] = lambda q: {"cmd": "system.info", "params": {
-        "info": "ANDROID_PAY_SUCCE", "gold_coin": q.profile["gold"] + 1000, "silver_coin": q.profile["silver"]}}
+        "info": "ANDROID_PAY_SUCCE",
+        "gold_coin": "{world_gold_left+%d}" % (q.profile["gold"] + bought["quantity"] + bought["gift_nums"]),
+        "silver_coin": "{world_silver_left+%d}" % q.profile["silver"]}}
 
 
 # Skill pictures that the hero pages' block draws; the mall offers others.
@@ -776,7 +1044,9 @@ def add_sciences(p, cat):
     rows for the rest, and upgrades accepted."""
     p.profile["leasshipS"] = 11
     p.profile["createiveS"] = 8
-    p.replies["game_user.science"] = {}
+    # The server decides: a science at its top level is refused ("science_type" is the row + 1).
+    p.replies["game_user.science"] = {"$by": "science_type", "$cases": {"1": {"message": "该科技已达最高等级"}},
+                                      "$default": {}}
 
 
 def add_training_start_and_exchange(p, cat):
@@ -784,7 +1054,7 @@ def add_training_start_and_exchange(p, cat):
     hero exchange offering three famous heroes and a master for 200 soul points, accepted."""
     p.replies["train_swordman.begin_train"] = {}
     p.replies["train_swordman.stop_train"] = {}
-    p.replies["train_swordman.get_exp"] = {}
+    p.replies["train_swordman.get_exp"] = {"$reply": {}, "$world": {"training_taken": 1}}
     offer = [cat.template(20, i) for i in range(3)] + [cat.template(15, 2)]
     p.replies["user_swordman.exchange_base"] = {
         "need_soul": 200, "open_day": 12, "base_ids": ",".join(str(t) for t in sorted(offer, reverse=True)),
@@ -853,15 +1123,23 @@ def add_arena(p, cat):
     p.replies["compete.top_list"] = {"user_list": top}
     places = (32, 33, 34, 35)
     first, second, third, fourth = (e["name"] for e in near)   # places 32 to 35
-    p.replies["compete.status"] = {
-        "times": 5, "win_times": 12, "ranking": 36, "gift": 800, "cold_time": 3725, "buy_times": 1,
-        "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")}, ranking=place)
-                      for e, place in zip(near, places)],
-        "logsfso": {
-            "log_system": [{"row": "%s 挑战 %s 失败" % (fourth, first)},
-                           {"row": "%s 挑战 %s 失败" % (third, second)}, {"row": "%s 连胜 5 场" % first}],
-            # The one the player passed now stands below and challenges back.
-            "log_person": [{"row": "你击败了 张辽，排名升至第 36 名"}, {"row": "张辽 挑战你失败"}]}}
+    # The run's fights and bought attempts count in: each challenge uses an attempt and is won (the
+    # sample's fights are), each purchase adds one; the player's own log tells of each fight, newest first.
+    def status(fights):
+        won = [{"row": "你挑战获胜，获得 银两 ×500 声望 ×20"}] * fights
+        return {
+            "times": "{world_arena_times+5}", "win_times": "{world_arena_won+12}", "ranking": 36, "gift": 800,
+            "cold_time": 3725, "buy_times": "{world_arena_bought+1}",
+            "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")}, ranking=place)
+                          for e, place in zip(near, places)],
+            "logsfso": {
+                "log_system": [{"row": "%s 挑战 %s 失败" % (fourth, first)},
+                               {"row": "%s 挑战 %s 失败" % (third, second)}, {"row": "%s 连胜 5 场" % first}],
+                # The one the player passed now stands below and challenges back.
+                "log_person": won + [{"row": "你击败了 张辽，排名升至第 36 名"}, {"row": "张辽 挑战你失败"}]}}
+    p.replies["compete.status"] = {"$by_world": "arena_won", "$cases": {str(n): status(n) for n in range(5)},
+                                   "$default": status(5)}
+    p.replies["compete.buy"] = {"$reply": {}, "$world": {"arena_times": 1, "arena_bought": 1}}
     own = {h[1] for h in p.heroes}
     grade15 = sorted(t for t, r in cat.swordmen.items() if r["level"] == "15" and t not in own)
     cases = {}
@@ -914,8 +1192,8 @@ def hero_level(p, experience):
 
 def add_team_rooms(p, cat):
     """The rooms of the north fight and the world boss: a team just made holds only the player, its
-    heroes as its own records give them; later, after a challenge, two players of the own country
-    have joined and one attempt is spent. A hero
+    heroes as its own records give them; once the run has fought a challenge, two players of the own
+    country have joined. A hero
     text is name, template (its colour), soldier type, level and strength, here its soldiers."""
     def hero_text(name, template, soldier, level, soldiers):
         return "%s,%d,%s,%d,%d" % (name, template, cat.soldiers[soldier]["name"], level, soldiers)
@@ -938,24 +1216,34 @@ def add_team_rooms(p, cat):
     def power(members):
         return sum(int(h.split(",")[4]) for m in members for h in m["hero"].split("|") if h)
 
+    # The lobby's attempts: what the run bought and fought counts in, in the lobby and the room alike.
     north_list = hand_file(cat, "replies", "northfight.get_team_list.json")["$cases"]["1"]
     for cmd, extra in (("northfight", {"clear_cost": 20, "level": 20, "can_buy_times": north_list["can_buy_times"],
                                       "times": north_list["times"], "price": 50, "cold_time": 3725,
                                       "allow_inviting": False}),
                        ("bossfight", {"allow_inviting": True})):
         team = {"remove_cost": 500, "id": 701 if cmd == "northfight" else 702}
-        steps = [dict(team, power=power([me]), mem_list=[me], **extra),
-                 dict(team, power=power([me] + allies), mem_list=[me] + allies, **extra)]
-        if "times" in extra:
-            steps[1]["times"] -= 1   # the later room is seen after a challenge
-        p.replies[cmd + ".get_team_detials"] = {"$sequence": steps}
+
+        def room(own):
+            return {"$by_world": cmd + "_fights",
+                    "$cases": {"0": dict(team, power=power([own]), mem_list=[own], **extra)},
+                    "$default": dict(team, power=power([own] + allies), mem_list=[own] + allies, **extra)}
+        # The heroes ticked in the selection, with the troop types chosen there ("rlt_str": hero id,
+        # soldier type and tactic of each): the selection's first three with its first troop type,
+        # as a new player confirms it; any other choice shows the sample's own pair.
+        chosen = p.heroes[:3]
+        formation = ",".join("%d!1!10" % h[0] for h in chosen)
+        picked = dict(me, hero="|".join(hero_text(h[2], h[1], 1, hero_level(p, h[10]), h[28]) for h in chosen))
+        p.replies[cmd + ".get_team_detials"] = {"$by_world": cmd + "_team", "$cases": {formation: room(picked)},
+                                                "$default": room(me)}
+        p.replies[cmd + ".organize"] = {"$reply": {}, "$world": {cmd + "_team": "rlt_str"}}
 
 
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
           add_training_start_and_exchange, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces,
-          add_team_rooms]
+          add_team_rooms, add_captives, add_battles, add_auction_memory]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1009,6 +1297,9 @@ def check_player(p, cat):
                 if int(piece[1]) in cat.equipment and cat.equipment[int(piece[1])]["type"] != str(kind):
                     problems.append("%s: a piece of kind %s in the slot of kind %d"
                                     % (where, cat.equipment[int(piece[1])]["type"], kind))
+                if int(piece[1]) in cat.equipment and int(cat.equipment[int(piece[1])]["level_demand"]) > hero_level(p, h[10]):
+                    problems.append("%s: of level %d wears a piece of level %s" % (
+                        where, hero_level(p, h[10]), cat.equipment[int(piece[1])]["level_demand"]))
                 ids.append(int(piece[0]))
         if h[5] in (20, 30, 40):
             hero_cities.add(h[6])
@@ -1029,7 +1320,23 @@ def check_player(p, cat):
     limit = p.profile.get("leasshipS", 0) + 1   # the recruit hall's hero limit
     if len(p.heroes) > limit:
         problems.append("%d heroes over the hero limit %d" % (len(p.heroes), limit))
-    for t in p.replies.get("train_swordman.list", {}).get("ts_array", []):
+    # What one screen adds up, another shows as the total; what one row says of a friend, his card says.
+    for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
+        def rooms(reply):
+            if "$cases" not in reply:
+                return [reply] if reply else []
+            return [r for case in list(reply["$cases"].values()) + [reply.get("$default", {})] for r in rooms(case)]
+        for room in rooms(p.replies.get(cmd, {})):
+            members = sum(int(h.split(",")[4]) for m in room["mem_list"] for h in m["hero"].split("|") if h)
+            if room["power"] != members:
+                problems.append("%s: team power %d, its members' soldiers %d" % (cmd, room["power"], members))
+    cards = p.replies.get("game_user.get_info_by_name", {}).get("$cases", {})
+    for step in p.replies.get("buddy.list", {}).get("$sequence", []):
+        for e in step["buddy_list"]:
+            if e["name"] in cards and cards[e["name"]]["experi"] != e["experience"]:
+                problems.append("buddy.list: %s of experience %d, %d on his card"
+                                % (e["name"], e["experience"], cards[e["name"]]["experi"]))
+    for t in p.replies.get("train_swordman.list", {}).get("$cases", {}).get("0", {}).get("ts_array", []):
         if t["id"] not in hero_ids:
             problems.append("train_swordman.list: unknown hero %s" % t["id"])
     return problems
