@@ -47,6 +47,15 @@ std::function<void()> opens() {
     return [] { show(Screen::create()); };
 }
 
+// The gift window draws above the top overlay.
+std::function<void()> opensGifts() {
+    return [] {
+        GiveTab* window = GiveTab::create();
+        if (window) window->setGlobalZOrder(1020);
+        show(window);
+    };
+}
+
 std::function<void()> repair(int type) {
     return [type] { show(FixWall::create(type)); };
 }
@@ -96,7 +105,7 @@ const std::vector<SmallCityPopLayer::Row>& SmallCityPopLayer::rows() {
         {6, 1018, "res_exchange", 0, S::Always, nullptr, opens<ExchangeRes>()},
         {6, 1017, "res_buy", 1, S::Always, nullptr, opens<ResBuy>()},
         {6, 1019, "transfer_food", 2, S::Always, nullptr, opens<TransferFood>()},
-        {6, 1020, "friend_give", 3, S::Always, nullptr, opens<GiveTab>()},
+        {6, 1020, "friend_give", 3, S::Always, nullptr, opensGifts()},
         {6, 1021, "auction_house", 4, S::Always, nullptr, [] { g_openAuctionHouse(); }},
     };
     return table;

@@ -35,8 +35,11 @@ public:
     size_t firstPos(const List& list, int id) const {
         if (!quickMatch(list) || !indexed_) rebuildIndex(list);
         size_t pos = lookup(id);
-        if (pos == npos || (pos < list.size() && list[pos] && id_(*list[pos]) == id)) return pos;
-        // A record was replaced in place by one of another id: look again from scratch.
+        if (pos != npos && pos < list.size() && list[pos] && id_(*list[pos]) == id) return pos;
+        // A record was replaced in place by one of another id: the old id points at it, or the
+        // new id is not in the index yet. A miss checks every record against what it last saw.
+        if (pos == npos && sameRecords(list)) return npos;
+        resync(list);
         rebuildIndex(list);
         return lookup(id);
     }
@@ -205,11 +208,15 @@ private:
         return list.empty() || (list.front().get() == seen_.front() && list.back().get() == seen_.back());
     }
 
-    // Every record where it was last seen: needed before the keys are trusted for an insert.
-    void fullSync(const List& list) const {
+    bool sameRecords(const List& list) const {
         bool same = quickMatch(list);
         for (size_t i = 0; same && i < list.size(); ++i) same = list[i].get() == seen_[i];
-        if (!same) resync(list);
+        return same;
+    }
+
+    // Every record where it was last seen: needed before the keys are trusted for an insert.
+    void fullSync(const List& list) const {
+        if (!sameRecords(list)) resync(list);
     }
 
     void resync(const List& list) const {

@@ -205,11 +205,15 @@ void PluginChannel::gameLogout() {
         DataCacheManager::getInstance()->clearAllCache();
         MyListener::getInstance()->disconnect();
     }
+    showLoginScreen();
+    gIsAnySdkLogined = false;
+}
+
+void PluginChannel::showLoginScreen() {
     const LoginScreen& hooks = loginScreen();
     eng::Scene* scene = hooks.createScene ? hooks.createScene() : nullptr;
     if (scene) eng::Director::getInstance()->replaceScene(scene);
-    else eng::log("gameLogout: no login screen to return to");
-    gIsAnySdkLogined = false;
+    else eng::log("no login screen to return to");
 }
 
 void PluginChannel::Exit() {

@@ -39,8 +39,11 @@ public:
     // SDK made on its own returns to the login screen (gameLogout).
     void sdkLoggedOut();
     void sdkLogoutFailed();
-    // Back to the login screen: clears the cache and disconnects unless the login screen runs.
+    // Back to the login screen: clears the cache and disconnects unless the login screen runs;
+    // the SDK login goes with it.
     void gameLogout();
+    // A new login screen in place of the running scene; the SDK login stays as it is.
+    void showLoginScreen();
     // The back key's exit: the channel's own dialog, or the game's quit question.
     void Exit();
 

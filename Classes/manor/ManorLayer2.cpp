@@ -383,6 +383,7 @@ void ManorLayer2::btnCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     scrollView->addChild(ring);
     ring_.reset(ring);
     selectedPlace = tag - kPlaceTagBase;
+    if (guideOpensRing_) return;
     // A ring at the view's edge would be cut by it: bring the whole ring in.
     const eng::Size view = scrollView->getContentSize(), content = scrollView->getInnerContainerSize();
     scrollView->stopAutoScroll();

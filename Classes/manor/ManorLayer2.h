@@ -147,4 +147,6 @@ public:
 
 private:
     eng::WeakRef<SmallManorPopLayer> ring_;
+    // While the guide opens a ring, the map stays put: its next hole is a fixed point of the screen.
+    bool guideOpensRing_ = false;
 };

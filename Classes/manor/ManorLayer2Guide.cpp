@@ -320,7 +320,11 @@ void ManorLayer2::clipCallBack(eng::Ref* sender, eng::ui::TouchEventType type) {
     case GuideAction::Sequence: scheduleOnce(schedule_selector(ManorLayer2::initTimerOnce), 0); break;
     case GuideAction::Switch: break;
     case GuideAction::TapPlace:
-        if (eng::ui::Button* b = placeButton(f.tag)) btnCallBack(b, type);
+        if (eng::ui::Button* b = placeButton(f.tag)) {
+            guideOpensRing_ = true;
+            btnCallBack(b, type);
+            guideOpensRing_ = false;
+        }
         break;
     case GuideAction::RingButton:
     case GuideAction::Ring30:

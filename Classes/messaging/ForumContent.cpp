@@ -196,9 +196,9 @@ void ForumContent::addBodyText(Widget* row, const std::string& content, float y)
     ChineseText* body =
         ChineseText::create(content, static_cast<int>(listView1->getContentSize().width - 20), 18, 24);
     if (!body) return;
-    // Laid out at twice its size; drawn at half, it wraps at the list's width less 20 as the other
-    // wrapped texts do.
-    gMakeMoreClear(body);
+    // A body up to the over-sampling limit is laid out at twice its size; drawn at half, it wraps at
+    // the list's width less 20 as a longer one, laid out at its size, does.
+    if (body->getContentSize().width > listView1->getContentSize().width - 20) gMakeMoreClear(body);
     body->setName("txtContent");
     body->setAnchorPoint(eng::Vec2(0, 1));
     body->setPosition(eng::Vec2(10, y));

@@ -157,7 +157,9 @@ void BaseSet::logout() {
     MyListener::getInstance()->disconnect();
     auto* channel = PluginChannel::getInstance();
     const std::string id = channel->getChannelId();
+    // Only these channels log out of the SDK too; on the others the SDK login stays for the next
+    // game login.
     if (gIsAnySdkLogined && (id == "000550" || id == "160136")) channel->logout();
     // The login screen registers its scene with the channel bridge, which shows it.
-    channel->gameLogout();
+    channel->showLoginScreen();
 }

@@ -226,6 +226,16 @@ void ClippingGuide::buildArrow(eng::ClippingNode* clip, const std::string& text)
     clip->addChild(bubble, 10);
 }
 
+void ClippingGuide::onEnter() {
+    eng::Layer::onEnter();
+    // The skip button keeps its place at the screen's top right even when the overlay lies on a
+    // list that its window has moved.
+    if (eng::Node* skip = getChildByName("guideSkip")) {
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        skip->setPosition(convertToNodeSpace(eng::Vec2(win.width - 90, win.height - 90)));
+    }
+}
+
 bool ClippingGuide::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
 
 void ClippingGuide::onTouchMoved(eng::Touch*, eng::Event*) {}

@@ -57,6 +57,7 @@ public:
                                  const eng::Vec2& point, const std::string& text, bool girlMode, bool sliderMode);
     ~ClippingGuide() override;
 
+    void onEnter() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;

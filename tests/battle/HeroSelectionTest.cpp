@@ -120,8 +120,10 @@ TEST_F(HeroSelectionTest, RowsAreFilledFromTheStoredFormation) {
         int heroId;
         bool ticked;
         int soldier, strategy;
+        const char* sword;  // a full troop (leadership 50 x 20 + kungfu 40 x 10) x attack 10 x type x 1.2 / 100
     };
-    const Expect expect[] = {{1, false, 3, 10}, {2, true, 5, 40}, {3, true, 8, 10}, {4, false, 3, 10}, {5, false, 3, 10}};
+    const Expect expect[] = {{1, false, 3, 10, "504"}, {2, true, 5, 40, "840"}, {3, true, 8, 10, "1344"},
+                             {4, false, 3, 10, "504"}, {5, false, 3, 10, "504"}};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(row(s, i)->getTag(), expect[i].heroId);
@@ -132,7 +134,7 @@ TEST_F(HeroSelectionTest, RowsAreFilledFromTheStoredFormation) {
         EXPECT_EQ(tactic(s, i)->getTitleText(), g_codeText(g_swordmanStrategyMap, expect[i].strategy));
         HeroPtr hero = DataCacheManager::getInstance()->getHeroById(expect[i].heroId);
         auto* sword = eng::ui::seekWidgetByName<eng::ui::Text>(row(s, i), "txtSword");
-        EXPECT_EQ(sword->getString(), std::to_string(hero->getKungfuPower(expect[i].soldier, hero->getMaxSolidersNum())));
+        EXPECT_EQ(sword->getString(), expect[i].sword);
         EXPECT_EQ(eng::ui::seekWidgetByName<eng::ui::Text>(row(s, i), "txtGeneral")->getString(), hero->name);
     }
 }

@@ -1,6 +1,7 @@
 // The inner city's guide steps: both tables walked without widgets (in the design window and a
 // taller one), then the preparations and the taps on a running inner city.
 #include "tests/worldmap/WorldMapTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include <functional>
 
@@ -272,6 +273,10 @@ TEST_F(InnerCityGuideTest, TheFiefsHoleOpensManorCreation) {
         SCOPED_TRACE(building);
         enter("JZJZ", building);
         EXPECT_EQ(openRing(), building == InnerCity2::kFief ? building : -1);
+        if (building == InnerCity2::kFief) {
+            driver.advance(0.6);  // the ring has grown to its size
+            EXPECT_TRUE(testsupport::holeOn(guide(), inner()->getRing()->button(1007)));
+        }
         tapGuide(1007);
         EXPECT_EQ(guide(), nullptr);
         EXPECT_NE(onScene<ManorCreate>(), nullptr);

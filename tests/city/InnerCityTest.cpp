@@ -302,6 +302,9 @@ TEST_F(InnerCityTest, EveryRingButtonOpensItsScreenOrScene) {
             ASSERT_NE(opened, nullptr) << it->second;
             EXPECT_EQ(opened->getLocalZOrder(), 107);
             EXPECT_EQ(opened->getTag(), row.tag == 1025 ? 127 : eng::Node::INVALID_TAG);
+            // The gift window and the auction house draw above the top overlay.
+            const std::map<int, float> above = {{1020, 1020.f}, {1021, 1021.f}};
+            EXPECT_EQ(opened->getGlobalZOrder(), above.count(row.tag) ? above.at(row.tag) : 0.f);
             if (auto r = repairs.find(row.tag); r != repairs.end())
                 EXPECT_EQ(dynamic_cast<FixWall*>(opened)->repairType, r->second);
             // The ring stays under the screen.

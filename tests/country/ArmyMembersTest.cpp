@@ -435,9 +435,10 @@ TEST_F(HandOutTest, ThePickerSetsEveryRowWithinAnEvenShare) {
     EXPECT_EQ(picker->maximumNumber, 5000000);
     EXPECT_EQ(picker->getLocalZOrder(), 10000);
     EXPECT_EQ(picker->titleText->getString(), g_getText("volume_set_armyfood"));
-    eng::RefPtr<eng::Node> chosen(eng::Node::create());
-    chosen->setTag(3000000);
-    d->volumeSetCallBack(chosen.get());
+    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "3000000"));
+    ASSERT_TRUE(driver.tapWidget(picker->confirmButton));
+    driver.frame();
+    EXPECT_EQ(childOfTypeOn<InputNumber>(d), nullptr) << "the picker closes on its confirm";
     EXPECT_EQ(amount(d, 0), "3000000");
     EXPECT_EQ(amount(d, 1), "3000000");
     EXPECT_EQ(DistributeGrain::slider(row(d, 1))->getPercent(), 25);

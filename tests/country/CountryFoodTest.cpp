@@ -58,10 +58,14 @@ protected:
         bar->setPercent(percent);
         p->sliderEvent(bar, eng::ui::SLIDER_PERCENTCHANGED);
     }
-    void pick(DistributeCoutryFood* p, int n) {
-        eng::RefPtr<eng::Node> chosen(eng::Node::create());
-        chosen->setTag(n);
-        p->volumeSetCallBack(chosen.get());
+    // Types the number into the open picker and presses its confirm, as a player does.
+    void pick(int n) {
+        auto* picker = childOfTypeOn<InputNumber>(window);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(driver.typeInto(picker->numberEdit, std::to_string(n)));
+        ASSERT_TRUE(driver.tapWidget(picker->confirmButton));
+        driver.frame();
+        EXPECT_EQ(childOfTypeOn<InputNumber>(window), nullptr) << "the picker closes on its confirm";
     }
     CountryTab* window = nullptr;
 };
@@ -100,7 +104,7 @@ TEST_F(CountryFoodTest, ThePickerOffersAnEvenShareOnTheWindow) {
     EXPECT_EQ(picker->maximumNumber, 9);
     EXPECT_EQ(picker->getLocalZOrder(), 10000);
     EXPECT_EQ(picker->titleText->getString(), g_getText("volume_set_food"));
-    pick(p, 9);
+    pick(9);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(amount(p, i), "9") << i;
     EXPECT_EQ(DistributeCoutryFood::slider(row(p, 3))->getPercent(), 9);
     EXPECT_EQ(p->txtDispatch->getString(), "90");

@@ -208,6 +208,18 @@ TEST_F(ClippingGuideTest, SkipAndNextButtonsDependOnTheText) {
         }
         EXPECT_EQ(driver.find("guideNext", g) != nullptr, c.next) << c.key;
     }
+    // On a list that its window has raised by 85, the skip button still stands at (550, 1046) of the screen.
+    auto* list = eng::Layer::create();
+    list->setPosition(0, 85);
+    scene()->addChild(list);
+    ClippingGuide* g = GuideStep::show(list, 5, 6, screen, toucheventselector(GuidedScreen::guideTouched),
+                                       Vec2(180, 705), "guide_to_sure");
+    ASSERT_NE(g, nullptr);
+    driver.frame();
+    eng::Node* skip = driver.find("guideSkip", g);
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip->getParent()->convertToWorldSpace(skip->getPosition()), Vec2(550, 1046));
+    list->removeFromParent();
 }
 
 TEST_F(ClippingGuideTest, AMissingTargetMakesTouchesDoNothing) {

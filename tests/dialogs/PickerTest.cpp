@@ -1,6 +1,7 @@
 // The list chooser and the number picker as a player uses them: rows, selection and confirm,
 // cancel, the slider and typing with their bounds, and the guided steps.
 #include "DialogTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include "platform/ui/Slider.h"
 #include "ui/ChooseBox.h"
@@ -137,6 +138,7 @@ TEST_F(PickerTest, ChooserGuideSelectsTheSecondRowThenConfirms) {
     auto* first = dynamic_cast<ClippingGuide*>(box->getChildByTag(ChooseBox::kGuideTag));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->guidePoint, Vec2(320, 620));
+    EXPECT_TRUE(testsupport::holeOn(first, row(box, "b")));
     driver.tapAt(Vec2(330, 700));
     driver.frame();
     EXPECT_TRUE(row(box, "b")->isSelected());
@@ -144,6 +146,7 @@ TEST_F(PickerTest, ChooserGuideSelectsTheSecondRowThenConfirms) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->guidePoint, Vec2(220, 380));
+    EXPECT_TRUE(testsupport::holeOn(second, box->confirmButton));
     EXPECT_TRUE(caller->tags.empty());
     driver.tapAt(Vec2(220, 380));
     EXPECT_EQ(caller->tags, std::vector<int>{12});

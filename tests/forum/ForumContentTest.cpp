@@ -111,20 +111,26 @@ TEST_F(ForumRead, RowHeightFollowsTheContentsBytes) {
 }
 
 TEST_F(ForumRead, LongBodiesWrapInsideTheirRows) {
-    addPost(15, 3);
+    addPost(15, 4);
     std::string line;
     for (int i = 0; i < 40; ++i) line += "攻";
-    posts[15][0].content = line;
-    posts[15][1].content = line + "\n" + line;
+    std::string book;  // 2100 bytes: past the length that is laid out at twice the size
+    for (int i = 0; i < 700; ++i) book += "攻";
+    const std::string bodiesOf[] = {line, line + "\n" + line, book, book.substr(0, 2000)};
+    for (size_t k = 0; k < 4; ++k) posts[15][k].content = bodiesOf[k];
     ForumContent* w = openPost(15);
     std::string bodies;
     for (const auto& f : eng::checkLayout())
         if (f.paths.front().find("txtContent") != std::string::npos) bodies += f.line() + "\n";
     EXPECT_EQ(bodies, "");
-    // Drawn at the list's width less 20, at the font size 24 on screen.
-    auto* body = eng::ui::seekWidgetByName(w->listView1->getItem(1), "txtContent");
-    ASSERT_NE(body, nullptr);
-    EXPECT_FLOAT_EQ(body->getContentSize().width * body->getScaleX(), w->listView1->getContentSize().width - 20);
+    // Every body, whatever its length, is drawn at the list's width less 20, at the font size 24 on screen.
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(bodiesOf[k].size());
+        auto* body = dynamic_cast<eng::ui::Text*>(eng::ui::seekWidgetByName(w->listView1->getItem(k), "txtContent"));
+        ASSERT_NE(body, nullptr);
+        EXPECT_FLOAT_EQ(body->getContentSize().width * body->getScaleX(), w->listView1->getContentSize().width - 20);
+        EXPECT_FLOAT_EQ(body->getFontSize() * body->getScaleX(), 24.f);
+    }
 }
 
 TEST_F(ForumRead, FiftyRowsDropTenBeforeAPageArrives) {

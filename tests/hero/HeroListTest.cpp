@@ -3,6 +3,7 @@
 // guide report through the dispatcher), the revive, marching out, the city button's routes, the
 // remembered tab and the guide code.
 #include "tests/worldmap/WorldMapTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include "battle/CityBattle.h"
 #include "city/InnerCity2.h"
@@ -371,6 +372,13 @@ TEST_F(HeroListTest, GuideOverlaysOfTheWindowAndTheList) {
         HeroList* l = list(tab);
         auto* lg = dynamic_cast<ClippingGuide*>(l->getChildByTag(HeroList::kGuideTag));
         EXPECT_EQ(lg ? lg->step : 0, c.listStep);
+        // Each hole on what it names: the troops tab, the first hero's row, or that row's operate button.
+        if (g) EXPECT_TRUE(testsupport::holeOn(g, tab->getTabButton(2)));
+        if (lg) {
+            eng::ui::Widget* first = l->listView->getItem(0);
+            ASSERT_NE(first, nullptr);
+            EXPECT_TRUE(testsupport::holeOn(lg, lg->step == 6 ? first : eng::ui::seekWidgetByName(first, "btnOperate")));
+        }
         if (g) {
             auto step = eng::RefPtr<eng::ui::Button>(eng::ui::Button::create());
             step->setTag(2);

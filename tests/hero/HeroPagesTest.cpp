@@ -555,10 +555,9 @@ TEST_F(HeroPagesTest, AttributesShownWithBonusesSkillAndWornPieces) {
     EXPECT_EQ(p->valueTexts[0]->getString(), "30");
     EXPECT_EQ(p->bonusTexts[0]->getString(), "+5");
     EXPECT_EQ(p->bonusTexts[1]->getString(), "");  // kept as the layout has it
-    const int lvl = h->getLevel();
-    const int from = g_getTotalHeroUpgrdeNeed(lvl), span = g_getTotalHeroUpgrdeNeed(lvl + 1) - from;
-    EXPECT_EQ(p->expText->getString(), std::to_string(5000 - from) + "/" + std::to_string(span));
-    EXPECT_EQ(static_cast<int>(p->expBar->getPercent()), (5000 - from) * 100 / span);
+    // 5000 experience is level 5, which starts at 3000; level 6 starts at 3000 + 25 x 100.
+    EXPECT_EQ(p->expText->getString(), "2000/2500");
+    EXPECT_EQ(static_cast<int>(p->expBar->getPercent()), 80);
     EXPECT_EQ(p->livesMark.get(), nullptr);
     auto* skill = dynamic_cast<eng::ui::Button*>(p->content->getChildByTag(HeroInfo1::kSkillTag));
     ASSERT_NE(skill, nullptr);

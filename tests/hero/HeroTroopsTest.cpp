@@ -84,7 +84,8 @@ TEST_F(HeroTroopsTest, HeroWithoutTroopsShowsZeroAndEveryEffectButtonPressed) {
     HeroInfoTab* w = open(1, 0, 2);
     HeroInfo2* p = troops(w);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->soldierNumText1->getString(), "0/" + std::to_string(h->getMaxSolidersNum()));
+    // Leadership 40 x 20 + kungfu 30 x 10.
+    EXPECT_EQ(p->soldierNumText1->getString(), "0/1100");
     EXPECT_EQ(p->roundText->getString(), "0");
     EXPECT_EQ(p->content->getChildByTag(HeroInfo2::kSoldierPictureTag), nullptr);
     EXPECT_EQ(p->recognText->getString(), "0");
@@ -371,7 +372,7 @@ TEST_F(HeroTroopsTest, DismissalReturnsFoodAndTroopsToTheManorAndItsOpenScreen) 
         EXPECT_EQ(h->status, 10);
         EXPECT_EQ(h->food, 0);
         EXPECT_FALSE(h->mandated);
-        EXPECT_EQ(p->soldierNumText1->getString(), "0/" + std::to_string(h->getMaxSolidersNum()));
+        EXPECT_EQ(p->soldierNumText1->getString(), "0/1100");
         EXPECT_EQ(p->content->getChildByTag(HeroInfo2::kSoldierPictureTag), nullptr);
         if (manor) {
             EXPECT_EQ(manor->troops, c.manorTroops);

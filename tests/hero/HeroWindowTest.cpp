@@ -280,6 +280,7 @@ TEST_F(HeroWindowTest, CapturedOrFiredHeroLeavesNothingDangling) {
     eng::RefPtr<HeroInfoTab> keep(w);
     cache()->fireHero(2);
     eng::Node* before = w->currentPage();
+    eng::RefPtr<eng::Node> keepPage(before);  // a rebuilt page cannot take the old one's address
     w->headBtnEndTouchEvent(w->picker()->heroButtons[0], eng::ui::TOUCH_EVENT_ENDED);
     EXPECT_EQ(w->currentPage(), before);
     ASSERT_TRUE(driver.tapWidget(page<HeroInfo1>(w)->addButtons[0]));

@@ -2,6 +2,7 @@
 // the entry into the new manor a quarter second later, an error reply, the two doors, and the
 // guide step "JZJZ".
 #include "ManorTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include "manor/ManorCreate.h"
 #include "manor/ManorMigrate.h"
@@ -127,6 +128,7 @@ TEST_F(ManorCreateTest, TheGuidesHoleSendsTheOrderAsTheButtonDoes) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->step, ManorCreate::kCreateTag);
     EXPECT_EQ(g->getLocalZOrder(), 500);
+    EXPECT_TRUE(testsupport::holeOn(g, s->createButton));
     driver.tapAt(g->guidePoint);
     ASSERT_TRUE(roundTrip("manor.create"));
     EXPECT_EQ(requests("manor.create")[0]->getInt("city_id"), kOtherCity);

@@ -7,6 +7,7 @@
 
 #include "city/InnerCity2.h"
 #include "core/SafeFormat.h"
+#include "tests/support/common/GuideHole.h"
 #include "ui/ClippingGuide.h"
 #include "worldmap/ResourceLayer.h"
 
@@ -483,6 +484,81 @@ TEST_F(ManorGuideTest, TheQueuePropsOverlayHasNoRingAndLeadsToTheBag) {
     EXPECT_FALSE(mainMenu()->isExpanded());
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->step, 2012);
+}
+
+// A player follows the highlight: every fixed hole of the sequence lies on the place or the ring
+// button it names, as the manor is drawn at that step, and a tap on the hole goes on.
+TEST_F(ManorGuideTest, EveryFixedHoleLiesOnTheWidgetItNames) {
+    answerInfo({});
+    openManor();
+    driver.frame();
+    const Vec2 mapBefore = layer()->scrollView->getInnerContainerPosition();
+    struct Step {
+        int number;
+        int place;  // the place button named, or 0 for the open ring's button of that number
+    };
+    const Step steps[] = {{1007, 7}, {10, 0}, {1008, 8}, {20, 0}, {1009, 9}, {30, 0},
+                          {1010, 10}, {50, 0}, {1011, 11}, {40, 0}};
+    size_t builds = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.number);
+        driver.advance(0.6);  // an opened ring has grown to its size
+        ClippingGuide* g = shown();
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->step, s.number);
+        eng::Node* named = s.place ? static_cast<eng::Node*>(layer()->placeButton(s.place))
+                                   : static_cast<eng::Node*>(ringButton(s.number));
+        EXPECT_TRUE(testsupport::holeOn(g, named));
+        driver.tapAt(testsupport::holeCentre(*g));
+        driver.frame();
+        if (s.place == 0) {
+            ASSERT_TRUE(roundTrip("manor_b.build", ++builds));
+        }
+        driver.frame();
+        EXPECT_EQ(layer()->scrollView->getInnerContainerPosition(), mapBefore) << "the guide's rings leave the map";
+    }
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->step, 2013);
+    EXPECT_TRUE(testsupport::holeOn(shown(), mainMenu()->headBar));
+}
+
+TEST_F(ManorGuideTest, TheUpgradeAndTroopHolesLieOnTheirButtons) {
+    struct Case {
+        const char* code;
+        std::vector<Listed> built;
+        int number;
+        std::function<eng::Node*()> named;
+    };
+    const Case cases[] = {
+        {"JZJZ", {{7, 30, 1}, {8, 20, 2}, {9, 30, 2}, {10, 50, 2}, {11, 40, 2}}, SmallManorPopLayer::kUpgradeTag,
+         [this] { return ringButton(SmallManorPopLayer::kUpgradeTag); }},
+        {"ZMXB", {{6, 60, 1}}, 2004, [this] { return ringButton(2004); }},
+        {"BDBZ", {{6, 60, 1}}, 2005, [this] { return ringButton(2005); }},
+        {"HJLZ", {{6, 60, 1}}, 57, [this] { return layer()->getChildByTag(57); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        UserInfo::getInstance()->fresh_code = c.code;
+        g_currentSelectedCity.setId(kCity);
+        answerInfo(c.built);
+        openManor();
+        driver.advance(0.2);
+        if (c.number == SmallManorPopLayer::kUpgradeTag) {
+            ASSERT_NE(shown(), nullptr);
+            ASSERT_EQ(shown()->step, 2019);
+            driver.tapAt(testsupport::holeCentre(*shown()));
+            driver.frame();
+            ASSERT_NE(shown(), nullptr);
+            ASSERT_EQ(shown()->step, 1007);
+            EXPECT_TRUE(testsupport::holeOn(shown(), layer()->placeButton(7)));
+            driver.tapAt(testsupport::holeCentre(*shown()));
+            driver.frame();
+        }
+        driver.advance(0.6);
+        ASSERT_NE(shown(), nullptr);
+        ASSERT_EQ(shown()->step, c.number);
+        EXPECT_TRUE(testsupport::holeOn(shown(), c.named()));
+    }
 }
 
 TEST_F(ManorGuideTest, TheTroopStepsPointAtPlaceSixsButtons) {

@@ -70,12 +70,6 @@ public:
         auto* t = eng::ui::seekWidgetByName<eng::ui::Text>(s->frame, name);
         return t && t->isVisible();
     }
-    int outputOf(int kind, std::initializer_list<int> levels) const {
-        const BuildingKinds kinds = layer()->kinds;
-        int sum = 0;
-        for (int l : levels) sum += kinds.at(kind).getOutput(l);
-        return sum;
-    }
 };
 
 TEST_F(ManorInfoTest, FillsTheOutputsBonusesAndStockOnce) {
@@ -88,16 +82,17 @@ TEST_F(ManorInfoTest, FillsTheOutputsBonusesAndStockOnce) {
     EXPECT_EQ(shown(s, "txtResources"), "+10");
     EXPECT_EQ(shown(s, "txtCopper"), "+20");
     EXPECT_EQ(shown(s, "txtArmy"), "+30");
-    // Food: the two farms of level 3 and 5; the farm of level 0 adds nothing.
-    const int food = ManorInfoLayer::outputWith(outputOf(30, {3, 5}), 5500, 10);
-    EXPECT_EQ(shown(s, "txtFood"), g_formatString("+%d", {food}));
-    EXPECT_EQ(shown(s, "txtFood1"), g_formatString("+%d", {static_cast<int>(food * 0.3)}));
+    // Order 5500 gives the factor 1.05. Food: the farms of level 3 and 5 give 68 + 126 = 194 (the
+    // farm of level 0 adds nothing), times 1.05 x 1.10 = 224.07; the food prop adds 224 x 0.3.
+    EXPECT_EQ(shown(s, "txtFood"), "+224");
+    EXPECT_EQ(shown(s, "txtFood1"), "+67");
     // No wood or iron place: +0, and no prop: no bonus.
     EXPECT_EQ(shown(s, "txtWood"), "+0");
     EXPECT_EQ(shown(s, "txtWood1"), "");
     EXPECT_EQ(shown(s, "txtIron"), "+0");
-    EXPECT_EQ(shown(s, "txtCoin"), g_formatString("+%d", {ManorInfoLayer::outputWith(outputOf(40, {2}), 5500, 20)}));
-    EXPECT_EQ(shown(s, "txtRcruit"), g_formatString("+%d", {ManorInfoLayer::outputWith(outputOf(50, {1}), 5500, 30)}));
+    // Houses of level 2: 42 x 1.05 x 1.20 = 52.92; barracks of level 1: 45 x 1.05 x 1.30 = 61.425.
+    EXPECT_EQ(shown(s, "txtCoin"), "+52");
+    EXPECT_EQ(shown(s, "txtRcruit"), "+61");
     // Soldiers of types with a place only.
     for (int type : {2, 4}) {
         eng::Node* image = s->frame->getChildByName("soldier" + std::to_string(type));

@@ -204,8 +204,8 @@ TEST_F(PlaceRingTest, ARingAtTheViewsEdgeMovesTheMapUntilItShowsWhole) {
         int pos;
         bool moves;
     };
-    // 11 lies well inside the view; the farm on 8 stands by its right edge.
-    for (const Case& c : {Case{11, false}, Case{8, true}}) {
+    // 9 lies well inside the view; the farm on 8 stands by its right edge.
+    for (const Case& c : {Case{9, false}, Case{8, true}}) {
         const Vec2 before = layer()->scrollView->getInnerContainerPosition();
         ASSERT_TRUE(driver.tapWidget(layer()->placeButton(c.pos))) << c.pos;
         driver.advance(0.6);  // the ring has grown to its size

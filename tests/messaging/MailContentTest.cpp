@@ -2,6 +2,7 @@
 // with "RE:" (also with the window gone), claiming a gift, deleting, adding the sender as a friend,
 // and the guide's report, close-button overlay and hand-over to the inner city or the world map.
 #include "MailTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include "city/InnerCity2.h"
 #include "core/Helpers.h"
@@ -266,6 +267,7 @@ TEST_F(MailContentTest, TheGuideReportsTheMailAndHandsTheCloseToTheCityBeneath) 
         if (g) {
             EXPECT_EQ(g->step, MailContent::kGuideStep);
             EXPECT_EQ(g->guidePoint, Vec2(585, 150));
+            EXPECT_TRUE(testsupport::holeOn(g, d->closeButton));
             EXPECT_EQ(g->getLocalZOrder(), 500);
             eng::WeakRef<MailContent> shown(d);
             const int refreshes = city ? city->guideRefreshes : 0;

@@ -2,6 +2,7 @@
 // one frame after the counts, a re-tap reloading page 1, the remembered tab, the glow on close, and
 // the guide's tab overlays.
 #include "MailTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 namespace mail_test {
 namespace {
@@ -144,6 +145,7 @@ TEST_F(MailWindowTest, TheGuideWalksOverTheFourTabsToTheSystemMailsFirstRow) {
         EXPECT_EQ(g->getLocalZOrder(), 500);
         EXPECT_EQ(driver.findAs<eng::ui::Text>("guideText", g)->getString(), g_getText(steps[step - 1].text));
         EXPECT_EQ(overlay(w, MailsList::kGuideTag), nullptr) << "no row overlay before the system mail";
+        EXPECT_TRUE(testsupport::holeOn(g, w->getTabButton(step)));
         driver.tapAt(steps[step - 1].hole);
         settlePage();
         EXPECT_EQ(w->currentTab, step);
@@ -154,6 +156,8 @@ TEST_F(MailWindowTest, TheGuideWalksOverTheFourTabsToTheSystemMailsFirstRow) {
     EXPECT_EQ(row->step, MailsList::kGuideStep);
     EXPECT_EQ(row->guidePoint, Vec2(390, 740));
     EXPECT_EQ(driver.findAs<eng::ui::Text>("guideText", row)->getString(), g_getText("guide_to_ckyj3"));
+    ASSERT_NE(page(), nullptr);
+    EXPECT_TRUE(testsupport::holeOn(row, page()->mailList->getItem(0)));
 }
 
 } // namespace

@@ -252,8 +252,11 @@ TEST_F(SettingsTest, LogoutAsksThenGoesToTheLoginScreenAndLogsTheSdkOutOnlyWhere
         int channelType;
         bool sdkLogin;
         size_t sdkLogouts;
+        bool sdkLoginAfter;  // until the SDK answers its own logout
     };
-    const Case cases[] = {{32, true, 1}, {32, false, 0}, {12, true, 0}};
+    // Channel 32 is "160136", which logs out of the SDK as well; 12 is "000023", whose SDK login
+    // stays for the next game login.
+    const Case cases[] = {{32, true, 1, true}, {32, false, 0, false}, {12, true, 0, true}, {12, false, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channelType);
         if (!menu) {
@@ -278,6 +281,7 @@ TEST_F(SettingsTest, LogoutAsksThenGoesToTheLoginScreenAndLogsTheSdkOutOnlyWhere
         driver.frame();
         EXPECT_TRUE(DataCacheManager::getInstance()->cityMap.empty());
         EXPECT_EQ(sdk::QuickSDKStandIn::callCount("logout"), c.sdkLogouts);
+        EXPECT_EQ(gIsAnySdkLogined, c.sdkLoginAfter);
         ASSERT_NE(loginScene, nullptr);
         EXPECT_EQ(scene(), loginScene);
         EXPECT_TRUE(pumpUntil([] {

@@ -230,12 +230,17 @@ TEST_F(StorageTest, SelectionTakeBackAndUnbind) {
     auto owned = std::make_shared<EquipmentProduct>(70, 1);
     owned->bind_state = 1;
     DataCacheManager::getInstance()->addToEquipmentProducts(owned);
+    // The storage names the server by the serial of this run; the stored one is another's.
+    g_serverSerial = 31;
+    eng::UserDefault::getInstance()->setIntegerForKey("server_serial", 45);
     ASSERT_TRUE(driver.tapWidget(cellOf(s, 0)));
     ASSERT_TRUE(driver.tapWidget(s->unbindButton));
     answerWith("equipment_product.unbind", {});
     confirm();
     settle("equipment_product.unbind", 1);
     EXPECT_EQ(requests("equipment_product.unbind")[0]->getInt("original_ep_id"), 70);
+    EXPECT_EQ(requests("equipment_product.unbind")[0]->getInt("host_id"), 31);
+    eng::UserDefault::getInstance()->deleteValueForKey("server_serial");
     EXPECT_EQ(owned->bind_state, 0);
     EXPECT_TRUE(s->records.empty());
 }
@@ -327,6 +332,12 @@ TEST_F(RentTest, NoRentalOffersOneMoreCellAndARentRebuilds) {
     answerWith("equipment_product.lent_box", {{"message", Variant("金币不足")}});
     confirm();
     settle("equipment_product.lent_box", 1);
+    // No rental yet (type 0): one cell more than the four, for the first term, at the price shown.
+    auto rent = requests("equipment_product.lent_box")[0];
+    EXPECT_EQ(rent->getInt("type"), 0);
+    EXPECT_EQ(rent->getInt("cell_no"), 5);
+    EXPECT_EQ(rent->getInt("time_sel"), 1);
+    EXPECT_EQ(rent->getInt("price"), 300);
     EXPECT_TRUE(s->rentPanel->isVisible()) << "a refused rent keeps the panel open";
     EXPECT_EQ(s->cellCount, 4);
     unblock();
@@ -484,11 +495,16 @@ TEST_F(HeroCycleTest, SelectingMovesTheLookAndAnUnbindEndsOnTheStoragePage) {
     hero->id = 57;
     hero->bound = 1;
     DataCacheManager::getInstance()->heroList.push_back(hero);
+    // The hero page names the server by the stored serial, not by this run's.
+    g_serverSerial = 31;
+    eng::UserDefault::getInstance()->setIntegerForKey("server_serial", 45);
     ASSERT_TRUE(driver.tapWidget(h->unbindButton));
     answerWith("user_pro.unbindSwordman", {});
     confirm();
     settle("user_pro.unbindSwordman", 1);
     EXPECT_EQ(requests("user_pro.unbindSwordman")[0]->getInt("original_cs_id"), 57);
+    EXPECT_EQ(requests("user_pro.unbindSwordman")[0]->getInt("host_id"), 45);
+    eng::UserDefault::getInstance()->deleteValueForKey("server_serial");
     EXPECT_EQ(hero->bound, 0);
     driver.frame();
     driver.frame();

@@ -3,6 +3,7 @@
 // city buttons on and off the world map and at war, manors or cities the cache no longer holds,
 // and the first-manor hint of the guide.
 #include "WorldMapTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include "battle/CityBattle.h"
 #include "city/InnerCity2.h"
@@ -252,6 +253,13 @@ TEST_F(ManorListTest, GuideStepsPointAtTheFirstManorAndItsTapEntersIt) {
     UserInfo::getInstance()->fresh_code = "JZJZ";
     ManorList* list = open(false);
     ASSERT_NE(guideOn(list), nullptr);
+    // The hole lies on the first manor's button, and the skip button leaves the close button clear.
+    ASSERT_NE(list->listView->getItem(0), nullptr);
+    EXPECT_TRUE(testsupport::holeOn(guideOn(list), eng::ui::seekWidgetByName(list->listView->getItem(0), "btnManor")));
+    eng::Node* skip = guideOn(list)->getChildByName("guideSkip");
+    ASSERT_NE(skip, nullptr);
+    ASSERT_NE(list->closeButton, nullptr);
+    EXPECT_FALSE(testsupport::windowBox(*skip).intersectsRect(testsupport::windowBox(*list->closeButton)));
     driver.tapAt(guideOn(list)->guidePoint);
     driver.frame();
     auto* manor = dynamic_cast<ManorLayer2*>(scene()->getChildByTag(kManorTag));

@@ -2,6 +2,7 @@
 // taller, wider one), then the overlays, skips and chains on a running world map against the
 // loopback game server.
 #include "tests/worldmap/WorldMapTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include <functional>
 
@@ -299,6 +300,43 @@ TEST_F(WorldMapGuideTest, EveryRefreshClosesTheChatAndShowsOneOverlayOnTheMenu) 
     tapGuide(mainMenu());
     ASSERT_NE(guideOn(mainMenu()), nullptr);
     EXPECT_EQ(guideOn(mainMenu())->step, 50);
+}
+
+namespace {
+// The main menu's button of that tag a player sees: it and every parent visible, on the screen.
+eng::Node* shownButton(eng::Node* root, int tag) {
+    const eng::Rect screen(0, 0, 640, 1136);
+    for (eng::Node* child : root->getChildren()) {
+        if (!child->isVisible()) continue;
+        const bool button = dynamic_cast<eng::MenuItem*>(child) || dynamic_cast<eng::ui::Button*>(child);
+        if (child->getTag() == tag && button && screen.intersectsRect(testsupport::windowBox(*child))) return child;
+        if (eng::Node* found = shownButton(child, tag)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// After each step's girl, the hole lies on the main menu's button it names, as the menu is drawn.
+TEST_F(WorldMapGuideTest, EachHoleAfterTheGirlLiesOnItsMenuButton) {
+    addHero(1);
+    WorldMap2* m = openMap();
+    struct Case {
+        const char* code;
+        int hole;    // the overlay after the girl
+        int button;  // the menu button it names
+    };
+    const Case cases[] = {{"ZMXB", 50, 15}, {"BDWT", 47, 16}, {"CKBZ", 47, 16}, {"CKYJ", 57, TopMenu::kMailButtonTag}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        UserInfo::getInstance()->fresh_code = c.code;
+        m->freshClipGuide();
+        tapGuide(mainMenu());
+        ClippingGuide* g = guideOn(mainMenu());
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->step, c.hole);
+        EXPECT_TRUE(testsupport::holeOn(g, shownButton(mainMenu(), c.button)));
+        GuideStep::dismiss(mainMenu(), WorldMap2::kGuideTag);
+    }
 }
 
 // A new player state brings the map in through a fade: the overlay goes on the map's own menu,
