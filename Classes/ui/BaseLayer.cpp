@@ -32,6 +32,28 @@ bool drawnBefore(const eng::Node* sibling, const eng::Node* node) {
     return sibling->getOrderOfArrival() < node->getOrderOfArrival();
 }
 
+// While shown, a screen keeps the touches that land on what it dims (on its own area once it hides
+// its mask) from the screens beneath. Its own widgets are drawn after it, so they are asked first.
+bool holdsTouchAt(const BaseLayer* screen, const eng::Vec2& p) {
+    if (!screen->isRunning() || !screen->isVisibleInTree()) return false;
+    // A screen slid aside with its mask hidden (the player picks a city on the map) holds only the
+    // area it still covers.
+    const eng::Node* cover = screen->maskPanel && screen->maskPanel->isVisible()
+                                 ? static_cast<const eng::Node*>(screen->maskPanel)
+                                 : static_cast<const eng::Node*>(screen);
+    return g_worldBox(cover).containsPoint(p);
+}
+
+void holdTouchesBeneath(BaseLayer* screen) {
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    // The dispatcher drops the listener with the screen, so the screen outlives it.
+    listener->onTouchBegan = [screen](eng::Touch* touch, eng::Event*) {
+        return holdsTouchAt(screen, touch->getLocation());
+    };
+    eng::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, screen);
+}
+
 } // namespace
 
 BaseLayer::BaseLayer() = default;
@@ -68,6 +90,7 @@ bool BaseLayer::init() {
     isNested = false;
     isCloseLocked = false;
     helpList.clear();
+    holdTouchesBeneath(this);
     return true;
 }
 
