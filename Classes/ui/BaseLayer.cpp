@@ -33,7 +33,7 @@ bool drawnBefore(const eng::Node* sibling, const eng::Node* node) {
 }
 
 // While shown, a screen keeps the touches that land on what it dims (on its own area once it hides
-// its mask) from the screens beneath. Its own widgets are drawn after it, so they are asked first.
+// its mask) from the screens beneath.
 bool holdsTouchAt(const BaseLayer* screen, const eng::Vec2& p) {
     if (!screen->isRunning() || !screen->isVisibleInTree()) return false;
     // A screen slid aside with its mask hidden (the player picks a city on the map) holds only the
@@ -44,14 +44,19 @@ bool holdsTouchAt(const BaseLayer* screen, const eng::Vec2& p) {
     return g_worldBox(cover).containsPoint(p);
 }
 
+// The touches are taken by a child drawn right after the mask, so that they reach the screen's own
+// widgets first and the screens beneath never, whatever global z-order the screen itself carries.
 void holdTouchesBeneath(BaseLayer* screen) {
+    auto* holder = eng::Node::create();
+    holder->setName("touchHolder");
+    screen->addChild(holder, 0);
     auto* listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    // The dispatcher drops the listener with the screen, so the screen outlives it.
+    // The dispatcher drops the listener with the holder, which the screen outlives.
     listener->onTouchBegan = [screen](eng::Touch* touch, eng::Event*) {
         return holdsTouchAt(screen, touch->getLocation());
     };
-    eng::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, screen);
+    eng::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, holder);
 }
 
 } // namespace
@@ -80,6 +85,7 @@ bool BaseLayer::init() {
     maskPanel->setBackGroundColorOpacity(130);
     maskPanel->setPosition(maskPanel->getPosition() - eng::Vec2(win.width / 2, win.height / 2));
     addChild(maskPanel, 0);
+    holdTouchesBeneath(this);
 
     closeButton = nullptr;
     helpButton = nullptr;
@@ -90,7 +96,6 @@ bool BaseLayer::init() {
     isNested = false;
     isCloseLocked = false;
     helpList.clear();
-    holdTouchesBeneath(this);
     return true;
 }
 

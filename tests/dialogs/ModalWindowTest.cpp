@@ -78,6 +78,18 @@ protected:
         ASSERT_FALSE(box.containsPoint(beside->getWorldCenter()));
     }
 
+    BaseLayer* framedWindow(int z, float globalZ) {
+        BaseLayer* window = BaseLayer::create();
+        auto* frame = eng::ui::ImageView::create("new/public/popup_boxbg.png");
+        frame->setName("imageBg");
+        frame->setPosition(Vec2(320, 568));
+        window->addChild(frame);
+        window->moveCloseItemByFrame(frame, 50, 50);
+        window->setGlobalZOrder(globalZ);
+        scene()->addChild(window, z);
+        return window;
+    }
+
     size_t probeRequests() const { return requests("probe.tap").size(); }
 
     TopMenu* menu = nullptr;
@@ -138,17 +150,9 @@ TEST_F(ModalWindowTest, NoTapReachesTheScreenBeneathWhileAWindowIsOpen) {
              menu->addChild(bag, PackageTab2::kMainMenuZOrder);
              return bag;
          }},
-        {"window built in code",
-         [&] {
-             BaseLayer* window = BaseLayer::create();
-             auto* frame = eng::ui::ImageView::create("new/public/popup_boxbg.png");
-             frame->setName("imageBg");
-             frame->setPosition(Vec2(320, 568));
-             window->addChild(frame);
-             window->moveCloseItemByFrame(frame, 50, 50);
-             scene()->addChild(window, 107);
-             return window;
-         }},
+        {"window built in code", [&] { return framedWindow(107, 0); }},
+        // As the auction window is drawn: its own buttons still come first.
+        {"window with a global z-order", [&] { return framedWindow(107, 50); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
