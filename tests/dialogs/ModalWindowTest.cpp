@@ -197,6 +197,22 @@ TEST_F(ModalWindowTest, AWindowSlidAsideWithItsMaskHiddenHoldsOnlyWhatItStillCov
     EXPECT_TRUE(driver.tapWidget(under));
 }
 
+TEST_F(ModalWindowTest, AShrunkScreenOnATallWindowHoldsTheStripsAboveAndBelowIt) {
+    driver.setFrameSize(640, 1280, eng::ResolutionPolicy::FIXED_WIDTH);  // ratio 2.0: screens at 0.8875
+    BaseLayer* window = BaseLayer::create();
+    scene()->addChild(window, 107);
+    driver.frame();
+    ASSERT_FLOAT_EQ(window->getScale(), 0.8875f);
+    // The shrunk screen spans y 72 to 1208; the strips outside it are still the window's.
+    under->setPosition(Vec2(320, 30));
+    beside->setPosition(Vec2(320, 1250));
+    EXPECT_FALSE(driver.tapWidget(under));
+    EXPECT_FALSE(driver.tapWidget(beside));
+    window->removeFromParent();
+    EXPECT_TRUE(driver.tapWidget(under));
+    EXPECT_TRUE(driver.tapWidget(beside));
+}
+
 TEST_F(ModalWindowTest, AWindowsOwnListStillScrollsAndItsRowsStillTake) {
     ChooseBox* box = ChooseBox::create();
     std::map<int, std::string> items;
