@@ -32,6 +32,33 @@ bool drawnBefore(const eng::Node* sibling, const eng::Node* node) {
     return sibling->getOrderOfArrival() < node->getOrderOfArrival();
 }
 
+// While shown, a screen keeps the touches that land on what it dims (on its own area once it hides
+// its mask) from the screens beneath.
+bool holdsTouchAt(const BaseLayer* screen, const eng::Vec2& p) {
+    if (!screen->isRunning() || !screen->isVisibleInTree()) return false;
+    // A screen slid aside with its mask hidden (the player picks a city on the map) holds only the
+    // area it still covers.
+    const eng::Node* cover = screen->maskPanel && screen->maskPanel->isVisible()
+                                 ? static_cast<const eng::Node*>(screen->maskPanel)
+                                 : static_cast<const eng::Node*>(screen);
+    return g_worldBox(cover).containsPoint(p);
+}
+
+// The touches are taken by a child drawn right after the mask, so that they reach the screen's own
+// widgets first and the screens beneath never, whatever global z-order the screen itself carries.
+void holdTouchesBeneath(BaseLayer* screen) {
+    auto* holder = eng::Node::create();
+    holder->setName("touchHolder");
+    screen->addChild(holder, 0);
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    // The dispatcher drops the listener with the holder, which the screen outlives.
+    listener->onTouchBegan = [screen](eng::Touch* touch, eng::Event*) {
+        return holdsTouchAt(screen, touch->getLocation());
+    };
+    eng::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, holder);
+}
+
 } // namespace
 
 BaseLayer::BaseLayer() = default;
@@ -58,6 +85,7 @@ bool BaseLayer::init() {
     maskPanel->setBackGroundColorOpacity(130);
     maskPanel->setPosition(maskPanel->getPosition() - eng::Vec2(win.width / 2, win.height / 2));
     addChild(maskPanel, 0);
+    holdTouchesBeneath(this);
 
     closeButton = nullptr;
     helpButton = nullptr;

@@ -2,6 +2,8 @@
 // The frame every pop-up feature screen shares: fitting to tall windows, the dimming mask, the
 // close button with its slide-out, the optional help button with its topic chooser, hiding and
 // restoring the main menu's bottom bar, and the scale reset for screens nested in other screens.
+// While shown, a base screen keeps every touch on it or beside it (all it dims) from the screens
+// beneath; its own widgets take theirs first.
 //
 // A derived screen: call BaseLayer::init() first, then loadFramedLayout("new/x.json") (or load its
 // layout and call moveCloseItemByFrame on its frame), optionally setHelpBtnByFrame. It closes itself

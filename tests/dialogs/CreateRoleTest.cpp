@@ -177,6 +177,27 @@ TEST_F(CreateRoleTest, TheCharacterChooserSetsTheCharacterSent) {
     EXPECT_EQ(create(screen)->getInt("characters"), 30);
 }
 
+TEST_F(CreateRoleTest, TheOpenCharacterChooserKeepsTheBuildButtonFromTaps) {
+    answerCreate();
+    CreateRole* screen = arriveWithFourCountries();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(tap(screen, "btnChoose"));
+    ChooseBox* box = nullptr;
+    for (eng::Node* n : scene()->getChildren())
+        if (auto* b = dynamic_cast<ChooseBox*>(n)) box = b;
+    ASSERT_NE(box, nullptr);
+    eng::RefPtr<ChooseBox> keep(box);
+    EXPECT_FALSE(tap(screen, "btnBuild"));
+    EXPECT_FALSE(tap(screen, "btnChoose"));
+    EXPECT_FALSE(pumpUntil([&] { return !requests("game_user.create_role").empty(); }, 0.3));
+    EXPECT_TRUE(onStage(box));
+    // Cancelled, the chooser leaves the screen its buttons again.
+    ASSERT_TRUE(driver.tapWidget(box->cancelButton));
+    driver.advance(0.5);
+    EXPECT_FALSE(onStage(box));
+    EXPECT_EQ(create(screen)->getInt("characters"), 10);
+}
+
 TEST_F(CreateRoleTest, RandomNamesComeFromTheNameListsOfTheSex) {
     const auto lists = eng::FileUtils::getInstance()->getValueVectorFromFile("new/plist/name.plist");
     ASSERT_EQ(lists.size(), 3u);

@@ -294,6 +294,32 @@ TEST_F(PropPageUseTest, TheUseButtonAsksSendsOrRefusesByType) {
     }
 }
 
+TEST_F(PropPageUseTest, AnOpenPickerKeepsTheBagsTapsFromIt) {
+    PackageProp* page = selectProp(1, false);  // a box: the use button asks for a number
+    ASSERT_TRUE(tapUse(page));
+    InputNumber* first = picker();
+    ASSERT_NE(first, nullptr);
+    eng::RefPtr<InputNumber> keep(first);
+    auto pickers = [&] {
+        int n = 0;
+        for (eng::Node* child : bag->getChildren()) n += dynamic_cast<InputNumber*>(child) != nullptr;
+        return n;
+    };
+    // The use button and the equipment tab beside the picker.
+    EXPECT_FALSE(tapUse(page));
+    EXPECT_FALSE(driver.tapWidget(bag->getTabButton(2)));
+    EXPECT_EQ(pickers(), 1);
+    EXPECT_EQ(bag->currentTab, 1);
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(pumpUntil([&] { return !requests("user_pro.use_box").empty(); }, 0.3));
+    // Cancelled, the picker gives the bag its taps back.
+    ASSERT_TRUE(driver.tapWidget(first->cancelButton));
+    driver.advance(0.5);
+    EXPECT_EQ(pickers(), 0);
+    ASSERT_TRUE(tapUse(page));
+    EXPECT_EQ(pickers(), 1);
+}
+
 TEST_F(PropPageUseTest, NoSelectedPropAsksForOne) {
     stack(1, 5);
     menu = runMainScene();

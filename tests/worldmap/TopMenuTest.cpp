@@ -375,17 +375,33 @@ TEST_F(TopMenuTest, OpeningTheirScreensClearsTheGlows) {
     UserInfo* u = UserInfo::getInstance();
     u->hasNewMail = u->hasNewActivity = u->hasTaskDone = u->hasTeamInvite = true;
     TopMenu* menu = open();
+    // The player closes each screen before tapping the next button: an open screen keeps the taps.
+    auto closeScreens = [&] {
+        MyListener::getInstance()->removeWaitingLayer();
+        std::vector<eng::RefPtr<BaseLayer>> open;
+        for (eng::Node* parent : {static_cast<eng::Node*>(menu), static_cast<eng::Node*>(scene())})
+            for (eng::Node* n : parent->getChildren())
+                if (auto* screen = dynamic_cast<BaseLayer*>(n)) open.emplace_back(screen);
+        for (const auto& screen : open) {
+            ASSERT_NE(screen->closeButton, nullptr) << screen->getTypeName();
+            ASSERT_TRUE(driver.tapWidget(screen->closeButton)) << screen->getTypeName();
+        }
+        driver.advance(0.5);
+    };
     tapHead(menu, 2002);
     EXPECT_FALSE(menu->hasGlow(2002));
     EXPECT_FALSE(u->hasNewActivity);
+    closeScreens();
     tapHead(menu, 2003);
     EXPECT_FALSE(menu->hasGlow(2003));
     EXPECT_FALSE(u->hasTaskDone);
     EXPECT_TRUE(u->taskAwardKnown) << "the task query stays stopped";
+    closeScreens();
     tapHead(menu, 2007);
     EXPECT_FALSE(menu->hasGlow(2007));
     EXPECT_FALSE(u->hasTeamInvite);
     EXPECT_FALSE(menu->headBar->getChildByTag(2007)->isVisible());
+    closeScreens();
     // Mail clears when its window goes.
     tapHead(menu, 2001);
     EXPECT_TRUE(menu->hasGlow(2001));
