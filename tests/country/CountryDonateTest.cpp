@@ -303,6 +303,8 @@ TEST_F(RecordLogTest, PagingWhileAReplyIsAwaitedAndTheGoBox) {
     // Go with the current page asks for it again.
     ASSERT_TRUE(driver.typeInto(p->pageBox, "3"));
     ASSERT_TRUE(driver.tap(driver.find("btnGo", p)));
+    // The page already shows 记录3: wait for the request itself, or the count races the server.
+    ASSERT_TRUE(pumpUntil([&] { return requests("user_log.general_rec").size() == 4; }));
     ASSERT_TRUE(pumpUntil([&] { return texts(p, "txtLog") == std::vector<std::string>{"记录3"}; }));
     const size_t asked = requests("user_log.general_rec").size();
     for (const char* word : {"0", "-1", "abc", "4"}) {
