@@ -20,12 +20,6 @@ TopMenu* runningMainMenu() {
     return scene ? scene->getChildByTag<TopMenu>(kTopMenuTag) : nullptr;
 }
 
-// Boxes that only touch do not overlap.
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
-           b.getMinY() < a.getMaxY();
-}
-
 // Whether sibling is drawn before node, both children of one parent.
 bool drawnBefore(const eng::Node* sibling, const eng::Node* node) {
     if (sibling->getLocalZOrder() != node->getLocalZOrder()) return sibling->getLocalZOrder() < node->getLocalZOrder();
@@ -86,12 +80,12 @@ void BaseLayer::onExit() {
 void BaseLayer::hideCoveredCloseButtons() {
     showCoveredCloseButtons();
     if (!closeButton || !closeButton->isVisible()) return;
-    const eng::Rect own = g_worldBox(closeButton);
     auto cover = [&](eng::Node* n) {
         auto* screen = dynamic_cast<BaseLayer*>(n);
         if (!screen || screen == this || !screen->isVisible() || !screen->closeButton) return;
         eng::ui::Button* button = screen->closeButton;
-        if (!button->isVisible() || !overlap(own, g_worldBox(button))) return;
+        // However far apart: two close buttons side by side read as two ways out.
+        if (!button->isVisible()) return;
         button->setVisible(false);
         coveredCloseButtons.emplace_back(button);
     };

@@ -100,7 +100,7 @@ TEST_F(BaseLayerTest, NestedScreensShowAtScaleOne) {
     EXPECT_FLOAT_EQ(third->getScale(), 0.8875f);
 }
 
-TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereTheyMeet) {
+TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereverTheyLie) {
     enum class Over { Nested, Stacked };
     struct Case {
         Over how;
@@ -111,7 +111,8 @@ TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereTheyMeet) {
         {Over::Nested, {500, 600}, true},   // the same place
         {Over::Stacked, {500, 600}, true},
         {Over::Nested, {480, 620}, true},   // 10 further in and 10 lower: still over it
-        {Over::Stacked, {300, 300}, false}, // far inside: both show
+        {Over::Stacked, {300, 300}, true},  // far inside: hidden all the same
+        {Over::Nested, {200, 240}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.how) << " " << c.upperFrame.width);
