@@ -1,5 +1,7 @@
 #include "ui/BaseLayer.h"
 
+#include <functional>
+
 #include "core/MyListener.h"
 #include "core/PluginChannel.h"
 #include "core/TextTable.h"
@@ -89,11 +91,17 @@ void BaseLayer::hideCoveredCloseButtons() {
         button->setVisible(false);
         coveredCloseButtons.emplace_back(button);
     };
+    // A screen drawn before this one, and every screen it holds (a window opened from the main menu).
+    std::function<void(eng::Node*)> coverAll = [&](eng::Node* n) {
+        if (!n->isVisible()) return;
+        cover(n);
+        for (eng::Node* child : n->getChildren()) coverAll(child);
+    };
     for (eng::Node* n = this; n->getParent(); n = n->getParent()) {
         eng::Node* parent = n->getParent();
         cover(parent);
         for (eng::Node* sibling : parent->getChildren())
-            if (sibling != n && drawnBefore(sibling, n)) cover(sibling);
+            if (sibling != n && drawnBefore(sibling, n)) coverAll(sibling);
     }
 }
 

@@ -101,7 +101,8 @@ TEST_F(BaseLayerTest, NestedScreensShowAtScaleOne) {
 }
 
 TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereverTheyLie) {
-    enum class Over { Nested, Stacked };
+    // Held: the lower screen sits in a holder drawn before the upper one (a window of the main menu).
+    enum class Over { Nested, Stacked, Held };
     struct Case {
         Over how;
         eng::Size upperFrame;
@@ -113,11 +114,17 @@ TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereverTheyLie) {
         {Over::Nested, {480, 620}, true},   // 10 further in and 10 lower: still over it
         {Over::Stacked, {300, 300}, true},  // far inside: hidden all the same
         {Over::Nested, {200, 240}, true},
+        {Over::Held, {300, 300}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.how) << " " << c.upperFrame.width);
         runMainScene();
-        FramedScreen* lower = open();
+        eng::Node* holder = nullptr;
+        if (c.how == Over::Held) {
+            holder = eng::Node::create();
+            driver.scene()->addChild(holder, 106);
+        }
+        FramedScreen* lower = open(holder);
         FramedScreen::nextFrameSize = c.upperFrame;
         FramedScreen* upper = open(c.how == Over::Nested ? lower : nullptr, c.how == Over::Nested);
         FramedScreen::nextFrameSize = eng::Size(500, 600);
