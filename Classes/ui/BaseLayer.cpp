@@ -1,6 +1,7 @@
 #include "ui/BaseLayer.h"
 
 #include <functional>
+#include <vector>
 
 #include "core/MyListener.h"
 #include "core/PluginChannel.h"
@@ -77,6 +78,21 @@ void BaseLayer::onEnter() {
 void BaseLayer::onExit() {
     showCoveredCloseButtons();
     eng::Layer::onExit();
+    // What this screen hid may lie under another screen still shown, one opened while this one was:
+    // those hide theirs again, bottom first, so the top screen's rule has the last word.
+    eng::Node* top = this;
+    while (top->getParent()) top = top->getParent();
+    std::vector<BaseLayer*> shown;
+    std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
+        n->sortAllChildren();
+        for (eng::Node* child : n->getChildren()) {
+            auto* screen = dynamic_cast<BaseLayer*>(child);
+            if (screen && screen != this && screen->isRunning()) shown.push_back(screen);
+            if (child != this) collect(child);
+        }
+    };
+    collect(top);
+    for (BaseLayer* screen : shown) screen->hideCoveredCloseButtons();
 }
 
 void BaseLayer::hideCoveredCloseButtons() {

@@ -242,6 +242,8 @@ struct Walk {
     std::vector<LayoutFinding> untitled;
     std::vector<CutItem> cuts;
     int order = 0;
+    int catcher = -1; // the last item taking every touch on the screen: a modal box's
+    std::map<const Node*, int> orderOf;
 };
 
 struct Context {
@@ -462,6 +464,7 @@ void walk(const Node* n, const std::string& path, Context ctx, Walk& w) {
     }
     const bool shown = n->getDisplayedOpacity() > 0;
     const int order = w.order++;
+    w.orderOf[n] = order;
     if (shown) {
         findPlaceholders(n, path, w);
         TextPlace at;
@@ -510,6 +513,12 @@ void walk(const Node* n, const std::string& path, Context ctx, Walk& w) {
                         w.untitled.push_back(LayoutFinding{LayoutProblem::UNTITLED, {path}, baseName(file)});
                 }
             }
+        }
+        if (dynamic_cast<const MenuItem*>(n) && sized(n)) {
+            const Box b = contentBox(n);
+            if (b.x0 <= w.screen.x0 + kSlack && b.y0 <= w.screen.y0 + kSlack && b.x1 >= w.screen.x1 - kSlack &&
+                b.y1 >= w.screen.y1 - kSlack)
+                w.catcher = std::max(w.catcher, order);
         }
         if (drawsPicture(n)) {
             Box b = contentBox(n).cut(ctx.clip);
@@ -627,10 +636,35 @@ void findTextsOnEdges(const Walk& w, std::vector<LayoutFinding>& out) {
     }
 }
 
+// Whether `node` lies on a coloured panel drawn after `order` that spreads over all of `box`: a panel
+// opened over a window, dimming what lies under it.
+bool dimmedUnder(const Walk& w, const Box& box, int order, const Node* node) {
+    for (const Node* p = node; p; p = p->getParent()) {
+        auto* l = dynamic_cast<const ui::Layout*>(p);
+        if (!l || l->getBackGroundColorType() == ui::Layout::BackGroundColorType::NONE ||
+            l->getBackGroundColorOpacity() >= 255)
+            continue;
+        // A shade over all that holds it, not a row's colour.
+        const Node* holder = p->getParent();
+        if (holder && sized(holder)) {
+            const Box h = contentBox(holder), b = contentBox(p);
+            if (!(b.x0 <= h.x0 + kSlack && b.y0 <= h.y0 + kSlack && b.x1 >= h.x1 - kSlack && b.y1 >= h.y1 - kSlack))
+                continue;
+        }
+        auto at = w.orderOf.find(p);
+        if (at == w.orderOf.end() || at->second <= order) return false;
+        Box b = contentBox(p);
+        if (b.x0 <= box.x0 + kSlack && b.y0 <= box.y0 + kSlack && b.x1 >= box.x1 - kSlack && b.y1 >= box.y1 - kSlack)
+            return true;
+    }
+    return false;
+}
+
 // Texts and buttons drawn after the last widget that covers the whole screen (the shade of the window on
-// top, or the screen's own ground), under a picture or button drawn after them that does not hold them.
+// top, the screen's own ground, or the touch catcher of a question box), under a picture or button drawn
+// after them that does not hold them.
 void findCovered(const Walk& w, std::vector<LayoutFinding>& out) {
-    int top = -1;
+    int top = w.catcher;
     for (const auto* list : {&w.pictures, &w.widgets})
         for (const auto& p : *list)
             if (p.box.x0 <= w.screen.x0 + kSlack && p.box.y0 <= w.screen.y0 + kSlack &&
@@ -655,7 +689,7 @@ void findCovered(const Walk& w, std::vector<LayoutFinding>& out) {
         for (const auto* list : {&w.pictures, &w.buttons}) {
             const bool overButton = list == &w.buttons;
             for (const auto& o : *list) {
-                if (o.order <= u.order || related(o.node, u.node)) continue;
+                if (o.order <= u.order || related(o.node, u.node) || dimmedUnder(w, u.box, u.order, o.node)) continue;
                 // Content scrolling under a fixed bar, and buttons over buttons (found as such).
                 if (u.scroller && o.scroller != u.scroller) continue;
                 if (u.button && overButton && o.window == u.window && o.scroller == u.scroller) continue;

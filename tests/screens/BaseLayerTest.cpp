@@ -144,6 +144,26 @@ TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereverTheyLie) {
     }
 }
 
+TEST_F(BaseLayerTest, ClosingAScreenLeavesHiddenWhatAScreenOpenedAfterItCovers) {
+    runMainScene();
+    FramedScreen* lower = open();
+    FramedScreen* first = open();
+    FramedScreen* second = open();
+    EXPECT_FALSE(lower->closeButton->isVisible());
+    EXPECT_FALSE(first->closeButton->isVisible());
+    // The first screen goes while the second stays: the lower one's button stays hidden under it.
+    eng::WeakRef<FramedScreen> weakFirst(first), weakSecond(second);
+    first->btnCloseCallBack(nullptr, eng::ui::TOUCH_EVENT_ENDED);
+    driver.advance(0.5);
+    ASSERT_FALSE(weakFirst);
+    EXPECT_FALSE(lower->closeButton->isVisible());
+    EXPECT_TRUE(second->closeButton->isVisible());
+    ASSERT_TRUE(driver.tap(second->closeButton));
+    driver.advance(0.5);
+    ASSERT_FALSE(weakSecond);
+    EXPECT_TRUE(lower->closeButton->isVisible());
+}
+
 TEST_F(BaseLayerTest, AScreenDrawnUnderAnotherLeavesTheTopCloseButtonAlone) {
     runMainScene();
     FramedScreen* top = open();

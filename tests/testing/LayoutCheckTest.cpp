@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Menu.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Raster.h"
 #include "platform/testing/LayoutCheck.h"
@@ -332,6 +333,26 @@ TEST_F(LayoutCheckTest, WhatAPlayerDoesNotSeeIsNoFinding) {
              shade->setPosition(Vec2(-320, -568));
              front->addChild(shade);
              t.picture("box", 300, 200, 200, 450, front);
+         }},
+        {"a question box over the dialog, taking every touch on the screen",
+         [](LayoutCheckTest& t) {
+             Layer* box = t.window("question");
+             auto* catcher = MenuItem::create();
+             catcher->setContentSize(Size(640, 1136));
+             catcher->setAnchorPoint(Vec2(0, 0));
+             auto* menu = Menu::create(catcher);
+             menu->setPosition(Vec2(0, 0));
+             box->addChild(menu);
+             t.picture("board", 400, 200, 320, 470, box);
+         }},
+        {"a panel opened over the dialog, dimming all of it",
+         [](LayoutCheckTest& t) {
+             auto* shade = ui::Layout::create();
+             shade->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+             shade->setBackGroundColorOpacity(150);
+             shade->setContentSize(Size(400, 300));
+             t.panel->addChild(shade);
+             t.picture("box", 300, 200, 200, 150, shade);
          }},
         {"rows of a longer list scrolled partly out of view",
          [](LayoutCheckTest& t) { t.text("row", "国家信息", 24, 200, 300, t.list(600)); }},
