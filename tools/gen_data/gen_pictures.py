@@ -1132,12 +1132,14 @@ def minimap_pictures(pics, whole):
     frame, a dot for every country, for a city at war (10) and for the player's manor (11), and
     the search button."""
     pics["new/map/bg_map/smallmap.png"] = whole.resize((MINIMAP, MINIMAP), Image.NEAREST)
-    border = Image.new("RGBA", (MINIMAP + 20, MINIMAP + 20), (0, 0, 0, 0))
+    # Laid over the map at the map's own size, its border inside the map's edge: the search box and the
+    # close button hung at the map's corners stay clear of it.
+    border = Image.new("RGBA", (MINIMAP, MINIMAP), (0, 0, 0, 0))
     d = ImageDraw.Draw(border)
-    d.rectangle((0, 0, MINIMAP + 19, MINIMAP + 19), outline=(120, 84, 40, 255), width=10)
-    d.rectangle((3, 3, MINIMAP + 16, MINIMAP + 16), outline=(220, 190, 120, 255), width=2)
-    for cx, cy in ((0, 0), (MINIMAP + 19, 0), (0, MINIMAP + 19), (MINIMAP + 19, MINIMAP + 19)):
-        d.ellipse((cx - 12, cy - 12, cx + 12, cy + 12), fill=(220, 190, 120, 255), outline=(90, 60, 30, 255))
+    d.rectangle((0, 0, MINIMAP - 1, MINIMAP - 1), outline=(120, 84, 40, 255), width=6)
+    d.rectangle((2, 2, MINIMAP - 3, MINIMAP - 3), outline=(220, 190, 120, 255), width=2)
+    for cx, cy in ((7, 7), (MINIMAP - 8, 7), (7, MINIMAP - 8), (MINIMAP - 8, MINIMAP - 8)):
+        d.ellipse((cx - 6, cy - 6, cx + 6, cy + 6), fill=(220, 190, 120, 255), outline=(90, 60, 30, 255))
     pics["new/map/bg_map/smallmap1.png"] = border
     selector = Image.new("RGBA", SELECTOR, (255, 255, 255, 40))
     d = ImageDraw.Draw(selector)
