@@ -440,7 +440,8 @@ def player_pictures():
     the honour pictures (1, 5, 25 and 125), the profile's bar, supply box and buttons."""
     pics = {}
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("user_info", "个人信息"))
+    # The window's own name, as on the main menu's button, over its profile and science pages alike.
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "个人")
     pics["new/menu/title/geren.png"] = title
     for name in ("male3", "male5", "female1"):
         pics["new/pic/hero_head/%s.png" % name] = head_picture(name).resize((200, 200))
@@ -486,7 +487,8 @@ def settings_pictures(pics):
     """The settings window's title, the GM tools' plus button and the share pop-up's picture, text
     frame and two share buttons."""
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("sys_set", "基础设置"))
+    # The window's own name, as on the main menu's button: its first tab is only one of its pages.
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "设置")
     pics["new/menu/title/shezhi.png"] = title
     pics["new/public/jia.png"] = round_button((44, 44), (70, 140, 90), "+", False)
     share = panel((560, 420), (60, 90, 130), alpha=255)
@@ -985,9 +987,10 @@ def auction_pictures(pics, resources):
 
 
 def auction_dialog_pictures(pics):
-    """The title pictures of the bid, purchase and selling dialogs and of the item chooser."""
+    """The title pictures of the bid, purchase and selling dialogs and of the item chooser (the chooser
+    and the selling dialog share one: the items put up for auction)."""
     for name, text, colour in (("jingpai", "竞拍", (150, 80, 40)), ("goumai", "购买", (60, 120, 70)),
-                               ("auction_select", "选择物品", (110, 80, 140))):
+                               ("auction_select", "拍卖物品", (110, 80, 140))):
         title = panel((240, 44), colour, alpha=245)
         caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
         pics["new/city_in/%s.png" % name] = title
