@@ -584,7 +584,8 @@ def everything(resources):
     pics["new/menu/top/menu_bar3.png"] = panel((280, 100), menu_bg)
     pics["new/menu/top/menu_bar2.png"] = panel((100, 480), menu_bg)
     pics["new/menu/top/menu_bar4.png"] = panel((100, 200), menu_bg)
-    pics["new/menu/top/rightdown.png"] = panel((120, 120), (60, 44, 30), alpha=200)
+    # Just round the switch (80 at 92 from the right, 3 up), clear of the bars' last buttons.
+    pics["new/menu/top/rightdown.png"] = panel((100, 100), (60, 44, 30), alpha=200)
     for i in range(1, 5):
         pics["new/menu/top/menuSwitch%d.png" % i] = switch(i)
     for stem, text in BAR_BUTTONS:
