@@ -43,6 +43,10 @@ struct Box {
     Box cut(const Box& o) const {
         return Box{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
     }
+    // Whether this box spreads over all of `o`, within the slack.
+    bool holds(const Box& o, float slack) const {
+        return x0 <= o.x0 + slack && y0 <= o.y0 + slack && x1 >= o.x1 - slack && y1 >= o.y1 - slack;
+    }
     bool overlaps(const Box& o, float slack) const {
         Box c = cut(o);
         return c.x1 - c.x0 > slack && c.y1 - c.y0 > slack;
@@ -515,10 +519,7 @@ void walk(const Node* n, const std::string& path, Context ctx, Walk& w) {
             }
         }
         if (dynamic_cast<const MenuItem*>(n) && sized(n)) {
-            const Box b = contentBox(n);
-            if (b.x0 <= w.screen.x0 + kSlack && b.y0 <= w.screen.y0 + kSlack && b.x1 >= w.screen.x1 - kSlack &&
-                b.y1 >= w.screen.y1 - kSlack)
-                w.catcher = std::max(w.catcher, order);
+            if (contentBox(n).holds(w.screen, kSlack)) w.catcher = std::max(w.catcher, order);
         }
         if (drawsPicture(n)) {
             Box b = contentBox(n).cut(ctx.clip);
@@ -625,8 +626,7 @@ void findTextsOnEdges(const Walk& w, std::vector<LayoutFinding>& out) {
             const Box on = p.background ? contentBox(p.node) : p.box;
             if (at.x <= on.x0 + kSlack || at.x >= on.x1 - kSlack || at.y <= on.y0 + kSlack || at.y >= on.y1 - kSlack)
                 continue;
-            if (p.box.x0 <= w.screen.x0 && p.box.y0 <= w.screen.y0 && p.box.x1 >= w.screen.x1 && p.box.y1 >= w.screen.y1)
-                continue;
+            if (p.box.holds(w.screen, 0.f)) continue;
             // Content scrolling under a fixed text is no text of that picture.
             if (p.scroller && p.scroller != t.scroller) continue;
             if (!t.extent.overlaps(p.box, kSlack)) continue;
@@ -647,15 +647,11 @@ bool dimmedUnder(const Walk& w, const Box& box, int order, const Node* node) {
         // A shade over all that holds it, not a row's colour.
         const Node* holder = p->getParent();
         if (holder && sized(holder)) {
-            const Box h = contentBox(holder), b = contentBox(p);
-            if (!(b.x0 <= h.x0 + kSlack && b.y0 <= h.y0 + kSlack && b.x1 >= h.x1 - kSlack && b.y1 >= h.y1 - kSlack))
-                continue;
+            if (!contentBox(p).holds(contentBox(holder), kSlack)) continue;
         }
         auto at = w.orderOf.find(p);
         if (at == w.orderOf.end() || at->second <= order) return false;
-        Box b = contentBox(p);
-        if (b.x0 <= box.x0 + kSlack && b.y0 <= box.y0 + kSlack && b.x1 >= box.x1 - kSlack && b.y1 >= box.y1 - kSlack)
-            return true;
+        if (contentBox(p).holds(box, kSlack)) return true;
     }
     return false;
 }
@@ -667,9 +663,7 @@ void findCovered(const Walk& w, std::vector<LayoutFinding>& out) {
     int top = w.catcher;
     for (const auto* list : {&w.pictures, &w.widgets})
         for (const auto& p : *list)
-            if (p.box.x0 <= w.screen.x0 + kSlack && p.box.y0 <= w.screen.y0 + kSlack &&
-                p.box.x1 >= w.screen.x1 - kSlack && p.box.y1 >= w.screen.y1 - kSlack)
-                top = std::max(top, p.order);
+            if (p.box.holds(w.screen, kSlack)) top = std::max(top, p.order);
     struct Under {
         const Node* node;
         const std::string* path;
