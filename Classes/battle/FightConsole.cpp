@@ -48,14 +48,18 @@ FightConsole::~FightConsole() { unschedule(schedule_selector(FightConsole::showC
 
 void FightConsole::startCountdown(eng::ui::Text* text) {
     countdownText_ = text;
+    showCoolDown();
     schedule(schedule_selector(FightConsole::showColdTimeTimer), 1.f);
 }
 
+void FightConsole::showCoolDown() {
+    if (!countdownText_) return;
+    countdownText_->setString(g_coolDownText(coldTime));
+    if (coldTime > 0 && runningColour_) countdownText_->setColor(*runningColour_);
+}
+
 void FightConsole::showColdTimeTimer(float) {
-    if (countdownText_) {
-        countdownText_->setString(g_coolDownText(coldTime));
-        if (coldTime > 0 && runningColour_) countdownText_->setColor(*runningColour_);
-    }
+    showCoolDown();
     if (coldTime > 0) --coldTime;
 }
 

@@ -26,6 +26,8 @@ public:
 
     // The countdown, every second while the console exists: shows the seconds left, then one less.
     void showColdTimeTimer(float dt);
+    // Shows the seconds left as they stand: at the opening, and as soon as a reply tells them.
+    void showCoolDown();
 
     int coldTime = 0;
 

@@ -89,6 +89,7 @@ bool FightWorldLayer::getStatusServerCallBack(eng::VariantMap* reply) {
     times = eng::vInt(*params, "times");
     txtTimes->setString(std::to_string(times));
     if (eng::vfind(*params, "cold_time")) coldTime = eng::vInt(*params, "cold_time");
+    showCoolDown();
     // Server text shown as it came.
     if (eng::vfind(*params, "desc")) txtDesc->setString(eng::vString(*params, "desc"));
     canBuyTimes = eng::vInt(*params, "can_buy_times");

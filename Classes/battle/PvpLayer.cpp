@@ -101,6 +101,7 @@ bool PvpLayer::getStatusServerCallBack(eng::VariantMap* reply) {
     txtRanking->setString(eng::vString(*params, "ranking"));
     txtSlive->setString(std::to_string(eng::vInt(*params, "gift")));
     if (eng::vfind(*params, "cold_time")) coldTime = eng::vInt(*params, "cold_time");
+    showCoolDown();
     showOppScrollView(eng::vList(*params, "user_list"));
     showlogInListView(eng::vMap(*params, "logsfso"));
     boughtTimes = eng::vInt(*params, "buy_times");

@@ -79,6 +79,7 @@ bool TreasureLayer::getStatusServerCallBack(eng::VariantMap* reply) {
     times = eng::vInt(*params, "times");
     txtTimes->setString(std::to_string(times));
     if (eng::vfind(*params, "cold_time")) coldTime = eng::vInt(*params, "cold_time");
+    showCoolDown();
     canBuyTimes = eng::vInt(*params, "can_buy_times");
     return true;
 }

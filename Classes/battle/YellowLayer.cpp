@@ -119,6 +119,7 @@ bool YellowLayer::getStatusServerCallBack(eng::VariantMap* reply) {
     times = eng::vInt(*params, "times");
     txtTimes->setString(std::to_string(times));
     if (eng::vfind(*params, "cold_time")) coldTime = eng::vInt(*params, "cold_time");
+    showCoolDown();
     gate = eng::vInt(*params, "gate");
     showGateSataus(gate);
     buyTimes = eng::vInt(*params, "buy_times");

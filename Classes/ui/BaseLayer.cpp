@@ -1,5 +1,8 @@
 #include "ui/BaseLayer.h"
 
+#include <functional>
+#include <vector>
+
 #include "core/MyListener.h"
 #include "core/PluginChannel.h"
 #include "core/TextTable.h"
@@ -18,12 +21,6 @@ namespace {
 TopMenu* runningMainMenu() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     return scene ? scene->getChildByTag<TopMenu>(kTopMenuTag) : nullptr;
-}
-
-// Boxes that only touch do not overlap.
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
-           b.getMinY() < a.getMaxY();
 }
 
 // Whether sibling is drawn before node, both children of one parent.
@@ -109,25 +106,46 @@ void BaseLayer::onEnter() {
 void BaseLayer::onExit() {
     showCoveredCloseButtons();
     eng::Layer::onExit();
+    // What this screen hid may lie under another screen still shown, one opened while this one was:
+    // those hide theirs again, bottom first, so the top screen's rule has the last word.
+    eng::Node* top = this;
+    while (top->getParent()) top = top->getParent();
+    std::vector<BaseLayer*> shown;
+    std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
+        n->sortAllChildren();
+        for (eng::Node* child : n->getChildren()) {
+            auto* screen = dynamic_cast<BaseLayer*>(child);
+            if (screen && screen != this && screen->isRunning()) shown.push_back(screen);
+            if (child != this) collect(child);
+        }
+    };
+    collect(top);
+    for (BaseLayer* screen : shown) screen->hideCoveredCloseButtons();
 }
 
 void BaseLayer::hideCoveredCloseButtons() {
     showCoveredCloseButtons();
     if (!closeButton || !closeButton->isVisible()) return;
-    const eng::Rect own = g_worldBox(closeButton);
     auto cover = [&](eng::Node* n) {
         auto* screen = dynamic_cast<BaseLayer*>(n);
         if (!screen || screen == this || !screen->isVisible() || !screen->closeButton) return;
         eng::ui::Button* button = screen->closeButton;
-        if (!button->isVisible() || !overlap(own, g_worldBox(button))) return;
+        // However far apart: two close buttons side by side read as two ways out.
+        if (!button->isVisible()) return;
         button->setVisible(false);
         coveredCloseButtons.emplace_back(button);
+    };
+    // A screen drawn before this one, and every screen it holds (a window opened from the main menu).
+    std::function<void(eng::Node*)> coverAll = [&](eng::Node* n) {
+        if (!n->isVisible()) return;
+        cover(n);
+        for (eng::Node* child : n->getChildren()) coverAll(child);
     };
     for (eng::Node* n = this; n->getParent(); n = n->getParent()) {
         eng::Node* parent = n->getParent();
         cover(parent);
         for (eng::Node* sibling : parent->getChildren())
-            if (sibling != n && drawnBefore(sibling, n)) cover(sibling);
+            if (sibling != n && drawnBefore(sibling, n)) coverAll(sibling);
     }
 }
 

@@ -91,8 +91,8 @@ protected:
 
 private:
     // While this screen is shown, the close buttons of the screens under it (its parents, and the
-    // screens drawn before it or one of its parents) that lie under its own close button are hidden,
-    // so the player sees one close button and it closes the top screen.
+    // screens drawn before it or one of its parents) are hidden, wherever they lie, so the player sees
+    // one close button and it closes the top screen.
     void hideCoveredCloseButtons();
     void showCoveredCloseButtons();
     std::vector<eng::WeakRef<eng::ui::Button>> coveredCloseButtons;

@@ -62,6 +62,8 @@ bool TopLayer::init() {
     clockLabel = eng::ui::Text::create("", "", 22);
     clockLabel->setPosition(eng::Vec2(box.width / 2, box.height / 2));
     clockBox->addChild(clockLabel);
+    // Shown from the first picture of the scene, not only from the clock's next tick.
+    showSystemTime();
 
     lampStrip = eng::ui::Button::create("new/menu/top/textdisplaybox.png");
     lampStrip->setTag(kLampStripTag);

@@ -3,10 +3,12 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <typeinfo>
 
 #include "platform/engine/ClippingNode.h"
@@ -40,6 +42,10 @@ struct Box {
     bool empty() const { return !(x1 > x0 && y1 > y0); }
     Box cut(const Box& o) const {
         return Box{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    // Whether this box spreads over all of `o`, within the slack.
+    bool holds(const Box& o, float slack) const {
+        return x0 <= o.x0 + slack && y0 <= o.y0 + slack && x1 >= o.x1 - slack && y1 >= o.y1 - slack;
     }
     bool overlaps(const Box& o, float slack) const {
         Box c = cut(o);
@@ -94,8 +100,10 @@ std::vector<std::string> childSegments(const Node* parent) {
 }
 
 bool isWindow(const Node* n) {
+    // The layer a scroll view moves is its content, not a window of its own.
+    const bool content = n->getParent() && dynamic_cast<const ext::ScrollView*>(n->getParent());
     return dynamic_cast<const Layer*>(n) && !dynamic_cast<const Menu*>(n) && !dynamic_cast<const ext::ScrollView*>(n) &&
-           !dynamic_cast<const Scene*>(n);
+           !dynamic_cast<const Scene*>(n) && !content;
 }
 
 // The widgets a text is measured against: buttons, panels and rows, frames, windows.
@@ -189,6 +197,8 @@ struct TextItem {
     Box containerBox;   // clipped
     const Node* window = nullptr;
     const Node* scroller = nullptr;
+    int order = 0;      // in drawing order
+    Vec2 anchor;        // its anchor point in the window
 };
 
 struct BoxItem {
@@ -197,6 +207,24 @@ struct BoxItem {
     Box box;
     const Node* window;
     const Node* scroller;
+    int order = 0;
+    bool background = false; // a panel's picture drawn at its own size, not the panel's box
+};
+
+// A widget that clips what it holds; `scrolls` when what it holds is bigger and moves under it.
+struct Clipper {
+    const Node* node;
+    std::string path;
+    Box box;
+    bool scrolls;
+};
+
+// A widget cut by a clip: its whole box, and the clips it sits in.
+struct CutItem {
+    const Node* node;
+    std::string path;
+    Box whole;
+    std::vector<Clipper> clippers;
 };
 
 // A widget texts are measured against, its box cut to what is shown of it.
@@ -213,12 +241,20 @@ struct Walk {
     std::vector<TextItem> texts;
     std::vector<BoxItem> buttons;
     std::vector<BoxItem> widgets;
+    std::vector<BoxItem> pictures;    // what draws a picture or a colour
+    std::vector<BoxItem> closes;      // close buttons
+    std::vector<LayoutFinding> untitled;
+    std::vector<CutItem> cuts;
+    int order = 0;
+    int catcher = -1; // the last item taking every touch on the screen: a modal box's
+    std::map<const Node*, int> orderOf;
 };
 
 struct Context {
     Box clip = kNoClip;
     const Node* window = nullptr;
     const Node* scroller = nullptr;
+    std::vector<Clipper> clippers; // outermost first
 };
 
 bool missing(const ui::Picture& p) {
@@ -374,6 +410,56 @@ bool textOf(const Node* n, TextPlace* at, bool* hasOwn, Rect* own) {
     return false;
 }
 
+std::string baseName(const std::string& file) {
+    size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+// A picture or colour the node draws of its own (not its text).
+bool drawsPicture(const Node* n) {
+    if (!sized(n)) return false;
+    if (auto* s = dynamic_cast<const Sprite*>(n)) return !s->getFileName().empty() || s->getTexture();
+    if (auto* v = dynamic_cast<const ui::ImageView*>(n)) return !v->getPicture().empty();
+    if (auto* s9 = dynamic_cast<const ui::Scale9Sprite*>(n)) return !s9->getPicture().empty();
+    if (dynamic_cast<const ui::ScrollView*>(n) || dynamic_cast<const ui::PageView*>(n)) return false;
+    if (auto* l = dynamic_cast<const ui::Layout*>(n)) {
+        // A picture at its own size is noted apart; a colour or a stretched picture fills the panel.
+        const ui::Picture& bg = l->getBackGroundImage();
+        return l->getBackGroundColorType() != ui::Layout::BackGroundColorType::NONE ||
+               (!bg.empty() && (l->isBackGroundImageScale9Enabled() || bg.size.width <= 0.f));
+    }
+    return false;
+}
+
+// Whether the content a scroller holds is bigger than its view, so that rows move under its edges.
+bool scrollsContent(const Node* n) {
+    if (dynamic_cast<const ui::PageView*>(n)) return true;
+    if (auto* sv = dynamic_cast<const ui::ScrollView*>(n)) {
+        const Size& in = sv->getInnerContainerSize();
+        const Size& cs = n->getContentSize();
+        return in.width > cs.width + kSlack || in.height > cs.height + kSlack;
+    }
+    if (auto* ev = dynamic_cast<const ext::ScrollView*>(n)) {
+        const Node* c = ev->getContainer();
+        if (!c) return false;
+        const Size& vs = ev->getViewSize();
+        Size in(c->getContentSize().width * c->getScaleX(), c->getContentSize().height * c->getScaleY());
+        return in.width > vs.width + kSlack || in.height > vs.height + kSlack;
+    }
+    return false;
+}
+
+// Whether a titled button shows a title: its own, or a text drawn on it.
+bool hasTitle(const Node* n) {
+    TextPlace at;
+    bool hasOwn = false;
+    Rect own;
+    if (textOf(n, &at, &hasOwn, &own)) return true;
+    for (const Node* k : n->getChildren())
+        if (k->isVisible() && hasTitle(k)) return true;
+    return false;
+}
+
 void walk(const Node* n, const std::string& path, Context ctx, Walk& w) {
     if (!n || !n->isVisible()) return;
     if (isWindow(n)) {
@@ -381,6 +467,8 @@ void walk(const Node* n, const std::string& path, Context ctx, Walk& w) {
         ctx.scroller = nullptr;
     }
     const bool shown = n->getDisplayedOpacity() > 0;
+    const int order = w.order++;
+    w.orderOf[n] = order;
     if (shown) {
         findPlaceholders(n, path, w);
         TextPlace at;
@@ -413,29 +501,65 @@ void walk(const Node* n, const std::string& path, Context ctx, Walk& w) {
                 }
                 t.window = ctx.window;
                 t.scroller = ctx.scroller;
+                t.order = order;
+                t.anchor = anchor;
                 w.texts.push_back(std::move(t));
             }
         }
         if (sized(n) && isButton(n)) {
             Box b = contentBox(n).cut(ctx.clip);
-            if (!b.empty()) w.buttons.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller});
+            if (!b.empty()) {
+                w.buttons.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller, order});
+                if (auto* bt = dynamic_cast<const ui::Button*>(n)) {
+                    const std::string& file = bt->getDisplayedPicture().name;
+                    if (isClosePicture(file) && b.overlaps(w.screen, kSlack)) w.closes.push_back(w.buttons.back());
+                    if (isTitledButtonPicture(file) && !hasTitle(n))
+                        w.untitled.push_back(LayoutFinding{LayoutProblem::UNTITLED, {path}, baseName(file)});
+                }
+            }
+        }
+        if (dynamic_cast<const MenuItem*>(n) && sized(n)) {
+            if (contentBox(n).holds(w.screen, kSlack)) w.catcher = std::max(w.catcher, order);
+        }
+        if (drawsPicture(n)) {
+            Box b = contentBox(n).cut(ctx.clip);
+            if (!b.empty()) w.pictures.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller, order});
+        }
+        // A panel's picture drawn at its own size, centred: a row's frame narrower than its row.
+        if (auto* l = dynamic_cast<const ui::Layout*>(n)) {
+            const ui::Picture& bg = l->getBackGroundImage();
+            if (!bg.empty() && !l->isBackGroundImageScale9Enabled() && bg.size.width > 0.f && sized(n)) {
+                const Size& cs = n->getContentSize();
+                Box b = worldBox(n, (cs.width - bg.size.width) / 2.f, (cs.height - bg.size.height) / 2.f, bg.size.width,
+                                 bg.size.height)
+                            .cut(ctx.clip);
+                if (!b.empty()) w.pictures.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller, order, true});
+            }
         }
         // A text widget is where its text is drawn (its size may be an estimate); an empty one shows nothing.
         const bool textWidget = isTextWidget(n);
         if (dynamic_cast<const ui::Widget*>(n) && (textWidget ? drawsText : sized(n) && drawsItself(n))) {
-            Box b = (textWidget ? worldBox(n, at.x, at.y, at.w, at.h) : contentBox(n)).cut(ctx.clip);
-            if (!b.empty()) w.widgets.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller});
+            const Box whole = textWidget ? worldBox(n, at.x, at.y, at.w, at.h) : contentBox(n);
+            Box b = whole.cut(ctx.clip);
+            if (!b.empty()) {
+                w.widgets.push_back(BoxItem{n, path, b, ctx.window, ctx.scroller, order});
+                if (!ctx.clippers.empty()) w.cuts.push_back(CutItem{n, path, whole, ctx.clippers});
+            }
         }
     }
     // What the children are clipped to and measured against.
+    auto clipTo = [&](const Box& b) {
+        ctx.clip = ctx.clip.cut(b);
+        ctx.clippers.push_back(Clipper{n, path, b, scrollsContent(n)});
+    };
     if (auto* wd = dynamic_cast<const ui::Widget*>(n)) {
-        if (wd->clipsChildren()) ctx.clip = ctx.clip.cut(contentBox(n));
+        if (wd->clipsChildren()) clipTo(contentBox(n));
     } else if (auto* sv = dynamic_cast<const ext::ScrollView*>(n)) {
         if (sv->isClippingToBounds())
-            ctx.clip = ctx.clip.cut(worldBox(n, 0.f, 0.f, sv->getViewSize().width, sv->getViewSize().height));
+            clipTo(worldBox(n, 0.f, 0.f, sv->getViewSize().width, sv->getViewSize().height));
     } else if (auto* cn = dynamic_cast<const ClippingNode*>(n)) {
         const Node* st = cn->getStencil();
-        if (st && !cn->isInverted() && sized(st)) ctx.clip = ctx.clip.cut(contentBox(st));
+        if (st && !cn->isInverted() && sized(st)) clipTo(contentBox(st));
     }
     if (ctx.clip.empty()) return;
     if (isScroller(n)) ctx.scroller = n;
@@ -483,6 +607,111 @@ bool together(const T& a, const T& b) {
     return a.window == b.window && a.scroller == b.scroller;
 }
 
+bool related(const Node* a, const Node* b) { return a == b || isAncestor(a, b) || isAncestor(b, a); }
+
+// A text partly on a picture drawn before it, partly off it: a picture that holds it, or one beside it or
+// beside what holds it, under the text's middle (the nearest box it sits in is measured as text-outside).
+void findTextsOnEdges(const Walk& w, std::vector<LayoutFinding>& out) {
+    for (const auto& t : w.texts) {
+        const float mx = (t.extent.x0 + t.extent.x1) / 2.f, my = (t.extent.y0 + t.extent.y1) / 2.f;
+        for (const auto& p : w.pictures) {
+            if (p.order >= t.order || p.window != t.window || (p.node == t.container && !p.background)) continue;
+            const Node* holder = p.node->getParent();
+            const bool holds = isAncestor(p.node, t.node);
+            if (!holds && !(holder && isAncestor(holder, t.node))) continue;
+            // On the picture that holds it: placed inside it (a caption on its edge only touches it); on one
+            // beside it: its middle on it.
+            // A panel's own picture: whatever the panel holds is drawn on it.
+            const Vec2 at = holds ? t.anchor : Vec2(mx, my);
+            const Box on = p.background ? contentBox(p.node) : p.box;
+            if (at.x <= on.x0 + kSlack || at.x >= on.x1 - kSlack || at.y <= on.y0 + kSlack || at.y >= on.y1 - kSlack)
+                continue;
+            if (p.box.holds(w.screen, 0.f)) continue;
+            // Content scrolling under a fixed text is no text of that picture.
+            if (p.scroller && p.scroller != t.scroller) continue;
+            if (!t.extent.overlaps(p.box, kSlack)) continue;
+            std::string by = overhang(t.extent, p.box);
+            if (!by.empty()) out.push_back(LayoutFinding{LayoutProblem::TEXT_ON_EDGE, {t.path, p.path}, by});
+        }
+    }
+}
+
+// Whether `node` lies on a coloured panel drawn after `order` that spreads over all of `box`: a panel
+// opened over a window, dimming what lies under it.
+bool dimmedUnder(const Walk& w, const Box& box, int order, const Node* node) {
+    for (const Node* p = node; p; p = p->getParent()) {
+        auto* l = dynamic_cast<const ui::Layout*>(p);
+        if (!l || l->getBackGroundColorType() == ui::Layout::BackGroundColorType::NONE ||
+            l->getBackGroundColorOpacity() >= 255)
+            continue;
+        // A shade over all that holds it, not a row's colour.
+        const Node* holder = p->getParent();
+        if (holder && sized(holder)) {
+            if (!contentBox(p).holds(contentBox(holder), kSlack)) continue;
+        }
+        auto at = w.orderOf.find(p);
+        if (at == w.orderOf.end() || at->second <= order) return false;
+        if (contentBox(p).holds(box, kSlack)) return true;
+    }
+    return false;
+}
+
+// Texts and buttons drawn after the last widget that covers the whole screen (the shade of the window on
+// top, the screen's own ground, or the touch catcher of a question box), under a picture or button drawn
+// after them that does not hold them.
+void findCovered(const Walk& w, std::vector<LayoutFinding>& out) {
+    int top = w.catcher;
+    for (const auto* list : {&w.pictures, &w.widgets})
+        for (const auto& p : *list)
+            if (p.box.holds(w.screen, kSlack)) top = std::max(top, p.order);
+    struct Under {
+        const Node* node;
+        const std::string* path;
+        Box box;
+        const Node* window;
+        const Node* scroller;
+        int order;
+        bool button;
+    };
+    std::vector<Under> under;
+    std::set<std::string> seen;
+    for (const auto& t : w.texts)
+        if (t.order > top) under.push_back(Under{t.node, &t.path, t.extent, t.window, t.scroller, t.order, false});
+    for (const auto& b : w.buttons)
+        if (b.order > top) under.push_back(Under{b.node, &b.path, b.box, b.window, b.scroller, b.order, true});
+    for (const auto& u : under) {
+        for (const auto* list : {&w.pictures, &w.buttons}) {
+            const bool overButton = list == &w.buttons;
+            for (const auto& o : *list) {
+                if (o.order <= u.order || related(o.node, u.node) || dimmedUnder(w, u.box, u.order, o.node)) continue;
+                // Content scrolling under a fixed bar, and buttons over buttons (found as such).
+                if (u.scroller && o.scroller != u.scroller) continue;
+                if (u.button && overButton && o.window == u.window && o.scroller == u.scroller) continue;
+                if (!u.box.overlaps(o.box, kSlack)) continue;
+                // What lies wholly on a button (an item's icon on its cell) is what it shows, not over it.
+                if (u.button && overhang(o.box, u.box).empty()) continue;
+                // A button's title and the button are one finding.
+                LayoutFinding f{LayoutProblem::COVERED, {*u.path, o.path}, overlapSize(u.box, o.box)};
+                if (!seen.insert(f.key()).second) continue;
+                out.push_back(std::move(f));
+            }
+        }
+    }
+}
+
+// Widgets partly cut by a clip they sit in, other than content scrolled under the edge of its scroller.
+void findCuts(const Walk& w, std::vector<LayoutFinding>& out) {
+    for (const auto& c : w.cuts) {
+        for (auto k = c.clippers.rbegin(); k != c.clippers.rend(); ++k) {
+            if (k->node == c.node) continue;
+            std::string by = overhang(c.whole, k->box);
+            if (by.empty()) continue;
+            if (!k->scrolls) out.push_back(LayoutFinding{LayoutProblem::CLIPPED, {c.path, k->path}, by});
+            break;
+        }
+    }
+}
+
 Box screenBox() {
     render::Viewport vp = render::Viewport::fromDirector();
     return Box{-vp.offsetX / vp.scaleX, -vp.offsetY / vp.scaleY, (vp.width - vp.offsetX) / vp.scaleX,
@@ -498,8 +727,30 @@ const char* problemName(LayoutProblem p) {
     case LayoutProblem::TEXTS_OVERLAP: return "texts-overlap";
     case LayoutProblem::BUTTONS_OVERLAP: return "buttons-overlap";
     case LayoutProblem::OFF_SCREEN: return "off-screen";
+    case LayoutProblem::TEXT_ON_EDGE: return "text-on-edge";
+    case LayoutProblem::COVERED: return "covered";
+    case LayoutProblem::CLIPPED: return "clipped";
+    case LayoutProblem::CLOSE_BUTTONS: return "close-buttons";
+    case LayoutProblem::UNTITLED: return "untitled";
     }
     return "?";
+}
+
+bool isClosePicture(const std::string& file) { return baseName(file) == "close.png"; }
+
+bool isTitledButtonPicture(const std::string& file) {
+    // The plain buttons of the shared pictures: "buttonN.png", "buttonN_normal.png", the tab "lable_btn".
+    const size_t at = file.rfind("new/public/");
+    if (at == std::string::npos || (at > 0 && file[at - 1] != '/') || file.find('/', at + 11) != std::string::npos)
+        return false;
+    const std::string b = baseName(file);
+    if (b == "lable_btn.png" || b == "lable_btn_sel.png") return true;
+    if (b.rfind("button", 0) != 0) return false;
+    size_t i = 6;
+    while (i < b.size() && std::isdigit(static_cast<unsigned char>(b[i]))) ++i;
+    if (i == 6) return false;
+    const std::string rest = b.substr(i);
+    return rest == ".png" || rest == "_normal.png";
 }
 
 std::string LayoutFinding::key() const {
@@ -581,6 +832,15 @@ std::vector<LayoutFinding> checkLayout(const Node* root) {
         std::string by = overhang(wd.box, w.screen);
         if (!by.empty()) out.push_back(LayoutFinding{LayoutProblem::OFF_SCREEN, {wd.path}, by});
     }
+    findTextsOnEdges(w, out);
+    findCovered(w, out);
+    findCuts(w, out);
+    if (w.closes.size() > 1) {
+        LayoutFinding f{LayoutProblem::CLOSE_BUTTONS, {}, std::to_string(w.closes.size()) + " shown"};
+        for (const auto& c : w.closes) f.paths.push_back(c.path);
+        out.push_back(std::move(f));
+    }
+    for (auto& f : w.untitled) out.push_back(std::move(f));
     return out;
 }
 

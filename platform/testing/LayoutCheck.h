@@ -1,7 +1,9 @@
 #pragma once
 // A look at a scene as a player would take it in, from node extents (no pixels): pictures that cannot be
-// shown (the missing-picture placeholder, or nothing where a picture without a size belongs), texts leaving their box, texts over texts and buttons over buttons of one
-// window, and widgets cut by the screen's edge.
+// shown (the missing-picture placeholder, or nothing where a picture without a size belongs), texts leaving
+// their box, texts over texts and buttons over buttons of one window, widgets cut by the screen's edge, texts
+// across the edge of a picture they are drawn on, texts and buttons of the window on top under something drawn
+// later, widgets cut by the clip of what holds them, close buttons side by side, and title buttons untitled.
 //
 // A window is the nearest layer (not a menu) a node sits in. A node counts when it and all its parents are
 // visible and it is not fully clipped away; its extent is cut to the clipping widgets it sits in.
@@ -19,6 +21,11 @@ enum class LayoutProblem {
     TEXTS_OVERLAP,   // two texts of one window over each other
     BUTTONS_OVERLAP, // two visible buttons of one window over each other
     OFF_SCREEN,      // a widget partly outside the screen
+    TEXT_ON_EDGE,    // a text partly on, partly off a picture drawn under it
+    COVERED,         // a text or button of the window on top under a widget drawn after it that does not hold it
+    CLIPPED,         // a widget partly cut by the clip of the list, strip or window holding it
+    CLOSE_BUTTONS,   // more than one close button shown at once
+    UNTITLED,        // a button drawn with a picture made for a title, without one
 };
 
 struct LayoutFinding {
@@ -33,6 +40,11 @@ struct LayoutFinding {
 };
 
 const char* problemName(LayoutProblem p);
+
+// Whether a button picture is one of the game's close buttons, or one of its plain buttons a title is
+// written on (by file name).
+bool isClosePicture(const std::string& file);
+bool isTitledButtonPicture(const std::string& file);
 
 // Findings of the scene under `root` (the running scene, or the scene coming in during a transition, when
 // null), in walk order.

@@ -399,6 +399,8 @@ TEST_F(ArenaTest, CountdownShowsEverySecond) {
     };
     PvpLayer* console = openArena();
     ASSERT_NE(console, nullptr);
+    // Shown with the status, before the first tick.
+    EXPECT_EQ(text(console->txtCold), "01:02:05");
     driver.advance(1.0);
     EXPECT_EQ(text(console->txtCold), "01:02:05");
     driver.advance(1.0);
@@ -775,6 +777,16 @@ TEST_F(CampaignTest, TheGateGivesTheLevelTheMarkerAndTheStartTitle) {
         EXPECT_EQ(console->btnContinue->getTitleText(), g_getText(c.startKey));
         EXPECT_EQ(text(console->txtTimes), "4");
     }
+}
+
+TEST_F(CampaignTest, TheCoolDownShowsWithTheStatusThenCountsDown) {
+    YellowLayer* console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(text(console->txtTime), "02:05");
+    driver.advance(1.0);
+    EXPECT_EQ(text(console->txtTime), "02:05");
+    driver.advance(1.0);
+    EXPECT_EQ(text(console->txtTime), "02:04");
 }
 
 TEST_F(CampaignTest, ANewCampaignStartsAtTheFirstGateOfTheChosenLevel) {

@@ -51,9 +51,8 @@ std::vector<LayoutException> layoutExceptions(std::string* error) {
 }
 
 // "[*]" in a reviewed path stands for any place among same-named siblings ("[3]", or none when alone):
-// rows of a list, markers on a map.
-bool sameFinding(const std::string& reviewed, const std::string& key) {
-    size_t r = 0, k = 0;
+// rows of a list, markers on a map. Another "*" stands for any part of one name ("city*": every city).
+bool sameFinding(const std::string& reviewed, const std::string& key, size_t r = 0, size_t k = 0) {
     while (r < reviewed.size()) {
         if (reviewed.compare(r, 3, "[*]") == 0) {
             r += 3;
@@ -63,6 +62,12 @@ bool sameFinding(const std::string& reviewed, const std::string& key) {
                 k = close + 1;
             }
             continue;
+        }
+        if (reviewed[r] == '*') {
+            for (size_t end = k;; ++end) {
+                if (sameFinding(reviewed, key, r + 1, end)) return true;
+                if (end >= key.size() || key[end] == '/' || key[end] == ' ') return false;
+            }
         }
         if (k >= key.size() || reviewed[r] != key[k]) return false;
         ++r, ++k;

@@ -282,8 +282,10 @@ TEST_F(TopLayerTest, TextsWithoutAnOverlayWaitForTheNextOne) {
     EXPECT_FALSE(top->isLampIdle);
 }
 
-TEST_F(TopLayerTest, ClockShowsTheServerTime) {
+TEST_F(TopLayerTest, ClockShowsTheServerTimeFromTheFirstFrame) {
+    g_serverTime_sec = 1600000000;
     TopLayer* top = showOverlay();
+    EXPECT_EQ(top->clockLabel->getString(), g_dateToString(1600000000, "%H:%M:%S"));
     g_serverTime_sec = 1700000000;
     top->showSystemTime();
     EXPECT_EQ(top->clockLabel->getString(), g_dateToString(1700000000, "%H:%M:%S"));

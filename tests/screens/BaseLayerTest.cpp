@@ -100,8 +100,9 @@ TEST_F(BaseLayerTest, NestedScreensShowAtScaleOne) {
     EXPECT_FLOAT_EQ(third->getScale(), 0.8875f);
 }
 
-TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereTheyMeet) {
-    enum class Over { Nested, Stacked };
+TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereverTheyLie) {
+    // Held: the lower screen sits in a holder drawn before the upper one (a window of the main menu).
+    enum class Over { Nested, Stacked, Held };
     struct Case {
         Over how;
         eng::Size upperFrame;
@@ -111,12 +112,19 @@ TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereTheyMeet) {
         {Over::Nested, {500, 600}, true},   // the same place
         {Over::Stacked, {500, 600}, true},
         {Over::Nested, {480, 620}, true},   // 10 further in and 10 lower: still over it
-        {Over::Stacked, {300, 300}, false}, // far inside: both show
+        {Over::Stacked, {300, 300}, true},  // far inside: hidden all the same
+        {Over::Nested, {200, 240}, true},
+        {Over::Held, {300, 300}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.how) << " " << c.upperFrame.width);
         runMainScene();
-        FramedScreen* lower = open();
+        eng::Node* holder = nullptr;
+        if (c.how == Over::Held) {
+            holder = eng::Node::create();
+            driver.scene()->addChild(holder, 106);
+        }
+        FramedScreen* lower = open(holder);
         FramedScreen::nextFrameSize = c.upperFrame;
         FramedScreen* upper = open(c.how == Over::Nested ? lower : nullptr, c.how == Over::Nested);
         FramedScreen::nextFrameSize = eng::Size(500, 600);
@@ -134,6 +142,26 @@ TEST_F(BaseLayerTest, AScreenOverAnotherShowsOneCloseButtonWhereTheyMeet) {
         driver.advance(0.5);
         EXPECT_FALSE(weakLower);
     }
+}
+
+TEST_F(BaseLayerTest, ClosingAScreenLeavesHiddenWhatAScreenOpenedAfterItCovers) {
+    runMainScene();
+    FramedScreen* lower = open();
+    FramedScreen* first = open();
+    FramedScreen* second = open();
+    EXPECT_FALSE(lower->closeButton->isVisible());
+    EXPECT_FALSE(first->closeButton->isVisible());
+    // The first screen goes while the second stays: the lower one's button stays hidden under it.
+    eng::WeakRef<FramedScreen> weakFirst(first), weakSecond(second);
+    first->btnCloseCallBack(nullptr, eng::ui::TOUCH_EVENT_ENDED);
+    driver.advance(0.5);
+    ASSERT_FALSE(weakFirst);
+    EXPECT_FALSE(lower->closeButton->isVisible());
+    EXPECT_TRUE(second->closeButton->isVisible());
+    ASSERT_TRUE(driver.tap(second->closeButton));
+    driver.advance(0.5);
+    ASSERT_FALSE(weakSecond);
+    EXPECT_TRUE(lower->closeButton->isVisible());
 }
 
 TEST_F(BaseLayerTest, AScreenDrawnUnderAnotherLeavesTheTopCloseButtonAlone) {

@@ -1,12 +1,14 @@
 // The layout check on a small dialog: mended it has no finding; each fault a player would see gives its
 // finding naming the nodes; what a player does not see (hidden, clipped away, put off screen, another
-// window, content scrolling under a fixed bar) gives none.
+// window, content scrolling under a fixed bar, a window dimmed behind the one on top) gives none.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Menu.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Raster.h"
 #include "platform/testing/LayoutCheck.h"
@@ -49,14 +51,53 @@ public:
         (parent ? parent : panel)->addChild(t);
         return t;
     }
-    ui::Button* button(const std::string& name, const std::string& titleText, float x, Node* parent = nullptr) {
-        auto* b = ui::Button::create(buttonPicture);
+    ui::Button* button(const std::string& name, const std::string& titleText, float x, Node* parent = nullptr,
+                       const std::string& picture = "") {
+        auto* b = ui::Button::create(picture.empty() ? buttonPicture : picture);
         b->setName(name);
         b->setTitleText(titleText);
         b->setTitleFontSize(22);
         b->setPosition(Vec2(x, 60));
         (parent ? parent : panel)->addChild(b);
         return b;
+    }
+    ui::ImageView* picture(const std::string& name, float w, float h, float x, float y, Node* parent, int z = 0) {
+        auto* v = ui::ImageView::create(buttonPicture);
+        v->setName(name);
+        v->ignoreContentAdaptWithSize(false);
+        v->setContentSize(Size(w, h));
+        v->setPosition(Vec2(x, y));
+        parent->addChild(v, z);
+        return v;
+    }
+    // A second window drawn over the dialog.
+    Layer* window(const std::string& name) {
+        auto* l = Layer::create();
+        l->setName(name);
+        scene->addChild(l);
+        return l;
+    }
+    std::string closePicture() {
+        std::string file = driver.writablePath() + "close.png";
+        render::savePng(render::Image(40, 40, render::RGBA(170, 50, 40)), file);
+        return file;
+    }
+    // One of the shared plain buttons a title is written on.
+    std::string plainPicture() {
+        std::filesystem::create_directories(driver.writablePath() + "new/public");
+        std::string file = driver.writablePath() + "new/public/button1.png";
+        render::savePng(render::Image(160, 60, render::RGBA(60, 120, 70)), file);
+        return file;
+    }
+    // A list 400 x 300 in the panel holding `rows` points of rows, showing its top.
+    ui::ScrollView* list(float rows) {
+        auto* l = ui::ScrollView::create();
+        l->setName("list");
+        l->setContentSize(Size(400, 300));
+        l->setInnerContainerSize(Size(400, rows));
+        l->jumpToTop();
+        panel->addChild(l);
+        return l;
     }
     std::vector<std::string> keys() {
         std::vector<std::string> out;
@@ -112,7 +153,7 @@ TEST_F(LayoutCheckTest, EachFaultNamesItsNodes) {
          {"texts-overlap dialog/panel/title | dialog/panel/info"}},
         {"a label over a button's title",
          [](LayoutCheckTest& t) { t.info->setPosition(Vec2(120, 62)); },
-         {"texts-overlap dialog/panel/info | dialog/panel/ok"}},
+         {"texts-overlap dialog/panel/info | dialog/panel/ok", "covered dialog/panel/info | dialog/panel/ok"}},
         {"a button over a button",
          [](LayoutCheckTest& t) { t.cancel->setPosition(Vec2(200, 60)); },
          {"buttons-overlap dialog/panel/ok | dialog/panel/cancel"}},
@@ -125,6 +166,51 @@ TEST_F(LayoutCheckTest, EachFaultNamesItsNodes) {
         {"a text across the screen's top edge",
          [](LayoutCheckTest& t) { t.title->setPosition(Vec2(200, 740)); },
          {"off-screen dialog/panel/title"}},
+        {"a text across the right edge of the frame it is drawn on",
+         [](LayoutCheckTest& t) { t.picture("frame", 60, 40, 200, 200, t.panel, -1); },
+         {"text-on-edge dialog/panel/info | dialog/panel/frame"}},
+        {"a line hanging below the row frame it is drawn on",
+         [](LayoutCheckTest& t) { t.picture("row", 300, 30, 200, 210, t.panel, -1); },
+         {"text-on-edge dialog/panel/info | dialog/panel/row"}},
+        {"a value past the right end of its row's frame, narrower than the row",
+         [](LayoutCheckTest& t) {
+             auto* row = ui::Layout::create();
+             row->setName("row");
+             row->setBackGroundImage(t.buttonPicture);
+             row->setContentSize(Size(400, 50));
+             row->setPosition(Vec2(0, 100));
+             t.panel->addChild(row);
+             t.text("value", "60000", 20, 265, 25, row);
+         },
+         {"text-on-edge dialog/panel/row/value | dialog/panel/row"}},
+        {"a badge drawn over a button's corner",
+         [](LayoutCheckTest& t) { t.picture("badge", 40, 40, 170, 60, t.panel); },
+         {"covered dialog/panel/ok | dialog/panel/badge"}},
+        {"another window's strip over the dialog's text",
+         [](LayoutCheckTest& t) { t.picture("bar", 400, 40, 320, 620, t.window("strip")); },
+         {"covered dialog/panel/info | strip/bar"}},
+        {"a button of a later window over the dialog's button",
+         [](LayoutCheckTest& t) { t.button("more", "更多", 0, t.window("strip"))->setPosition(Vec2(250, 500)); },
+         {"covered dialog/panel/ok | strip/more"}},
+        {"a text cut by its panel's clip",
+         [](LayoutCheckTest& t) {
+             t.panel->setClippingEnabled(true);
+             t.text("cut", "国家信息", 24, 200, 296);
+         },
+         {"clipped dialog/panel/cut | dialog/panel"}},
+        {"a row cut by a list too short to scroll to it",
+         [](LayoutCheckTest& t) { t.text("row", "国家信息", 24, 200, 4, t.list(300)); },
+         {"clipped dialog/panel/list/@ScrollInnerContainer/row | dialog/panel/list"}},
+        {"the close buttons of two windows at once",
+         [](LayoutCheckTest& t) {
+             std::string close = t.closePicture();
+             t.button("close", "", 380, t.panel, close)->setPosition(Vec2(380, 280));
+             t.button("close", "", 0, t.window("front"), close)->setPosition(Vec2(500, 900));
+         },
+         {"close-buttons dialog/panel/close | front/close"}},
+        {"a plain button left without a title",
+         [](LayoutCheckTest& t) { t.button("plain", "", 200, t.panel, t.plainPicture())->setPosition(Vec2(200, 130)); },
+         {"untitled dialog/panel/plain"}},
         {"an unnamed text among unnamed siblings",
          [](LayoutCheckTest& t) {
              t.title->setName("");
@@ -205,11 +291,16 @@ TEST_F(LayoutCheckTest, WhatAPlayerDoesNotSeeIsNoFinding) {
              t.panel->setClippingEnabled(true);
              t.text("gone", "国家信息", 24, 200, 400);
          }},
-        {"a button of another window over ours",
+        {"a button of the window behind, dimmed under ours",
          [](LayoutCheckTest& t) {
              auto* other = Layer::create();
-             t.scene->addChild(other);
+             t.scene->addChild(other, -1);
              t.button("other", "", 240, other)->setPosition(Vec2(240, 460));
+             auto* shade = ui::Layout::create();
+             shade->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+             shade->setContentSize(Size(1280, 2272));
+             shade->setPosition(Vec2(-320, -568));
+             t.dialog->addChild(shade, -1);
          }},
         {"a button inside a button",
          [](LayoutCheckTest& t) {
@@ -217,6 +308,66 @@ TEST_F(LayoutCheckTest, WhatAPlayerDoesNotSeeIsNoFinding) {
              small->setScale(0.2f);
              small->setPosition(Vec2(100, 25));
              t.ok->addChild(small);
+         }},
+        {"a text well inside the frame it is drawn on",
+         [](LayoutCheckTest& t) { t.picture("frame", 200, 40, 200, 200, t.panel, -1); }},
+        {"an icon laid wholly on a button, beside its title",
+         [](LayoutCheckTest& t) { t.picture("icon", 30, 30, 80, 60, t.panel); }},
+        {"a value well on its row's frame",
+         [](LayoutCheckTest& t) {
+             auto* row = ui::Layout::create();
+             row->setBackGroundImage(t.buttonPicture);
+             row->setContentSize(Size(400, 50));
+             row->setPosition(Vec2(0, 100));
+             t.panel->addChild(row);
+             t.text("value", "60000", 20, 200, 25, row);
+         }},
+        {"a badge the button holds",
+         [](LayoutCheckTest& t) { t.picture("badge", 30, 30, 110, 40, t.ok); }},
+        {"the window behind dimmed by the shade of the one on top",
+         [](LayoutCheckTest& t) {
+             Layer* front = t.window("front");
+             auto* shade = ui::Layout::create();
+             shade->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+             shade->setContentSize(Size(1280, 2272));
+             shade->setPosition(Vec2(-320, -568));
+             front->addChild(shade);
+             t.picture("box", 300, 200, 200, 450, front);
+         }},
+        {"a question box over the dialog, taking every touch on the screen",
+         [](LayoutCheckTest& t) {
+             Layer* box = t.window("question");
+             auto* catcher = MenuItem::create();
+             catcher->setContentSize(Size(640, 1136));
+             catcher->setAnchorPoint(Vec2(0, 0));
+             auto* menu = Menu::create(catcher);
+             menu->setPosition(Vec2(0, 0));
+             box->addChild(menu);
+             t.picture("board", 400, 200, 320, 470, box);
+         }},
+        {"a panel opened over the dialog, dimming all of it",
+         [](LayoutCheckTest& t) {
+             auto* shade = ui::Layout::create();
+             shade->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+             shade->setBackGroundColorOpacity(150);
+             shade->setContentSize(Size(400, 300));
+             t.panel->addChild(shade);
+             t.picture("box", 300, 200, 200, 150, shade);
+         }},
+        {"rows of a longer list scrolled partly out of view",
+         [](LayoutCheckTest& t) { t.text("row", "国家信息", 24, 200, 300, t.list(600)); }},
+        {"one close button, the window behind's hidden",
+         [](LayoutCheckTest& t) {
+             std::string close = t.closePicture();
+             t.button("close", "", 380, t.panel, close)->setVisible(false);
+             t.button("close", "", 0, t.window("front"), close)->setPosition(Vec2(500, 900));
+         }},
+        {"plain buttons with their title, or a caption on them",
+         [](LayoutCheckTest& t) {
+             t.button("plain", "确定", 200, t.panel, t.plainPicture())->setPosition(Vec2(200, 130));
+             auto* other = t.button("other", "", 0, t.window("front"), t.plainPicture());
+             other->setPosition(Vec2(300, 900));
+             t.text("caption", "领取", 20, 80, 30, other);
          }},
         {"list content scrolling under a fixed title",
          [](LayoutCheckTest& t) {

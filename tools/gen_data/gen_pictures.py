@@ -440,7 +440,8 @@ def player_pictures():
     the honour pictures (1, 5, 25 and 125), the profile's bar, supply box and buttons."""
     pics = {}
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("user_info", "个人信息"))
+    # The window's own name, as on the main menu's button, over its profile and science pages alike.
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "个人")
     pics["new/menu/title/geren.png"] = title
     for name in ("male3", "male5", "female1"):
         pics["new/pic/hero_head/%s.png" % name] = head_picture(name).resize((200, 200))
@@ -486,7 +487,8 @@ def settings_pictures(pics):
     """The settings window's title, the GM tools' plus button and the share pop-up's picture, text
     frame and two share buttons."""
     title = panel((200, 50), (120, 40, 30), alpha=240)
-    caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("sys_set", "基础设置"))
+    # The window's own name, as on the main menu's button: its first tab is only one of its pages.
+    caption(ImageDraw.Draw(title), (0, 0, 200, 50), "设置")
     pics["new/menu/title/shezhi.png"] = title
     pics["new/public/jia.png"] = round_button((44, 44), (70, 140, 90), "+", False)
     share = panel((560, 420), (60, 90, 130), alpha=255)
@@ -582,7 +584,8 @@ def everything(resources):
     pics["new/menu/top/menu_bar3.png"] = panel((280, 100), menu_bg)
     pics["new/menu/top/menu_bar2.png"] = panel((100, 480), menu_bg)
     pics["new/menu/top/menu_bar4.png"] = panel((100, 200), menu_bg)
-    pics["new/menu/top/rightdown.png"] = panel((120, 120), (60, 44, 30), alpha=200)
+    # Just round the switch (80 at 92 from the right, 3 up), clear of the bars' last buttons.
+    pics["new/menu/top/rightdown.png"] = panel((100, 100), (60, 44, 30), alpha=200)
     for i in range(1, 5):
         pics["new/menu/top/menuSwitch%d.png" % i] = switch(i)
     for stem, text in BAR_BUTTONS:
@@ -985,9 +988,10 @@ def auction_pictures(pics, resources):
 
 
 def auction_dialog_pictures(pics):
-    """The title pictures of the bid, purchase and selling dialogs and of the item chooser."""
+    """The title pictures of the bid, purchase and selling dialogs and of the item chooser (the chooser
+    and the selling dialog share one: the items put up for auction)."""
     for name, text, colour in (("jingpai", "竞拍", (150, 80, 40)), ("goumai", "购买", (60, 120, 70)),
-                               ("auction_select", "选择物品", (110, 80, 140))):
+                               ("auction_select", "拍卖物品", (110, 80, 140))):
         title = panel((240, 44), colour, alpha=245)
         caption(ImageDraw.Draw(title), (0, 0, 240, 44), text)
         pics["new/city_in/%s.png" % name] = title
@@ -1132,12 +1136,14 @@ def minimap_pictures(pics, whole):
     frame, a dot for every country, for a city at war (10) and for the player's manor (11), and
     the search button."""
     pics["new/map/bg_map/smallmap.png"] = whole.resize((MINIMAP, MINIMAP), Image.NEAREST)
-    border = Image.new("RGBA", (MINIMAP + 20, MINIMAP + 20), (0, 0, 0, 0))
+    # Laid over the map at the map's own size, its border inside the map's edge: the search box and the
+    # close button hung at the map's corners stay clear of it.
+    border = Image.new("RGBA", (MINIMAP, MINIMAP), (0, 0, 0, 0))
     d = ImageDraw.Draw(border)
-    d.rectangle((0, 0, MINIMAP + 19, MINIMAP + 19), outline=(120, 84, 40, 255), width=10)
-    d.rectangle((3, 3, MINIMAP + 16, MINIMAP + 16), outline=(220, 190, 120, 255), width=2)
-    for cx, cy in ((0, 0), (MINIMAP + 19, 0), (0, MINIMAP + 19), (MINIMAP + 19, MINIMAP + 19)):
-        d.ellipse((cx - 12, cy - 12, cx + 12, cy + 12), fill=(220, 190, 120, 255), outline=(90, 60, 30, 255))
+    d.rectangle((0, 0, MINIMAP - 1, MINIMAP - 1), outline=(120, 84, 40, 255), width=6)
+    d.rectangle((2, 2, MINIMAP - 3, MINIMAP - 3), outline=(220, 190, 120, 255), width=2)
+    for cx, cy in ((7, 7), (MINIMAP - 8, 7), (7, MINIMAP - 8), (MINIMAP - 8, MINIMAP - 8)):
+        d.ellipse((cx - 6, cy - 6, cx + 6, cy + 6), fill=(220, 190, 120, 255), outline=(90, 60, 30, 255))
     pics["new/map/bg_map/smallmap1.png"] = border
     selector = Image.new("RGBA", SELECTOR, (255, 255, 255, 40))
     d = ImageDraw.Draw(selector)
