@@ -355,8 +355,9 @@ def wheel_face():
 
 def wheel_pointer():
     """Points to the top at rotation 0: the tip above the centre, nothing below it."""
-    img = Image.new("RGBA", (40, 260), (0, 0, 0, 0))
-    ImageDraw.Draw(img).polygon([(20, 4), (36, 130), (4, 130)], fill=(240, 230, 200, 255), outline=(60, 30, 20, 255))
+    # Short enough to stay clear of the top prize's quantity, 127 above the centre.
+    img = Image.new("RGBA", (40, 216), (0, 0, 0, 0))
+    ImageDraw.Draw(img).polygon([(20, 4), (36, 108), (4, 108)], fill=(240, 230, 200, 255), outline=(60, 30, 20, 255))
     return img
 
 
@@ -746,7 +747,8 @@ def campaign_and_gift_pictures(pics):
 def battle_pictures(pics):
     """The battle's hero panel, the fight panel of the city outside, the return and challenge
     buttons, the chat opener and the gate of the city outside."""
-    hero = panel((500, 210), (30, 40, 70), alpha=230, border=(200, 180, 120))
+    # 488 wide: its right end stays clear of the clock box in the top right corner.
+    hero = panel((488, 210), (30, 40, 70), alpha=230, border=(200, 180, 120))
     ImageDraw.Draw(hero).rectangle((60, 40, 170, 160), outline=(200, 180, 120, 255), width=2)
     pics["new/battle/hero_info.png"] = hero
     # Closed, only its top 42 show: the title, with the acting unit's line (239 up) wholly under it.
