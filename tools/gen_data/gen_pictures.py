@@ -355,9 +355,8 @@ def wheel_face():
 
 def wheel_pointer():
     """Points to the top at rotation 0: the tip above the centre, nothing below it."""
-    # Short enough to stay clear of the top prize's quantity, 127 above the centre.
-    img = Image.new("RGBA", (40, 216), (0, 0, 0, 0))
-    ImageDraw.Draw(img).polygon([(20, 4), (36, 108), (4, 108)], fill=(240, 230, 200, 255), outline=(60, 30, 20, 255))
+    img = Image.new("RGBA", (40, 260), (0, 0, 0, 0))
+    ImageDraw.Draw(img).polygon([(20, 4), (36, 130), (4, 130)], fill=(240, 230, 200, 255), outline=(60, 30, 20, 255))
     return img
 
 

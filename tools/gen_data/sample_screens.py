@@ -150,12 +150,7 @@ def shared_pictures(pics, strings):
         d.pieslice((4, 4, 75, 75), k * 45, k * 45 + 30, fill=(240, 220, 160, 60 + 24 * k))
     d.ellipse((22, 22, 57, 57), fill=(0, 0, 0, 0))
     pics["new/public/waiting.png"] = waiting
-    # The title stands 90 right of this bar's centre: a knot on the left, the title's room on the right.
-    bar = art.frame((480, 44), (90, 40, 30), alpha=220, border=(200, 160, 90))
-    d = ImageDraw.Draw(bar)
-    d.polygon([(40, 22), (60, 8), (80, 22), (60, 36)], fill=(200, 160, 90, 255))
-    d.line((84, 22, 140, 22), fill=(200, 160, 90, 255), width=3)
-    pics["new/public/wenzibg.png"] = bar
+    pics["new/public/wenzibg.png"] = art.frame((300, 44), (90, 40, 30), alpha=220, border=(200, 160, 90))
     hand = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
     d = ImageDraw.Draw(hand)
     d.polygon([(8, 52), (30, 4), (52, 52)], fill=(250, 215, 170, 255), outline=(120, 70, 40, 255))
