@@ -3,6 +3,8 @@
 // guide step "JZJZ".
 #include "ManorTestSupport.h"
 
+#include <climits>
+
 #include "manor/ManorCreate.h"
 #include "manor/ManorMigrate.h"
 #include "manor/ReBuildManor.h"
@@ -48,7 +50,8 @@ TEST_F(ManorCreateTest, CountsAndCostFollowTheManorsOwned) {
         int owned, level;
         const char *left, *copper;
     };
-    const Case cases[] = {{0, 2, "3", "0"}, {1, 2, "2", "1000"}, {3, 2, "0", "3000"}, {4, 1, "-2", "4000"}};
+    const Case cases[] = {{0, 2, "3", "0"}, {1, 2, "2", "1000"}, {3, 2, "0", "3000"}, {4, 1, "-2", "4000"},
+                          {0, INT_MAX, "2147483647", "0"}};  // the count left stops at the end of the range
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owned);
         ownManors(c.owned);
