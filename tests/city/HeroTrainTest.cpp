@@ -34,12 +34,16 @@ TEST(TrainRules, ExperienceInBothKindsAndBothOrders) {
         {10, 1, true, Order::TYPED, 1500},    {2, 5, true, Order::SLIDER, 6252},
         {2, 5, true, Order::TYPED, 6251},     {2, 0, true, Order::TYPED, 0},
         {59, 24, true, Order::SLIDER, 112896},
+        // a level far along the range: the base and the experience stop at its end
+        {100000, 1, false, Order::SLIDER, INT_MAX}, {100000, 24, true, Order::TYPED, INT_MAX},
+        {50000, 1, false, Order::TYPED, 1251001000}, {50000, 2, true, Order::SLIDER, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.hours << " h");
         EXPECT_EQ(train_rules::experience(c.level, c.hours, c.high, c.order), c.experience);
     }
     EXPECT_EQ(train_rules::base(2), 1042);
+    EXPECT_EQ(train_rules::base(100000), INT_MAX);
 }
 
 TEST(TrainRules, HoursFromTheSliderAndTheBox) {
