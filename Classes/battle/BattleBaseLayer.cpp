@@ -1,5 +1,6 @@
 #include "battle/BattleBaseLayer.h"
 
+#include "core/Formulas.h"
 #include "core/Helpers.h"
 #include "core/PluginChannel.h"
 #include "core/RecordFields.h"
@@ -297,7 +298,7 @@ void BattleBaseLayer::soilderDiedForStatic(int country, int loss, bool died) {
         }
         it->second[0] -= 1;
     }
-    it->second[1] -= loss;
+    it->second[1] = g_clampedInt(static_cast<long long>(it->second[1]) - loss);
 }
 
 void BattleBaseLayer::showFightInfo() {

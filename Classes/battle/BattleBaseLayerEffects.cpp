@@ -2,6 +2,7 @@
 // banners, and the clean-up calls where soldier counts change and units die.
 #include "battle/BattleBaseLayer.h"
 
+#include "core/Formulas.h"
 #include "core/Helpers.h"
 #include "core/SafeFormat.h"
 #include "platform/engine/Actions.h"
@@ -109,10 +110,11 @@ void BattleBaseLayer::addBeBeatedEffect(Unit* unit, ActionList& sequence, int ki
 void BattleBaseLayer::addBeHelpedEffect(Unit* unit, ActionList& sequence, int gained) {
     if (!unit || !unit->node) return;
     const int country = currentUnit ? currentUnit->country : unit->country;
-    soilderDiedForStatic(country, -gained, false);
+    const int loss = g_clampedInt(-static_cast<long long>(gained));
+    soilderDiedForStatic(country, loss, false);
     addSelectedAnimation(unit->node.get(), false, true);
     const int tag = unit->getTag();
-    sequence.push_back(callOnLayer([tag, gained](BattleBaseLayer& l) { l.removeEffect(tag, kRingTag, -gained); }));
+    sequence.push_back(callOnLayer([tag, loss](BattleBaseLayer& l) { l.removeEffect(tag, kRingTag, loss); }));
 }
 
 void BattleBaseLayer::addPassiveSkillEffect(Unit* unit, ActionList& sequence, int skillId) {
@@ -147,7 +149,7 @@ void BattleBaseLayer::removeEffect(int unitTag, int effectTag, int amount) {
             unitDies(unit);
         }
     } else if (amount < 0) {
-        unit->soldierCount -= amount;
+        unit->soldierCount = g_clampedInt(static_cast<long long>(unit->soldierCount) - amount);
         unit->refreshLabel();
     }
 }

@@ -1,6 +1,7 @@
 // The playing of one track and the units made from unit records.
 #include "battle/BattleBaseLayer.h"
 
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "platform/base/Log.h"
@@ -34,7 +35,7 @@ void BattleBaseLayer::addUnit(const battle_records::UnitRecord& r, const eng::Ve
     if (it == countryStats.end())
         countryStats[r.country] = {1, r.soldierCount};
     else
-        it->second = {it->second[0] + 1, it->second[1] + r.soldierCount};
+        it->second = {it->second[0] + 1, wideSum(it->second[1], r.soldierCount)};
     insertIntoUnitArrays(unit);
 }
 
@@ -145,7 +146,7 @@ void BattleBaseLayer::playAction(const TrackRecord& track, ActionList& sequence)
             const int towards = track.targets.empty() ? actor->cell : track.targets.front().cell;
             addAttackEffect(actor, sequence, 2, track.skillId, towards);
             if (track.gain > 0) {
-                actor->soldierCount += track.gain;
+                actor->soldierCount = wideSum(actor->soldierCount, track.gain);
                 actor->refreshLabel();
                 soilderDiedForStatic(actor->country, -track.gain, false);
             }

@@ -25,13 +25,13 @@ int fights(int food, int perFight) {
 
 FoodSplit moveFood(int pct, int totalFood, int ownCapacity, int otherCapacity) {
     FoodSplit s;
-    int f = shareOf(pct, ownCapacity);
+    long long f = shareOf(pct, ownCapacity);
     if (f > totalFood)
         f = totalFood;
-    else if (f < totalFood - otherCapacity)
-        f = totalFood - otherCapacity;
-    s.own = f;
-    s.other = totalFood - f;
+    else if (f < 1LL * totalFood - otherCapacity)
+        f = 1LL * totalFood - otherCapacity;
+    s.own = toInt(f);
+    s.other = toInt(totalFood - f);
     s.otherPercent = amount_entry::percentOf(s.other, otherCapacity);
     return s;
 }

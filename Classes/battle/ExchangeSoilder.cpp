@@ -4,6 +4,7 @@
 
 #include "battle/ExchangeRules.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "platform/base/Log.h"
@@ -184,7 +185,7 @@ void ExchangeSoilder::moveFood(int own) {
     const int other = 1 - own;
     HeroPtr a = heroOf(half[own].heroId), b = heroOf(half[other].heroId);
     if (!a || !b) return;
-    const int total = a->food + b->food;
+    const int total = wideSum(a->food, b->food);
     const int ownCap = getLoadSpace(a->soilder_type, labelNumber(half[own].soldierLabel));
     const int otherCap = getLoadSpace(b->soilder_type, labelNumber(half[other].soldierLabel));
     const exchange_rules::FoodSplit s =

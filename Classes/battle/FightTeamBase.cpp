@@ -1,6 +1,7 @@
 #include "battle/FightTeamBase.h"
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/RecordFields.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -138,7 +139,7 @@ void FightTeamBase::showMember(eng::ui::Widget* row, size_t index, const eng::Va
         DataCacheManager::getInstance()->setHeroColor(fields.integer(1), heroName);
         heroType->setString(std::string(fields.text(2)));
         heroLevel->setString(std::string(fields.text(3)));
-        total += fields.integer(4);
+        total = wideSum(total, fields.integer(4));
     }
     g_layoutChild<eng::ui::Text>(row, "txtEdge")->setString(std::to_string(total));
 }

@@ -4,6 +4,7 @@
 #include "battle/SelectHero4Fighting.h"
 #include "city/InnerCity2.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
@@ -167,10 +168,10 @@ bool FightWorldLayer::buyTimesServerCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_formatString(g_getText("buy_fw_times_succ"), {buyTimes}), true);
-    canBuyTimes -= buyTimes;
-    times += buyTimes;
+    canBuyTimes = wideSum(canBuyTimes, -buyTimes);
+    times = wideSum(times, buyTimes);
     txtTimes->setString(std::to_string(times));
-    UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -kAttemptPrice * buyTimes);
+    UserInfo::getInstance()->pay(RES_GOLD, g_clampedInt(static_cast<long long>(kAttemptPrice) * buyTimes));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "battle/FightConsole.h"
 #include "battle/FightModes.h"
 #include "battle/PvpBattle.h"
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
@@ -101,8 +102,8 @@ bool NorthFightTeam::buyTimesServerCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_formatString(g_getText("buy_fw_times_succ"), {boughtTimes}), true);
-    canBuyTimes -= boughtTimes;
-    times += boughtTimes;
+    canBuyTimes = wideSum(canBuyTimes, -boughtTimes);
+    times = wideSum(times, boughtTimes);
     txtTimes->setString(std::to_string(times));
     return true;
 }

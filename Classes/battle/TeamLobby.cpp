@@ -4,6 +4,7 @@
 #include "battle/SelectHero4Fighting.h"
 #include "city/InnerCity2.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "platform/engine/Director.h"
@@ -315,8 +316,8 @@ bool TeamLobby::buyTimesServerCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_formatString(g_getText("buy_fw_times_succ"), {buyTimes}), true);
-    canBuyTimes -= buyTimes;
-    times += buyTimes;
+    canBuyTimes = wideSum(canBuyTimes, -buyTimes);
+    times = wideSum(times, buyTimes);
     txtTimes->setString(std::to_string(times));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "battle/Formation.h"
 #include "city/InnerCity2.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
@@ -141,10 +142,10 @@ bool TreasureLayer::buyTimesServerCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_formatString(g_getText("buy_fw_times_succ"), {buyCount}), true);
-    canBuyTimes -= buyCount;
-    times += buyCount;
+    canBuyTimes = g_clampedInt(static_cast<long long>(canBuyTimes) - buyCount);
+    times = wideSum(times, buyCount);
     txtTimes->setString(std::to_string(times));
-    UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -kChallengePrice * buyCount);
+    UserInfo::getInstance()->pay(RES_GOLD, g_clampedInt(static_cast<long long>(kChallengePrice) * buyCount));
     return true;
 }
 

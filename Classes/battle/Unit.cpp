@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/Formulas.h"
 #include "core/Helpers.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -95,7 +96,7 @@ void Unit::refreshLabel() {
 }
 
 eng::FiniteTimeAction* Unit::soldierAnimation(const char* format, int direction, float fallbackSeconds) {
-    const int index = 4 * (soldierType - 1) + direction - 1;
+    const int index = g_clampedInt(4 * (soldierType - 1LL) + direction - 1);
     eng::Animation* animation = eng::AnimationCache::getInstance()->getAnimation(g_formatString(format, {index}));
     // Without the animation (a soldier type outside 1-9) the step keeps its length, so the
     // timings of the track hold.

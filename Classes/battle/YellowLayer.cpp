@@ -228,10 +228,10 @@ bool YellowLayer::buyTimesServerCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_getText("buy_pvp_times_succ"), true);
-    ++buyTimes;
+    buyTimes = wideSum(buyTimes, 1);
     buyTime = g_serverTime_sec;
     UserInfo::getInstance()->resGetOrConsume(RES_GOLD, -buyPrice);
-    ++times;
+    times = wideSum(times, 1);
     txtTimes->setString(std::to_string(times));
     return true;
 }

@@ -341,12 +341,12 @@ bool RecuriHeroLayer::cryOutCallback(eng::VariantMap* reply) {
     UserInfo* u = UserInfo::getInstance();
     if (lastTouchedTag == kCopperDrawTag) {
         u->resGetOrConsume(RES_COPPER, -kDrawPrice);
-        u->recru_times -= 1;
+        u->recru_times = wideSum(u->recru_times, -1);
         lblCounter->setString(g_formatString("%d/15", {u->recru_times}));
     } else {
         usePropDraw();
     }
-    u->soul += 1;
+    u->soul = wideSum(u->soul, 1);
     lblSoul->setString(number(u->soul));
     lblRefresh->setString(refreshHour(g_serverTime_sec));
     if (eng::vfind(*params, "base_id")) {

@@ -1,4 +1,5 @@
 #include "city/RepairRules.h"
+#include "core/Formulas.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,11 +9,10 @@ namespace repair_rules {
 int effect(const HeroFigures& h, int t, bool doubled) {
     if (t < 1) return 0;
     const double l = h.leadership, i = h.intelligence, p = h.politicTrend, s = h.soldiers;
-    double e = static_cast<int>(2.0 * t * (((l + 2.0 * i) / 800.0 + 1.0) * (20.0 * p / 100.0 + 1.0) * s / 400.0 + 1.0));
-    if (h.skill == 708) e = static_cast<int>(e * ((25.0 * p / 100.0 + 1.0) * ((h.kind - 10.0) / 200.0 + 1.0)));
-    int out = static_cast<int>(e);
-    if (doubled) out *= 2;
-    return out;
+    double e = g_truncatedInt(2.0 * t * (((l + 2.0 * i) / 800.0 + 1.0) * (20.0 * p / 100.0 + 1.0) * s / 400.0 + 1.0));
+    if (h.skill == 708) e = g_truncatedInt(e * ((25.0 * p / 100.0 + 1.0) * ((h.kind - 10.0) / 200.0 + 1.0)));
+    const int out = g_truncatedInt(e);
+    return doubled ? g_clampedInt(out * 2LL) : out;
 }
 
 int experienceOf(int a) {
@@ -24,7 +24,7 @@ int experienceOf(int a) {
 }
 
 int experience(int e, int additionPercent) {
-    return static_cast<int>(experienceOf(e) * (additionPercent / 100.0 + 1.0));
+    return g_truncatedInt(experienceOf(e) * (additionPercent / 100.0 + 1.0));
 }
 
 int timesOnChoice(int stamina) {
@@ -32,7 +32,7 @@ int timesOnChoice(int stamina) {
     return s <= 1 ? 0 : s - 1;
 }
 
-int copper(int troops, int times) { return static_cast<int>(static_cast<std::int64_t>(troops) * times / 40); }
+int copper(int troops, int times) { return g_clampedInt(static_cast<std::int64_t>(troops) * times / 40); }
 
 int raisedCityValue(int value, int gained) {
     const std::int64_t v = static_cast<std::int64_t>(value) + gained;

@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Formulas.h"
 #include "core/TextTable.h"
 
 namespace train_rules {
 
-int base(int level) { return level * level / 2 + 20 * level + 1000; }
+int base(int level) { return g_clampedInt(static_cast<long long>(level) * level / 2 + 20LL * level + 1000); }
 
 int maxHours(bool high) { return high ? 24 : 12; }
 
 int experience(int level, int hours, bool high, Order order) {
     const int b = base(level);
-    if (!high) return hours * b;
+    if (!high) return g_clampedInt(static_cast<long long>(hours) * b);
     const double v = order == Order::SLIDER ? (static_cast<double>(b) * hours) * 1.2
                                             : (static_cast<double>(b) * 1.2) * hours;
-    return static_cast<int>(v);
+    return g_truncatedInt(v);
 }
 
 int hoursFromSlider(int percent, bool high) {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "city/MarketRules.h"
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
@@ -99,7 +100,7 @@ bool TransferFood::transferServerCallBack(eng::VariantMap* reply) {
     if (showReplyMessage(*params)) return true;
     const int amount = amount_entry::read(amountBox);
     UserInfo* user = UserInfo::getInstance();
-    user->supply += amount;
+    user->supply = wideSum(user->supply, amount);
     user->resGetOrConsume(910, -amount);
     user->resGetOrConsume(950, -100);
     g_addPopBox(g_formatString(g_getText("transfer_food_succ"), {amount}), true);

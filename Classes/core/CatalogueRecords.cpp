@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/TextTable.h"
 
 std::string Equipment::getTypeName() const {
@@ -21,5 +22,5 @@ int Road::getDistance() const {
     auto a = getCity1();
     auto b = getCity2();
     if (!a || !b) return 0;
-    return std::abs(a->x - b->x) + std::abs(a->y - b->y);
+    return g_clampedInt(std::llabs(static_cast<long long>(a->x) - b->x) + std::llabs(static_cast<long long>(a->y) - b->y));
 }

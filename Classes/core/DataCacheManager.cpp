@@ -304,7 +304,7 @@ void DataCacheManager::useUserProperty(int propId, int days, bool consume) {
         (*slot)->prop_id = propId;
         (*slot)->end_time = clampedSum((*slot)->end_time, span);
     } else {
-        if (output) *output = static_cast<int>(*output * 1.3);
+        if (output) *output = g_truncatedInt(*output * 1.3);
         auto p = std::make_shared<PropertyUsed>();
         p->prop_id = propId;
         p->end_time = clampedSum(g_serverTime_sec, span);

@@ -1,5 +1,6 @@
 #pragma once
 // Levels from experience, the server clock shown in UTC+8, countdowns and short numbers.
+#include <climits>
 #include <string>
 
 // The server clock in seconds, set from replies and advanced by the one-second timer.
@@ -8,6 +9,10 @@ extern int g_serverTime_sec;
 void g_tickServerClock();
 // A server number or a sum of them, kept in the int range.
 int g_clampedInt(long long v);
+// Two server numbers added wide, kept in the int range.
+inline int wideSum(int a, int b) { return g_clampedInt(static_cast<long long>(a) + b); }
+// Whether a number worked wide from server numbers (a tag made of an id) is an int.
+inline bool g_fitsInt(long long v) { return v >= INT_MIN && v <= INT_MAX; }
 // A real worked from server numbers, truncated toward zero and kept in the int range (0 for NaN).
 int g_truncatedInt(double v);
 // Seconds from the server clock to `end` (negative once past), kept in the int range.

@@ -147,11 +147,11 @@ void Hero::gainExperence(int amount) {
     if (after <= before) return;
     HeroCharacter gains(character);
     for (int i = before; i < after; ++i) {
-        intell += gains.intell;
-        kungfu += gains.kungfu;
-        tough += gains.tough;
-        leadership += gains.leadership;
-        ++attribute_points;
+        intell = wideSum(intell, gains.intell);
+        kungfu = wideSum(kungfu, gains.kungfu);
+        tough = wideSum(tough, gains.tough);
+        leadership = wideSum(leadership, gains.leadership);
+        attribute_points = wideSum(attribute_points, 1);
     }
     g_showHeroLevelUpEffect();
 }

@@ -9,6 +9,7 @@
 #include "battle/CityOutLayer.h"
 #include "city/InnerCity2.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/Helpers.h"
 #include "core/MyListener.h"
 #include "core/PluginChannel.h"
@@ -271,7 +272,7 @@ void MyListener::onAutoBuild(const VariantMap& params, VariantMap* reply) {
         return;
     }
     if (const Variant* count = eng::vfind(params, "count")) {
-        if (ManorPtr m = DataCacheManager::getInstance()->getManorById(manorId)) m->queue += count->asInt();
+        if (ManorPtr m = DataCacheManager::getInstance()->getManorById(manorId)) m->queue = wideSum(m->queue, count->asInt());
     }
 }
 

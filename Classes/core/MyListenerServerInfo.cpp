@@ -7,6 +7,7 @@
 
 #include "battle/FightModes.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -153,8 +154,8 @@ void MyListener::handleServerInfo(VariantMap* params) {
         if (hasKeys(p, {"experi"}, info)) user->upgrade(eng::vInt(p, "experi"));
     } else if (info == "ANDROID_PAY_SUCCE") {
         if (!hasKeys(p, {"gold_coin", "silver_coin"}, info)) return;
-        user->resGetOrConsume(RES_GOLD, eng::vInt(p, "gold_coin") - user->gold);
-        user->resGetOrConsume(RES_SILVER, eng::vInt(p, "silver_coin") - user->silver);
+        user->resGetOrConsume(RES_GOLD, static_cast<long long>(eng::vInt(p, "gold_coin")) - user->gold);
+        user->resGetOrConsume(RES_SILVER, static_cast<long long>(eng::vInt(p, "silver_coin")) - user->silver);
         store->setStringForKey("pay_info", "");
         store->flush();
         systemLine("pay_succ");
@@ -191,14 +192,14 @@ void MyListener::handleServerInfo(VariantMap* params) {
     } else if (info == "DISPATCH_FOOD") {
         if (!hasKeys(p, {"food_quality"}, info)) return;
         const int food = eng::vInt(p, "food_quality");
-        user->supply += food;
+        user->supply = wideSum(user->supply, food);
         addMessage4Show(g_formatString(g_getText("dispatch_food_hint"), {food}));
     } else if (info == "RECRUIT_REFRESH") {
         user->recru_times = 15;
         systemLine("recruit_times_refresh");
     } else if (info == "HIGHER_POSITION") {
         if (!hasKeys(p, {"new_position"}, info)) return;
-        user->offical_position += eng::vInt(p, "new_position");
+        user->offical_position = wideSum(user->offical_position, eng::vInt(p, "new_position"));
         systemLine("offical_position_refresh");
     } else if (info == "wmfc_end") {
         releaseBoost(&UserInfoFields::kmzs);

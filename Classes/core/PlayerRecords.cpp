@@ -102,7 +102,7 @@ long long EquipmentProduct::getOrderValue() const { return getOrderValue(getEqui
 
 long long EquipmentProduct::getOrderValue(const Equipment* kind) const {
     if (!kind) return quality;
-    return static_cast<long long>(100 - kind->type) * 10000 + static_cast<long long>(kind->level_demand) * 100 + quality;
+    return (100LL - kind->type) * 10000 + static_cast<long long>(kind->level_demand) * 100 + quality;
 }
 
 EquipmentProductPtr records::readEquipmentProduct(std::string_view text, RecordPool* pool) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CatalogueRecords.h"
+#include "core/Formulas.h"
 #include "platform/base/Variant.h"
 
 struct City {
@@ -77,12 +78,6 @@ struct Manor {
     // ManorRecord: 9 or 10 fields separated by ","; field 6 is a PropertyUsedRecord or empty.
     static std::shared_ptr<Manor> fromRecord(const std::string& text);
 };
-
-// Both parts come from the server: the sum is taken wide and kept in the int range.
-inline int wideSum(int a, int b) {
-    const long long t = static_cast<long long>(a) + b;
-    return t > INT_MAX ? INT_MAX : t < INT_MIN ? INT_MIN : static_cast<int>(t);
-}
 
 struct EquipmentProduct {
     int id = 0;

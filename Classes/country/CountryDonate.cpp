@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
@@ -35,7 +36,7 @@ int g_donateAmount(const std::string& text) {
 }
 
 int g_donateBySlider(int percent, int total) {
-    return static_cast<int>(static_cast<float>(percent) / 100.0f * static_cast<float>(total));
+    return g_truncatedInt(static_cast<float>(percent) / 100.0f * static_cast<float>(total));
 }
 
 DonateTyped g_donateByTyped(const std::string& text, int total) {
@@ -154,7 +155,9 @@ eng::VariantMap CountryDonate::donationParams() const {
 bool CountryDonate::withinTotals() const {
     for (int i = 0; i < 6; ++i) {
         eng::ui::EditBox* box = amountBox(i);
-        if (box && g_donateAmount(box->getText()) > totalOf(kResources[i])) return false;
+        const int amount = box ? g_donateAmount(box->getText()) : 0;
+        // Nothing given of a resource is within any total, even one below 0.
+        if (amount > 0 && amount > totalOf(kResources[i])) return false;
     }
     return true;
 }

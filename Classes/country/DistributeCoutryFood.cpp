@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -37,7 +38,7 @@ long long g_allotByTyped(const std::string& text, long long depot, long long oth
 
 int g_allotPercent(long long amount, long long depot) {
     if (depot <= 0) return 0;
-    return static_cast<int>(static_cast<double>(amount) / 0.01 / static_cast<double>(depot));
+    return g_truncatedInt(static_cast<double>(amount) / 0.01 / static_cast<double>(depot));
 }
 
 int g_allotPickerMaximum(long long depot, int rows) {

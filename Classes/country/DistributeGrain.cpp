@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/TextTable.h"
 #include "country/ArmyMember.h"
@@ -67,7 +68,7 @@ int g_pickerMaximum(long long depot, int rows) {
 
 int g_pickerPercent(int n, long long depot) {
     if (depot <= 0) return 0;
-    return static_cast<int>(static_cast<float>(n) / static_cast<float>(depot) * 100.0f);
+    return g_truncatedInt(static_cast<float>(n) / static_cast<float>(depot) * 100.0f);
 }
 
 DistributeGrain* DistributeGrain::create(const eng::VariantList& members) {

@@ -56,7 +56,7 @@ bool EmperorVote::electionListCallBack(eng::VariantMap* reply) {
         g_setRowText(row, "txtCredit", candidate, "reputation");
         g_setRowText(row, "txtVotes", candidate, "poll");
         g_layoutChild<eng::ui::Text>(row, "txtVotes")->setTag(kVotesTag);
-        g_setRowString(row, "txtNum", std::to_string((paging.current - 1) * kPageSize + static_cast<int>(i) + 1));
+        g_setRowString(row, "txtNum", std::to_string(paging.placeOf(i, kPageSize)));
         auto* voteButton = g_layoutChild<eng::ui::Button>(row, "btnVote");
         voteButton->setTag(kRowVote);
         voteButton->addTouchEventListener(this, toucheventselector(EmperorVote::btnEndTouchEvent));
@@ -105,7 +105,7 @@ bool EmperorVote::electionVoteCallBack(eng::VariantMap* reply) {
     for (eng::ui::Widget* row : listView1->getItems()) {
         if (!row->isVisible() || row->getTag() != votedFor) continue;
         auto* votes = g_layoutChild<eng::ui::Text>(row, "txtVotes");
-        votes->setString(g_formatString("%d", {g_pageBoxNumber(votes->getString()) + ticketsNum}));
+        votes->setString(g_formatString("%d", {wideSum(g_pageBoxNumber(votes->getString()), ticketsNum)}));
     }
     return true;
 }

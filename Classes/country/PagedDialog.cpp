@@ -25,5 +25,5 @@ void PagedDialog::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType typ
 }
 
 std::string PagedDialog::placeOf(size_t i) const {
-    return std::to_string((paging.current - 1) * kPageSize + static_cast<int>(i) + 1);
+    return std::to_string(paging.placeOf(i, kPageSize));
 }

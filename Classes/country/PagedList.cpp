@@ -120,6 +120,10 @@ PagedList::Page PagedList::takePage(const eng::VariantMap* reply, TemplateRows& 
     return page;
 }
 
+int PagedList::placeOf(size_t i, int pageSize) const {
+    return g_clampedInt((current - 1LL) * pageSize + static_cast<long long>(i) + 1);
+}
+
 std::string PagedList::labelText() const {
     return g_formatString(config_.labelFormat, {current, total});
 }

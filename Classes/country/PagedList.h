@@ -81,6 +81,8 @@ public:
     };
     Page takePage(const eng::VariantMap* reply, TemplateRows& rows);
     std::string labelText() const;
+    // The place of row i of the current page, pageSize rows a page, counted from 1 and kept in the int range.
+    int placeOf(size_t i, int pageSize) const;
 
     int current = 1;
     int total = 0;

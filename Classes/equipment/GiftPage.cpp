@@ -115,7 +115,7 @@ bool GiftPage::buddySendCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (BaseLayer::showReplyMessage(*params)) return true;
     const int price = eng::vInt(*params, "price");
-    UserInfo::getInstance()->resGetOrConsume(eng::vInt(*params, "unit") == kSilverUnit ? RES_SILVER : RES_GOLD, -price);
+    UserInfo::getInstance()->pay(eng::vInt(*params, "unit") == kSilverUnit ? RES_SILVER : RES_GOLD, price);
     giftDone();
     return true;
 }

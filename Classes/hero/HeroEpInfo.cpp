@@ -4,6 +4,7 @@
 
 #include "core/CatalogueRecords.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -161,7 +162,7 @@ void HeroEpInfo::showCompareInfo() {
     totals(*piece, mine);
     if (wornPiece) totals(*wornPiece, theirs);
     for (int i = 0; i < kValueCount; ++i) {
-        const int diff = mine[i] - theirs[i];
+        const int diff = g_clampedInt(static_cast<long long>(mine[i]) - theirs[i]);
         if (diff >= 1) {
             diffTexts[i]->setString(std::to_string(diff));
             diffTexts[i]->setColor(kYellow);

@@ -37,6 +37,16 @@ EquipmentProductPtr Hero::*const kWornSlots[4] = {&Hero::weapon, &Hero::armour, 
 
 bool wearsAny(const Hero& hero) { return hero.weapon || hero.armour || hero.book || hero.horse; }
 
+// The experience into the hero's level and the level's whole span, taken wide.
+struct LevelProgress {
+    long long gained, span;
+};
+LevelProgress levelProgress(const Hero& hero) {
+    const int lvl = hero.getLevel();
+    const long long from = g_getTotalHeroUpgrdeNeed(lvl);
+    return {hero.experience - from, g_getTotalHeroUpgrdeNeed(lvl + 1) - from};
+}
+
 }  // namespace
 
 constexpr int HeroInfo1::kPieceTags[4];
@@ -181,10 +191,8 @@ void HeroInfo1::showHeroInfo() {
     level->setPosition(badge->getPosition());
     head->addChild(level, 30);
 
-    const int lvl = hero->getLevel();
-    const int from = g_getTotalHeroUpgrdeNeed(lvl);
-    const int span = g_getTotalHeroUpgrdeNeed(lvl + 1) - from;
-    expText->setString(std::to_string(hero->experience - from) + "/" + std::to_string(span));
+    const LevelProgress progress = levelProgress(*hero);
+    expText->setString(std::to_string(progress.gained) + "/" + std::to_string(progress.span));
     scheduleOnce(schedule_selector(HeroInfo1::initTimerOnce), 0);
 
     const int values[4] = {hero->kungfu, hero->tough, hero->intell, hero->leadership};
@@ -267,10 +275,8 @@ void HeroInfo1::refreshJobSprite(eng::Node* head, int kind) {
 void HeroInfo1::initTimerOnce(float) {
     HeroPtr hero = shownHero();
     if (!hero) return;
-    const int lvl = hero->getLevel();
-    const int from = g_getTotalHeroUpgrdeNeed(lvl);
-    const int span = g_getTotalHeroUpgrdeNeed(lvl + 1) - from;
-    expBar->setPercent(span > 0 ? static_cast<float>((hero->experience - from) * 100 / span) : 0.f);
+    const LevelProgress p = levelProgress(*hero);
+    expBar->setPercent(p.span > 0 ? static_cast<float>(p.gained * 100 / p.span) : 0.f);
 }
 
 void HeroInfo1::send(const std::string& cmd, eng::VariantMap params, SEL_ReplyHandler handler) {
@@ -362,10 +368,10 @@ bool HeroInfo1::addPointServerCallBack(eng::VariantMap* reply) {
     if (!hero) return true;
     int Hero::*const grown[4] = {&Hero::kungfu, &Hero::tough, &Hero::intell, &Hero::leadership};
     if (lastTag >= 1 && lastTag <= 4) {
-        (*hero).*grown[lastTag - 1] += 1;
+        (*hero).*grown[lastTag - 1] = wideSum((*hero).*grown[lastTag - 1], 1);
         valueTexts[lastTag - 1]->setString(std::to_string((*hero).*grown[lastTag - 1]));
     }
-    hero->attribute_points -= 1;
+    hero->attribute_points = wideSum(hero->attribute_points, -1);
     growText->setString(std::to_string(hero->attribute_points));
     return true;
 }
@@ -402,8 +408,7 @@ bool HeroInfo1::reliveServerCallBack(eng::VariantMap* reply) {
     hero->status = 10;
     hero->status_time = 0;
     const int cost = eng::vInt(*params, "need_num");
-    UserInfo::getInstance()->resGetOrConsume(eng::vString(*params, "need_name") == "goldCoin" ? RES_GOLD : RES_SILVER,
-                                             -cost);
+    UserInfo::getInstance()->pay(eng::vString(*params, "need_name") == "goldCoin" ? RES_GOLD : RES_SILVER, cost);
     if (HeroInfoTab* tab = window())
         if (HeroListView* list = tab->picker()) list->refreshHeroStatus(heroId);
     g_addPopBox(g_getText("hero_fuhuo_success"), true);

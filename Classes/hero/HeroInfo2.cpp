@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -309,7 +310,7 @@ bool HeroInfo2::dismissServerCallBack(eng::VariantMap* reply) {
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
         auto* screen = scene ? dynamic_cast<ManorLayer2*>(scene->getChildByTag(kManorTag)) : nullptr;
         if (screen && screen->manorId == manor->id) screen->maintainMs(hero->soilder_type, hero->soilder_num);
-        manor->troops += hero->soilder_num;
+        manor->troops = wideSum(manor->troops, hero->soilder_num);
     }
     hero->soilder_type = 0;
     hero->soilder_num = 0;

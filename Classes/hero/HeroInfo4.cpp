@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/StartupData.h"
@@ -222,12 +223,12 @@ void HeroInfo4::applyPropToHero(Hero& hero, int propId, int character) {
             std::fill(std::begin(base), std::end(base), 35);
         }
         if (known) {
-            hero.kungfu = base[0] + gain.kungfu * l;
-            hero.tough = base[1] + gain.tough * l;
-            hero.intell = base[2] + gain.intell * l;
-            hero.leadership = base[3] + gain.leadership * l;
+            hero.kungfu = g_clampedInt(base[0] + static_cast<long long>(gain.kungfu) * l);
+            hero.tough = g_clampedInt(base[1] + static_cast<long long>(gain.tough) * l);
+            hero.intell = g_clampedInt(base[2] + static_cast<long long>(gain.intell) * l);
+            hero.leadership = g_clampedInt(base[3] + static_cast<long long>(gain.leadership) * l);
         }
-        hero.attribute_points = hero.lives + hero.getLevel() - 1;
+        hero.attribute_points = g_clampedInt(static_cast<long long>(hero.lives) + hero.getLevel() - 1);
         break;
     }
     default: hero.skill = propId; break;

@@ -295,8 +295,7 @@ bool HeroList::reviveCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (BaseLayer::showReplyMessage(*params)) return true;
     const int price = eng::vInt(*params, "need_num");
-    UserInfo::getInstance()->resGetOrConsume(eng::vString(*params, "need_name") == "goldCoin" ? RES_GOLD : RES_SILVER,
-                                             -price);
+    UserInfo::getInstance()->pay(eng::vString(*params, "need_name") == "goldCoin" ? RES_GOLD : RES_SILVER, price);
     if (HeroPtr hero = DataCacheManager::getInstance()->getHeroById(selectedHeroId)) hero->status = HERO_NOT_ORGANISED;
     redrawHero(selectedHeroId);
     g_addPopBox(g_getText("hero_fuhuo_success"), true);

@@ -1,11 +1,11 @@
 #include "login/NoticeLayer.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/MyListener.h"
 #include "core/StartupData.h"
 #include "core/TextTable.h"
+#include "country/PagedList.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserDefault.h"
@@ -158,7 +158,7 @@ void NoticeLayer::btnCallBack(eng::Ref* sender, TouchEventType type) {
             showNoticeList();
         }
     } else if (node == btnGo) {
-        int page = std::atoi(pageBox->getText().c_str());
+        const int page = g_pageBoxNumber(pageBox->getText());
         if (page >= 1 && page <= pageCount) {
             currentPage = page;
             showNoticeList();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "manor/ManorLayer2.h"
@@ -26,7 +27,7 @@ ManorCreate* ManorCreate::create() {
 eng::Scene* ManorCreate::scene() { return g_sceneHolding(create()); }
 
 ManorCreate::Counts ManorCreate::countsFor(int owned, int creativeLevel) {
-    return {owned, creativeLevel + 1 - owned, owned * 1000};
+    return {owned, g_clampedInt(static_cast<long long>(creativeLevel) + 1 - owned), g_clampedInt(owned * 1000LL)};
 }
 
 bool ManorCreate::init() {

@@ -420,20 +420,21 @@ bool OrganSoilderLayer::manorSoilderServerCallback(eng::VariantMap* reply) {
             hero->soilder_num = troop.count;
             hero->food = troop.food;
             if (heroStrip) heroStrip->refreshHeroStatus(hero->id);
-            if (manor) manor->troops -= troop.count;
+            if (manor) manor->troops = wideSum(manor->troops, -troop.count);
             user->resGetOrConsume(RES_FOOD, -hero->food);
             stock(troop.type, -troop.count);
         } else {
+            const int change = g_clampedInt(static_cast<long long>(hero->soilder_num) - troop.count);
             if (hero->soilder_type == troop.type) {
-                stock(troop.type, hero->soilder_num - troop.count);
+                stock(troop.type, change);
             } else {
                 stock(hero->soilder_type, hero->soilder_num);
                 stock(troop.type, -troop.count);
             }
-            if (manor) manor->troops += hero->soilder_num - troop.count;
+            if (manor) manor->troops = wideSum(manor->troops, change);
             hero->soilder_type = troop.type;
             hero->soilder_num = troop.count;
-            user->resGetOrConsume(RES_FOOD, hero->food - troop.food);
+            user->resGetOrConsume(RES_FOOD, static_cast<long long>(hero->food) - troop.food);
             hero->food = troop.food;
         }
         hero->strategy = troop.strategy;
@@ -446,7 +447,7 @@ bool OrganSoilderLayer::manorSoilderServerCallback(eng::VariantMap* reply) {
     }
     stock(hero->soilder_type, hero->soilder_num);
     hero->soilder_type = 0;
-    if (manor) manor->troops += hero->soilder_num;
+    if (manor) manor->troops = wideSum(manor->troops, hero->soilder_num);
     hero->soilder_num = 0;
     hero->status = HERO_NOT_ORGANISED;
     hero->map_point = 0;

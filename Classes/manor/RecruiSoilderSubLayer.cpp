@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -161,10 +162,10 @@ bool RecruiSoilderSubLayer::confirmCallback(eng::VariantMap* reply) {
     if (auto* layer = scene ? dynamic_cast<ManorLayer2*>(scene->getChildByTag(kManorTag)) : nullptr)
         layer->maintainMs(soldierType, amount);
     UserInfo* u = UserInfo::getInstance();
-    u->resGetOrConsume(RES_FOOD, -amount * soldier->need_food);
-    u->resGetOrConsume(RES_WOOD, -amount * soldier->need_wood);
-    u->resGetOrConsume(RES_IRON, -amount * soldier->need_iron);
-    if (m) m->troops += amount;
+    u->pay(RES_FOOD, g_clampedInt(static_cast<long long>(amount) * soldier->need_food));
+    u->pay(RES_WOOD, g_clampedInt(static_cast<long long>(amount) * soldier->need_wood));
+    u->pay(RES_IRON, g_clampedInt(static_cast<long long>(amount) * soldier->need_iron));
+    if (m) m->troops = wideSum(m->troops, amount);
     g_addPopBox(g_formatString(g_getText("succ_recrui"), {soldier->name, amount}), true);
     u->gainExperience(eng::vInt(*params, "experi", 0));
     if (GuideStep::isAt("ZMXB")) {

@@ -3,19 +3,20 @@
 #include <algorithm>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/UserInfo.h"
 #include "ui/AmountEntry.h"
 
 float TroopOrganisation::loadFactorOf(int transportLevel) {
-    return static_cast<float>(transportLevel * 5 / 100.0 + 1);
+    return static_cast<float>(transportLevel * 5.0 / 100.0 + 1);
 }
 
 int TroopOrganisation::hitTimes(const Hero& hero, int t, int n, int f) {
     SoilderPtr soldier = DataCacheManager::getInstance()->getSoilder(t);
     const int consume = soldier ? soldier->consume : 0;
-    const double divisor = (consume * n) * (1 - hero.getPoliticTrendTotal() * 0.05);
+    const double divisor = (static_cast<double>(consume) * n) * (1 - hero.getPoliticTrendTotal() * 0.05);
     if (!(divisor > 0)) return 0;
-    return static_cast<int>(f / divisor);
+    return g_truncatedInt(f / divisor);
 }
 
 HeroPtr TroopOrganisation::hero() const {
@@ -91,19 +92,19 @@ bool TroopOrganisation::setCountTyped(int v) {
 int TroopOrganisation::capacity() const {
     SoilderPtr soldier = DataCacheManager::getInstance()->getSoilder(type);
     const int loadage = soldier ? soldier->loadage : 0;
-    return static_cast<int>(static_cast<float>(loadage * count) * loadFactor);
+    return g_truncatedInt(static_cast<float>(static_cast<long long>(loadage) * count) * loadFactor);
 }
 
 int TroopOrganisation::foodInHand() const {
     HeroPtr h = hero();
-    return UserInfo::getInstance()->food + (h ? h->food : 0);
+    return wideSum(UserInfo::getInstance()->food, h ? h->food : 0);
 }
 
 void TroopOrganisation::setFoodFromPercent(int percent) {
     SoilderPtr soldier = DataCacheManager::getInstance()->getSoilder(type);
     const int loadage = soldier ? soldier->loadage : 0;
-    const float carried = static_cast<float>(std::clamp(percent, 0, 100) * loadage * count) * loadFactor;
-    int f = static_cast<int>(carried / 100.0);
+    const float carried = static_cast<float>(static_cast<double>(std::clamp(percent, 0, 100)) * loadage * count) * loadFactor;
+    int f = g_truncatedInt(carried / 100.0);
     f = std::min(f, foodInHand());
     food = std::max(f, 0);
 }

@@ -6,6 +6,7 @@
 #include "city/InnerCity2.h"
 #include "city/TransferFood.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/Helpers.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -148,17 +149,17 @@ int FightSupply::othersOf(size_t except) const {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i == except || !rows[i].box) continue;
         HeroPtr h = heroOf(rows[i].heroId);
-        if (h) sum += amount_entry::read(rows[i].box) - h->food;
+        if (h) sum += static_cast<long long>(amount_entry::read(rows[i].box)) - h->food;
     }
-    return static_cast<int>(sum);
+    return g_clampedInt(sum);
 }
 
 void FightSupply::showRow(size_t i, const Hero& hero, int addition, int pct) {
     Row& r = rows[i];
     amount_entry::show(r.box, hero.food + addition);
     r.slider->setPercent(pct);
-    r.fights->setString(std::to_string(getHitTimes(&hero, hero.food + addition)));
-    transLabel->setString(std::to_string(othersOf(i) + addition));
+    r.fights->setString(std::to_string(getHitTimes(&hero, wideSum(hero.food, addition))));
+    transLabel->setString(std::to_string(wideSum(othersOf(i), addition)));
 }
 
 void FightSupply::sliderPercentChanged(eng::Ref* sender, eng::ui::SliderEventType) {
@@ -228,9 +229,9 @@ void FightSupply::fillAll() {
     for (size_t i = 0; i < rows.size(); ++i) {
         HeroPtr h = rows[i].box ? heroOf(rows[i].heroId) : nullptr;
         if (!h) continue;
-        amount_entry::show(rows[i].box, h->food + plan[i].addition);
+        amount_entry::show(rows[i].box, wideSum(h->food, plan[i].addition));
         rows[i].slider->setPercent(plan[i].percent);
-        rows[i].fights->setString(std::to_string(getHitTimes(h.get(), h->food + plan[i].addition)));
+        rows[i].fights->setString(std::to_string(getHitTimes(h.get(), wideSum(h->food, plan[i].addition))));
         total += plan[i].addition;
     }
     transLabel->setString(std::to_string(total));

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "core/ClientParams.h"
+#include "core/Formulas.h"
 #include "platform/base/Log.h"
 
 namespace march {
@@ -117,7 +118,7 @@ Totals selectionTotals(const std::vector<RowState>& rows, bool accelerate) {
     for (const RowState& r : rows) {
         if (!r.ticked) continue;
         ++t.count;
-        t.soldiers += r.soldiers;
+        t.soldiers = wideSum(t.soldiers, r.soldiers);
         t.longest = std::max(t.longest, r.planSeconds);
     }
     t.accelerate = accelerate;

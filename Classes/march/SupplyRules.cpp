@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/Formulas.h"
 #include "ui/AmountEntry.h"
 
 namespace supply_rules {
@@ -19,7 +20,7 @@ Row fromSlider(int pct, int rm, int others, int balance) {
     Row r;
     if (rm < 0) return r;
     pct = std::clamp(pct, 0, 100);
-    r.addition = static_cast<int>(static_cast<float>(pct) / 100.0f * static_cast<float>(rm));
+    r.addition = g_truncatedInt(static_cast<float>(pct) / 100.0f * static_cast<float>(rm));
     r.addition = std::min(r.addition, leftOf(balance, others));
     r.percent = pct;
     return r;

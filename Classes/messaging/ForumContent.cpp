@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/Formulas.h"
 #include "core/Helpers.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
@@ -121,8 +122,8 @@ Widget* ForumContent::makeRow(const VariantMap& entry, int k, int total) {
     const float height = static_cast<float>(static_cast<int>(content.size()) / 35 * 24 + 200);
     auto* row = eng::ui::Layout::create();
     row->setContentSize(eng::Size(width, height));
-    const int position = (page - 1) * forum::kPageSize + k;
-    row->setTag(position + 1);
+    const int position = g_clampedInt((page - 1LL) * forum::kPageSize + k);
+    row->setTag(wideSum(position, 1));
 
     const bool isPost = page == 1 && k == 0;
     const std::string user = eng::vString(entry, "userName");
@@ -137,7 +138,8 @@ Widget* ForumContent::makeRow(const VariantMap& entry, int k, int total) {
         authorCountry = country;
         authorTime = eng::vString(entry, "replyTime");
     } else {
-        const int floor = checkBox1->isSelected() ? total + 1 - (page - 1) * forum::kPageSize - k : position + 1;
+        const int floor = checkBox1->isSelected() ? g_clampedInt(total + 1LL - (page - 1LL) * forum::kPageSize - k)
+                                                  : wideSum(position, 1);
         Text* floorText = Text::create(std::to_string(floor), "", 20);
         floorText->setName("txtFloor");
         floorText->setPosition(eng::Vec2(25, 15));
@@ -238,7 +240,7 @@ void ForumContent::picGetCallBack(eng::HttpClient*, eng::HttpResponse* response)
     const int position = std::atoi(tag.c_str());
     Widget* row = nullptr;
     for (Widget* item : listView1->getItems())
-        if (item->getTag() == position + 1) {
+        if (item->getTag() == wideSum(position, 1)) {
             row = item;
             break;
         }
@@ -250,7 +252,7 @@ void ForumContent::picGetCallBack(eng::HttpClient*, eng::HttpResponse* response)
     picture->setAnchorPoint(eng::Vec2(0.5f, 1));
     picture->setPosition(eng::Vec2(rowSize.width / 2, rowSize.height - 65));
     picture->setPressedActionEnabled(true);
-    picture->setTag(position + kPictureButtonBase);
+    picture->setTag(wideSum(position, kPictureButtonBase));
     picture->setTouchEnabled(true);
     picture->addTouchEventListener(this, toucheventselector(ForumContent::btnCallBack));
     row->addChild(picture);

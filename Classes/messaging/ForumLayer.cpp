@@ -1,5 +1,6 @@
 #include "messaging/ForumLayer.h"
 
+#include "core/Formulas.h"
 #include "core/StartupData.h"
 #include "core/TextTable.h"
 #include "core/SafeFormat.h"
@@ -9,6 +10,7 @@
 #include "messaging/ForumPaging.h"
 #include "messaging/ForumWire.h"
 #include "messaging/PostLayer.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/UserDefault.h"
 #include "ui/PopupFunctions.h"
@@ -153,9 +155,17 @@ void ForumLayer::fillRow(eng::ui::Widget* row, const VariantMap& post) {
     g_layoutChild<Text>(row, "txtReply")->setString(std::to_string(eng::vInt(post, "replyTimes")));
     g_layoutChild<Text>(row, "txtClick")->setString(std::to_string(eng::vInt(post, "viewTimes")));
 
-    row->setTag(eng::vInt(post, "id") + kRowTagBase);
-    row->setTouchEnabled(true);
-    if (auto* b = dynamic_cast<Button*>(row)) b->addTouchEventListener(this, toucheventselector(ForumLayer::btnCallBack));
+    const long long tag = eng::vInt(post, "id") + static_cast<long long>(kRowTagBase);
+    if (g_fitsInt(tag)) {
+        row->setTag(static_cast<int>(tag));
+        row->setTouchEnabled(true);
+        if (auto* b = dynamic_cast<Button*>(row)) b->addTouchEventListener(this, toucheventselector(ForumLayer::btnCallBack));
+    } else {
+        // Shown, but it cannot name its post when tapped.
+        eng::log("forum: post id %d cannot carry its row's tag, the row does not open", eng::vInt(post, "id"));
+        row->setTag(0);
+        row->setTouchEnabled(false);
+    }
 
     row->removeChildByTag(kFlagTag);
     const int country = eng::vInt(post, "countryId");

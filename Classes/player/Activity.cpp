@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/Formulas.h"
 #include "core/Helpers.h"
 #include "core/MyListener.h"
 #include "core/UserInfo.h"
@@ -84,6 +85,11 @@ bool Activity::ActivityListCallback(eng::VariantMap* reply) {
         }
         const eng::VariantMap& entry = e.asMap();
         const int status = eng::vInt(entry, "status");
+        const long long tag = eng::vInt(entry, "id") * 10LL + status;
+        if (!g_fitsInt(tag)) {
+            eng::log("activities: id %d cannot carry its row's tag, skipped", eng::vInt(entry, "id"));
+            continue;
+        }
         const std::string type = eng::vString(entry, "type");
         // The server's name becomes part of a path: only a plain file name may.
         const bool safe = g_isSafeFileName(type);
@@ -91,7 +97,7 @@ bool Activity::ActivityListCallback(eng::VariantMap* reply) {
         auto* row = eng::ui::Button::create(safe ? "new/menu/activity/act" + type + ".png" : std::string(), "", "");
         row->setName("activity" + eng::vString(entry, "id"));
         row->setTitleFontSize(kTitleSize);
-        row->setTag(eng::vInt(entry, "id") * 10 + status);
+        row->setTag(static_cast<int>(tag));
         row->addTouchEventListener(this, toucheventselector(Activity::rowTouchEvent));
         if (status == kFinished) addStamp(row);
         activityList->pushBackCustomItem(row);

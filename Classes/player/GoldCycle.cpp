@@ -21,12 +21,12 @@ namespace goldcycle {
 
 int amountForPercent(int percent, int pool) {
     const float amount = static_cast<float>(percent) / 100.0f * static_cast<float>(pool);
-    return static_cast<int>(amount);
+    return g_truncatedInt(amount);
 }
 
 int percentForAmount(int amount, int pool) {
     if (pool == 0) return 0;
-    return static_cast<int>(static_cast<long long>(amount) * 100 / pool);
+    return g_clampedInt(static_cast<long long>(amount) * 100 / pool);
 }
 
 int leadingInt(const std::string& text) {
@@ -209,7 +209,7 @@ bool GoldCycle::getRebateCallBack(eng::VariantMap* reply) {
     const eng::VariantMap* params = BaseLayer::replyParams(reply, "user_pro.get_rebate_gold");
     if (!params) return false;
     if (BaseLayer::showReplyMessage(*params)) return true;
-    pool += eng::vInt(*params, "amount");
+    pool = wideSum(pool, eng::vInt(*params, "amount"));
     showPool();
     sendRebateList();
     // The list request just made is the pending handler now: false keeps it there.

@@ -216,8 +216,8 @@ bool PersonScience::scienceUpCallBack(eng::VariantMap* reply) {
     const science::Price p = science::price(chosenKind, user->*(s->level));
     int& level = user->*(s->level);
     if (level < INT_MAX) ++level;
-    user->resGetOrConsume(RES_COPPER, p.gold ? 0 : -p.amount);
-    user->resGetOrConsume(RES_GOLD, p.gold ? -p.amount : 0);
+    user->pay(RES_COPPER, p.gold ? 0 : p.amount);
+    user->pay(RES_GOLD, p.gold ? p.amount : 0);
     g_addPopBox(g_getText("level_up_success"), true);
     drawItem(chosenKind);
     enterGuideCity();

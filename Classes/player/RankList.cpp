@@ -139,10 +139,11 @@ void RankList::fillRows(const std::vector<eng::ui::Widget*>& made, const eng::Va
     taps.hero = toucheventselector(RankList::heroTouchEvent);
     taps.power = toucheventselector(RankList::powerTouchEvent);
     // The country list and the top list number every page from 1.
-    const int first = kind == kCountries || kind == kArena ? 0 : (paging.current - 1) * kRowsPerPage;
+    const bool fromOne = kind == kCountries || kind == kArena;
     for (size_t i = 0; i < made.size() && i < entries.size(); ++i) {
         // A row that is no map reads as one without fields.
-        rankrows::fill(made[i], kind, entries[i].asMap(), first + static_cast<int>(i) + 1, taps);
+        const int place = fromOne ? static_cast<int>(i) + 1 : paging.placeOf(i, kRowsPerPage);
+        rankrows::fill(made[i], kind, entries[i].asMap(), place, taps);
     }
 }
 

@@ -113,7 +113,7 @@ AuctionTab* AuctionDialog::auctionWindow() const {
 }
 
 void AuctionDialog::endAccepted(int resource, int fee, const std::string& popText, bool popClosesItself) {
-    UserInfo::getInstance()->resGetOrConsume(resource, -fee);
+    UserInfo::getInstance()->pay(resource, fee);
     g_addPopBox(popText, popClosesItself);
     if (AuctionTab* window = auctionWindow()) window->tabEndTouchEvent(window->tabButton1, eng::ui::TOUCH_EVENT_ENDED);
     removeFromParent();

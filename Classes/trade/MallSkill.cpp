@@ -1,6 +1,7 @@
 #include "trade/MallSkill.h"
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
@@ -89,7 +90,8 @@ void MallSkill::buy() {
         g_addPopBox(g_getText("not_select_skill"), true);
         return;
     }
-    if (UserInfo::getInstance()->soul < offer->price) {
+    // A price below 0 would raise the soul points: refused like one above them.
+    if (offer->price < 0 || UserInfo::getInstance()->soul < offer->price) {
         g_addPopBox(g_getText("not_enough_soul"), true);
         return;
     }
@@ -105,7 +107,7 @@ bool MallSkill::mallBuyCallBack(eng::VariantMap* reply) {
     if (BaseLayer::showReplyMessage(*params)) return true;
     g_addPopBox(g_getText("buy_skill_success"), true);
     UserInfo* user = UserInfo::getInstance();
-    user->soul -= pending_.price;
+    user->soul = g_clampedInt(static_cast<long long>(user->soul) - pending_.price);
     txtSoul->setString(std::to_string(user->soul));
     DataCacheManager::getInstance()->buyProperty(pending_.propId, 1);
     return true;

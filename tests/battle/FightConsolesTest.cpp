@@ -508,7 +508,7 @@ protected:
         innerCityPictures();
         selectCity(20020, 0);
         answer("fightworld.status", [this](sfs::SFSObjectPtr& p) {
-            p->putInt("times", 3);
+            p->putInt("times", statusTimes);
             p->putInt("can_buy_times", canBuy);
             p->putInt("cold_time", 95);
             p->putUtfString("desc", "gate %d of fifteen");
@@ -528,6 +528,7 @@ protected:
         return out;
     }
     int canBuy = 3;
+    int statusTimes = 3;
     size_t opened = 0;
 };
 
@@ -607,6 +608,26 @@ TEST_F(FightWorldTest, PurchasePickerUpToTheAttemptsLeftToBuy) {
     ASSERT_TRUE(driver.tapWidget(console->btnAdd));
     EXPECT_EQ(popupText(), g_getText("fw_buy_err"));
     EXPECT_EQ(requests("fightworld.buy").size(), 1u);
+}
+
+// Attempts left and bought at the end of the int range: the count stops there and the price with it.
+TEST_F(FightWorldTest, AttemptsBoughtAtTheEdgeOfTheRangeStayInRange) {
+    canBuy = INT_MAX;
+    statusTimes = INT_MAX;
+    answer("fightworld.buy", nullptr);
+    FightWorldLayer* console = openWorld();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+    auto* picker = childOf<InputNumber>(console);
+    ASSERT_NE(picker, nullptr);
+    driver.advance(0.25);
+    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "2147483647"));
+    ASSERT_EQ(picker->currentNumber, INT_MAX);
+    driver.tapWidget(picker->confirmButton);
+    ASSERT_TRUE(roundTrip("fightworld.buy"));
+    EXPECT_EQ(text(console->txtTimes), "2147483647");
+    EXPECT_EQ(console->canBuyTimes, 0);
+    EXPECT_EQ(UserInfo::getInstance()->gold, 1000 - INT_MAX);  // the price stops at the end of the range
 }
 
 TEST_F(FightWorldTest, ClearingPriceIsOneSilverPerBegunTenSeconds) {
@@ -725,7 +746,7 @@ protected:
         UserInfo::getInstance()->fresh_code.clear();
         store()->setStringForKey("server7_yellow_gate", "10");
         answer("yellow.status", [this](sfs::SFSObjectPtr& p) {
-            p->putInt("times", 4);
+            p->putInt("times", statusTimes);
             p->putInt("gate", gate);
             p->putInt("buy_times", buyTimes);
             if (buyTime) p->putInt("buy_time", buyTime);
@@ -748,6 +769,7 @@ protected:
     int gate = 0;
     int buyTimes = 0;
     int buyTime = 0;
+    int statusTimes = 4;
     size_t opened = 0;
 };
 
@@ -859,6 +881,18 @@ TEST_F(CampaignTest, TwoPurchasesADayAt80Then120Gold) {
     ASSERT_TRUE(driver.tapWidget(console->btnAdd));
     ASSERT_NE(warnBox(), nullptr);
     EXPECT_EQ(warnBox()->label->getString(), g_formatString(g_getText("buy_pvp_times_ask"), {80}));
+}
+
+// Attempts at the end of the int range stay there after one is bought.
+TEST_F(CampaignTest, AnAttemptBoughtAtTheEdgeOfTheRangeStaysInRange) {
+    statusTimes = INT_MAX;
+    answer("yellow.buy", nullptr);
+    YellowLayer* console = openCampaign();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+    ASSERT_TRUE(confirmWarning());
+    ASSERT_TRUE(roundTrip("yellow.buy"));
+    EXPECT_EQ(text(console->txtTimes), "2147483647");
 }
 
 TEST_F(CampaignTest, TheSameDayIsTheUtc8DayWithTheTenSecondLead) {
@@ -1055,9 +1089,9 @@ class TreasureTest : public ConsoleTest {
 protected:
     void SetUp() override {
         ConsoleTest::SetUp();
-        answer("treasure.status", [](sfs::SFSObjectPtr& p) {
-            p->putInt("times", 2);
-            p->putInt("can_buy_times", 5);
+        answer("treasure.status", [this](sfs::SFSObjectPtr& p) {
+            p->putInt("times", statusTimes);
+            p->putInt("can_buy_times", canBuy);
             p->putInt("cold_time", 6);
         });
     }
@@ -1068,6 +1102,8 @@ protected:
         if (console) EXPECT_TRUE(roundTrip("treasure.status", ++opened));
         return console;
     }
+    int statusTimes = 2;
+    int canBuy = 5;
     size_t opened = 0;
 };
 
@@ -1134,6 +1170,25 @@ TEST_F(TreasureTest, ThreeBoughtForThirtyGoldAndNoneSendsNothing) {
     console->canBuyTimes = 0;
     ASSERT_TRUE(driver.tapWidget(console->btnAdd));
     EXPECT_EQ(popupText(), g_getText("fw_buy_err"));
+}
+
+// Attempts left and bought at the end of the int range: the count stops there and the price with it.
+TEST_F(TreasureTest, AttemptsBoughtAtTheEdgeOfTheRangeStayInRange) {
+    statusTimes = INT_MAX;
+    canBuy = INT_MAX;
+    answer("treasure.buy", nullptr);
+    TreasureLayer* console = openTreasure();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(driver.tapWidget(console->btnAdd));
+    auto* picker = childOf<InputNumber>(console);
+    ASSERT_NE(picker, nullptr);
+    driver.advance(0.25);
+    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "214748365"));
+    driver.tapWidget(picker->confirmButton);
+    ASSERT_TRUE(roundTrip("treasure.buy"));
+    EXPECT_EQ(text(console->txtTimes), "2147483647");
+    EXPECT_EQ(console->canBuyTimes, INT_MAX - 214748365);
+    EXPECT_EQ(UserInfo::getInstance()->gold, 1000 - INT_MAX);  // ten times the count stops at the end of the range
 }
 
 TEST_F(TreasureTest, SixSecondsClearForOneSilverAndFiveAreRefused) {

@@ -2,6 +2,7 @@
 #include "BattleTestSupport.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <sstream>
 
@@ -271,6 +272,52 @@ TEST_F(PlaybackTest, StatisticsCountLossesAtBuildTimeAndDropAFallenCountry) {
     EXPECT_EQ(battle->countryStats.count(3), 0u);
     battle->soilderDiedForStatic(1, -40, false);  // a gain
     EXPECT_EQ(battle->countryStats.at(1)[1], 240);
+}
+
+// A soldier type at the ends of the int range has no animation: its walk keeps the step's length.
+TEST_F(PlaybackTest, ASoldierTypeAtTheEdgeOfTheRangeWalksOnTime) {
+    for (int type : {INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(type);
+        SetUp();
+        battle->unit(6, 1, 20, 100, "them", 100, type);
+        expectEvents(play({track({{3, "6"}, {15, "21"}}, 17)}, 1.0), {{"end", 500}});
+        TearDown();
+    }
+}
+
+// Counts at the ends of the int range: the units' counts and the countries' sums stop at the ends.
+TEST_F(PlaybackTest, CountsAtTheEdgeOfTheRangeStayInRange) {
+    battle->unit(6, 3, 20, INT_MAX);
+    EXPECT_EQ(battle->countryStats.at(3)[0], 4);
+    EXPECT_EQ(battle->countryStats.at(3)[1], INT_MAX);
+
+    const std::string b10 = target(2, 3, 19, 10);
+    struct Case {
+        const char* name;
+        std::string track;
+        int unitId;
+        int count;  // -1: the unit is gone
+        int ownSum;
+    } cases[] = {
+        {"a skill's gain", track({{5, "701"}, {17, "1"}, {19, b10}, {21, "2147483647"}}), 1, INT_MAX, INT_MAX},
+        {"a help's gain", track({{17, "2"}, {19, target(2, 3, 19, 20)}, {20, "3!1!2147483647"}}), 3, INT_MAX, INT_MAX},
+        {"a help's gain at the lowest is a loss as large as any", track({{17, "2"}, {19, target(2, 3, 19, 20)}, {20, "3!1!-2147483648"}}),
+         3, -1, -2147483447},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        play({c.track}, 3.5);
+        Unit* u = battle->getUnitByIdNCountry(c.unitId, 1);
+        if (c.count < 0) {
+            EXPECT_EQ(u, nullptr);
+        } else {
+            ASSERT_NE(u, nullptr);
+            EXPECT_EQ(u->soldierCount, c.count);
+        }
+        EXPECT_EQ(battle->countryStats.at(1)[1], c.ownSum);
+        TearDown();
+    }
 }
 
 TEST(BattleRecordsTest, FieldsReadWithBoundsAndShortRecordsDrop) {

@@ -4,6 +4,7 @@
 // and the world boss's refusal, entering the running boss battle, and closing to the inner city.
 #include "FightTestSupport.h"
 
+#include <climits>
 #include <memory>
 
 #include "battle/CityBattle.h"
@@ -455,6 +456,28 @@ TEST_F(TeamLobbyTest, NorthPurchaseRaisesTheAttemptsUntilTheNextPage) {
     ASSERT_TRUE(tap(lobby, LobbyAction::Buy));
     EXPECT_EQ(popupText(), g_getText("fw_buy_err"));
     EXPECT_EQ(childOf<InputNumber>(lobby), nullptr);
+}
+
+// Attempts bought at the end of the int range: the count stops there.
+TEST_F(TeamLobbyTest, NorthAttemptsBoughtAtTheEdgeOfTheRangeStayInRange) {
+    listFill = [this](sfs::SFSObjectPtr& p) {
+        p->putInt("total", total);
+        p->putSFSArray("team_list", teams(1));
+        p->putInt("times", INT_MAX);
+        p->putInt("price", 10);
+        p->putInt("can_buy_times", INT_MAX);
+    };
+    answer("northfight.buy", nullptr);
+    TeamLobby* lobby = openAnswered(kNorth);
+    ASSERT_TRUE(tap(lobby, LobbyAction::Buy));
+    auto* picker = childOf<InputNumber>(lobby);
+    ASSERT_NE(picker, nullptr);
+    driver.advance(0.25);
+    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "2147483647"));
+    driver.tapWidget(picker->confirmButton);
+    ASSERT_TRUE(roundTrip("northfight.buy"));
+    EXPECT_EQ(text(lobby->txtTimes), "2147483647");
+    EXPECT_EQ(lobby->canBuyTimes, 0);
 }
 
 TEST_F(TeamLobbyTest, BossLobbySellsNoAttempts) {

@@ -174,12 +174,13 @@ TEST_F(TeamRoomTest, MemberRowsFillThreeHeroSlotsFromTheHeroText) {
         {"a fourth entry", "a,1,x,3,5|b,2,y,4,6|c,3,z,5,7|d,4,w,6,100", {"a", "b", "c"}, "18"},
         {"short entries", "a,1,x|b,2,y,4,6|,,", {"", "b", ""}, "6"},
         {"no heroes", "", {"", "", ""}, "0"},
+        {"powers past the end of the range", "a,1,x,3,2147483647|b,2,y,4,1073741824", {"a", "b", ""}, "2147483647"},
     };
     members = {{"me", 1, "", 3}};
     for (const Case& c : cases) members.push_back({c.label, 10 + static_cast<int>(&c - cases), c.hero});
     NorthFightTeam* room = open<NorthFightTeam>();
     ASSERT_NE(room, nullptr);
-    ASSERT_EQ(g_shownRows(room->listView1), 5);
+    ASSERT_EQ(g_shownRows(room->listView1), 6);
     EXPECT_EQ(room->txtNum->getString(), "7");
     EXPECT_EQ(room->txtBattle->getString(), "900");
     EXPECT_EQ(room->txtDegree->getString(), g_getText("yellow_lvl_20"));
@@ -530,6 +531,24 @@ TEST_F(TeamRoomTest, BuyingAttemptsUpToWhatMayStillBeBought) {
 }
 
 // A cost at the end of the int range: the silver given back stops at the end.
+// Attempts bought at the end of the int range: the count stops there.
+TEST_F(TeamRoomTest, AttemptsBoughtAtTheEdgeOfTheRangeStayInRange) {
+    canBuy = INT_MAX;
+    answerOk("northfight.buy");
+    NorthFightTeam* room = open<NorthFightTeam>();
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(driver.tapWidget(room->btnAdd));
+    auto* picker = childOf<InputNumber>(room);
+    ASSERT_NE(picker, nullptr);
+    driver.advance(0.25);
+    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "2147483647"));
+    driver.tapWidget(picker->confirmButton);
+    ASSERT_TRUE(roundTrip("northfight.buy"));
+    EXPECT_EQ(requests("northfight.buy")[0]->getInt("times"), INT_MAX);
+    EXPECT_EQ(room->canBuyTimes, 0);
+    EXPECT_EQ(room->txtTimes->getString(), "2147483647");
+}
+
 TEST_F(TeamRoomTest, CostsAtTheEdgeOfTheRangeKeepTheSilverInRange) {
     answer("northfight.remove_from_team", [](sfs::SFSObjectPtr& p) { p->putInt("remove_cost", INT_MIN); });
     BossFightTeam* boss = open<BossFightTeam>();

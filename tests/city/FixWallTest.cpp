@@ -3,6 +3,8 @@
 // cache updates, the refusals, and the road's guide step "XSDL".
 #include "tests/worldmap/WorldMapTestSupport.h"
 
+#include <climits>
+
 #include "city/FixWall.h"
 #include "city/InnerCity2.h"
 #include "city/RepairRules.h"
@@ -28,6 +30,11 @@ TEST(RepairRules, EffectFollowsTheServersOrderOfSteps) {
         {2, 300, 50, 5, 800, 708, 30, true, 138},
         {0, 300, 50, 5, 800, 0, 0, true, 0},
         {-1, 300, 50, 5, 800, 0, 0, false, 0},
+        // troops at the ends of the int range: the effect stops at the ends
+        {100, 0, 0, 0, INT_MAX, 0, 0, false, 1073742023},
+        {100, 0, 0, 0, INT_MAX, 0, 0, true, INT_MAX},
+        {1000, 0, 0, 0, INT_MAX, 0, 0, false, INT_MAX},
+        {1000, 0, 0, 0, INT_MIN, 0, 0, false, INT_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.effect);
@@ -43,6 +50,7 @@ TEST(RepairRules, ExperienceBandsLeaveFourHundredToFiveHundredFlat) {
     // The addition of a timed prop: 30 %.
     EXPECT_EQ(repair_rules::experience(200, 30), 1300);
     EXPECT_EQ(repair_rules::experience(8, 0), 40);
+    EXPECT_EQ(repair_rules::experience(INT_MAX, 100), INT_MAX);  // stops at the end of the range
 }
 
 TEST(RepairRules, TimesCopperAndTheCityCap) {
@@ -51,6 +59,8 @@ TEST(RepairRules, TimesCopperAndTheCityCap) {
     EXPECT_EQ(repair_rules::copper(1000, 3), 75);
     EXPECT_EQ(repair_rules::copper(39, 1), 0);
     EXPECT_EQ(repair_rules::copper(2000000000, 10), 500000000);  // no overflow on the way
+    EXPECT_EQ(repair_rules::copper(INT_MAX, INT_MAX), INT_MAX);
+    EXPECT_EQ(repair_rules::copper(INT_MIN, INT_MAX), INT_MIN);
     EXPECT_EQ(repair_rules::raisedCityValue(9995, 20), 10000);
     EXPECT_EQ(repair_rules::raisedCityValue(100, 20), 120);
     EXPECT_EQ(repair_rules::raisedCityValue(2147483600, 100), 10000);

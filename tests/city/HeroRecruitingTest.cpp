@@ -287,6 +287,18 @@ TEST_F(HeroRecruitingTest, DrawsBookTheirCosts) {
     EXPECT_EQ(UserInfo::getInstance()->soul, 7);
 }
 
+// The counter and the soul at the ends of the int range stay there after a draw.
+TEST_F(HeroRecruitingTest, ADrawLeavesCountsAtTheEdgeOfTheRangeThere) {
+    UserInfo::getInstance()->recru_times = INT_MIN;
+    UserInfo::getInstance()->soul = INT_MAX;
+    openHall();
+    draw(hall->btnCopper);
+    EXPECT_EQ(UserInfo::getInstance()->recru_times, INT_MIN);
+    EXPECT_EQ(hall->lblCounter->getString(), "-2147483648/15");
+    EXPECT_EQ(UserInfo::getInstance()->soul, INT_MAX);
+    EXPECT_EQ(hall->lblSoul->getString(), "2147483647");
+}
+
 // The candidate shown decides whether a draw or quick recruiting asks first.
 TEST_F(HeroRecruitingTest, FamousAndMasterCandidatesAskBeforeANewDraw) {
     struct Case {
@@ -579,6 +591,17 @@ TEST_F(QuickRecruitingTest, ARunWithoutAWantedHeroUsesEveryDraw) {
     EXPECT_EQ(sent("user_swordman.cry_out"), 20u);
     ASSERT_EQ(names(q).size(), 10u);
     EXPECT_EQ(names(q).front(), "1:Wu510");
+}
+
+// A soul at the end of the int range stays there through a run.
+TEST_F(QuickRecruitingTest, ASoulAtTheEndOfTheRangeStaysThere) {
+    propStack(50);
+    UserInfo::getInstance()->soul = INT_MAX;
+    QuicklyRH* q = openQuick();
+    ASSERT_NE(q, nullptr);
+    run(q);
+    EXPECT_EQ(sent("user_swordman.cry_out"), 10u);
+    EXPECT_EQ(UserInfo::getInstance()->soul, INT_MAX);
 }
 
 // Which hero ends a run, for each box of the grade group and the master box.

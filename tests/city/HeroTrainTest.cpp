@@ -4,6 +4,8 @@
 // price taken off; the exchange's offer, refusal without a choice and soul points.
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <climits>
+
 #include "city/ExchangeHero.h"
 #include "city/HeroTrain.h"
 #include "city/TrainRules.h"
@@ -32,12 +34,16 @@ TEST(TrainRules, ExperienceInBothKindsAndBothOrders) {
         {10, 1, true, Order::TYPED, 1500},    {2, 5, true, Order::SLIDER, 6252},
         {2, 5, true, Order::TYPED, 6251},     {2, 0, true, Order::TYPED, 0},
         {59, 24, true, Order::SLIDER, 112896},
+        // a level far along the range: the base and the experience stop at its end
+        {100000, 1, false, Order::SLIDER, INT_MAX}, {100000, 24, true, Order::TYPED, INT_MAX},
+        {50000, 1, false, Order::TYPED, 1251001000}, {50000, 2, true, Order::SLIDER, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.hours << " h");
         EXPECT_EQ(train_rules::experience(c.level, c.hours, c.high, c.order), c.experience);
     }
     EXPECT_EQ(train_rules::base(2), 1042);
+    EXPECT_EQ(train_rules::base(100000), INT_MAX);
 }
 
 TEST(TrainRules, HoursFromTheSliderAndTheBox) {
@@ -496,9 +502,9 @@ protected:
         }
         UserInfo::getInstance()->soul = 1000;
     }
-    void offer(const std::string& ids) {
-        answer("user_swordman.exchange_base", [ids](sfs::SFSObjectPtr& p) {
-            p->putInt("need_soul", 200);
+    void offer(const std::string& ids, int price = 200) {
+        answer("user_swordman.exchange_base", [ids, price](sfs::SFSObjectPtr& p) {
+            p->putInt("need_soul", price);
             p->putInt("open_day", 12);
             p->putUtfString("base_ids", ids);
             p->putUtfString("txt1", "first");
@@ -592,6 +598,33 @@ TEST_F(HeroExchangeTest, TwoExchangesLowerTheSoulPointsByTwiceThePrice) {
     EXPECT_EQ(UserInfo::getInstance()->soul, 600);
     EXPECT_EQ(s->soulText->getString(), "600");
     EXPECT_TRUE(onStage(s));
+}
+
+// Prices at the ends of the int range leave the soul points at the ends of the range.
+TEST_F(HeroExchangeTest, PricesAtTheEdgeOfTheRangeKeepTheSoulInRange) {
+    const struct {
+        int soul, price;
+        const char* shown;
+    } cases[] = {{1000, INT_MIN, "2147483647"}, {-1000, INT_MAX, "-2147483648"}};
+    connect();
+    answer("user_swordman.confirm_exchange", nullptr);
+    size_t n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        UserInfo::getInstance()->soul = c.soul;
+        offer("3", c.price);
+        ExchangeHero* s = openExchange();
+        ASSERT_TRUE(roundTrip("user_swordman.exchange_base", ++n));
+        choose(s, 3);
+        ASSERT_TRUE(driver.tapWidget(s->changeButton));
+        driver.frame();
+        ASSERT_NE(warnBox(), nullptr);
+        ASSERT_TRUE(driver.tapWidget(warnBox()->confirmButton));
+        ASSERT_TRUE(roundTrip("user_swordman.confirm_exchange", n));
+        EXPECT_EQ(s->soulText->getString(), c.shown);
+        s->removeFromParent();
+        driver.advance(3.0);
+    }
 }
 
 TEST_F(HeroExchangeTest, ErrorRepliesChangeNothing) {

@@ -3,6 +3,8 @@
 // driven in tests/march/FightSupplyTest.cpp.
 #include "tests/worldmap/WorldMapTestSupport.h"
 
+#include <climits>
+
 #include "city/TransferFood.h"
 #include "ui/ClippingGuide.h"
 
@@ -89,6 +91,22 @@ TEST_F(TransferFoodTest, TheGuideLeadsFromItsSliderToTheTransfer) {
     EXPECT_TRUE(requests("game_user.submit_fresh_code").empty());
     driver.advance(1.0);
     EXPECT_FALSE(onStage(t));
+}
+
+// A supply balance at the end of the int range stays there after a transfer.
+TEST_F(TransferFoodTest, ASupplyAtTheEndOfTheRangeStaysThere) {
+    connect();
+    answer("game_user.transfer_food", nullptr);
+    UserInfo::getInstance()->food = 1000;
+    UserInfo::getInstance()->supply = INT_MAX;
+    TransferFood* t = open();
+    eng::RefPtr<TransferFood> keep(t);
+    slide(t, t->slider, 40);
+    ASSERT_EQ(t->amountBox->getText(), "400");
+    ASSERT_TRUE(driver.tapWidget(t->transferButton));
+    ASSERT_TRUE(roundTrip("game_user.transfer_food"));
+    EXPECT_EQ(UserInfo::getInstance()->supply, INT_MAX);
+    EXPECT_EQ(UserInfo::getInstance()->food, 600);
 }
 
 }  // namespace

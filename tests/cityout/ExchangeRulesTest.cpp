@@ -2,6 +2,8 @@
 // within both capacities, the surplus after soldiers move, and the zero divisors.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "battle/ExchangeRules.h"
 
 namespace {
@@ -47,6 +49,7 @@ TEST(ExchangeRules, FoodStaysWithinBothCapacities) {
         {"a share within both", 50, 500, 600, 600, 300, 200, 33},
         {"the other carries nothing", 10, 100, 600, 0, 100, 0, 0},
         {"nobody carries anything", 50, 100, 0, 0, 100, 0, 0},
+        {"a total at the end of the range over a capacity below 0", 0, INT_MAX, 600, -1, INT_MAX, -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

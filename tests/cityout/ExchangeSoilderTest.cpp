@@ -2,6 +2,8 @@
 // sliders and button against the loopback game server.
 #include "tests/march/SupplyTestSupport.h"
 
+#include <climits>
+
 #include "battle/ExchangeSoilder.h"
 
 namespace {
@@ -89,6 +91,8 @@ TEST_F(ExchangeSoilderTest, SlidersKeepTheTotalsWithinLimitsAndCapacities) {
          {200, 400, 200, 200}, 100},
         {"the lower slider moves the upper one", 1, 300, 400, 100, 100, 200, 50, ExchangeSoilder::kSoldierSlider2, 100,
          {200, 100, 200, 50}, 50},
+        {"food past the end of the range: the sum stops there", 2, 300, 400, INT_MAX, 100, 200, INT_MAX,
+         ExchangeSoilder::kFoodSlider1, 100, {300, 2147483347, 100, 300}, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

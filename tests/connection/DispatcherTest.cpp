@@ -1,5 +1,7 @@
 // The reply dispatcher: the login sequence, the commands handled in place, war news, chat queues
 // and malformed replies, all arriving over the loopback connection.
+#include <climits>
+
 #include "ConnectionFixture.h"
 #include "PlayerState.h"
 #include "battle/CityBattle.h"
@@ -349,6 +351,8 @@ TEST_F(DispatcherTest, InPlaceCommandsWithoutTheirScreen) {
     push("system.auto_build", obj({{"manor_id", 500}, {"count", 2}}));
     EXPECT_EQ(DataCacheManager::getInstance()->getManorById(500)->queue, 2);
     push("system.auto_build", obj({{"manor_id", 98765}, {"count", 2}}));  // no such manor
+    push("system.auto_build", obj({{"manor_id", 500}, {"count", INT_MAX}}));  // the queue stops at the end
+    EXPECT_EQ(DataCacheManager::getInstance()->getManorById(500)->queue, INT_MAX);
 
     for (const char* cmd : {"vice_war.end", "war.details", "city.sw_list_battle", "city.action"})
         push(cmd, obj({{"track", "x"}}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 
 #include "CoreTestSupport.h"
@@ -73,6 +74,31 @@ TEST_F(Catalogues, RoadsKeepFileOrderAndDuplicates) {
     EXPECT_EQ(roads[1]->city1, 6001);
     EXPECT_EQ(roads[2]->id, 3);
     EXPECT_EQ(roads[2]->city1, 0);
+}
+
+// A road's length between its cities' places, taken wide for places at the ends of the int range.
+TEST_F(Catalogues, RoadLengthsAreTakenWide) {
+    struct Case {
+        int x1, y1, x2, y2, length;
+    } cases[] = {{10, 20, 13, 16, 7}, {INT_MIN, 0, INT_MAX, 0, INT_MAX}, {0, INT_MIN, 0, 5, INT_MAX}};
+    auto* cache = DataCacheManager::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x1);
+        auto a = std::make_shared<City>();
+        a->id = 9001;
+        a->x = c.x1;
+        a->y = c.y1;
+        auto b = std::make_shared<City>();
+        b->id = 9002;
+        b->x = c.x2;
+        b->y = c.y2;
+        cache->cityMap[9001] = a;
+        cache->cityMap[9002] = b;
+        Road r;
+        r.city1 = 9001;
+        r.city2 = 9002;
+        EXPECT_EQ(r.getDistance(), c.length);
+    }
 }
 
 TEST_F(Catalogues, SoldiersEveryFieldDistinct) {

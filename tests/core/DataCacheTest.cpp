@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "CoreTestSupport.h"
 #include "platform/base/Log.h"
 
@@ -235,6 +237,17 @@ TEST_F(Cache, PlayerBoosts) {
     cache()->useUserProperty(90, 1, false);
     ASSERT_TRUE(u->zbmm);
     EXPECT_EQ(u->zbmm->prop_id, 90);
+    // An output past the range's end over 1.3 stops at the ends.
+    const struct {
+        int before, after;
+    } edges[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {-1000, -1300}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.before);
+        u->kmzs.reset();
+        u->woodOP = e.before;
+        cache()->useUserProperty(50, 1, false);
+        EXPECT_EQ(u->woodOP, e.after);
+    }
 }
 
 TEST_F(Cache, BoostConsumesDaysFromTheStack) {

@@ -288,6 +288,22 @@ TEST_F(Heroes, ExperienceWithSeveralLevelUps) {
     EXPECT_EQ(h.experience, 1410);
 }
 
+// Attributes and points at the end of the int range stay there through level-ups.
+TEST_F(Heroes, LevelUpGainsStopAtTheEndOfTheRange) {
+    Hero h;
+    h.character = 40;
+    h.kungfu = h.tough = h.intell = h.leadership = INT_MAX;
+    h.attribute_points = INT_MAX - 1;
+    h.experience = 50;
+    h.gainExperence(1400 - 50);
+    EXPECT_EQ(h.getLevel(), 4);
+    EXPECT_EQ(h.kungfu, INT_MAX);
+    EXPECT_EQ(h.tough, INT_MAX);
+    EXPECT_EQ(h.intell, INT_MAX);
+    EXPECT_EQ(h.leadership, INT_MAX);
+    EXPECT_EQ(h.attribute_points, INT_MAX);
+}
+
 TEST_F(Heroes, ExperienceCapTestsEqualityOnly) {
     const int cap = g_getTotalHeroUpgrdeNeed(61) - 1;
     Hero atCap;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "CoreTestSupport.h"
 #include "platform/base/Log.h"
 
@@ -160,6 +162,23 @@ TEST_F(Records, EquipmentPieceTotalsNameAndBindText) {
     EquipmentProduct unknown(10, 999);
     EXPECT_EQ(unknown.getName(), "");
     EXPECT_FALSE(unknown.getEquipment());
+}
+
+// The sort order of a piece: (100 - type) * 10000 + level * 100 + quality, taken wide.
+TEST_F(Records, EquipmentPieceOrderIsTakenWide) {
+    struct Case {
+        int type, level, quality;
+        long long order;
+    } cases[] = {{10, 12, 30, 901230}, {INT_MIN, 0, 0, 21474837480000LL}, {INT_MAX, INT_MAX, INT_MAX, -21257939621653LL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Equipment kind;
+        kind.type = c.type;
+        kind.level_demand = c.level;
+        EquipmentProduct p(1, 300);
+        p.quality = c.quality;
+        EXPECT_EQ(p.getOrderValue(&kind), c.order);
+    }
 }
 
 TEST_F(Records, NewCityDefaults) {

@@ -3,6 +3,8 @@
 // ordinary member's view, the reloads, the applicants' decisions and the hand-out's caps.
 #include "ArmyTestSupport.h"
 
+#include <climits>
+
 #include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -337,6 +339,7 @@ TEST(GrainShareTest, TheCapsKeepEachSupplyAndTheSumWithinBounds) {
     EXPECT_EQ(g_pickerMaximum(1000, 3), 333);
     EXPECT_EQ(g_pickerMaximum(1000, 0), 0);
     EXPECT_EQ(g_pickerPercent(300, 1000), 30);
+    EXPECT_EQ(g_pickerPercent(INT_MAX, 1), INT_MAX);  // a share past the range stops at its end
     const std::pair<const char*, long long> texts[] = {
         {"700", 700}, {"abc", 0}, {"-40", 0}, {"", 0}, {"12x", 12}, {"99999999999999999999999", 1000000000000000LL}};
     for (const auto& t : texts) EXPECT_EQ(g_readAmount(t.first), t.second) << t.first;

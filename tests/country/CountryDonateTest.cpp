@@ -20,7 +20,8 @@ using namespace country_test;
 
 TEST(DonateAmounts, SlidersAndTypedAmountsInSinglePrecision) {
     struct SliderCase { int percent, total, amount; };
-    for (const SliderCase& c : {SliderCase{100, 4567, 4567}, {50, 4567, 2283}, {1, 4567, 45}, {0, 4567, 0}, {70, 0, 0}})
+    for (const SliderCase& c : {SliderCase{100, 4567, 4567}, {50, 4567, 2283}, {1, 4567, 45}, {0, 4567, 0}, {70, 0, 0},
+                                {100, INT_MAX, INT_MAX}, {50, INT_MAX, 1073741824}, {100, INT_MIN, INT_MIN}})
         EXPECT_EQ(g_donateBySlider(c.percent, c.total), c.amount) << c.percent << "% of " << c.total;
     struct TypedCase { const char* text; int total, percent; bool clamped; int amount; };
     for (const TypedCase& c : {TypedCase{"500", 300, 100, true, 300}, {"150", 300, 50, false, 150}, {"1", 300, 0, false, 1},
@@ -117,6 +118,27 @@ TEST_F(DonateTest, MoreThanATotalIsRefusedBeforeAnythingIsSent) {
     pumpUntil([] { return false; }, 0.2);
     EXPECT_TRUE(requests("country.donate").empty());
     EXPECT_EQ(UserInfo::getInstance()->gold, 20);
+}
+
+// A total below 0 refuses a donation of that resource only; the others go.
+TEST_F(DonateTest, ATotalBelowZeroRefusesOnlyItsOwnResource) {
+    CountryDonate* p = openPage(twoChoices());
+    answerWith("country.donate_inquiry", {{"hint", Variant("确定捐献吗？")}});
+    ASSERT_TRUE(driver.typeInto(p->amountBox(0), "3"));
+    UserInfo::getInstance()->food = -5;  // the food fell below 0 after the amount was typed
+    ASSERT_TRUE(driver.tap(driver.find("btnDonate", p)));
+    EXPECT_EQ(popupText(), g_getText("number_err"));
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(requests("country.donate_inquiry").empty());
+
+    driver.advance(3.0);
+    ASSERT_TRUE(driver.typeInto(p->amountBox(0), "0"));
+    ASSERT_TRUE(driver.typeInto(p->amountBox(5), "50"));
+    ASSERT_TRUE(driver.tap(driver.find("btnDonate", p)));
+    settle("country.donate_inquiry", 1);
+    ASSERT_EQ(requests("country.donate_inquiry").size(), 1u);
+    EXPECT_EQ(requests("country.donate_inquiry")[0]->getInt("gold"), 50);
+    EXPECT_EQ(requests("country.donate_inquiry")[0]->getInt("food"), 0);
 }
 
 TEST_F(DonateTest, OneChoiceStaysTickedAndTwoArePaired) {

@@ -3,6 +3,8 @@
 // lowering the depot the window keeps, and the records window.
 #include "CountryTestSupport.h"
 
+#include <climits>
+
 #include "core/TextTable.h"
 #include "country/DistributeCoutryFood.h"
 #include "country/ViewRecords.h"
@@ -22,6 +24,7 @@ TEST(AllotAmounts, WholeAmountsWithinTheDepot) {
         EXPECT_EQ(g_allotByTyped(c.text, c.depot, c.others), c.amount) << c.text;
     EXPECT_EQ(g_allotPercent(300, 1000), 30);
     EXPECT_EQ(g_allotPercent(5, 0), 0);
+    EXPECT_EQ(g_allotPercent(INT_MAX, 1), INT_MAX);  // a share past the range stops at its end
     EXPECT_EQ(g_allotPickerMaximum(95, 10), 9);
     EXPECT_EQ(g_allotPickerMaximum(95, 0), 0);
     EXPECT_EQ(g_allotPickerMaximum(0, 3), 0);

@@ -3,6 +3,7 @@
 // rank assignment, titles, name colours, head pictures and flags.
 #include "CountryTestSupport.h"
 
+#include <climits>
 #include <functional>
 
 #include "core/Helpers.h"
@@ -186,6 +187,35 @@ TEST_F(CountryListsTest, EveryListPagesTheSameWay) {
         EXPECT_EQ(o.label->getString(), "5/5");
         EXPECT_EQ(visibleRows(o.list), 4);
         EXPECT_EQ(o.paging->current, 4);
+    }
+}
+
+// The last page of a list as long as the int range: its places stop at the end instead of overflowing.
+TEST_F(CountryListsTest, PlacesOnTheLastPageOfTheRangeStayInRange) {
+    for (const ListConfig& c : kLists) {
+        if (!*c.numberWidget) continue;
+        SCOPED_TRACE(c.which);
+        TearDown();
+        SetUp();
+        const std::string listKey = c.listKey;
+        // Every page brings the first page's ten entries; the places are the client's own.
+        answerBy(c.command, [listKey](const sfs::SFSObjectPtr&) {
+            std::vector<VariantMap> list;
+            for (int i = 0; i < 10; ++i) list.push_back(entry(1, i, false));
+            return VariantMap{{"total_page", Variant(INT_MAX)}, {listKey, rowsOf(list)}};
+        });
+        Opened o = open(c.which);
+        ASSERT_NE(o.screen, nullptr);
+        settle(c.command, 1);
+        ASSERT_TRUE(driver.typeInto(o.box, "214748365"));
+        ASSERT_TRUE(tapButton(o, "btnGo"));
+        settle(c.command, 2);
+        EXPECT_EQ(column(o.list, c.numberWidget).front(), "2147483641");
+        EXPECT_EQ(column(o.list, c.numberWidget).back(), "2147483647");
+        ASSERT_TRUE(driver.typeInto(o.box, "2147483647"));
+        ASSERT_TRUE(tapButton(o, "btnGo"));
+        settle(c.command, 3);
+        EXPECT_EQ(column(o.list, c.numberWidget).front(), "2147483647");
     }
 }
 

@@ -3,6 +3,8 @@
 // numbering and paging, and votes added to a candidate's row.
 #include "CountryTestSupport.h"
 
+#include <climits>
+
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "country/ChoiceEmperor.h"
@@ -165,4 +167,22 @@ TEST_F(ElectionTest, AVoteAddsThePlayersVotesEachTime) {
         EXPECT_EQ(rowText(v, 0, "txtVotes"), "10");
         driver.advance(3.0);
     }
+}
+
+// Places, polls and tickets at the end of the int range: the numbers shown stop there.
+TEST_F(ElectionTest, PlacesAndVotesAtTheEdgeOfTheRangeStayInRange) {
+    answerWith("election.list", {{"total_page", Variant(INT_MAX)}, {"tickets_num", Variant(INT_MAX)},
+                                 {"candidate_array", rowsOf({candidate(11, INT_MAX), candidate(12, 4)})}});
+    answerWith("election.vote", {});
+    EmperorVote* v = openVoting();
+    ASSERT_TRUE(typePage(v, "2147483647"));
+    ASSERT_TRUE(driver.tap(driver.find("btnGo", v)));
+    settle("election.list", 2);
+    EXPECT_EQ(requests("election.list")[1]->getInt("page_no"), INT_MAX);
+    EXPECT_EQ(rowText(v, 0, "txtNum"), "2147483647");
+    EXPECT_EQ(rowText(v, 1, "txtNum"), "2147483647");
+    ASSERT_TRUE(driver.tap(driver.find("btnVote", v->listView1->getItem(0))));
+    confirm();
+    settle("election.vote", 1);
+    EXPECT_EQ(rowText(v, 0, "txtVotes"), "2147483647");
 }

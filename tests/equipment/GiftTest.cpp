@@ -4,6 +4,8 @@
 #include "BagTestSupport.h"
 #include "ui/ScreenLayout.h"
 
+#include <climits>
+
 #include "city/InnerCity2.h"
 #include "core/SafeFormat.h"
 #include "equipment/EquipGive.h"
@@ -164,9 +166,11 @@ TEST_F(GiftTest, AGiftChargesSilverForUnitTwoAndGoldOtherwiseAndTakesTheProps) {
     struct Case {
         int unit;
         int count;  // of the stack of 3 given
+        int price;
         int silver, gold;
     };
-    const Case cases[] = {{2, 1, 975, 1000}, {1, 2, 1000, 975}, {0, 3, 1000, 975}};
+    const Case cases[] = {{2, 1, 25, 975, 1000}, {1, 2, 25, 1000, 975}, {0, 3, 25, 1000, 975},
+                          {1, 1, INT_MIN, 1000, INT_MAX}};  // a price past the range gives back up to the end
     size_t sends = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
@@ -175,7 +179,7 @@ TEST_F(GiftTest, AGiftChargesSilverForUnitTwoAndGoldOtherwiseAndTakesTheProps) {
         cache()->removeFromUserPropertys(10);
         stack(10, 3);
         price(25);
-        gift(25, c.unit);
+        gift(c.price, c.unit);
         openWindow();
         PropGive* p = page<PropGive>();
         ASSERT_NE(p, nullptr);

@@ -89,6 +89,20 @@ TEST_F(ForumRead, NewestFirstNumbersFloorsDownFromTheCount) {
     EXPECT_EQ(headerPicture(w->listView1->getItem(10)), "new/menu/zuozhe.png");
 }
 
+// A count at the end of the int range: newest first, the floors count down from the end of the range.
+TEST_F(ForumRead, FloorsOfACountAtTheEndOfTheRangeStayInRange) {
+    std::string rows;
+    for (int i = 0; i < 3; ++i)
+        rows += std::string(i ? "," : "") + "{\"userName\":\"u\",\"countryId\":1,\"replyTime\":\"t\",\"content\":\"e" +
+                std::to_string(i) + "\",\"image\":\"\"}";
+    web.on("POST", kEntriesPath, HttpTestServer::Reply{200, "{\"totalCount\":2147483647,\"rows\":[" + rows + "]}"});
+    ForumContent* w = openPost(15);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(driver->tapWidget(w->checkBox1));
+    settle();
+    EXPECT_EQ(floors(w), (std::vector<std::string>{"post", "2147483647", "2147483646"}));
+}
+
 TEST_F(ForumRead, TogglingTheOrderEmptiesTheListAndAsksPageOne) {
     addPost(15, 25);
     ForumContent* w = openPost(15);

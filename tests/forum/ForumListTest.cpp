@@ -155,6 +155,22 @@ TEST_F(ForumList, TouchingARowOpensItsPostStacked) {
     EXPECT_EQ(requestsTo("/VeskManager/bbsreply!showRepliesForClient").back().query, "postId=7003&pageNo=1&order=1");
 }
 
+// A post id the row's tag cannot carry: the row is shown but opens nothing; the largest that fits opens.
+TEST_F(ForumList, APostIdPastTheRowTagsRangeOpensNothing) {
+    web.on("POST", kPostsPath,
+           HttpTestServer::Reply{200, "{\"totalCount\":2,\"rows\":[" + postJson(2147483647, 7) + "," +
+                                          postJson(2147483547, 7) + "]}"});
+    ForumLayer* list = openBoard(kOwnServer);
+    ASSERT_EQ(list->listView1->getItemsCount(), 2);
+    EXPECT_FALSE(driver->tapWidget(list->listView1->getItem(0)));
+    settle();
+    EXPECT_EQ(postWindow(), nullptr);
+    ASSERT_TRUE(driver->tapWidget(list->listView1->getItem(1)));
+    settle();
+    ASSERT_NE(postWindow(), nullptr);
+    EXPECT_EQ(postWindow()->postId, 2147483547);
+}
+
 TEST_F(ForumList, NewPostButtonChecksAccountAndRankFirst) {
     struct Case {
         std::string account;

@@ -5,6 +5,8 @@
 #include "tests/worldmap/WorldMapTestSupport.h"
 #include "tests/support/common/GuideHole.h"
 
+#include <climits>
+
 #include "battle/CityBattle.h"
 #include "city/InnerCity2.h"
 #include "core/Formulas.h"
@@ -200,9 +202,11 @@ TEST_F(HeroListTest, WithdrawAtTheGuideStepReportsAndTheReportReplyReachesTheLis
 TEST_F(HeroListTest, ReviveAsksWithTheHintAndChargesGoldOrSilver) {
     struct Case {
         const char* needName;
+        int price;
         int gold;
         int silver;
-    } cases[] = {{"goldCoin", 100 - 30, 500}, {"silverCoin", 100, 500 - 30}};
+    } cases[] = {{"goldCoin", 30, 100 - 30, 500}, {"silverCoin", 30, 100, 500 - 30},
+                 {"goldCoin", INT_MIN, INT_MAX, 500}};  // a price past the range gives back up to the end
     connect();
     answer("user_swordman.relive_hero_inquiry",
            [](sfs::SFSObjectPtr& p) { p->putUtfString("hint", "Pay 30 to revive <b>now</b>?"); });
@@ -211,9 +215,10 @@ TEST_F(HeroListTest, ReviveAsksWithTheHintAndChargesGoldOrSilver) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.needName);
         const std::string name = c.needName;
-        answer("user_swordman.revive", [name](sfs::SFSObjectPtr& p) {
+        const int price = c.price;
+        answer("user_swordman.revive", [name, price](sfs::SFSObjectPtr& p) {
             p->putUtfString("need_name", name);
-            p->putInt("need_num", 30);
+            p->putInt("need_num", price);
         });
         DataCacheManager::getInstance()->getHeroById(1)->status = 50;
         UserInfo* u = UserInfo::getInstance();

@@ -146,6 +146,9 @@ TEST_F(HeroPagesTest, DetailDifferencesAgainstTheWornPieceOfTheKind) {
          {"3", "", "", "-2", "", "", "", ""}, {1, 0, 0, -1, 0, 0, 0, 0}},
         {"no worn piece of the kind", {}, {6, 0, 2, 0, 0, 1, 0, 0}, false,
          {"6", "", "2", "", "", "1", "", ""}, {1, 0, 1, 0, 0, 1, 0, 0}},
+        {"differences past the ends of the range stop there", {INT_MIN, INT_MAX, 0, 0, 0, 0, 0, 0},
+         {INT_MAX, INT_MIN, 0, 0, 0, 0, 0, 0}, true, {"2147483647", "-2147483648", "", "", "", "", "", ""},
+         {1, -1, 0, 0, 0, 0, 0, 0}},
     };
     auto fill = [](EquipmentProduct& p, const std::array<int, 8>& v) {
         p.kungfu = v[0]; p.intell = v[1]; p.leadership = v[2]; p.tough = v[3];
@@ -394,17 +397,20 @@ TEST_F(HeroPagesTest, ReviveChargesGoldOrSilver) {
     UserInfo* u = UserInfo::getInstance();
     struct Case {
         const char* needName;
+        int price;
         int gold, silver;
-    } cases[] = {{"goldCoin", 900, 1000}, {"silver", 900, 900}};
+    } cases[] = {{"goldCoin", 100, 900, 1000}, {"silver", 100, 900, 900},
+                 {"goldCoin", INT_MIN, INT_MAX, 900}};  // a price past the range gives back up to the end
     u->gold = 1000;
     u->silver = 1000;
     size_t n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.needName);
         std::string name = c.needName;
-        answer("user_swordman.revive", [name](sfs::SFSObjectPtr& p) {
+        const int price = c.price;
+        answer("user_swordman.revive", [name, price](sfs::SFSObjectPtr& p) {
             p->putUtfString("need_name", name);
-            p->putInt("need_num", 100);
+            p->putInt("need_num", price);
         });
         cache()->heroList.clear();
         HeroPtr h = addHero(1);
@@ -540,6 +546,47 @@ TEST_F(HeroPagesTest, AddPointRaisesTheTappedAttribute) {
         EXPECT_EQ(p->valueTexts[item - 1]->getString(), std::to_string(before + 1));
         EXPECT_EQ(h->attribute_points, points - 1);  // no client check: it may go below 0
         EXPECT_EQ(p->growText->getString(), std::to_string(points - 1));
+    }
+}
+
+// An attribute and the points at the ends of the int range stay there after a point is added.
+TEST_F(HeroPagesTest, AddPointAtTheEdgeOfTheRangeStaysInRange) {
+    connect();
+    answer("user_swordman.add_point", nullptr);
+    HeroPtr h = addHero(1);
+    h->kungfu = INT_MAX;
+    h->attribute_points = INT_MIN;
+    HeroInfo1* p = page<HeroInfo1>(open(1));
+    ASSERT_TRUE(driver.tapWidget(p->addButtons[0]));
+    ASSERT_TRUE(roundTrip("user_swordman.add_point"));
+    EXPECT_EQ(h->kungfu, INT_MAX);
+    EXPECT_EQ(p->valueTexts[0]->getString(), "2147483647");
+    EXPECT_EQ(h->attribute_points, INT_MIN);
+    EXPECT_EQ(p->growText->getString(), "-2147483648");
+}
+
+// Experience far into a long level: the share is taken wide.
+TEST_F(HeroPagesTest, TheExperienceShareOfALongLevelIsTakenWide) {
+    const struct {
+        const char* params;  // item 10 adds to every level's need
+        int experience;
+        const char* shown;
+        int percent;
+    } cases[] = {
+        {"0,0,0,0,0,0,0,0,0,0,1073741824", INT_MAX, "1073741823/1073741823", 100},  // the next total stops at the end
+        {"0,0,0,0,0,0,0,0,0,0,100", 250, "150/200", 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.params);
+        UserInfo::getInstance()->client_params = c.params;
+        cache()->heroList.clear();
+        addHero(1, c.experience);
+        HeroInfoTab* w = open(1);
+        HeroInfo1* p = page<HeroInfo1>(w);
+        driver.frame();
+        EXPECT_EQ(p->expText->getString(), c.shown);
+        EXPECT_EQ(static_cast<int>(p->expBar->getPercent()), c.percent);
+        w->removeFromParent();
     }
 }
 

@@ -3,6 +3,8 @@
 // hero and props, and the page it returns to.
 #include "HeroTestSupport.h"
 
+#include <climits>
+
 #include "core/SafeFormat.h"
 #include "core/StartupData.h"
 #include "ui/ChooseBox.h"
@@ -267,6 +269,10 @@ TEST_F(HeroPropsTest, EffectOfEachPropOnTheHero) {
     tmpl->intell = 42;
     tmpl->leadership = 43;
     cache()->swordmanMap[1] = tmpl;
+    auto strongest = std::make_shared<Swordman>();
+    strongest->id = 2;
+    strongest->kungfu = strongest->tough = strongest->intell = strongest->leadership = INT_MAX;
+    cache()->swordmanMap[2] = strongest;
     catalogue(120, 20);
     const HeroCharacter gain(30);
     struct Case {
@@ -301,6 +307,13 @@ TEST_F(HeroPropsTest, EffectOfEachPropOnTheHero) {
          }},
         // A template the catalogue lacks keeps the attributes.
         {210, 9, [](Hero& h) { h.character = 30; }, [](const Hero& h) { EXPECT_EQ(h.kungfu, 30); }},
+        // Values at the end of the int range stop there.
+        {210, 2, [](Hero& h) { h.character = 30; },
+         [](const Hero& h) {
+             EXPECT_EQ(h.kungfu, INT_MAX);
+             EXPECT_EQ(h.leadership, INT_MAX);
+         }},
+        {210, 1, [](Hero& h) { h.lives = INT_MAX; }, [](const Hero& h) { EXPECT_EQ(h.attribute_points, INT_MAX); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.prop << " " << c.swordman);
@@ -311,7 +324,7 @@ TEST_F(HeroPropsTest, EffectOfEachPropOnTheHero) {
         if (c.before) c.before(*h);
         HeroInfo4::applyPropToHero(*h, c.prop, 0);
         c.check(*h);
-        if (c.prop == 210) {
+        if (c.prop == 210 && h->lives == 1) {
             EXPECT_EQ(h->attribute_points, h->lives + h->getLevel() - 1);
         }
     }

@@ -3,6 +3,8 @@
 #include "HeroTestSupport.h"
 #include "ui/ScreenLayout.h"
 
+#include <climits>
+
 #include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "hero/HeroInfoBatchMandate.h"
@@ -321,9 +323,13 @@ TEST_F(HeroTroopsTest, DismissalReturnsFoodAndTroopsToTheManorAndItsOpenScreen) 
     enum Screen { OwnManorShown, OtherManorShown, NoManor };
     struct Case {
         Screen screen;
+        int manorBefore;
         int manorTroops;  // after; -1 without a manor
         int screenStock;  // type 1 on the open manor screen after; -1 without a screen
-    } cases[] = {{OwnManorShown, 500 + 120, 7 + 120}, {OtherManorShown, 500 + 120, 7}, {NoManor, -1, -1}};
+    } cases[] = {{OwnManorShown, 500, 500 + 120, 7 + 120},
+                 {OtherManorShown, 500, 500 + 120, 7},
+                 {NoManor, 500, -1, -1},
+                 {OtherManorShown, INT_MAX, INT_MAX, 7}};  // the manor's troops stop at the end of the range
     connect();
     answer("manor.dismiss", nullptr);
     answer("manor.info", [](sfs::SFSObjectPtr& p) {
@@ -347,7 +353,7 @@ TEST_F(HeroTroopsTest, DismissalReturnsFoodAndTroopsToTheManorAndItsOpenScreen) 
         ManorPtr manor;
         if (c.screen != NoManor) {
             manor = cache()->createManor(9, kCity);
-            manor->troops = 500;
+            manor->troops = c.manorBefore;
             cache()->createManor(8, 21020);
         }
         menu = nullptr;

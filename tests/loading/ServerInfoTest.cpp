@@ -1,5 +1,6 @@
 // "system.info" pushes arriving over the loopback game server: one row per kind and per hero
 // item, with what each does to the profile, the cache, the system line and the screens.
+#include <climits>
 #include <functional>
 
 #include "battle/CityBattle.h"
@@ -181,6 +182,13 @@ TEST_F(ServerInfoTest, EachKindAndHeroItemChangesWhatItNames) {
              EXPECT_EQ(u->silver, 5000);
              EXPECT_EQ(t.lastLine(), "");
          }},
+        {"ANDROID_PAY_SUCCE at the ends of the range",
+         {{"info", "ANDROID_PAY_SUCCE"}, {"gold_coin", INT_MAX}, {"silver_coin", INT_MIN}},
+         [&](ServerInfoTest&) { u->gold = -5; },
+         [&](ServerInfoTest&) {
+             EXPECT_EQ(u->gold, INT_MAX);
+             EXPECT_EQ(u->silver, INT_MIN);
+         }},
         {"ANDROID_PAY_FAIL", {{"info", "ANDROID_PAY_FAIL"}},
          [](ServerInfoTest&) { eng::UserDefault::getInstance()->setStringForKey("pay_info", "order-1"); },
          [&](ServerInfoTest& t) {
@@ -238,6 +246,8 @@ TEST_F(ServerInfoTest, EachKindAndHeroItemChangesWhatItNames) {
              EXPECT_EQ(u->supply, 131);
              EXPECT_EQ(t.lastLine(), g_formatString(t.text("dispatch_food_hint"), {120}));
          }},
+        {"DISPATCH_FOOD at the end of the range", {{"info", "DISPATCH_FOOD"}, {"food_quality", INT_MAX}}, nullptr,
+         [&](ServerInfoTest&) { EXPECT_EQ(u->supply, INT_MAX); }},
         {"RECRUIT_REFRESH", {{"info", "RECRUIT_REFRESH"}}, nullptr,
          [&](ServerInfoTest& t) {
              EXPECT_EQ(u->recru_times, 15);
@@ -249,6 +259,9 @@ TEST_F(ServerInfoTest, EachKindAndHeroItemChangesWhatItNames) {
              EXPECT_EQ(u->offical_position, 5);
              EXPECT_EQ(t.lastLine(), t.text("offical_position_refresh"));
          }},
+        {"HIGHER_POSITION at the end of the range", {{"info", "HIGHER_POSITION"}, {"new_position", INT_MIN}},
+         [&](ServerInfoTest&) { u->offical_position = -3; },
+         [&](ServerInfoTest&) { EXPECT_EQ(u->offical_position, INT_MIN); }},
         {"TASK_COMPLETED with the main menu", {{"info", "TASK_COMPLETED"}}, nullptr,
          [&](ServerInfoTest& t) {
              EXPECT_TRUE(u->hasTaskDone);

@@ -101,7 +101,7 @@ TEST_F(NoticeTest, GoTakesOnlyPagesThatExist) {
     struct Case {
         const char* typed;
         int page;  // expected current page after "go"
-    } const cases[] = {{"3", 3}, {"0", 3}, {"4", 3}, {"x2", 3}, {"-1", 3}, {"2", 2}, {"1abc", 1}};
+    } const cases[] = {{"3", 3}, {"0", 3}, {"4", 3}, {"x2", 3}, {"-1", 3}, {"4294967298", 3}, {"2", 2}, {"1abc", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(driver->typeInto(board->pageBox, c.typed));

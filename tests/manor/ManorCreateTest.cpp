@@ -4,6 +4,8 @@
 #include "ManorTestSupport.h"
 #include "tests/support/common/GuideHole.h"
 
+#include <climits>
+
 #include "manor/ManorCreate.h"
 #include "manor/ManorMigrate.h"
 #include "manor/ReBuildManor.h"
@@ -49,7 +51,8 @@ TEST_F(ManorCreateTest, CountsAndCostFollowTheManorsOwned) {
         int owned, level;
         const char *left, *copper;
     };
-    const Case cases[] = {{0, 2, "3", "0"}, {1, 2, "2", "1000"}, {3, 2, "0", "3000"}, {4, 1, "-2", "4000"}};
+    const Case cases[] = {{0, 2, "3", "0"}, {1, 2, "2", "1000"}, {3, 2, "0", "3000"}, {4, 1, "-2", "4000"},
+                          {0, INT_MAX, "2147483647", "0"}};  // the count left stops at the end of the range
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owned);
         ownManors(c.owned);

@@ -3,6 +3,8 @@
 // bookkeeping of a recruit the server accepts or refuses.
 #include "ManorTestSupport.h"
 
+#include <climits>
+
 #include "core/TextTable.h"
 #include "manor/RecruiSoilderLayer.h"
 #include "manor/RecruiSoilderSubLayer.h"
@@ -332,6 +334,20 @@ TEST_F(SoldierRecruitingTest, ARecruitIsBookedAsTheServerAccepts) {
     EXPECT_EQ(popup()->label->getString(), g_formatString(g_getText("succ_recrui"), {std::string("S4"), 30}));
     driver.advance(1.0);
     EXPECT_EQ(s->getParent(), nullptr);  // closed after the success
+}
+
+// The manor's troops at the end of the int range stay there after a recruit.
+TEST_F(SoldierRecruitingTest, TroopsAtTheEndOfTheRangeStayThere) {
+    RecruiSoilderSubLayer* s = openAmount(4);
+    ASSERT_NE(s, nullptr);
+    eng::RefPtr<RecruiSoilderSubLayer> keep(s);
+    manor()->troops = INT_MAX;
+    answer("manor.recuri", [](sfs::SFSObjectPtr& p) { p->putInt("recruiNo", 940); });
+    typeAmount("30");
+    ASSERT_TRUE(driver.tapWidget(driver.findAs<eng::ui::Button>("btnConfirm", s)));
+    ASSERT_TRUE(roundTrip("manor.recuri"));
+    EXPECT_EQ(manor()->troops, INT_MAX);
+    EXPECT_EQ(UserInfo::getInstance()->food, 5000 - 300);
 }
 
 TEST_F(SoldierRecruitingTest, ARefusalChangesNothing) {

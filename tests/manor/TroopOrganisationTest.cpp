@@ -4,6 +4,8 @@
 // step. The edited troop's own rules are checked on the model as well.
 #include "ManorTestSupport.h"
 
+#include <climits>
+
 #include "core/TextTable.h"
 #include "login/CodeMaps.h"
 #include "manor/OrganSoilderLayer.h"
@@ -204,6 +206,7 @@ TEST_F(TroopOrganisationTest, FightsTheFoodLasts) {
         {2, 100, 450, 0, 0},   // no consumption: no finite figure, shown as 0
         {4, 0, 450, 0, 0},     // no soldiers
         {4, 100, 450, 30, 3},  // trends stop at 7: 450 / (200 x 0.65)
+        {4, INT_MAX, 450, 0, 0},  // the consumption of a count at the end of the range is taken wide
     };
     for (const Case& c : cases) {
         Hero h;
@@ -215,6 +218,18 @@ TEST_F(TroopOrganisationTest, FightsTheFoodLasts) {
     type(s->soldierBox, "100");
     type(s->foodBox, "450");
     EXPECT_EQ(s->roundText->getString(), "2");
+}
+
+// Levels and counts at the end of the int range: the load factor and the load are worked out wide.
+TEST_F(TroopOrganisationTest, LoadsAtTheEdgeOfTheRangeStayInRange) {
+    EXPECT_FLOAT_EQ(TroopOrganisation::loadFactorOf(INT_MAX), 107374184.0f);
+    EXPECT_FLOAT_EQ(TroopOrganisation::loadFactorOf(4), 1.2f);
+    TroopOrganisation t;
+    t.type = 4;  // loads 10 a soldier
+    t.count = INT_MAX;
+    EXPECT_EQ(t.capacity(), INT_MAX);
+    t.count = 100;
+    EXPECT_EQ(t.capacity(), 1000);
 }
 
 TEST_F(TroopOrganisationTest, SharesStayWithinTheSlider) {
@@ -313,6 +328,28 @@ TEST_F(TroopOrganisationTest, DismissingReturnsSoldiersAndFood) {
     EXPECT_FALSE(s->dismissButton->isVisible());
     EXPECT_EQ(typeLabel(4), "400");
     EXPECT_EQ(popupText(), g_getText("soilder_dismiss_succ"));
+}
+
+// Troops and food at the ends of the int range: the manor's troops and the food given back stay in range.
+TEST_F(TroopOrganisationTest, ReorganisingAndDismissingAtTheEdgeOfTheRangeStayInRange) {
+    OrganSoilderLayer* s = openTroops();
+    answer("manor.organize", nullptr);
+    manor()->troops = INT_MAX;
+    stationed->food = INT_MAX;
+    selectHero(12);
+    tapType(7);
+    type(s->foodBox, "5");
+    tapButton(s->saveButton);
+    ASSERT_TRUE(roundTrip("manor.organize"));
+    EXPECT_EQ(manor()->troops, INT_MAX);
+    EXPECT_EQ(UserInfo::getInstance()->food, INT_MAX);
+    EXPECT_EQ(stationed->food, 5);
+
+    answer("manor.dismiss", nullptr);
+    driver.advance(3.0);
+    tapButton(s->dismissButton);
+    ASSERT_TRUE(roundTrip("manor.dismiss"));
+    EXPECT_EQ(manor()->troops, INT_MAX);
 }
 
 TEST_F(TroopOrganisationTest, ACityWithoutHeroesNeedsAHeroForEveryButton) {

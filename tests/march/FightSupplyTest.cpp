@@ -2,6 +2,8 @@
 // buttons against the loopback game server, and the guide step "BDBG" through them to the inner city.
 #include "tests/march/SupplyTestSupport.h"
 
+#include <climits>
+
 #include "city/InnerCity2.h"
 #include "city/TransferFood.h"
 #include "march/FightSupply.h"
@@ -107,6 +109,16 @@ TEST_F(FightSupplyTest, SlidersAndBoxesStayWithinRoomAndBalance) {
         EXPECT_EQ(box(d, c.row), c.shown);
         EXPECT_EQ(d->rows[c.row].slider->getPercent(), c.percent);
     }
+}
+
+// Food at the start of the int range on one hero: the others' total stops at the end of the range.
+TEST_F(FightSupplyTest, FoodAtTheEdgeOfTheRangeKeepsTheTotalsInRange) {
+    hero(1, 1, 600, INT_MIN);
+    hero(2, 1, 600, 200);  // room 1000
+    FightSupply* d = openSupply(600);
+    slide(d->rows[1].slider, 50);
+    EXPECT_EQ(box(d, 1), "200");  // the first row already counts past the balance
+    EXPECT_EQ(trans(d), "2147483647");
 }
 
 TEST_F(FightSupplyTest, FillAllThenSureSendsTheAdditionsAndTheCacheFollows) {

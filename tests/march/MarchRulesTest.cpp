@@ -240,6 +240,8 @@ TEST_F(MarchRulesTest, SelectionTotalsAndAcceleration) {
     EXPECT_EQ(fast.fee, 100);
     EXPECT_TRUE(fast.accelerate);
     EXPECT_EQ(selectionTotals({}, true).longest, 1);
+    // Soldiers past the end of the range stop there.
+    EXPECT_EQ(selectionTotals({{true, INT_MAX, 10}, {true, 1073741824, 20}}, false).soldiers, INT_MAX);
 
     const long long now = kJan31 + 10 * 3600;  // 10:00:00 UTC+8
     EXPECT_EQ(arrivalClock(now, 3601, true), "10:30:01");

@@ -2,6 +2,8 @@
 // balance, rows without room, and "fill all" until the balance runs out.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "march/SupplyRules.h"
 
 namespace {
@@ -21,6 +23,7 @@ TEST(SupplyRules, SliderTakesItsShareOfTheRoomWhileTheBalanceLasts) {
         {"room 3 at 33 % truncates to 0", 33, 3, 0, 100, 0, 33},
         {"no room: the slider snaps back", 80, -1, 0, 100, 0, 0},
         {"full: room 0", 80, 0, 0, 100, 0, 80},
+        {"room and balance at the end of the range", 100, INT_MAX, 0, INT_MAX, INT_MAX, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

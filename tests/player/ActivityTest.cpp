@@ -110,6 +110,15 @@ TEST_F(ActivityTest, ATypeThatIsNoPlainFileNameNamesNoPicture) {
     EXPECT_EQ(dynamic_cast<eng::ui::Button*>(rowAt(4))->getNormalPicture().name, "new/menu/activity/act2.png");
 }
 
+// An id whose row tag would pass the end of the int range leaves its row out; the rest are listed.
+TEST_F(ActivityTest, AnIdTheRowTagCannotCarryLeavesItsRowOut) {
+    open({event(214748365, 1, 0), event(-214748365, 1, 0), event(214748364, 2, 7), event(-214748364, 3, -8)});
+    ASSERT_EQ(window->activityList->getItemsCount(), 2);
+    EXPECT_EQ(rowAt(0)->getTag(), 2147483647);
+    EXPECT_EQ(rowAt(1)->getTag(), -2147483648);
+    EXPECT_EQ(lastOf("activity.detail")->getInt("id"), 214748364);
+}
+
 TEST_F(ActivityTest, TheTakeButtonFollowsTheStatusAndTheDetailTypeAndTextsAreReplaced) {
     open({event(31, 1, 2), event(32, 2, 1), event(33, 3, 2)});
     const struct {

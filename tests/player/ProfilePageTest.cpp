@@ -2,6 +2,8 @@
 // player's page show, the rank rule, the signature, the supply pick-up, and every request's reply.
 #include "PlayerTestSupport.h"
 
+#include <climits>
+
 #include "battle/PvpBattle.h"
 #include "core/Formulas.h"
 #include "core/SafeFormat.h"
@@ -64,7 +66,8 @@ TEST_F(ProfilePageTest, ExperienceTextAndBar) {
     const Case cases[] = {{"level start", {0, 250}, "0/250", 0},
                           {"halfway", {125, 250}, "125/250", 50},
                           {"just short", {249, 250}, "249/250", 99},
-                          {"span 0", {0, 0}, "0/0", 0}};
+                          {"span 0", {0, 0}, "0/0", 0},
+                          {"a share past the range stops at its end", {INT_MIN, 1}, "-2147483648/1", INT_MIN}};
     for (const Case& c : cases) {
         EXPECT_EQ(profile::experienceText(c.p), c.text) << c.what;
         EXPECT_EQ(profile::experiencePercent(c.p), c.percent) << c.what;
@@ -78,6 +81,8 @@ TEST_F(ProfilePageTest, ExperienceTextAndBar) {
     EXPECT_EQ(page->txtExp->getString(), profile::experienceText(p));
     EXPECT_EQ(page->progressBar1->getPercent(), profile::experiencePercent(p));
     if (level == 3) EXPECT_EQ(p.gained, 0);
+    // Experience at the start of the range stays there.
+    EXPECT_EQ(profile::levelProgress(INT_MIN, 3).gained, INT_MIN);
 }
 
 TEST_F(ProfilePageTest, WhatTheOwnAndAnotherPlayersPageShow) {

@@ -127,7 +127,10 @@ TEST_F(RankRowsTest, RowsAreNumberedAcrossPagesExceptCountriesAndTheTopList) {
         std::vector<int> want;
     };
     const Case cases[] = {{2, 3, range(21, 30)}, {3, 2, range(11, 20)}, {4, 3, range(21, 30)},
-                          {6, 2, range(11, 20)}, {1, 2, range(1, 10)},  {5, 1, range(1, 10)}};
+                          {6, 2, range(11, 20)}, {1, 2, range(1, 10)},  {5, 1, range(1, 10)},
+                          // places past the end of the int range stop there
+                          {2, 214748365, {2147483641, 2147483642, 2147483643, 2147483644, 2147483645, 2147483646,
+                                          2147483647, 2147483647, 2147483647, 2147483647}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         RankList* list = openOn(c.kind);

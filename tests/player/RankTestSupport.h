@@ -3,6 +3,9 @@
 // "page_no" with rows that carry the page in their names, and "total_page" as the test sets it.
 #include "PlayerTestSupport.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "player/RankList.h"
 #include "player/RankTab.h"
 
@@ -32,6 +35,8 @@ protected:
         return "user_list";
     }
     // n rows of a list's fields, named after the page.
+    // Pages far along the int range give their rows the last id.
+    static int rowId(int page, int i) { return static_cast<int>(std::min<long long>(100LL * page + i, INT_MAX)); }
     static std::vector<VariantMap> rows(int page, int n) {
         std::vector<VariantMap> out;
         for (int i = 0; i < n; ++i) {
@@ -42,7 +47,7 @@ protected:
                            {"commander_name", Variant(name)}, {"ppNum", Variant(30)},        {"reputation", Variant(50000)},
                            {"sNum", Variant(9999)},           {"head", Variant("male3")},    {"name", Variant(name)},
                            {"country_name", Variant("魏")},   {"agName", Variant("虎军")},    {"offical", Variant(1)},
-                           {"rank", Variant(30)},             {"experience", Variant(0)},    {"id", Variant(100 * page + i)},
+                           {"rank", Variant(30)},             {"experience", Variant(0)},    {"id", Variant(rowId(page, i))},
                            {"image", Variant("male3")},       {"level", Variant(12)},        {"owner", Variant(name)},
                            {"kungfu", Variant(81)},           {"tough", Variant(82)},        {"intell", Variant(83)},
                            {"leadership", Variant(84)},       {"power", Variant(4321)}});

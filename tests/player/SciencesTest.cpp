@@ -3,6 +3,8 @@
 // "JZJZ" from the first overlay to the inner city.
 #include "PlayerTestSupport.h"
 
+#include <climits>
+
 #include "city/InnerCity2.h"
 #include "platform/engine/Sprite.h"
 #include "player/PersonScience.h"
@@ -162,6 +164,8 @@ TEST_F(SciencesTest, AnAcceptedUpgradeChargesOneCurrencyAndARefusalNothing) {
         int copperLost, goldLost;
     };
     const Case cases[] = {
+        // a level at the start of the range: the price below 0 gives the copper back up to the end
+        {0, INT_MIN, "", 1000000 - INT_MAX, 0},
         {0, 7, "", 24000, 0}, {0, 8, "", 0, 200}, {1, 7, "", 0, 500}, {5, 2, "", 9000, 0},
         {0, 11, "", 36000, 0},  // a full row the server still accepted is charged by the price rule
         {3, 4, "科技升级中", 0, 0},

@@ -3,6 +3,8 @@
 // when the page goes, gift codes, and the gold page's pool, takes and rebates.
 #include "PlayerTestSupport.h"
 
+#include <climits>
+
 #include "core/DataCacheManager.h"
 #include "core/Helpers.h"
 #include "core/PluginChannel.h"
@@ -502,9 +504,11 @@ TEST(GoldCoupling, SliderAndFieldFollowEachOther) {
     struct Case {
         int percent, pool, amount;
     };
-    const Case toAmount[] = {{50, 0, 0}, {100, 0, 0}, {50, 250, 125}, {33, 250, 82}, {100, 99999, 99999}, {1, 50, 0}};
+    const Case toAmount[] = {{50, 0, 0}, {100, 0, 0}, {50, 250, 125}, {33, 250, 82}, {100, 99999, 99999}, {1, 50, 0},
+                             {100, INT_MAX, INT_MAX}};  // a pool at the end of the range gives the end
     for (const Case& c : toAmount) EXPECT_EQ(goldcycle::amountForPercent(c.percent, c.pool), c.amount) << c.percent;
-    const Case toPercent[] = {{0, 0, 77}, {40, 250, 100}, {100, 250, 250}, {0, 250, 0}, {400, 250, 1000}};
+    const Case toPercent[] = {{0, 0, 77}, {40, 250, 100}, {100, 250, 250}, {0, 250, 0}, {400, 250, 1000},
+                              {INT_MAX, 1, INT_MAX}, {INT_MAX, -1, INT_MIN}};  // shares past the range stop at its end
     for (const Case& c : toPercent) EXPECT_EQ(goldcycle::percentForAmount(c.amount, c.pool), c.percent) << c.amount;
     const std::pair<const char*, int> texts[] = {{"  42x", 42}, {"-3", -3}, {"abc", 0}, {"", 0}, {"+7", 7},
                                                  {"99999999999", 2147483647}};
@@ -629,6 +633,23 @@ TEST_F(GoldTest, RebatesListAndAClaimAddsToThePoolWithTheListRefreshed) {
     settle("user_pro.rebate_gold", 4);
     EXPECT_FALSE(gold->rebateList->isVisible());
     EXPECT_EQ(popupText(), "活动已结束");
+}
+
+// A pool at the end of the int range stays there after a claim.
+TEST_F(GoldTest, AClaimIntoAPoolAtTheEndOfTheRangeStaysThere) {
+    GoldCycle* gold = openGold(INT_MAX);
+    ASSERT_NE(gold, nullptr);
+    answerWith("user_pro.rebate_gold", {{"rebate_array", rowsOf({{{"id", Variant(8)}, {"amount", Variant(50)},
+                                                                  {"times", Variant("1/3")}}})}});
+    ASSERT_TRUE(driver.tapWidget(gold->rebateButton));
+    settle("user_pro.rebate_gold", 1);
+    answerWith("user_pro.get_rebate_gold", {{"amount", Variant(50)}});
+    auto* claim = eng::ui::seekWidgetByName<eng::ui::Button>(gold->rebateList->getItem(0), "btnGet");
+    ASSERT_NE(claim, nullptr);
+    ASSERT_TRUE(driver.tapWidget(claim));
+    settle("user_pro.get_rebate_gold", 1);
+    EXPECT_EQ(gold->pool, INT_MAX);
+    EXPECT_EQ(gold->poolLabel->getString(), "2147483647");
 }
 
 TEST_F(GoldTest, TheCodeSwitchOpensOnlyInTheDevelopmentBuild) {

@@ -3,6 +3,8 @@
 // question before a bid or a purchase, and how an accepted or refused request ends.
 #include "AuctionFixture.h"
 
+#include <climits>
+
 #include "core/SafeFormat.h"
 #include "platform/engine/Sprite.h"
 #include "trade/AuctionBuySubmit.h"
@@ -202,10 +204,12 @@ TEST_F(AuctionDialogTest, AnAcceptedBidOrPurchaseTakesTheFeeOffTheGoldAndShowsTh
         bool bid;
         std::string popup;
         bool popupCloses;
+        int fee, gold;
     };
     const Case cases[] = {
-        {"bid", true, "", false},
-        {"purchase from the fixed-price tab", false, "", true},
+        {"bid", true, "", false, 300, 700},
+        {"purchase from the fixed-price tab", false, "", true, 300, 700},
+        {"a fee past the range gives back up to the end", false, "", true, INT_MIN, INT_MAX},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -213,7 +217,7 @@ TEST_F(AuctionDialogTest, AnAcceptedBidOrPurchaseTakesTheFeeOffTheGoldAndShowsTh
         ++n;
         UserInfo::getInstance()->gold = 1000;
         const std::string cmd = c.bid ? "user_trade.quote" : "user_trade.buy";
-        answerWith(cmd, {{"fee", eng::Variant(300)}});
+        answerWith(cmd, {{"fee", eng::Variant(c.fee)}});
         AuctionDialog* dialog = nullptr;
         if (c.bid) {
             window->tabEndTouchEvent(window->tabButton1, eng::ui::TOUCH_EVENT_ENDED);
@@ -237,7 +241,7 @@ TEST_F(AuctionDialogTest, AnAcceptedBidOrPurchaseTakesTheFeeOffTheGoldAndShowsTh
         ASSERT_TRUE(confirmQuestion());
         ASSERT_TRUE(roundTrip(cmd));
         EXPECT_FALSE(alive);
-        EXPECT_EQ(UserInfo::getInstance()->gold, 700);
+        EXPECT_EQ(UserInfo::getInstance()->gold, c.gold);
         EXPECT_EQ(popupText(), c.bid ? g_getText("auction_quote_success")
                                      : g_formatString(g_getText("auction_buy_success"), {2, "铁矿石"}));
         ASSERT_NE(popup(), nullptr);

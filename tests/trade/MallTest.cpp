@@ -4,6 +4,8 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "ui/ScreenLayout.h"
 
+#include <climits>
+
 #include "manor/ManorLayer2.h"
 #include "platform/ui/ImageView.h"
 #include "trade/MallEquip.h"
@@ -549,6 +551,36 @@ TEST_F(SkillShopTest, BuyingNeedsASelectionAndEnoughSoul) {
     auto stack = DataCacheManager::getInstance()->getUserPropertyByProId(1);
     ASSERT_TRUE(stack);
     EXPECT_EQ(1, stack->count);
+}
+
+// A price below 0 would raise the soul points: it is refused like one above them, and nothing is sent.
+TEST_F(SkillShopTest, APriceBelowZeroIsRefusedLikeOneAboveTheSoul) {
+    user()->soul = 50;
+    answerGoods(10, {});
+    MallTab* mall = openMall();
+    answer("user_swordman.skill_list", [](sfs::SFSObjectPtr& p) {
+        auto list = sfs::SFSArray::newInstance();
+        for (int price : {-1, INT_MIN}) {
+            auto e = sfs::SFSObject::newInstance();
+            e->putInt("pro_id", 1);
+            e->putInt("price", price);
+            list->addSFSObject(e);
+        }
+        p->putSFSArray("skill_array", list);
+    });
+    tab(mall, 3, "user_swordman.skill_list", 1);
+    MallSkill* s = page<MallSkill>(mall);
+    ASSERT_TRUE(s);
+    for (int cell : {0, 1}) {
+        SCOPED_TRACE(cell);
+        ASSERT_TRUE(driver.tapWidget(s->grid.cellAt(cell)));
+        ASSERT_TRUE(driver.tapWidget(s->btnBuy));
+        EXPECT_EQ(g_getText("not_enough_soul"), popupText());
+        if (popup()) popup()->removeFromParent();
+    }
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(requests("user_swordman.buy_skill").empty());
+    EXPECT_EQ(50, user()->soul);
 }
 
 TEST_F(SkillShopTest, PageTurnClearsSelectionAndDescription) {

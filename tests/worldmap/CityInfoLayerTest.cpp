@@ -2,6 +2,7 @@
 // the texts of the selected city, the right buttons by rank, the refresh and the two rights.
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <climits>
 #include <functional>
 
 #include "login/CodeMaps.h"
@@ -101,6 +102,12 @@ TEST_F(CityInfoLayerTest, TextsShowTheSelectedCity) {
              c.defence = 45;
          },
          {{"txtStable", "30"}, {"txtDefence", "45"}, {"txtHeart", "75"}}},
+        {"a sum past the end of the range stops there",
+         [](City& c) {
+             c.safe = INT_MAX;
+             c.defence = 45;
+         },
+         {{"txtHeart", "2147483647"}}},
         {"manors against the limit",
          [](City& c) {
              c.created = 12;
