@@ -622,6 +622,41 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
     }
 }
 
+// A list parameter read item by item: each item's text (by the item whole or its leading "!" fields)
+// joined, or its numbers added up; an item without an entry changes nothing.
+TEST_F(DevGame, AListParameterSetsTheWorldItemByItem) {
+    writeFile(dir / "replies" / "northfight.organize.json",
+              R"({"$reply": {}, "$world": {
+                   "team": {"$split": "rlt_str", "$join": "|", "$each": {"1!1": "甲,刀", "1!2": "甲,枪", "2": "乙"}},
+                   "power": {"$split": "rlt_str", "$each": {"1": 500, "2": 800}}}})");
+    writeFile(dir / "replies" / "northfight.get_team_detials.json",
+              R"({"hero": "{world_team}", "power": "{world_power}"})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    const struct {
+        const char* list; // rlt_str, or null for none sent
+        const char* hero;
+        int power;
+    } cases[] = {
+        {"1!1!10,2!3!10", "甲,刀|乙", 1300},
+        {"1!2!9", "甲,枪", 500},
+        {"2!4!1,1!1!3", "乙|甲,刀", 1300},
+        {"1!1!10,3!1!10", "乙|甲,刀", 1300}, // hero 3 has no entry: the team stays
+        {nullptr, "乙|甲,刀", 1300},
+        {"", "", 0},
+    };
+    for (const auto& k : cases) {
+        auto p = SFSObject::newInstance();
+        if (k.list) p->putUtfString("rlt_str", k.list);
+        ASSERT_EQ(cmdOf(request(c, "northfight.organize", p)), "northfight.organize");
+        auto r = request(c, "northfight.get_team_detials");
+        ASSERT_EQ(cmdOf(r), "northfight.get_team_detials");
+        EXPECT_EQ(r->getObject("params")->getUtfString("hero"), k.hero) << (k.list ? k.list : "(none)");
+        EXPECT_EQ(r->getObject("params")->getInt("power"), k.power) << (k.list ? k.list : "(none)");
+    }
+}
+
 // The shipped sample world: each action a reply confirms changes what a later reply of the run says.
 TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
     repliesDir = kData + "/replies";
@@ -653,8 +688,7 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         if (key == "the player's heroes") {
             auto members = o->getSFSArray("mem_list");
             if (!members || members->size() == 0) return "<no member>";
-            const std::string heroes = members->getSFSObject(0)->getUtfString("hero");
-            return std::to_string(std::count(heroes.begin(), heroes.end(), '|') + 1);
+            return members->getSFSObject(0)->getUtfString("hero") + " " + std::to_string(o->getInt("power"));
         }
         if (key.rfind("price of ", 0) == 0) {
             auto rows = o->getSFSArray("tarde_array");
@@ -686,9 +720,15 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"northfight.buy", ints({{"times", 2}}), "northfight.get_team_list", ints({{"page", 1}}), "times", "3", "5"},
         {"northfight.challenge", nullptr, "northfight.get_team_detials", nullptr, "mem_list", "1", "3"},
         {"", nullptr, "northfight.get_team_detials", nullptr, "times", "4", "4"}, // bought 2, fought 1
-        {"northfight.organize", texts({{"rlt_str", "2001!1!10,2002!1!10,2003!1!10"}}), "northfight.get_team_detials",
-         nullptr, "the player's heroes", "2", "3"},
+        // The heroes and troop types ticked, their soldiers the team's power beside the two allies' 4100.
+        {"northfight.organize", texts({{"rlt_str", "2002!1!10,2005!6!3"}}), "northfight.get_team_detials", nullptr,
+         "the player's heroes", "唐豹鸿,3,轻骑兵,4,800|禹斗,1,刀盾兵,2,500 5400", "禹斗,1,刀盾兵,2,500|冯礼定,4,重骑兵,4,600 5200"},
+        {"northfight.organize", texts({{"rlt_str", "2002!1!10,9999!1!10"}}), "northfight.get_team_detials", nullptr,
+         "the player's heroes", "禹斗,1,刀盾兵,2,500|冯礼定,4,重骑兵,4,600 5200",
+         "禹斗,1,刀盾兵,2,500|冯礼定,4,重骑兵,4,600 5200"}, // no such hero: the team stands
         {"bossfight.challenge", nullptr, "bossfight.get_team_detials", nullptr, "mem_list", "1", "3"},
+        {"bossfight.organize", texts({{"rlt_str", "2001!4!10"}}), "bossfight.get_team_detials", nullptr,
+         "the player's heroes", "唐豹鸿,3,轻骑兵,4,800|禹斗,1,刀盾兵,2,500 5400", "唐豹鸿,3,轻骑兵,4,800 4900"},
         {"country.donate", ints({{"food", 100}}), "user_log.donate_rec", nullptr, "array", "3", "4"},
         {"country.dispatch_food", nullptr, "country.dispatch_food_list", nullptr, "array", "3", "4"},
         {"", nullptr, "user_log.general_rec", ints({{"type", 70}}), "array", "3", "3"}, // the country's food log too
@@ -946,6 +986,10 @@ TEST_F(DevGame, MalformedReplyFilesGetAnErrorReplyAndALogLineNamingTheFile) {
         {"world.bare_sign", R"({"$reply": {}, "$world": {"won": "+"}})"},
         {"world.bad_times", R"({"$reply": {}, "$world": {"gold": "-quantity*x"}})"},
         {"world.no_name_times", R"({"$reply": {}, "$world": {"gold": "-*5"}})"},
+        {"world.list_mixed", R"({"$reply": {}, "$world": {"team": {"$split": "rlt_str", "$each": {"1": "甲", "2": 7}}}})"},
+        {"world.list_no_split", R"({"$reply": {}, "$world": {"team": {"$each": {"1": "甲"}}}})"},
+        {"world.list_empty", R"({"$reply": {}, "$world": {"team": {"$split": "rlt_str", "$each": {}}}})"},
+        {"world.list_extra_key", R"({"$reply": {}, "$world": {"team": {"$split": "rlt_str", "$each": {"1": 1}, "$sum": 1}}})"},
         {"by_world.not_text", R"({"$by_world": 3, "$cases": {}})"},
         {"by_world.and_by", R"({"$by": "kind", "$by_world": "won", "$cases": {}})"},
         {"by_world.no_match", R"({"$by_world": "won", "$cases": {"1": {}}})"},

@@ -89,12 +89,23 @@ class RepliesById(unittest.TestCase):
 
     def test_a_team_just_made_holds_only_the_player_and_its_own_heroes(self):
         with open(os.path.join(REPLIES, "..", "player_state.json"), encoding="utf-8") as f:
-            heroes = {h.split(",")[2] for h in json.load(f)["heros"].split("!")}
+            records = [h.split(",") for h in json.load(f)["heros"].split("!")]
+        heroes = {h[2] for h in records}
         for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
             with self.subTest(cmd=cmd):
-                first = load(cmd)["$default"]["$cases"]["0"]["mem_list"]
+                first = load(cmd)["$cases"]["0"]["$cases"]["0"]["mem_list"]
                 self.assertEqual([m["name"] for m in first], ["{role_name}"])
                 self.assertLessEqual({h.split(",")[0] for h in first[0]["hero"].split("|")}, heroes)
+                # Each hero the selection can send shows in the room by its own name, template and
+                # soldiers, under the troop type chosen, and its soldiers count in the team's power.
+                mode = cmd.split(".")[0]
+                changes = load(mode + ".organize")["$world"]
+                texts, strengths = changes[mode + "_team"]["$each"], changes[mode + "_power"]["$each"]
+                for h in records:
+                    self.assertEqual(texts[h[0] + "!1"].split(",")[:2], [h[2], h[1]])
+                    self.assertEqual(texts[h[0] + "!4"].split(",")[2], "轻骑兵")
+                    self.assertEqual(int(texts[h[0] + "!1"].split(",")[4]), strengths[h[0]])
+                    self.assertEqual(strengths[h[0]], int(h[28]))
 
     def test_a_captives_window_and_the_capture_log_agree_with_its_row(self):
         windows = load("user_swordman.capture_info")["$cases"]

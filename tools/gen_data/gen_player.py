@@ -654,7 +654,7 @@ def add_battles(p, cat):
 
     def team(cmd):
         units = []
-        for m in p.replies[cmd + ".get_team_detials"]["$default"]["$default"]["mem_list"]:
+        for m in p.replies[cmd + ".get_team_detials"]["$cases"]["0"]["$default"]["mem_list"]:
             for text in m["hero"].split("|")[:2]:
                 name, template, soldier, level, soldiers = text.split(",")
                 t = cat.swordmen[int(template)]
@@ -1224,19 +1224,23 @@ def add_team_rooms(p, cat):
                        ("bossfight", {"allow_inviting": True})):
         team = {"remove_cost": 500, "id": 701 if cmd == "northfight" else 702}
 
-        def room(own):
+        def room(own, own_power, allies_power):
             return {"$by_world": cmd + "_fights",
-                    "$cases": {"0": dict(team, power=power([own]), mem_list=[own], **extra)},
-                    "$default": dict(team, power=power([own] + allies), mem_list=[own] + allies, **extra)}
-        # The heroes ticked in the selection, with the troop types chosen there ("rlt_str": hero id,
-        # soldier type and tactic of each): the selection's first three with its first troop type,
-        # as a new player confirms it; any other choice shows the sample's own pair.
-        chosen = p.heroes[:3]
-        formation = ",".join("%d!1!10" % h[0] for h in chosen)
-        picked = dict(me, hero="|".join(hero_text(h[2], h[1], 1, hero_level(p, h[10]), h[28]) for h in chosen))
-        p.replies[cmd + ".get_team_detials"] = {"$by_world": cmd + "_team", "$cases": {formation: room(picked)},
-                                                "$default": room(me)}
-        p.replies[cmd + ".organize"] = {"$reply": {}, "$world": {cmd + "_team": "rlt_str"}}
+                    "$cases": {"0": dict(team, power=own_power, mem_list=[own], **extra)},
+                    "$default": dict(team, power=allies_power, mem_list=[own] + allies, **extra)}
+        # Once the selection is confirmed, the room holds the heroes ticked there with the troop
+        # types chosen ("rlt_str": hero id, soldier type and tactic of each, the tactic unseen here),
+        # and the team's power is their soldiers.
+        chosen = dict(me, hero="{world_%s_team}" % cmd)
+        p.replies[cmd + ".get_team_detials"] = {
+            "$by_world": cmd + "_team",
+            "$cases": {"0": room(me, power([me]), power([me] + allies))},
+            "$default": room(chosen, "{world_%s_power}" % cmd, "{world_%s_power+%d}" % (cmd, power(allies)))}
+        p.replies[cmd + ".organize"] = {"$reply": {}, "$world": {
+            cmd + "_team": {"$split": "rlt_str", "$join": "|", "$each": {
+                "%d!%d" % (h[0], s): hero_text(h[2], h[1], s, hero_level(p, h[10]), h[28])
+                for h in p.heroes for s in sorted(cat.soldiers)}},
+            cmd + "_power": {"$split": "rlt_str", "$each": {"%d" % h[0]: h[28] for h in p.heroes}}}}
 
 
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
@@ -1326,10 +1330,25 @@ def check_player(p, cat):
             if "$cases" not in reply:
                 return [reply] if reply else []
             return [r for case in list(reply["$cases"].values()) + [reply.get("$default", {})] for r in rooms(case)]
+        # A room of the heroes the selection sent: its text and power are the run's world, which
+        # the selection's organize sets from one hero's text and soldiers item by item.
+        organize = p.replies.get(cmd.split(".")[0] + ".organize", {}).get("$world", {})
+        texts = organize.get(cmd.split(".")[0] + "_team", {}).get("$each", {})
+        strengths = organize.get(cmd.split(".")[0] + "_power", {}).get("$each", {})
+        for key, text in texts.items():
+            if int(text.split(",")[4]) != strengths.get(key.split("!")[0]):
+                problems.append("%s: hero %s of %s soldiers in the room, team power counts %s"
+                                % (cmd, key, text.split(",")[4], strengths.get(key.split("!")[0])))
         for room in rooms(p.replies.get(cmd, {})):
-            members = sum(int(h.split(",")[4]) for m in room["mem_list"] for h in m["hero"].split("|") if h)
-            if room["power"] != members:
-                problems.append("%s: team power %d, its members' soldiers %d" % (cmd, room["power"], members))
+            chosen = [m for m in room["mem_list"] if m["hero"].startswith("{world_")]
+            members = sum(int(h.split(",")[4]) for m in room["mem_list"] if m not in chosen
+                          for h in m["hero"].split("|") if h)
+            shown = room["power"]
+            if chosen:   # "{world_X_power}" or "{world_X_power+N}": the chosen heroes' soldiers and N
+                offset = str(shown).rstrip("}").split("+")
+                shown = int(offset[1]) if len(offset) > 1 else 0
+            if shown != members:
+                problems.append("%s: team power %s, its members' soldiers %d" % (cmd, room["power"], members))
     cards = p.replies.get("game_user.get_info_by_name", {}).get("$cases", {})
     for step in p.replies.get("buddy.list", {}).get("$sequence", []):
         for e in step["buddy_list"]:
