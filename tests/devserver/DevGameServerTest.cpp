@@ -622,6 +622,47 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
     }
 }
 
+// Gold the run spent anywhere stays spent: a payment credits the product's gold and gift (300 and
+// 30 on the sample's 1000) on what is left.
+TEST_F(DevGame, APaymentCreditsOnTheGoldEveryPurchaseOfTheRunLeft) {
+    repliesDir = kData + "/replies";
+    std::filesystem::copy_file(kData + "/pushes/pay_success.json", dir / "pushes" / "pay_success.json");
+    startServer(0, false, 0);
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto ints = [](std::initializer_list<std::pair<const char*, int>> kv) {
+        auto p = SFSObject::newInstance();
+        for (const auto& [k, v] : kv) p->putInt(k, v);
+        return p;
+    };
+    const struct {
+        const char* action; // empty: none
+        SFSObjectPtr params;
+        int gold;           // what the next payment leaves
+    } cases[] = {
+        {"", nullptr, 1330},
+        {"compete.buy", ints({{"times", 1}}), 1326},              // the second attempt bought: 4
+        {"compete.buy", ints({{"times", 1}}), 1320},              // the third: 6
+        {"fightworld.buy", ints({{"times", 2}}), 1300},           // 10 each
+        {"northfight.buy", ints({{"times", 3}}), 1270},           // 10 each, as lobby and room say
+        {"user_swordman.revive", ints({{"id", 2012}}), 1250},     // 20
+        {"user_trade.buy", ints({{"ut_id", 1100}}), 820},         // its fee, 430
+        {"user_trade.quote", ints({{"ut_id", 101}, {"quote", 300}}), 520},
+        {"mall.buy", ints({{"id", 500}, {"quantity", 2}}), 510},  // 5 gold a piece
+        {"mall.buy", ints({{"id", 501}, {"quantity", 2}}), 510},  // silver
+    };
+    for (const auto& k : cases) {
+        if (*k.action) ASSERT_EQ(cmdOf(request(c, k.action, k.params)), k.action);
+        const size_t from = c.events.size();
+        std::string reply, error;
+        ASSERT_TRUE(eng::askControlPort(game->controlPort(), "push pay_success", &reply, &error)) << error;
+        auto got = responses(c, 1, from);
+        ASSERT_EQ(got.size(), 1u) << k.action;
+        ASSERT_EQ(cmdOf(got[0]), "system.info");
+        EXPECT_EQ(got[0]->getObject("params")->getInt("gold_coin"), k.gold) << "after " << k.action;
+    }
+}
+
 // A list parameter read item by item: each item's text (by the item whole or its leading "!" fields)
 // joined, or its numbers added up; an item without an entry changes nothing.
 TEST_F(DevGame, AListParameterSetsTheWorldItemByItem) {
@@ -657,6 +698,41 @@ TEST_F(DevGame, AListParameterSetsTheWorldItemByItem) {
     }
 }
 
+// The numbers a request gave, each after its label in the order the labels are listed; a missing
+// parameter, 0 or a text leaves its label out.
+TEST_F(DevGame, TheNumbersOfARequestMakeALabelledText) {
+    writeFile(dir / "replies" / "country.donate.json",
+              R"({"$reply": {}, "$world": {"given": {"$params": {"food": "粮食", "coin": "铜币", "gold": "元宝"},
+                                                    "$join": "、"}}})");
+    writeFile(dir / "replies" / "user_log.donate_rec.json", R"({"log": "捐献{world_given}"})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    const struct {
+        int food, coin, gold; // -1: not sent
+        const char* log;
+    } cases[] = {
+        {100, 0, 5, "捐献粮食100、元宝5"},
+        {-1, 1000, -1, "捐献铜币1000"},
+        {7, 8, 9, "捐献粮食7、铜币8、元宝9"},
+        {0, 0, 0, "捐献"},
+        {-1, -1, -1, "捐献"},
+    };
+    for (const auto& k : cases) {
+        auto p = SFSObject::newInstance();
+        if (k.food >= 0) p->putInt("food", k.food);
+        if (k.coin >= 0) p->putInt("coin", k.coin);
+        if (k.gold >= 0) p->putInt("gold", k.gold);
+        ASSERT_EQ(cmdOf(request(c, "country.donate", p)), "country.donate");
+        EXPECT_EQ(request(c, "user_log.donate_rec")->getObject("params")->getUtfString("log"), k.log);
+    }
+    auto p = SFSObject::newInstance();
+    p->putUtfString("food", "100");
+    p->putInt("gold", 3);
+    ASSERT_EQ(cmdOf(request(c, "country.donate", p)), "country.donate");
+    EXPECT_EQ(request(c, "user_log.donate_rec")->getObject("params")->getUtfString("log"), "捐献元宝3");
+}
+
 // The shipped sample world: each action a reply confirms changes what a later reply of the run says.
 TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
     repliesDir = kData + "/replies";
@@ -690,6 +766,10 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
             if (!members || members->size() == 0) return "<no member>";
             return members->getSFSObject(0)->getUtfString("hero") + " " + std::to_string(o->getInt("power"));
         }
+        if (key == "the newest log") {
+            auto rows = o->getSFSArray("array");
+            return rows && rows->size() ? rows->getSFSObject(0)->getUtfString("log") : "<no row>";
+        }
         if (key.rfind("price of ", 0) == 0) {
             auto rows = o->getSFSArray("tarde_array");
             for (size_t i = 0; rows && i < rows->size(); ++i)
@@ -714,6 +794,8 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"compete.challenge", ints({{"opp_id", 4876}}), "compete.status", nullptr, "times", "5", "4"},
         {"compete.challenge", ints({{"opp_id", 4877}}), "compete.status", nullptr, "win_times", "13", "14"},
         {"compete.challenge", ints({{"opp_id", 4878}}), "compete.status", nullptr, "log_person_rows", "", ""},
+        {"compete.challenge", ints({{"opp_id", 4879}}), "compete.status", nullptr, "ranking", "33", "32"},
+        {"compete.challenge", ints({{"opp_id", 4879}}), "compete.status", nullptr, "ranking", "32", "32"}, // the top of the four
         {"compete.buy", ints({{"times", 1}}), "compete.status", nullptr, "buy_times", "1", "2"},
         {"fightworld.challenge", ints({{"gate", 1}}), "fightworld.status", nullptr, "times", "3", "2"},
         {"fightworld.buy", ints({{"times", 2}}), "fightworld.status", nullptr, "can_buy_times", "5", "3"},
@@ -730,6 +812,9 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"bossfight.organize", texts({{"rlt_str", "2001!4!10"}}), "bossfight.get_team_detials", nullptr,
          "the player's heroes", "唐豹鸿,3,轻骑兵,4,800|禹斗,1,刀盾兵,2,500 5400", "唐豹鸿,3,轻骑兵,4,800 4900"},
         {"country.donate", ints({{"food", 100}}), "user_log.donate_rec", nullptr, "array", "3", "4"},
+        {"country.donate", ints({{"food", 0}, {"iron", 0}, {"coin", 1000}, {"gold", 5}}), "user_log.donate_rec", nullptr,
+         "the newest log", "捐献粮食100，国力提升15点", "捐献铜币1000、元宝5，国力提升15点"},
+        {"", nullptr, "country.donate_info", nullptr, "value", "1230", "1230"}, // 15 a donation
         {"country.dispatch_food", nullptr, "country.dispatch_food_list", nullptr, "array", "3", "4"},
         {"", nullptr, "user_log.general_rec", ints({{"type", 70}}), "array", "3", "3"}, // the country's food log too
         {"army_group.dispatch_food", nullptr, "user_log.general_rec", ints({{"type", 620}}), "array", "2", "3"},
@@ -990,6 +1075,9 @@ TEST_F(DevGame, MalformedReplyFilesGetAnErrorReplyAndALogLineNamingTheFile) {
         {"world.list_no_split", R"({"$reply": {}, "$world": {"team": {"$each": {"1": "甲"}}}})"},
         {"world.list_empty", R"({"$reply": {}, "$world": {"team": {"$split": "rlt_str", "$each": {}}}})"},
         {"world.list_extra_key", R"({"$reply": {}, "$world": {"team": {"$split": "rlt_str", "$each": {"1": 1}, "$sum": 1}}})"},
+        {"world.params_not_text", R"({"$reply": {}, "$world": {"given": {"$params": {"food": 1}}}})"},
+        {"world.params_empty", R"({"$reply": {}, "$world": {"given": {"$params": {}}}})"},
+        {"world.params_extra_key", R"({"$reply": {}, "$world": {"given": {"$params": {"food": "粮食"}, "$each": {}}}})"},
         {"by_world.not_text", R"({"$by_world": 3, "$cases": {}})"},
         {"by_world.and_by", R"({"$by": "kind", "$by_world": "won", "$cases": {}})"},
         {"by_world.no_match", R"({"$by_world": "won", "$cases": {"1": {}}})"},

@@ -76,6 +76,15 @@ class RepliesById(unittest.TestCase):
                 self.assertTrue(details[str(opp["id"])]["cs_array"])
         for eid in top:
             self.assertIn(str(eid), details)
+        # Each fight won passes one place: the player's place, the others' and the own log agree.
+        reply = load("compete.status")
+        for fights, status in list(reply["$cases"].items()) + [("5", reply["$default"])]:
+            with self.subTest(fights=fights):
+                places = [opp["ranking"] for opp in status["user_list"]] + [status["ranking"]]
+                self.assertEqual(sorted(places), list(range(min(places), min(places) + 5)))
+                self.assertEqual(status["ranking"], 36 - min(int(fights), 4))
+                if fights != "0":
+                    self.assertIn("第 %d 名" % status["ranking"], status["logsfso"]["log_person"][0]["row"])
 
     def test_purchase_costs_the_listings_price(self):
         fees = load("user_trade.buy")["$cases"]

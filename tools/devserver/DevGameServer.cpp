@@ -625,6 +625,19 @@ bool paramText(const SFSObject& params, const std::string& name, std::string* va
 // A list change {"$split": PARAM, "$each": {ITEM: VALUE, ...}, "$join": TEXT}: the values all
 // texts (joined) or all whole numbers (added up).
 bool validListChange(const cJSON* w, std::string* error) {
+    if (const cJSON* labels = cJSON_GetObjectItemCaseSensitive(w, "$params")) {
+        // {"$params": {PARAM: LABEL, ...}, "$join": TEXT}: the numbers the request gave, labelled.
+        for (const cJSON* c = w->child; c; c = c->next)
+            if (!c->string || (std::strcmp(c->string, "$params") && std::strcmp(c->string, "$join")))
+                return *error = "a text of parameters has only $params and $join", false;
+        const cJSON* join = cJSON_GetObjectItemCaseSensitive(w, "$join");
+        if (join && !cJSON_IsString(join)) return *error = "\"$join\" is not a text", false;
+        if (!cJSON_IsObject(labels) || !labels->child) return *error = "\"$params\" is not an object of labels", false;
+        for (const cJSON* c = labels->child; c; c = c->next)
+            if (!cJSON_IsString(c) || !c->string || !*c->string)
+                return *error = "the labels of \"$params\" are not all texts", false;
+        return true;
+    }
     const cJSON* split = cJSON_GetObjectItemCaseSensitive(w, "$split");
     const cJSON* each = cJSON_GetObjectItemCaseSensitive(w, "$each");
     const cJSON* join = cJSON_GetObjectItemCaseSensitive(w, "$join");
@@ -680,6 +693,21 @@ bool listValue(const cJSON* w, const std::string& list, std::string* value, std:
     }
     *value = texts ? joined : std::to_string(sum);
     return true;
+}
+
+// The text of a {"$params": ...} change: each parameter given as a number other than 0, its
+// label and the number, in the order of "$params", joined by "$join" ("," without it).
+std::string paramsText(const cJSON* w, const SFSObject& params) {
+    const cJSON* join = cJSON_GetObjectItemCaseSensitive(w, "$join");
+    std::string text;
+    for (const cJSON* c = cJSON_GetObjectItemCaseSensitive(w, "$params")->child; c; c = c->next) {
+        const SFSDataWrapper* p = params.getData(c->string);
+        int64_t n = 0;
+        if (!p || !p->integerValue(&n) || n == 0) continue;
+        if (!text.empty()) text += join && join->valuestring ? join->valuestring : ",";
+        text += std::string(c->valuestring ? c->valuestring : "") + std::to_string(n);
+    }
+    return text;
 }
 
 } // namespace
@@ -975,7 +1003,9 @@ void DevGameServer::changeWorld(const cJSON* changes, const SFSObject& params, c
         std::string& value = world_[w->string];
         if (value.empty()) value = "0";
         const char sign = cJSON_IsString(w) ? w->valuestring[0] : 0;
-        if (cJSON_IsObject(w)) {
+        if (cJSON_IsObject(w) && cJSON_GetObjectItemCaseSensitive(w, "$params")) {
+            value = paramsText(w, params);
+        } else if (cJSON_IsObject(w)) {
             const char* name = cJSON_GetObjectItemCaseSensitive(w, "$split")->valuestring;
             std::string list, missing, next;
             if (!paramText(params, name, &list)) {

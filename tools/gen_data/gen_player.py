@@ -767,7 +767,8 @@ def add_auction_memory(p, cat):
                               "$cases": {str(r["id"]): bid_on(r["id"]) for r in first["tarde_array"]},
                               "$default": first}
     quote = p.replies["user_trade.quote"]
-    p.replies["user_trade.quote"] = {"$reply": quote, "$world": {"bid_listing": "ut_id", "bid_price": "quote"}}
+    p.replies["user_trade.quote"] = {"$reply": quote, "$world": {"bid_listing": "ut_id", "bid_price": "quote",
+                                                                 "gold_left": -quote["fee"]}}
 
     fixed = p.replies["user_trade.list"]["$default"]
     shop = fixed["$cases"]["1"]
@@ -777,7 +778,8 @@ def add_auction_memory(p, cat):
                    for r in shop["tarde_array"]},
         "$default": shop}
     buy = p.replies["user_trade.buy"]
-    buy["$cases"] = {k: {"$reply": v, "$world": {"bought_listing": "ut_id"}} for k, v in buy["$cases"].items()}
+    buy["$cases"] = {k: {"$reply": v, "$world": {"bought_listing": "ut_id", "gold_left": -v["fee"]}}
+                     for k, v in buy["$cases"].items()}
 
 
 def add_army_window(p, cat):
@@ -928,7 +930,7 @@ def add_hero_list(p, cat):
             p.add_prop(pid, 2 + i % 3)
     p.replies["user_swordman.cancel_battle"] = {}
     p.replies["user_swordman.relive_hero_inquiry"] = {"hint": "复活该武将需要花费20黄金，确定复活吗？"}
-    p.replies["user_swordman.revive"] = {"need_name": "goldCoin", "need_num": 20}
+    p.replies["user_swordman.revive"] = {"$reply": {"need_name": "goldCoin", "need_num": 20}, "$world": {"gold_left": -20}}
     p.replies["user_swordman.mandated"] = {}
     p.replies["user_swordman.mandated_batch"] = {}
     p.replies["user_pro.use_sw_batch"] = {}
@@ -1125,12 +1127,19 @@ def add_arena(p, cat):
     first, second, third, fourth = (e["name"] for e in near)   # places 32 to 35
     # The run's fights and bought attempts count in: each challenge uses an attempt and is won (the
     # sample's fights are), each purchase adds one; the player's own log tells of each fight, newest first.
+    # Each fight won passes the one just above: the player climbs a place and that one steps down.
+    def place_after(fights):
+        return 36 - min(fights, len(places))
+
     def status(fights):
-        won = [{"row": "你挑战获胜，获得 银两 ×500 声望 ×20"}] * fights
+        won = [{"row": "你挑战获胜，排名升至第 %d 名，获得 银两 ×500 声望 ×20" % place_after(k)}
+               for k in range(fights, 0, -1)]
+        mine = place_after(fights)
         return {
-            "times": "{world_arena_times+5}", "win_times": "{world_arena_won+12}", "ranking": 36, "gift": 800,
+            "times": "{world_arena_times+5}", "win_times": "{world_arena_won+12}", "ranking": mine, "gift": 800,
             "cold_time": 3725, "buy_times": "{world_arena_bought+1}",
-            "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")}, ranking=place)
+            "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")},
+                               ranking=place + 1 if place >= mine else place)
                           for e, place in zip(near, places)],
             "logsfso": {
                 "log_system": [{"row": "%s 挑战 %s 失败" % (fourth, first)},
@@ -1139,7 +1148,12 @@ def add_arena(p, cat):
                 "log_person": won + [{"row": "你击败了 张辽，排名升至第 36 名"}, {"row": "张辽 挑战你失败"}]}}
     p.replies["compete.status"] = {"$by_world": "arena_won", "$cases": {str(n): status(n) for n in range(5)},
                                    "$default": status(5)}
-    p.replies["compete.buy"] = {"$reply": {}, "$world": {"arena_times": 1, "arena_bought": 1}}
+    # The next attempt costs two gold more than the last (the console asks (bought + 1) * 2, the
+    # sample having bought one), and what it costs stays spent for the run's payments.
+    def buy(bought):
+        return {"$reply": {}, "$world": {"arena_times": 1, "arena_bought": 1, "gold_left": -(bought + 2) * 2}}
+    p.replies["compete.buy"] = {"$by_world": "arena_bought", "$cases": {str(n): buy(n) for n in range(10)},
+                                "$default": buy(10)}
     own = {h[1] for h in p.heroes}
     grade15 = sorted(t for t, r in cat.swordmen.items() if r["level"] == "15" and t not in own)
     cases = {}
@@ -1219,7 +1233,7 @@ def add_team_rooms(p, cat):
     # The lobby's attempts: what the run bought and fought counts in, in the lobby and the room alike.
     north_list = hand_file(cat, "replies", "northfight.get_team_list.json")["$cases"]["1"]
     for cmd, extra in (("northfight", {"clear_cost": 20, "level": 20, "can_buy_times": north_list["can_buy_times"],
-                                      "times": north_list["times"], "price": 50, "cold_time": 3725,
+                                      "times": north_list["times"], "price": north_list["price"], "cold_time": 3725,
                                       "allow_inviting": False}),
                        ("bossfight", {"allow_inviting": True})):
         team = {"remove_cost": 500, "id": 701 if cmd == "northfight" else 702}
