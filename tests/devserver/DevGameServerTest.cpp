@@ -794,8 +794,8 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"compete.challenge", ints({{"opp_id", 4876}}), "compete.status", nullptr, "times", "5", "4"},
         {"compete.challenge", ints({{"opp_id", 4877}}), "compete.status", nullptr, "win_times", "13", "14"},
         {"compete.challenge", ints({{"opp_id", 4878}}), "compete.status", nullptr, "log_person_rows", "", ""},
-        {"compete.challenge", ints({{"opp_id", 4879}}), "compete.status", nullptr, "ranking", "33", "32"},
-        {"compete.challenge", ints({{"opp_id", 4879}}), "compete.status", nullptr, "ranking", "32", "32"}, // the top of the four
+        // The one beaten last (4878 at 34) gives way: the player takes 孙策's 32.
+        {"compete.challenge", ints({{"opp_id", 4876}}), "compete.status", nullptr, "ranking", "34", "32"},
         {"compete.buy", ints({{"times", 1}}), "compete.status", nullptr, "buy_times", "1", "2"},
         {"fightworld.challenge", ints({{"gate", 1}}), "fightworld.status", nullptr, "times", "3", "2"},
         {"fightworld.buy", ints({{"times", 2}}), "fightworld.status", nullptr, "can_buy_times", "5", "3"},
@@ -823,6 +823,9 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"game_user.transfer_food", ints({{"food", 500}}), "army_group.memberlist", nullptr, "supply of 10001", "8000",
          "8500"},
         {"train_swordman.get_exp", nullptr, "train_swordman.list", nullptr, "ts_array", "3", "2"},
+        // Two of the capital's three heroes sent marching: its lists keep the third.
+        {"user_swordman.to_battle", texts({{"sw_ids", "2011,2001"}}), "city.army_all", nullptr, "sw_array", "3", "1"},
+        {"", nullptr, "city.swordman_list", nullptr, "swordman_array", "1", "1"},
         {"user_trade.quote", ints({{"ut_id", 101}, {"quote", 300}}), "user_trade.pricing_list",
          ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}), "price of 101", "140 益州商人", "300 益州牧"},
         {"user_trade.buy", ints({{"ut_id", 1100}}), "user_trade.list", ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}),

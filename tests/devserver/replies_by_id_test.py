@@ -76,15 +76,29 @@ class RepliesById(unittest.TestCase):
                 self.assertTrue(details[str(opp["id"])]["cs_array"])
         for eid in top:
             self.assertIn(str(eid), details)
-        # Each fight won passes one place: the player's place, the others' and the own log agree.
+        # A fight won takes the place of the one beaten, who steps down to the player's; the places
+        # stay one each and the player's own log names the one beaten and the place taken.
+        names = {opp["id"]: opp["name"] for opp in status["user_list"]}
         reply = load("compete.status")
-        for fights, status in list(reply["$cases"].items()) + [("5", reply["$default"])]:
-            with self.subTest(fights=fights):
-                places = [opp["ranking"] for opp in status["user_list"]] + [status["ranking"]]
-                self.assertEqual(sorted(places), list(range(min(places), min(places) + 5)))
-                self.assertEqual(status["ranking"], 36 - min(int(fights), 4))
-                if fights != "0":
-                    self.assertIn("第 %d 名" % status["ranking"], status["logsfso"]["log_person"][0]["row"])
+        for fights, after in list(reply["$cases"].items()) + [("5", reply["$default"])]:
+            beaten = after.get("$cases", {"": after})
+            for opp_id, s in list(beaten.items()) + ([("", after["$default"])] if "$default" in after else []):
+                with self.subTest(fights=fights, beaten=opp_id):
+                    places = [opp["ranking"] for opp in s["user_list"]] + [s["ranking"]]
+                    self.assertEqual(sorted(places), [32, 33, 34, 35, 36])
+                    if opp_id:
+                        was = next(o["ranking"] for o in status["user_list"] if str(o["id"]) == opp_id)
+                        self.assertEqual(s["ranking"], was)
+                        self.assertIn("%s，排名升至第 %d 名" % (names[int(opp_id)], was),
+                                      s["logsfso"]["log_person"][0]["row"])
+
+    def test_heroes_sent_marching_leave_the_capitals_lists(self):
+        for cmd, key in (("city.army_all", "sw_array"), ("city.swordman_list", "swordman_array")):
+            reply = load(cmd)
+            home = {r["id"] for r in reply["$default"][key]}
+            for sent, after in reply["$cases"].items():
+                with self.subTest(cmd=cmd, sent=sent):
+                    self.assertEqual({r["id"] for r in after[key]}, home - {int(i) for i in sent.split(",")})
 
     def test_purchase_costs_the_listings_price(self):
         fees = load("user_trade.buy")["$cases"]

@@ -20,6 +20,7 @@ Use `cat` to pick ids (never write an id by hand that the catalogues could drop)
 of Player to build records. Times are tokens the server fills in when it sends: "{now+600}".
 """
 import argparse
+import itertools
 import json
 import os
 import sys
@@ -516,7 +517,9 @@ def add_march(p, cat):
                            "hitTmies": 5 + i, "power": 600 + 900 * i, "user": owners[i]})
         pages[str(page)] = {"total_page": 2, "sw_array": heroes}
     p.replies["city.army_mandated_new"] = {"$by": "page_no", "$cases": pages, "$default": pages["1"]}
-    p.replies["user_swordman.to_battle"] = {"needSilver": 100}
+    # The heroes sent are remembered (the capital's lists leave them out), and the silver stays spent.
+    p.replies["user_swordman.to_battle"] = {"$reply": {"needSilver": 100},
+                                            "$world": {"marched": "sw_ids", "silver_left": -100}}
     p.replies["user_swordman.to_battle_mandated"] = {}
 
 
@@ -909,6 +912,18 @@ def add_city_out_dialogs(p, cat):
     every = [{"id": h[0], "name": h[2], "image": h[3], "swordman_id": h[1], "user": p.profile["name"],
               "sNum": h[28], "physical": h[9], "food": h[30]} for h in waiting]
     p.replies["city.army_all"] = {"total_page": 1, "sw_array": every}
+    # Heroes of the capital sent marching ("sw_ids", in any order) have left its lists for the run.
+    gone = {}
+    for n in range(1, len(waiting) + 1):
+        for sent in itertools.permutations([h[0] for h in waiting], n):
+            gone[",".join(str(i) for i in sent)] = set(sent)
+
+    def without(reply, key, sent):
+        return dict(reply, **{key: [r for r in reply[key] if r["id"] not in sent]})
+    for cmd, key in (("city.army_all", "sw_array"), ("city.swordman_list", "swordman_array")):
+        p.replies[cmd] = {"$by_world": "marched", "$cases": {ids: without(p.replies[cmd], key, sent)
+                                                            for ids, sent in gone.items()},
+                          "$default": p.replies[cmd]}
 
 
 def add_hero_list(p, cat):
@@ -1127,27 +1142,31 @@ def add_arena(p, cat):
     first, second, third, fourth = (e["name"] for e in near)   # places 32 to 35
     # The run's fights and bought attempts count in: each challenge uses an attempt and is won (the
     # sample's fights are), each purchase adds one; the player's own log tells of each fight, newest first.
-    # Each fight won passes the one just above: the player climbs a place and that one steps down.
-    def place_after(fights):
-        return 36 - min(fights, len(places))
-
-    def status(fights):
-        won = [{"row": "你挑战获胜，排名升至第 %d 名，获得 银两 ×500 声望 ×20" % place_after(k)}
-               for k in range(fights, 0, -1)]
-        mine = place_after(fights)
+    # A fight won against one above takes that one's place, who steps down to the player's 36; the
+    # newest row of the player's own log names it. (The run keeps the last one beaten.)
+    def status(fights, beaten=None):
+        won = [{"row": "你挑战获胜，获得 银两 ×500 声望 ×20"}] * fights
+        mine = 36
+        if beaten is not None:
+            mine = places[near.index(beaten)]
+            won[0] = {"row": "你击败了 %s，排名升至第 %d 名，获得 银两 ×500 声望 ×20" % (beaten["name"], mine)}
         return {
             "times": "{world_arena_times+5}", "win_times": "{world_arena_won+12}", "ranking": mine, "gift": 800,
             "cold_time": 3725, "buy_times": "{world_arena_bought+1}",
             "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")},
-                               ranking=place + 1 if place >= mine else place)
+                               ranking=36 if e is beaten else place)
                           for e, place in zip(near, places)],
             "logsfso": {
                 "log_system": [{"row": "%s 挑战 %s 失败" % (fourth, first)},
                                {"row": "%s 挑战 %s 失败" % (third, second)}, {"row": "%s 连胜 5 场" % first}],
                 # The one the player passed now stands below and challenges back.
                 "log_person": won + [{"row": "你击败了 张辽，排名升至第 36 名"}, {"row": "张辽 挑战你失败"}]}}
-    p.replies["compete.status"] = {"$by_world": "arena_won", "$cases": {str(n): status(n) for n in range(5)},
-                                   "$default": status(5)}
+    def after(fights):
+        return {"$by_world": "arena_beaten", "$cases": {str(e["id"]): status(fights, e) for e in near},
+                "$default": status(fights)}
+    p.replies["compete.status"] = {"$by_world": "arena_won",
+                                   "$cases": dict({"0": status(0)}, **{str(n): after(n) for n in range(1, 5)}),
+                                   "$default": after(5)}
     # The next attempt costs two gold more than the last (the console asks (bought + 1) * 2, the
     # sample having bought one), and what it costs stays spent for the run's payments.
     def buy(bought):
