@@ -823,6 +823,9 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"game_user.transfer_food", ints({{"food", 500}}), "army_group.memberlist", nullptr, "supply of 10001", "8000",
          "8500"},
         {"train_swordman.get_exp", nullptr, "train_swordman.list", nullptr, "ts_array", "3", "2"},
+        // The hall's waiting candidate taken: nobody waits there when the player comes back.
+        {"user_swordman.confirm_recru", ints({{"id", 9101}}), "user_swordman.last_cry_out", nullptr, "id", "9101",
+         "<no id>"},
         // Two of the capital's three heroes sent marching: its lists keep the third.
         {"user_swordman.to_battle", texts({{"sw_ids", "2011,2001"}}), "city.army_all", nullptr, "sw_array", "3", "1"},
         {"", nullptr, "city.swordman_list", nullptr, "swordman_array", "1", "1"},

@@ -178,10 +178,14 @@ class RepliesById(unittest.TestCase):
     def test_a_recruit_takes_the_candidate_shown(self):
         taken = load("user_swordman.confirm_recru")["$cases"]
         draws = load("user_swordman.cry_out")["$cases"]
-        shown = [load("user_swordman.last_cry_out")] + [s.get("$reply", s) for s in draws["3"]["$sequence"]] + [draws["1"]]
+        waiting = load("user_swordman.last_cry_out")
+        shown = [waiting["$default"]] + [s.get("$reply", s) for s in draws["3"]["$sequence"]] + [draws["1"]]
         for c in shown:
             with self.subTest(candidate=c["id"]):
-                f = taken[str(c["id"])]["hero"].split(",")
+                f = taken[str(c["id"])]["$reply"]["hero"].split(",")
+                # Once taken, the run remembers it and the hall shows nobody waiting.
+                self.assertEqual(taken[str(c["id"])]["$world"], {"recruited": "id"})
+                self.assertNotIn("id", waiting["$cases"][str(c["id"])])
                 if "base_id" in c:
                     self.assertEqual(int(f[1]), c["base_id"])
                 else:

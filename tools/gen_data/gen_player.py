@@ -1006,7 +1006,14 @@ def add_recruit_hall(p, cat):
         hero = p.hero(2013 + n, template, 10, 0)
         p.heroes.remove(hero)
         taken[str(c["id"])] = {"hero": ",".join(str(v) for v in hero)}
-    p.replies["user_swordman.confirm_recru"] = {"$by": "id", "$cases": taken, "$default": {"message": "该武将已离开"}}
+    # A candidate taken is the player's hero: the hall has nobody waiting when the run comes back.
+    p.replies["user_swordman.confirm_recru"] = {
+        "$by": "id", "$cases": {k: {"$reply": v, "$world": {"recruited": "id"}} for k, v in taken.items()},
+        "$default": {"message": "该武将已离开"}}
+    waiting = p.replies["user_swordman.last_cry_out"]
+    p.replies["user_swordman.last_cry_out"] = {
+        "$by_world": "recruited", "$cases": {k: {"captured_num": waiting["captured_num"]} for k in taken},
+        "$default": waiting}
     p.replies["help.help_detail"]["$cases"]["4"] = {
         "title": "招贤概率", "content": "普通武将：90%\n大师级武将：8%\n名将：2%"}
 
