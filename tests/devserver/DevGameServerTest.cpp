@@ -663,6 +663,45 @@ TEST_F(DevGame, APaymentCreditsOnTheGoldEveryPurchaseOfTheRunLeft) {
     }
 }
 
+// Heroes sent from a city are each on their way to the city chosen; a list of heroes of no city
+// sends no such word.
+TEST_F(DevGame, HeroesSentMarchingAreEachOnTheirWayToTheCityChosen) {
+    repliesDir = kData + "/replies";
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    const struct {
+        const char* sent;
+        int city;
+        std::vector<int> marching;
+    } cases[] = {
+        {"2010,2005", 5012, {2010, 2005}},
+        {"2001", 3012, {2001}},
+        {"2001,2005", 3012, {}}, // from two cities at once: no case
+    };
+    for (const auto& k : cases) {
+        auto p = SFSObject::newInstance();
+        p->putUtfString("sw_ids", k.sent);
+        p->putInt("city_id", k.city);
+        const size_t from = c.events.size();
+        ASSERT_EQ(cmdOf(request(c, "user_swordman.to_battle", p)), "user_swordman.to_battle");
+        auto got = responses(c, 1 + k.marching.size(), from);
+        ASSERT_EQ(got.size(), 1 + k.marching.size()) << k.sent;
+        for (size_t i = 0; i < k.marching.size(); ++i) {
+            auto push = got[1 + i];
+            ASSERT_EQ(cmdOf(push), "system.info");
+            auto params = push->getObject("params");
+            EXPECT_EQ(params->getUtfString("item"), "to_battle");
+            EXPECT_EQ(params->getInt("hero_id"), k.marching[i]) << k.sent;
+            EXPECT_EQ(params->getInt("target"), k.city) << k.sent;
+        }
+        if (k.marching.empty()) {
+            std::this_thread::sleep_for(500ms); // longer than a march word takes to come
+            EXPECT_FALSE(sawCommand(c, "system.info", from)) << k.sent;
+        }
+    }
+}
+
 // A list parameter read item by item: each item's text (by the item whole or its leading "!" fields)
 // joined, or its numbers added up; an item without an entry changes nothing.
 TEST_F(DevGame, AListParameterSetsTheWorldItemByItem) {

@@ -99,6 +99,11 @@ class RepliesById(unittest.TestCase):
             for sent, after in reply["$cases"].items():
                 with self.subTest(cmd=cmd, sent=sent):
                     self.assertEqual({r["id"] for r in after[key]}, home - {int(i) for i in sent.split(",")})
+        # The word that each hero sent is marching names the heroes sent, in their order.
+        for sent, step in load("user_swordman.to_battle")["$cases"].items():
+            with self.subTest(sent=sent):
+                self.assertEqual([m["params"]["hero_id"] for m in step["$pushes"]], [int(i) for i in sent.split(",")])
+                self.assertEqual({m["params"]["target"] for m in step["$pushes"]}, {"{world_march_target}"})
 
     def test_purchase_costs_the_listings_price(self):
         fees = load("user_trade.buy")["$cases"]

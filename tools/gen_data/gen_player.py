@@ -924,6 +924,22 @@ def add_city_out_dialogs(p, cat):
         p.replies[cmd] = {"$by_world": "marched", "$cases": {ids: without(p.replies[cmd], key, sent)
                                                             for ids, sent in gone.items()},
                           "$default": p.replies[cmd]}
+    # Each hero sent from a city is on the march to the city chosen: the server says so hero by
+    # hero (after the step has kept the target), so the hero lists show it marching.
+    march = p.replies["user_swordman.to_battle"]
+    heroes = {h[0]: h for h in p.heroes}
+    sends = {}
+    for city in sorted({h[6] for h in p.heroes if h[5] == 20}):
+        here = [h[0] for h in p.heroes if h[5] == 20 and h[6] == city]
+        for n in range(1, len(here) + 1):
+            for sent in itertools.permutations(here, n):
+                sends[",".join(str(i) for i in sent)] = dict(march, **{"$pushes": [
+                    {"cmd": "system.info", "delay": 0.2 if i == 0 else 0, "params": {
+                        "info": "hero_info", "item": "to_battle", "hero_id": hid, "target": "{world_march_target}",
+                        "physical": heroes[hid][9], "arriveTime": "{now+600}", "food": heroes[hid][30]}}
+                    for i, hid in enumerate(sent)]})
+    march["$world"]["march_target"] = "city_id"
+    p.replies["user_swordman.to_battle"] = {"$by": "sw_ids", "$cases": sends, "$default": march}
 
 
 def add_hero_list(p, cat):
