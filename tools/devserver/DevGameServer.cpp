@@ -575,8 +575,9 @@ bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out,
             if (!parseMessages(c, &out->pushes, error)) return false;
         } else if (key == "$world") {
             // {NAME: a whole number added to the value, "+PARAM" or "-PARAM" adding or taking away a
-            // request parameter's number, a request parameter's name whose value it takes, or a list
-            // parameter read item by item: {"$split": PARAM, "$each": {ITEM: VALUE}, "$join": TEXT}}
+            // request parameter's number, a request parameter's name whose value it takes, a list
+            // parameter read item by item: {"$split": PARAM, "$each": {ITEM: VALUE}, "$join": TEXT},
+            // or the request's numbers labelled: {"$params": {PARAM: LABEL}, "$join": TEXT}}
             if (!cJSON_IsObject(c)) return *error = "\"$world\" is not an object", false;
             for (const cJSON* w = c->child; w; w = w->next) {
                 const bool whole = cJSON_IsNumber(w) && std::isfinite(w->valuedouble) &&
@@ -622,8 +623,9 @@ bool paramText(const SFSObject& params, const std::string& name, std::string* va
     return true;
 }
 
-// A list change {"$split": PARAM, "$each": {ITEM: VALUE, ...}, "$join": TEXT}: the values all
-// texts (joined) or all whole numbers (added up).
+// A change of an object: {"$params": {PARAM: LABEL, ...}, "$join": TEXT}, or a list change
+// {"$split": PARAM, "$each": {ITEM: VALUE, ...}, "$join": TEXT} whose values are all texts
+// (joined) or all whole numbers (added up).
 bool validListChange(const cJSON* w, std::string* error) {
     if (const cJSON* labels = cJSON_GetObjectItemCaseSensitive(w, "$params")) {
         // {"$params": {PARAM: LABEL, ...}, "$join": TEXT}: the numbers the request gave, labelled.
