@@ -865,9 +865,12 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         // The hall's waiting candidate taken: nobody waits there when the player comes back.
         {"user_swordman.confirm_recru", ints({{"id", 9101}}), "user_swordman.last_cry_out", nullptr, "id", "9101",
          "<no id>"},
-        // Two of the capital's three heroes sent marching: its lists keep the third.
-        {"user_swordman.to_battle", texts({{"sw_ids", "2011,2001"}}), "city.army_all", nullptr, "sw_array", "3", "1"},
+        // Two of the capital's three heroes sent marching: its lists keep the third (and the camp the
+        // four mandated heroes of the members), the camp's header counts what is left.
+        {"user_swordman.to_battle", texts({{"sw_ids", "2011,2001"}}), "city.army_all", nullptr, "sw_array", "7", "5"},
         {"", nullptr, "city.swordman_list", nullptr, "swordman_array", "1", "1"},
+        {"", nullptr, "city.to_army_camp", nullptr, "total_swordman_num", "5", "5"},
+        {"", nullptr, "city.to_army_camp", nullptr, "total_troops_num", "2400", "2400"}, // 禹斗's 500 and 1900 mandated
         {"user_trade.quote", ints({{"ut_id", 101}, {"quote", 300}}), "user_trade.pricing_list",
          ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}), "price of 101", "140 益州商人", "300 益州牧"},
         {"user_trade.buy", ints({{"ut_id", 1100}}), "user_trade.list", ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}),

@@ -99,6 +99,17 @@ class RepliesById(unittest.TestCase):
             for sent, after in reply["$cases"].items():
                 with self.subTest(cmd=cmd, sent=sent):
                     self.assertEqual({r["id"] for r in after[key]}, home - {int(i) for i in sent.split(",")})
+        # The camp's header counts the heroes and soldiers of its list of all heroes, before and after.
+        heroes, header = load("city.army_all"), load("city.to_army_camp")
+        for sent in [None] + list(heroes["$cases"]):
+            with self.subTest(camp_after=sent):
+                rows = (heroes["$cases"][sent] if sent else heroes["$default"])["sw_array"]
+                h = header["$cases"][sent] if sent else header["$default"]
+                self.assertEqual((h["total_swordman_num"], h["total_troops_num"]),
+                                 (len(rows), sum(r["sNum"] for r in rows)))
+                mandated = [r for r in rows if r["id"] >= 3000]   # the members'; the player's own are 20xx
+                self.assertEqual((h["total_swordman_mandted_num"], h["total_troops_mandated_num"]),
+                                 (len(mandated), sum(r["sNum"] for r in mandated)))
         # The word that each hero sent is marching names the heroes sent, in their order.
         for sent, step in load("user_swordman.to_battle")["$cases"].items():
             with self.subTest(sent=sent):

@@ -909,9 +909,17 @@ def add_city_out_dialogs(p, cat):
     p.replies["city.army_member"] = {"total_page": 1, "members_array": [
         {"id": 801 + i, "name": n, "head": ("male1", "female1")[i % 2], "sol_num": 3000 - 500 * i,
          "mandated_num": sum(1 for r in mandated if r["user"] == n), "all_num": 3} for i, n in enumerate(owners)]}
+    # All the camp's heroes: the player's own waiting there and the mandated ones of the members,
+    # which the header counts.
     every = [{"id": h[0], "name": h[2], "image": h[3], "swordman_id": h[1], "user": p.profile["name"],
               "sNum": h[28], "physical": h[9], "food": h[30]} for h in waiting]
+    every += [{"id": r["id"], "name": r["name"], "image": r["image"], "swordman_id": int(r["image"]), "user": r["user"],
+               "sNum": r["sNum"], "physical": r["physical"], "food": r["food"]} for r in mandated]
     p.replies["city.army_all"] = {"total_page": 1, "sw_array": every}
+
+    def header(rows):
+        return dict(camp, total_swordman_num=len(rows), total_troops_num=sum(r["sNum"] for r in rows))
+    p.replies["city.to_army_camp"] = header(every)
     # Heroes of the capital sent marching ("sw_ids", in any order) have left its lists for the run.
     gone = {}
     for n in range(1, len(waiting) + 1):
@@ -924,6 +932,10 @@ def add_city_out_dialogs(p, cat):
         p.replies[cmd] = {"$by_world": "marched", "$cases": {ids: without(p.replies[cmd], key, sent)
                                                             for ids, sent in gone.items()},
                           "$default": p.replies[cmd]}
+    p.replies["city.to_army_camp"] = {"$by_world": "marched",
+                                      "$cases": {ids: header([r for r in every if r["id"] not in sent])
+                                                 for ids, sent in gone.items()},
+                                      "$default": p.replies["city.to_army_camp"]}
     # Each hero sent from a city is on the march to the city chosen: the server says so hero by
     # hero (after the step has kept the target), so the hero lists show it marching.
     march = p.replies["user_swordman.to_battle"]
