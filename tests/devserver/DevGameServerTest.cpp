@@ -867,7 +867,8 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
          "<no id>"},
         // Two of the capital's three heroes sent marching: its lists keep the third (and the camp the
         // four mandated heroes of the members), the camp's header counts what is left.
-        {"user_swordman.to_battle", texts({{"sw_ids", "2011,2001"}}), "city.army_all", nullptr, "sw_array", "7", "5"},
+        {"user_swordman.to_battle", texts({{"sw_ids", "2011,2001"}}), "city.army_all", ints({{"page_no", 2}}),
+         "sw_array", "3", "1"}, // four a page
         {"", nullptr, "city.swordman_list", nullptr, "swordman_array", "1", "1"},
         {"", nullptr, "city.to_army_camp", nullptr, "total_swordman_num", "5", "5"},
         {"", nullptr, "city.to_army_camp", nullptr, "total_troops_num", "2400", "2400"}, // 禹斗's 500 and 1900 mandated

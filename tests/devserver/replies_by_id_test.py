@@ -93,17 +93,23 @@ class RepliesById(unittest.TestCase):
                                       s["logsfso"]["log_person"][0]["row"])
 
     def test_heroes_sent_marching_leave_the_capitals_lists(self):
+        def listed(reply, key):   # the rows of every page
+            pages = reply["$cases"].values() if "$by" in reply else [reply]
+            return [r for page in pages for r in page[key]]
+
         for cmd, key in (("city.army_all", "sw_array"), ("city.swordman_list", "swordman_array")):
             reply = load(cmd)
-            home = {r["id"] for r in reply["$default"][key]}
+            home = {r["id"] for r in listed(reply["$default"], key)}
             for sent, after in reply["$cases"].items():
                 with self.subTest(cmd=cmd, sent=sent):
-                    self.assertEqual({r["id"] for r in after[key]}, home - {int(i) for i in sent.split(",")})
+                    self.assertEqual({r["id"] for r in listed(after, key)}, home - {int(i) for i in sent.split(",")})
         # The camp's header counts the heroes and soldiers of its list of all heroes, before and after.
         heroes, header = load("city.army_all"), load("city.to_army_camp")
         for sent in [None] + list(heroes["$cases"]):
             with self.subTest(camp_after=sent):
-                rows = (heroes["$cases"][sent] if sent else heroes["$default"])["sw_array"]
+                shown = heroes["$cases"][sent] if sent else heroes["$default"]
+                rows = listed(shown, "sw_array")
+                self.assertEqual({p["total_page"] for p in shown["$cases"].values()}, {len(shown["$cases"])})
                 h = header["$cases"][sent] if sent else header["$default"]
                 self.assertEqual((h["total_swordman_num"], h["total_troops_num"]),
                                  (len(rows), sum(r["sNum"] for r in rows)))

@@ -915,7 +915,12 @@ def add_city_out_dialogs(p, cat):
               "sNum": h[28], "physical": h[9], "food": h[30]} for h in waiting]
     every += [{"id": r["id"], "name": r["name"], "image": r["image"], "swordman_id": int(r["image"]), "user": r["user"],
                "sNum": r["sNum"], "physical": r["physical"], "food": r["food"]} for r in mandated]
-    p.replies["city.army_all"] = {"total_page": 1, "sw_array": every}
+
+    def paged(rows, per=4):   # four rows a page, as the camp's list shows them
+        pages = [rows[i:i + per] for i in range(0, len(rows), per)] or [[]]
+        cases = {str(n + 1): {"total_page": len(pages), "sw_array": page} for n, page in enumerate(pages)}
+        return {"$by": "page_no", "$cases": cases, "$default": cases["1"]}
+    p.replies["city.army_all"] = paged(every)
 
     def header(rows):
         return dict(camp, total_swordman_num=len(rows), total_troops_num=sum(r["sNum"] for r in rows))
@@ -928,7 +933,11 @@ def add_city_out_dialogs(p, cat):
 
     def without(reply, key, sent):
         return dict(reply, **{key: [r for r in reply[key] if r["id"] not in sent]})
-    for cmd, key in (("city.army_all", "sw_array"), ("city.swordman_list", "swordman_array")):
+    p.replies["city.army_all"] = {"$by_world": "marched",
+                                  "$cases": {ids: paged([r for r in every if r["id"] not in sent])
+                                             for ids, sent in gone.items()},
+                                  "$default": p.replies["city.army_all"]}
+    for cmd, key in (("city.swordman_list", "swordman_array"),):
         p.replies[cmd] = {"$by_world": "marched", "$cases": {ids: without(p.replies[cmd], key, sent)
                                                             for ids, sent in gone.items()},
                           "$default": p.replies[cmd]}
