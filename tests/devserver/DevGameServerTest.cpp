@@ -622,6 +622,156 @@ TEST_F(DevGame, TheRunsWorldRemembersWhatTheAnswersChangedAndANewRunForgets) {
     }
 }
 
+// Gold the run spent anywhere stays spent: a payment credits the product's gold and gift (300 and
+// 30 on the sample's 1000) on what is left.
+TEST_F(DevGame, APaymentCreditsOnTheGoldEveryPurchaseOfTheRunLeft) {
+    repliesDir = kData + "/replies";
+    std::filesystem::copy_file(kData + "/pushes/pay_success.json", dir / "pushes" / "pay_success.json");
+    startServer(0, false, 0);
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto ints = [](std::initializer_list<std::pair<const char*, int>> kv) {
+        auto p = SFSObject::newInstance();
+        for (const auto& [k, v] : kv) p->putInt(k, v);
+        return p;
+    };
+    const struct {
+        const char* action; // empty: none
+        SFSObjectPtr params;
+        int gold;           // what the next payment leaves
+    } cases[] = {
+        {"", nullptr, 1330},
+        {"compete.buy", ints({{"times", 1}}), 1326},              // the second attempt bought: 4
+        {"compete.buy", ints({{"times", 1}}), 1320},              // the third: 6
+        {"fightworld.buy", ints({{"times", 2}}), 1300},           // 10 each
+        {"northfight.buy", ints({{"times", 3}}), 1270},           // 10 each, as lobby and room say
+        {"user_swordman.revive", ints({{"id", 2012}}), 1250},     // 20
+        {"user_trade.buy", ints({{"ut_id", 1100}}), 820},         // its fee, 430
+        {"user_trade.quote", ints({{"ut_id", 101}, {"quote", 300}}), 520},
+        {"mall.buy", ints({{"id", 500}, {"quantity", 2}}), 510},  // 5 gold a piece
+        {"mall.buy", ints({{"id", 501}, {"quantity", 2}}), 510},  // silver
+    };
+    for (const auto& k : cases) {
+        if (*k.action) ASSERT_EQ(cmdOf(request(c, k.action, k.params)), k.action);
+        const size_t from = c.events.size();
+        std::string reply, error;
+        ASSERT_TRUE(eng::askControlPort(game->controlPort(), "push pay_success", &reply, &error)) << error;
+        auto got = responses(c, 1, from);
+        ASSERT_EQ(got.size(), 1u) << k.action;
+        ASSERT_EQ(cmdOf(got[0]), "system.info");
+        EXPECT_EQ(got[0]->getObject("params")->getInt("gold_coin"), k.gold) << "after " << k.action;
+    }
+}
+
+// Heroes sent from a city are each on their way to the city chosen; a list of heroes of no city
+// sends no such word.
+TEST_F(DevGame, HeroesSentMarchingAreEachOnTheirWayToTheCityChosen) {
+    repliesDir = kData + "/replies";
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    const struct {
+        const char* sent;
+        int city;
+        std::vector<int> marching;
+    } cases[] = {
+        {"2010,2005", 5012, {2010, 2005}},
+        {"2001", 3012, {2001}},
+        {"2001,2005", 3012, {}}, // from two cities at once: no case
+    };
+    for (const auto& k : cases) {
+        auto p = SFSObject::newInstance();
+        p->putUtfString("sw_ids", k.sent);
+        p->putInt("city_id", k.city);
+        const size_t from = c.events.size();
+        ASSERT_EQ(cmdOf(request(c, "user_swordman.to_battle", p)), "user_swordman.to_battle");
+        auto got = responses(c, 1 + k.marching.size(), from);
+        ASSERT_EQ(got.size(), 1 + k.marching.size()) << k.sent;
+        for (size_t i = 0; i < k.marching.size(); ++i) {
+            auto push = got[1 + i];
+            ASSERT_EQ(cmdOf(push), "system.info");
+            auto params = push->getObject("params");
+            EXPECT_EQ(params->getUtfString("item"), "to_battle");
+            EXPECT_EQ(params->getInt("hero_id"), k.marching[i]) << k.sent;
+            EXPECT_EQ(params->getInt("target"), k.city) << k.sent;
+        }
+        if (k.marching.empty()) {
+            std::this_thread::sleep_for(500ms); // longer than a march word takes to come
+            EXPECT_FALSE(sawCommand(c, "system.info", from)) << k.sent;
+        }
+    }
+}
+
+// A list parameter read item by item: each item's text (by the item whole or its leading "!" fields)
+// joined, or its numbers added up; an item without an entry changes nothing.
+TEST_F(DevGame, AListParameterSetsTheWorldItemByItem) {
+    writeFile(dir / "replies" / "northfight.organize.json",
+              R"({"$reply": {}, "$world": {
+                   "team": {"$split": "rlt_str", "$join": "|", "$each": {"1!1": "甲,刀", "1!2": "甲,枪", "2": "乙"}},
+                   "power": {"$split": "rlt_str", "$each": {"1": 500, "2": 800}}}})");
+    writeFile(dir / "replies" / "northfight.get_team_detials.json",
+              R"({"hero": "{world_team}", "power": "{world_power}"})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    const struct {
+        const char* list; // rlt_str, or null for none sent
+        const char* hero;
+        int power;
+    } cases[] = {
+        {"1!1!10,2!3!10", "甲,刀|乙", 1300},
+        {"1!2!9", "甲,枪", 500},
+        {"2!4!1,1!1!3", "乙|甲,刀", 1300},
+        {"1!1!10,3!1!10", "乙|甲,刀", 1300}, // hero 3 has no entry: the team stays
+        {nullptr, "乙|甲,刀", 1300},
+        {"", "", 0},
+    };
+    for (const auto& k : cases) {
+        auto p = SFSObject::newInstance();
+        if (k.list) p->putUtfString("rlt_str", k.list);
+        ASSERT_EQ(cmdOf(request(c, "northfight.organize", p)), "northfight.organize");
+        auto r = request(c, "northfight.get_team_detials");
+        ASSERT_EQ(cmdOf(r), "northfight.get_team_detials");
+        EXPECT_EQ(r->getObject("params")->getUtfString("hero"), k.hero) << (k.list ? k.list : "(none)");
+        EXPECT_EQ(r->getObject("params")->getInt("power"), k.power) << (k.list ? k.list : "(none)");
+    }
+}
+
+// The numbers a request gave, each after its label in the order the labels are listed; a missing
+// parameter, 0 or a text leaves its label out.
+TEST_F(DevGame, TheNumbersOfARequestMakeALabelledText) {
+    writeFile(dir / "replies" / "country.donate.json",
+              R"({"$reply": {}, "$world": {"given": {"$params": {"food": "粮食", "coin": "铜币", "gold": "元宝"},
+                                                    "$join": "、"}}})");
+    writeFile(dir / "replies" / "user_log.donate_rec.json", R"({"log": "捐献{world_given}"})");
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    const struct {
+        int food, coin, gold; // -1: not sent
+        const char* log;
+    } cases[] = {
+        {100, 0, 5, "捐献粮食100、元宝5"},
+        {-1, 1000, -1, "捐献铜币1000"},
+        {7, 8, 9, "捐献粮食7、铜币8、元宝9"},
+        {0, 0, 0, "捐献"},
+        {-1, -1, -1, "捐献"},
+    };
+    for (const auto& k : cases) {
+        auto p = SFSObject::newInstance();
+        if (k.food >= 0) p->putInt("food", k.food);
+        if (k.coin >= 0) p->putInt("coin", k.coin);
+        if (k.gold >= 0) p->putInt("gold", k.gold);
+        ASSERT_EQ(cmdOf(request(c, "country.donate", p)), "country.donate");
+        EXPECT_EQ(request(c, "user_log.donate_rec")->getObject("params")->getUtfString("log"), k.log);
+    }
+    auto p = SFSObject::newInstance();
+    p->putUtfString("food", "100");
+    p->putInt("gold", 3);
+    ASSERT_EQ(cmdOf(request(c, "country.donate", p)), "country.donate");
+    EXPECT_EQ(request(c, "user_log.donate_rec")->getObject("params")->getUtfString("log"), "捐献元宝3");
+}
+
 // The shipped sample world: each action a reply confirms changes what a later reply of the run says.
 TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
     repliesDir = kData + "/replies";
@@ -653,8 +803,11 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         if (key == "the player's heroes") {
             auto members = o->getSFSArray("mem_list");
             if (!members || members->size() == 0) return "<no member>";
-            const std::string heroes = members->getSFSObject(0)->getUtfString("hero");
-            return std::to_string(std::count(heroes.begin(), heroes.end(), '|') + 1);
+            return members->getSFSObject(0)->getUtfString("hero") + " " + std::to_string(o->getInt("power"));
+        }
+        if (key == "the newest log") {
+            auto rows = o->getSFSArray("array");
+            return rows && rows->size() ? rows->getSFSObject(0)->getUtfString("log") : "<no row>";
         }
         if (key.rfind("price of ", 0) == 0) {
             auto rows = o->getSFSArray("tarde_array");
@@ -680,16 +833,27 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"compete.challenge", ints({{"opp_id", 4876}}), "compete.status", nullptr, "times", "5", "4"},
         {"compete.challenge", ints({{"opp_id", 4877}}), "compete.status", nullptr, "win_times", "13", "14"},
         {"compete.challenge", ints({{"opp_id", 4878}}), "compete.status", nullptr, "log_person_rows", "", ""},
+        // The one beaten last (4878 at 34) gives way: the player takes 孙策's 32.
+        {"compete.challenge", ints({{"opp_id", 4876}}), "compete.status", nullptr, "ranking", "34", "32"},
         {"compete.buy", ints({{"times", 1}}), "compete.status", nullptr, "buy_times", "1", "2"},
         {"fightworld.challenge", ints({{"gate", 1}}), "fightworld.status", nullptr, "times", "3", "2"},
         {"fightworld.buy", ints({{"times", 2}}), "fightworld.status", nullptr, "can_buy_times", "5", "3"},
         {"northfight.buy", ints({{"times", 2}}), "northfight.get_team_list", ints({{"page", 1}}), "times", "3", "5"},
         {"northfight.challenge", nullptr, "northfight.get_team_detials", nullptr, "mem_list", "1", "3"},
         {"", nullptr, "northfight.get_team_detials", nullptr, "times", "4", "4"}, // bought 2, fought 1
-        {"northfight.organize", texts({{"rlt_str", "2001!1!10,2002!1!10,2003!1!10"}}), "northfight.get_team_detials",
-         nullptr, "the player's heroes", "2", "3"},
+        // The heroes and troop types ticked, their soldiers the team's power beside the two allies' 4100.
+        {"northfight.organize", texts({{"rlt_str", "2002!1!10,2005!6!3"}}), "northfight.get_team_detials", nullptr,
+         "the player's heroes", "唐豹鸿,3,轻骑兵,4,800|禹斗,1,刀盾兵,2,500 5400", "禹斗,1,刀盾兵,2,500|冯礼定,4,重骑兵,4,600 5200"},
+        {"northfight.organize", texts({{"rlt_str", "2002!1!10,9999!1!10"}}), "northfight.get_team_detials", nullptr,
+         "the player's heroes", "禹斗,1,刀盾兵,2,500|冯礼定,4,重骑兵,4,600 5200",
+         "禹斗,1,刀盾兵,2,500|冯礼定,4,重骑兵,4,600 5200"}, // no such hero: the team stands
         {"bossfight.challenge", nullptr, "bossfight.get_team_detials", nullptr, "mem_list", "1", "3"},
+        {"bossfight.organize", texts({{"rlt_str", "2001!4!10"}}), "bossfight.get_team_detials", nullptr,
+         "the player's heroes", "唐豹鸿,3,轻骑兵,4,800|禹斗,1,刀盾兵,2,500 5400", "唐豹鸿,3,轻骑兵,4,800 4900"},
         {"country.donate", ints({{"food", 100}}), "user_log.donate_rec", nullptr, "array", "3", "4"},
+        {"country.donate", ints({{"food", 0}, {"iron", 0}, {"coin", 1000}, {"gold", 5}}), "user_log.donate_rec", nullptr,
+         "the newest log", "捐献粮食100，国力提升15点", "捐献铜币1000、元宝5，国力提升15点"},
+        {"", nullptr, "country.donate_info", nullptr, "value", "1230", "1230"}, // 15 a donation
         {"country.dispatch_food", nullptr, "country.dispatch_food_list", nullptr, "array", "3", "4"},
         {"", nullptr, "user_log.general_rec", ints({{"type", 70}}), "array", "3", "3"}, // the country's food log too
         {"army_group.dispatch_food", nullptr, "user_log.general_rec", ints({{"type", 620}}), "array", "2", "3"},
@@ -698,6 +862,16 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"game_user.transfer_food", ints({{"food", 500}}), "army_group.memberlist", nullptr, "supply of 10001", "8000",
          "8500"},
         {"train_swordman.get_exp", nullptr, "train_swordman.list", nullptr, "ts_array", "3", "2"},
+        // The hall's waiting candidate taken: nobody waits there when the player comes back.
+        {"user_swordman.confirm_recru", ints({{"id", 9101}}), "user_swordman.last_cry_out", nullptr, "id", "9101",
+         "<no id>"},
+        // Two of the capital's three heroes sent marching: its lists keep the third (and the camp the
+        // four mandated heroes of the members), the camp's header counts what is left.
+        {"user_swordman.to_battle", texts({{"sw_ids", "2011,2001"}}), "city.army_all", ints({{"page_no", 2}}),
+         "sw_array", "3", "1"}, // four a page
+        {"", nullptr, "city.swordman_list", nullptr, "swordman_array", "1", "1"},
+        {"", nullptr, "city.to_army_camp", nullptr, "total_swordman_num", "5", "5"},
+        {"", nullptr, "city.to_army_camp", nullptr, "total_troops_num", "2400", "2400"}, // 禹斗's 500 and 1900 mandated
         {"user_trade.quote", ints({{"ut_id", 101}, {"quote", 300}}), "user_trade.pricing_list",
          ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}), "price of 101", "140 益州商人", "300 益州牧"},
         {"user_trade.buy", ints({{"ut_id", 1100}}), "user_trade.list", ints({{"page_no", 1}, {"quality", 10}, {"type", 3}}),
@@ -946,6 +1120,13 @@ TEST_F(DevGame, MalformedReplyFilesGetAnErrorReplyAndALogLineNamingTheFile) {
         {"world.bare_sign", R"({"$reply": {}, "$world": {"won": "+"}})"},
         {"world.bad_times", R"({"$reply": {}, "$world": {"gold": "-quantity*x"}})"},
         {"world.no_name_times", R"({"$reply": {}, "$world": {"gold": "-*5"}})"},
+        {"world.list_mixed", R"({"$reply": {}, "$world": {"team": {"$split": "rlt_str", "$each": {"1": "甲", "2": 7}}}})"},
+        {"world.list_no_split", R"({"$reply": {}, "$world": {"team": {"$each": {"1": "甲"}}}})"},
+        {"world.list_empty", R"({"$reply": {}, "$world": {"team": {"$split": "rlt_str", "$each": {}}}})"},
+        {"world.list_extra_key", R"({"$reply": {}, "$world": {"team": {"$split": "rlt_str", "$each": {"1": 1}, "$sum": 1}}})"},
+        {"world.params_not_text", R"({"$reply": {}, "$world": {"given": {"$params": {"food": 1}}}})"},
+        {"world.params_empty", R"({"$reply": {}, "$world": {"given": {"$params": {}}}})"},
+        {"world.params_extra_key", R"({"$reply": {}, "$world": {"given": {"$params": {"food": "粮食"}, "$each": {}}}})"},
         {"by_world.not_text", R"({"$by_world": 3, "$cases": {}})"},
         {"by_world.and_by", R"({"$by": "kind", "$by_world": "won", "$cases": {}})"},
         {"by_world.no_match", R"({"$by_world": "won", "$cases": {"1": {}}})"},

@@ -76,6 +76,51 @@ class RepliesById(unittest.TestCase):
                 self.assertTrue(details[str(opp["id"])]["cs_array"])
         for eid in top:
             self.assertIn(str(eid), details)
+        # A fight won takes the place of the one beaten, who steps down to the player's; the places
+        # stay one each and the player's own log names the one beaten and the place taken.
+        names = {opp["id"]: opp["name"] for opp in status["user_list"]}
+        reply = load("compete.status")
+        for fights, after in list(reply["$cases"].items()) + [("5", reply["$default"])]:
+            beaten = after.get("$cases", {"": after})
+            for opp_id, s in list(beaten.items()) + ([("", after["$default"])] if "$default" in after else []):
+                with self.subTest(fights=fights, beaten=opp_id):
+                    places = [opp["ranking"] for opp in s["user_list"]] + [s["ranking"]]
+                    self.assertEqual(sorted(places), [32, 33, 34, 35, 36])
+                    if opp_id:
+                        was = next(o["ranking"] for o in status["user_list"] if str(o["id"]) == opp_id)
+                        self.assertEqual(s["ranking"], was)
+                        self.assertIn("%s，排名升至第 %d 名" % (names[int(opp_id)], was),
+                                      s["logsfso"]["log_person"][0]["row"])
+
+    def test_heroes_sent_marching_leave_the_capitals_lists(self):
+        def listed(reply, key):   # the rows of every page
+            pages = reply["$cases"].values() if "$by" in reply else [reply]
+            return [r for page in pages for r in page[key]]
+
+        for cmd, key in (("city.army_all", "sw_array"), ("city.swordman_list", "swordman_array")):
+            reply = load(cmd)
+            home = {r["id"] for r in listed(reply["$default"], key)}
+            for sent, after in reply["$cases"].items():
+                with self.subTest(cmd=cmd, sent=sent):
+                    self.assertEqual({r["id"] for r in listed(after, key)}, home - {int(i) for i in sent.split(",")})
+        # The camp's header counts the heroes and soldiers of its list of all heroes, before and after.
+        heroes, header = load("city.army_all"), load("city.to_army_camp")
+        for sent in [None] + list(heroes["$cases"]):
+            with self.subTest(camp_after=sent):
+                shown = heroes["$cases"][sent] if sent else heroes["$default"]
+                rows = listed(shown, "sw_array")
+                self.assertEqual({p["total_page"] for p in shown["$cases"].values()}, {len(shown["$cases"])})
+                h = header["$cases"][sent] if sent else header["$default"]
+                self.assertEqual((h["total_swordman_num"], h["total_troops_num"]),
+                                 (len(rows), sum(r["sNum"] for r in rows)))
+                mandated = [r for r in rows if r["id"] >= 3000]   # the members'; the player's own are 20xx
+                self.assertEqual((h["total_swordman_mandted_num"], h["total_troops_mandated_num"]),
+                                 (len(mandated), sum(r["sNum"] for r in mandated)))
+        # The word that each hero sent is marching names the heroes sent, in their order.
+        for sent, step in load("user_swordman.to_battle")["$cases"].items():
+            with self.subTest(sent=sent):
+                self.assertEqual([m["params"]["hero_id"] for m in step["$pushes"]], [int(i) for i in sent.split(",")])
+                self.assertEqual({m["params"]["target"] for m in step["$pushes"]}, {"{world_march_target}"})
 
     def test_purchase_costs_the_listings_price(self):
         fees = load("user_trade.buy")["$cases"]
@@ -89,12 +134,23 @@ class RepliesById(unittest.TestCase):
 
     def test_a_team_just_made_holds_only_the_player_and_its_own_heroes(self):
         with open(os.path.join(REPLIES, "..", "player_state.json"), encoding="utf-8") as f:
-            heroes = {h.split(",")[2] for h in json.load(f)["heros"].split("!")}
+            records = [h.split(",") for h in json.load(f)["heros"].split("!")]
+        heroes = {h[2] for h in records}
         for cmd in ("northfight.get_team_detials", "bossfight.get_team_detials"):
             with self.subTest(cmd=cmd):
-                first = load(cmd)["$default"]["$cases"]["0"]["mem_list"]
+                first = load(cmd)["$cases"]["0"]["$cases"]["0"]["mem_list"]
                 self.assertEqual([m["name"] for m in first], ["{role_name}"])
                 self.assertLessEqual({h.split(",")[0] for h in first[0]["hero"].split("|")}, heroes)
+                # Each hero the selection can send shows in the room by its own name, template and
+                # soldiers, under the troop type chosen, and its soldiers count in the team's power.
+                mode = cmd.split(".")[0]
+                changes = load(mode + ".organize")["$world"]
+                texts, strengths = changes[mode + "_team"]["$each"], changes[mode + "_power"]["$each"]
+                for h in records:
+                    self.assertEqual(texts[h[0] + "!1"].split(",")[:2], [h[2], h[1]])
+                    self.assertEqual(texts[h[0] + "!4"].split(",")[2], "轻骑兵")
+                    self.assertEqual(int(texts[h[0] + "!1"].split(",")[4]), strengths[h[0]])
+                    self.assertEqual(strengths[h[0]], int(h[28]))
 
     def test_a_captives_window_and_the_capture_log_agree_with_its_row(self):
         windows = load("user_swordman.capture_info")["$cases"]
@@ -144,10 +200,14 @@ class RepliesById(unittest.TestCase):
     def test_a_recruit_takes_the_candidate_shown(self):
         taken = load("user_swordman.confirm_recru")["$cases"]
         draws = load("user_swordman.cry_out")["$cases"]
-        shown = [load("user_swordman.last_cry_out")] + [s.get("$reply", s) for s in draws["3"]["$sequence"]] + [draws["1"]]
+        waiting = load("user_swordman.last_cry_out")
+        shown = [waiting["$default"]] + [s.get("$reply", s) for s in draws["3"]["$sequence"]] + [draws["1"]]
         for c in shown:
             with self.subTest(candidate=c["id"]):
-                f = taken[str(c["id"])]["hero"].split(",")
+                f = taken[str(c["id"])]["$reply"]["hero"].split(",")
+                # Once taken, the run remembers it and the hall shows nobody waiting.
+                self.assertEqual(taken[str(c["id"])]["$world"], {"recruited": "id"})
+                self.assertNotIn("id", waiting["$cases"][str(c["id"])])
                 if "base_id" in c:
                     self.assertEqual(int(f[1]), c["base_id"])
                 else:

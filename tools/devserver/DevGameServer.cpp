@@ -163,6 +163,7 @@ bool parseMessages(const cJSON* list, std::vector<Outgoing>* out, std::string* e
     return true;
 }
 
+bool validListChange(const cJSON* w, std::string* error);
 } // namespace
 
 DevGameServer::DevGameServer(GameConfig cfg) : cfg_(std::move(cfg)) {}
@@ -574,7 +575,9 @@ bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out,
             if (!parseMessages(c, &out->pushes, error)) return false;
         } else if (key == "$world") {
             // {NAME: a whole number added to the value, "+PARAM" or "-PARAM" adding or taking away a
-            // request parameter's number, or a request parameter's name whose value it takes}
+            // request parameter's number, a request parameter's name whose value it takes, a list
+            // parameter read item by item: {"$split": PARAM, "$each": {ITEM: VALUE}, "$join": TEXT},
+            // or the request's numbers labelled: {"$params": {PARAM: LABEL}, "$join": TEXT}}
             if (!cJSON_IsObject(c)) return *error = "\"$world\" is not an object", false;
             for (const cJSON* w = c->child; w; w = w->next) {
                 const bool whole = cJSON_IsNumber(w) && std::isfinite(w->valuedouble) &&
@@ -589,6 +592,12 @@ bool DevGameServer::parseStep(const cJSON* o, const std::string& cmd, Step* out,
                         param = star > w->valuestring + 1 && !digits.empty() && digits.size() <= 6 &&
                                 digits.find_first_not_of("0123456789") == std::string::npos;
                     }
+                }
+                if (cJSON_IsObject(w)) {
+                    if (!w->string || !*w->string || !validListChange(w, error))
+                        return *error = std::string("\"$world\" member \"") + (w->string ? w->string : "") +
+                                        "\": " + *error, false;
+                    continue;
                 }
                 if (!w->string || !*w->string || (!whole && !param))
                     return *error = std::string("\"$world\" member \"") + (w->string ? w->string : "") +
@@ -612,6 +621,95 @@ bool paramText(const SFSObject& params, const std::string& name, std::string* va
     else if (w && (w->type() == SFSDataType::UTF_STRING || w->type() == SFSDataType::TEXT)) *value = *w->get<std::string>();
     else return false;
     return true;
+}
+
+// A change of an object: {"$params": {PARAM: LABEL, ...}, "$join": TEXT}, or a list change
+// {"$split": PARAM, "$each": {ITEM: VALUE, ...}, "$join": TEXT} whose values are all texts
+// (joined) or all whole numbers (added up).
+bool validListChange(const cJSON* w, std::string* error) {
+    if (const cJSON* labels = cJSON_GetObjectItemCaseSensitive(w, "$params")) {
+        // {"$params": {PARAM: LABEL, ...}, "$join": TEXT}: the numbers the request gave, labelled.
+        for (const cJSON* c = w->child; c; c = c->next)
+            if (!c->string || (std::strcmp(c->string, "$params") && std::strcmp(c->string, "$join")))
+                return *error = "a text of parameters has only $params and $join", false;
+        const cJSON* join = cJSON_GetObjectItemCaseSensitive(w, "$join");
+        if (join && !cJSON_IsString(join)) return *error = "\"$join\" is not a text", false;
+        if (!cJSON_IsObject(labels) || !labels->child) return *error = "\"$params\" is not an object of labels", false;
+        for (const cJSON* c = labels->child; c; c = c->next)
+            if (!cJSON_IsString(c) || !c->string || !*c->string)
+                return *error = "the labels of \"$params\" are not all texts", false;
+        return true;
+    }
+    const cJSON* split = cJSON_GetObjectItemCaseSensitive(w, "$split");
+    const cJSON* each = cJSON_GetObjectItemCaseSensitive(w, "$each");
+    const cJSON* join = cJSON_GetObjectItemCaseSensitive(w, "$join");
+    for (const cJSON* c = w->child; c; c = c->next)
+        if (!c->string || (std::strcmp(c->string, "$split") && std::strcmp(c->string, "$each") &&
+                           std::strcmp(c->string, "$join")))
+            return *error = "a list change has only $split, $each and $join", false;
+    if (!cJSON_IsString(split) || !split->valuestring || !*split->valuestring)
+        return *error = "\"$split\" is not a parameter name", false;
+    if (join && !cJSON_IsString(join)) return *error = "\"$join\" is not a text", false;
+    if (!cJSON_IsObject(each) || !each->child) return *error = "\"$each\" is not an object of values", false;
+    const bool texts = cJSON_IsString(each->child);
+    for (const cJSON* c = each->child; c; c = c->next) {
+        const bool whole = cJSON_IsNumber(c) && std::isfinite(c->valuedouble) &&
+                           c->valuedouble == std::floor(c->valuedouble) && std::fabs(c->valuedouble) < 1e12;
+        if (texts ? !cJSON_IsString(c) : !whole)
+            return *error = "the values of \"$each\" are neither all texts nor all whole numbers", false;
+    }
+    return true;
+}
+
+// The value a list change gives: each item of the parameter (split at ",") looked up in "$each",
+// whole or with its last "!" fields cut off; false, with *missing, for an item without an entry.
+bool listValue(const cJSON* w, const std::string& list, std::string* value, std::string* missing) {
+    const cJSON* each = cJSON_GetObjectItemCaseSensitive(w, "$each");
+    const cJSON* join = cJSON_GetObjectItemCaseSensitive(w, "$join");
+    const bool texts = cJSON_IsString(each->child);
+    std::string joined;
+    long long sum = 0;
+    size_t start = 0;
+    bool first = true;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        std::string item = list.substr(start, end - start);
+        start = end + 1;
+        if (item.empty()) continue;
+        const cJSON* found = nullptr;
+        for (std::string key = item;;) {
+            found = cJSON_GetObjectItemCaseSensitive(each, key.c_str());
+            const size_t bang = key.rfind('!');
+            if (found || bang == std::string::npos) break;
+            key.resize(bang);
+        }
+        if (!found) return *missing = item, false;
+        if (texts) {
+            if (!first) joined += join && join->valuestring ? join->valuestring : ",";
+            joined += found->valuestring ? found->valuestring : "";
+        } else {
+            sum += static_cast<long long>(found->valuedouble);
+        }
+        first = false;
+    }
+    *value = texts ? joined : std::to_string(sum);
+    return true;
+}
+
+// The text of a {"$params": ...} change: each parameter given as a number other than 0, its
+// label and the number, in the order of "$params", joined by "$join" ("," without it).
+std::string paramsText(const cJSON* w, const SFSObject& params) {
+    const cJSON* join = cJSON_GetObjectItemCaseSensitive(w, "$join");
+    std::string text;
+    for (const cJSON* c = cJSON_GetObjectItemCaseSensitive(w, "$params")->child; c; c = c->next) {
+        const SFSDataWrapper* p = params.getData(c->string);
+        int64_t n = 0;
+        if (!p || !p->integerValue(&n) || n == 0) continue;
+        if (!text.empty()) text += join && join->valuestring ? join->valuestring : ",";
+        text += std::string(c->valuestring ? c->valuestring : "") + std::to_string(n);
+    }
+    return text;
 }
 
 } // namespace
@@ -907,7 +1005,23 @@ void DevGameServer::changeWorld(const cJSON* changes, const SFSObject& params, c
         std::string& value = world_[w->string];
         if (value.empty()) value = "0";
         const char sign = cJSON_IsString(w) ? w->valuestring[0] : 0;
-        if (cJSON_IsNumber(w) || sign == '+' || sign == '-') {
+        if (cJSON_IsObject(w) && cJSON_GetObjectItemCaseSensitive(w, "$params")) {
+            value = paramsText(w, params);
+        } else if (cJSON_IsObject(w)) {
+            const char* name = cJSON_GetObjectItemCaseSensitive(w, "$split")->valuestring;
+            std::string list, missing, next;
+            if (!paramText(params, name, &list)) {
+                eng::log("devgame: %s: no parameter %s for the world's %s; it stays %s", file.c_str(), name,
+                         w->string, value.c_str());
+                continue;
+            }
+            if (!listValue(w, list, &next, &missing)) {
+                eng::log("devgame: %s: %s item \"%s\" has no entry for the world's %s; it stays %s", file.c_str(),
+                         name, missing.c_str(), w->string, value.c_str());
+                continue;
+            }
+            value = next;
+        } else if (cJSON_IsNumber(w) || sign == '+' || sign == '-') {
             long long by = 0;
             std::string text;
             if (cJSON_IsNumber(w)) {

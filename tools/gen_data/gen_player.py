@@ -20,6 +20,7 @@ Use `cat` to pick ids (never write an id by hand that the catalogues could drop)
 of Player to build records. Times are tokens the server fills in when it sends: "{now+600}".
 """
 import argparse
+import itertools
 import json
 import os
 import sys
@@ -516,7 +517,9 @@ def add_march(p, cat):
                            "hitTmies": 5 + i, "power": 600 + 900 * i, "user": owners[i]})
         pages[str(page)] = {"total_page": 2, "sw_array": heroes}
     p.replies["city.army_mandated_new"] = {"$by": "page_no", "$cases": pages, "$default": pages["1"]}
-    p.replies["user_swordman.to_battle"] = {"needSilver": 100}
+    # The heroes sent are remembered (the capital's lists leave them out), and the silver stays spent.
+    p.replies["user_swordman.to_battle"] = {"$reply": {"needSilver": 100},
+                                            "$world": {"marched": "sw_ids", "silver_left": -100}}
     p.replies["user_swordman.to_battle_mandated"] = {}
 
 
@@ -654,7 +657,7 @@ def add_battles(p, cat):
 
     def team(cmd):
         units = []
-        for m in p.replies[cmd + ".get_team_detials"]["$default"]["$default"]["mem_list"]:
+        for m in p.replies[cmd + ".get_team_detials"]["$cases"]["0"]["$default"]["mem_list"]:
             for text in m["hero"].split("|")[:2]:
                 name, template, soldier, level, soldiers = text.split(",")
                 t = cat.swordmen[int(template)]
@@ -767,7 +770,8 @@ def add_auction_memory(p, cat):
                               "$cases": {str(r["id"]): bid_on(r["id"]) for r in first["tarde_array"]},
                               "$default": first}
     quote = p.replies["user_trade.quote"]
-    p.replies["user_trade.quote"] = {"$reply": quote, "$world": {"bid_listing": "ut_id", "bid_price": "quote"}}
+    p.replies["user_trade.quote"] = {"$reply": quote, "$world": {"bid_listing": "ut_id", "bid_price": "quote",
+                                                                 "gold_left": -quote["fee"]}}
 
     fixed = p.replies["user_trade.list"]["$default"]
     shop = fixed["$cases"]["1"]
@@ -777,7 +781,8 @@ def add_auction_memory(p, cat):
                    for r in shop["tarde_array"]},
         "$default": shop}
     buy = p.replies["user_trade.buy"]
-    buy["$cases"] = {k: {"$reply": v, "$world": {"bought_listing": "ut_id"}} for k, v in buy["$cases"].items()}
+    buy["$cases"] = {k: {"$reply": v, "$world": {"bought_listing": "ut_id", "gold_left": -v["fee"]}}
+                     for k, v in buy["$cases"].items()}
 
 
 def add_army_window(p, cat):
@@ -904,9 +909,58 @@ def add_city_out_dialogs(p, cat):
     p.replies["city.army_member"] = {"total_page": 1, "members_array": [
         {"id": 801 + i, "name": n, "head": ("male1", "female1")[i % 2], "sol_num": 3000 - 500 * i,
          "mandated_num": sum(1 for r in mandated if r["user"] == n), "all_num": 3} for i, n in enumerate(owners)]}
+    # All the camp's heroes: the player's own waiting there and the mandated ones of the members,
+    # which the header counts.
     every = [{"id": h[0], "name": h[2], "image": h[3], "swordman_id": h[1], "user": p.profile["name"],
               "sNum": h[28], "physical": h[9], "food": h[30]} for h in waiting]
-    p.replies["city.army_all"] = {"total_page": 1, "sw_array": every}
+    every += [{"id": r["id"], "name": r["name"], "image": r["image"], "swordman_id": int(r["image"]), "user": r["user"],
+               "sNum": r["sNum"], "physical": r["physical"], "food": r["food"]} for r in mandated]
+
+    def paged(rows, per=4):   # four rows a page, as the camp's list shows them
+        pages = [rows[i:i + per] for i in range(0, len(rows), per)] or [[]]
+        cases = {str(n + 1): {"total_page": len(pages), "sw_array": page} for n, page in enumerate(pages)}
+        return {"$by": "page_no", "$cases": cases, "$default": cases["1"]}
+    p.replies["city.army_all"] = paged(every)
+
+    def header(rows):
+        return dict(camp, total_swordman_num=len(rows), total_troops_num=sum(r["sNum"] for r in rows))
+    p.replies["city.to_army_camp"] = header(every)
+    # Heroes of the capital sent marching ("sw_ids", in any order) have left its lists for the run.
+    gone = {}
+    for n in range(1, len(waiting) + 1):
+        for sent in itertools.permutations([h[0] for h in waiting], n):
+            gone[",".join(str(i) for i in sent)] = set(sent)
+
+    def without(reply, key, sent):
+        return dict(reply, **{key: [r for r in reply[key] if r["id"] not in sent]})
+    p.replies["city.army_all"] = {"$by_world": "marched",
+                                  "$cases": {ids: paged([r for r in every if r["id"] not in sent])
+                                             for ids, sent in gone.items()},
+                                  "$default": p.replies["city.army_all"]}
+    for cmd, key in (("city.swordman_list", "swordman_array"),):
+        p.replies[cmd] = {"$by_world": "marched", "$cases": {ids: without(p.replies[cmd], key, sent)
+                                                            for ids, sent in gone.items()},
+                          "$default": p.replies[cmd]}
+    p.replies["city.to_army_camp"] = {"$by_world": "marched",
+                                      "$cases": {ids: header([r for r in every if r["id"] not in sent])
+                                                 for ids, sent in gone.items()},
+                                      "$default": p.replies["city.to_army_camp"]}
+    # Each hero sent from a city is on the march to the city chosen: the server says so hero by
+    # hero (after the step has kept the target), so the hero lists show it marching.
+    march = p.replies["user_swordman.to_battle"]
+    heroes = {h[0]: h for h in p.heroes}
+    sends = {}
+    for city in sorted({h[6] for h in p.heroes if h[5] == 20}):
+        here = [h[0] for h in p.heroes if h[5] == 20 and h[6] == city]
+        for n in range(1, len(here) + 1):
+            for sent in itertools.permutations(here, n):
+                sends[",".join(str(i) for i in sent)] = dict(march, **{"$pushes": [
+                    {"cmd": "system.info", "delay": 0.2 if i == 0 else 0, "params": {
+                        "info": "hero_info", "item": "to_battle", "hero_id": hid, "target": "{world_march_target}",
+                        "physical": heroes[hid][9], "arriveTime": "{now+600}", "food": heroes[hid][30]}}
+                    for i, hid in enumerate(sent)]})
+    march["$world"]["march_target"] = "city_id"
+    p.replies["user_swordman.to_battle"] = {"$by": "sw_ids", "$cases": sends, "$default": march}
 
 
 def add_hero_list(p, cat):
@@ -928,7 +982,7 @@ def add_hero_list(p, cat):
             p.add_prop(pid, 2 + i % 3)
     p.replies["user_swordman.cancel_battle"] = {}
     p.replies["user_swordman.relive_hero_inquiry"] = {"hint": "复活该武将需要花费20黄金，确定复活吗？"}
-    p.replies["user_swordman.revive"] = {"need_name": "goldCoin", "need_num": 20}
+    p.replies["user_swordman.revive"] = {"$reply": {"need_name": "goldCoin", "need_num": 20}, "$world": {"gold_left": -20}}
     p.replies["user_swordman.mandated"] = {}
     p.replies["user_swordman.mandated_batch"] = {}
     p.replies["user_pro.use_sw_batch"] = {}
@@ -989,7 +1043,14 @@ def add_recruit_hall(p, cat):
         hero = p.hero(2013 + n, template, 10, 0)
         p.heroes.remove(hero)
         taken[str(c["id"])] = {"hero": ",".join(str(v) for v in hero)}
-    p.replies["user_swordman.confirm_recru"] = {"$by": "id", "$cases": taken, "$default": {"message": "该武将已离开"}}
+    # A candidate taken is the player's hero: the hall has nobody waiting when the run comes back.
+    p.replies["user_swordman.confirm_recru"] = {
+        "$by": "id", "$cases": {k: {"$reply": v, "$world": {"recruited": "id"}} for k, v in taken.items()},
+        "$default": {"message": "该武将已离开"}}
+    waiting = p.replies["user_swordman.last_cry_out"]
+    p.replies["user_swordman.last_cry_out"] = {
+        "$by_world": "recruited", "$cases": {k: {"captured_num": waiting["captured_num"]} for k in taken},
+        "$default": waiting}
     p.replies["help.help_detail"]["$cases"]["4"] = {
         "title": "招贤概率", "content": "普通武将：90%\n大师级武将：8%\n名将：2%"}
 
@@ -1125,21 +1186,37 @@ def add_arena(p, cat):
     first, second, third, fourth = (e["name"] for e in near)   # places 32 to 35
     # The run's fights and bought attempts count in: each challenge uses an attempt and is won (the
     # sample's fights are), each purchase adds one; the player's own log tells of each fight, newest first.
-    def status(fights):
+    # A fight won against one above takes that one's place, who steps down to the player's 36; the
+    # newest row of the player's own log names it. (The run keeps the last one beaten.)
+    def status(fights, beaten=None):
         won = [{"row": "你挑战获胜，获得 银两 ×500 声望 ×20"}] * fights
+        mine = 36
+        if beaten is not None:
+            mine = places[near.index(beaten)]
+            won[0] = {"row": "你击败了 %s，排名升至第 %d 名，获得 银两 ×500 声望 ×20" % (beaten["name"], mine)}
         return {
-            "times": "{world_arena_times+5}", "win_times": "{world_arena_won+12}", "ranking": 36, "gift": 800,
+            "times": "{world_arena_times+5}", "win_times": "{world_arena_won+12}", "ranking": mine, "gift": 800,
             "cold_time": 3725, "buy_times": "{world_arena_bought+1}",
-            "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")}, ranking=place)
+            "user_list": [dict({k: e[k] for k in ("id", "head", "name", "country_id")},
+                               ranking=36 if e is beaten else place)
                           for e, place in zip(near, places)],
             "logsfso": {
                 "log_system": [{"row": "%s 挑战 %s 失败" % (fourth, first)},
                                {"row": "%s 挑战 %s 失败" % (third, second)}, {"row": "%s 连胜 5 场" % first}],
                 # The one the player passed now stands below and challenges back.
                 "log_person": won + [{"row": "你击败了 张辽，排名升至第 36 名"}, {"row": "张辽 挑战你失败"}]}}
-    p.replies["compete.status"] = {"$by_world": "arena_won", "$cases": {str(n): status(n) for n in range(5)},
-                                   "$default": status(5)}
-    p.replies["compete.buy"] = {"$reply": {}, "$world": {"arena_times": 1, "arena_bought": 1}}
+    def after(fights):
+        return {"$by_world": "arena_beaten", "$cases": {str(e["id"]): status(fights, e) for e in near},
+                "$default": status(fights)}
+    p.replies["compete.status"] = {"$by_world": "arena_won",
+                                   "$cases": dict({"0": status(0)}, **{str(n): after(n) for n in range(1, 5)}),
+                                   "$default": after(5)}
+    # The next attempt costs two gold more than the last (the console asks (bought + 1) * 2, the
+    # sample having bought one), and what it costs stays spent for the run's payments.
+    def buy(bought):
+        return {"$reply": {}, "$world": {"arena_times": 1, "arena_bought": 1, "gold_left": -(bought + 2) * 2}}
+    p.replies["compete.buy"] = {"$by_world": "arena_bought", "$cases": {str(n): buy(n) for n in range(10)},
+                                "$default": buy(10)}
     own = {h[1] for h in p.heroes}
     grade15 = sorted(t for t, r in cat.swordmen.items() if r["level"] == "15" and t not in own)
     cases = {}
@@ -1219,24 +1296,28 @@ def add_team_rooms(p, cat):
     # The lobby's attempts: what the run bought and fought counts in, in the lobby and the room alike.
     north_list = hand_file(cat, "replies", "northfight.get_team_list.json")["$cases"]["1"]
     for cmd, extra in (("northfight", {"clear_cost": 20, "level": 20, "can_buy_times": north_list["can_buy_times"],
-                                      "times": north_list["times"], "price": 50, "cold_time": 3725,
+                                      "times": north_list["times"], "price": north_list["price"], "cold_time": 3725,
                                       "allow_inviting": False}),
                        ("bossfight", {"allow_inviting": True})):
         team = {"remove_cost": 500, "id": 701 if cmd == "northfight" else 702}
 
-        def room(own):
+        def room(own, own_power, allies_power):
             return {"$by_world": cmd + "_fights",
-                    "$cases": {"0": dict(team, power=power([own]), mem_list=[own], **extra)},
-                    "$default": dict(team, power=power([own] + allies), mem_list=[own] + allies, **extra)}
-        # The heroes ticked in the selection, with the troop types chosen there ("rlt_str": hero id,
-        # soldier type and tactic of each): the selection's first three with its first troop type,
-        # as a new player confirms it; any other choice shows the sample's own pair.
-        chosen = p.heroes[:3]
-        formation = ",".join("%d!1!10" % h[0] for h in chosen)
-        picked = dict(me, hero="|".join(hero_text(h[2], h[1], 1, hero_level(p, h[10]), h[28]) for h in chosen))
-        p.replies[cmd + ".get_team_detials"] = {"$by_world": cmd + "_team", "$cases": {formation: room(picked)},
-                                                "$default": room(me)}
-        p.replies[cmd + ".organize"] = {"$reply": {}, "$world": {cmd + "_team": "rlt_str"}}
+                    "$cases": {"0": dict(team, power=own_power, mem_list=[own], **extra)},
+                    "$default": dict(team, power=allies_power, mem_list=[own] + allies, **extra)}
+        # Once the selection is confirmed, the room holds the heroes ticked there with the troop
+        # types chosen ("rlt_str": hero id, soldier type and tactic of each, the tactic unseen here),
+        # and the team's power is their soldiers.
+        chosen = dict(me, hero="{world_%s_team}" % cmd)
+        p.replies[cmd + ".get_team_detials"] = {
+            "$by_world": cmd + "_team",
+            "$cases": {"0": room(me, power([me]), power([me] + allies))},
+            "$default": room(chosen, "{world_%s_power}" % cmd, "{world_%s_power+%d}" % (cmd, power(allies)))}
+        p.replies[cmd + ".organize"] = {"$reply": {}, "$world": {
+            cmd + "_team": {"$split": "rlt_str", "$join": "|", "$each": {
+                "%d!%d" % (h[0], s): hero_text(h[2], h[1], s, hero_level(p, h[10]), h[28])
+                for h in p.heroes for s in sorted(cat.soldiers)}},
+            cmd + "_power": {"$split": "rlt_str", "$each": {"%d" % h[0]: h[28] for h in p.heroes}}}}
 
 
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
@@ -1326,10 +1407,25 @@ def check_player(p, cat):
             if "$cases" not in reply:
                 return [reply] if reply else []
             return [r for case in list(reply["$cases"].values()) + [reply.get("$default", {})] for r in rooms(case)]
+        # A room of the heroes the selection sent: its text and power are the run's world, which
+        # the selection's organize sets from one hero's text and soldiers item by item.
+        organize = p.replies.get(cmd.split(".")[0] + ".organize", {}).get("$world", {})
+        texts = organize.get(cmd.split(".")[0] + "_team", {}).get("$each", {})
+        strengths = organize.get(cmd.split(".")[0] + "_power", {}).get("$each", {})
+        for key, text in texts.items():
+            if int(text.split(",")[4]) != strengths.get(key.split("!")[0]):
+                problems.append("%s: hero %s of %s soldiers in the room, team power counts %s"
+                                % (cmd, key, text.split(",")[4], strengths.get(key.split("!")[0])))
         for room in rooms(p.replies.get(cmd, {})):
-            members = sum(int(h.split(",")[4]) for m in room["mem_list"] for h in m["hero"].split("|") if h)
-            if room["power"] != members:
-                problems.append("%s: team power %d, its members' soldiers %d" % (cmd, room["power"], members))
+            chosen = [m for m in room["mem_list"] if m["hero"].startswith("{world_")]
+            members = sum(int(h.split(",")[4]) for m in room["mem_list"] if m not in chosen
+                          for h in m["hero"].split("|") if h)
+            shown = room["power"]
+            if chosen:   # "{world_X_power}" or "{world_X_power+N}": the chosen heroes' soldiers and N
+                offset = str(shown).rstrip("}").split("+")
+                shown = int(offset[1]) if len(offset) > 1 else 0
+            if shown != members:
+                problems.append("%s: team power %s, its members' soldiers %d" % (cmd, room["power"], members))
     cards = p.replies.get("game_user.get_info_by_name", {}).get("$cases", {})
     for step in p.replies.get("buddy.list", {}).get("$sequence", []):
         for e in step["buddy_list"]:
