@@ -29,6 +29,7 @@ struct Tokens {
     int countryId = 0;
     int armyGroupId = 0;
     std::vector<std::string>* unknown = nullptr; // receives each token left unfilled, once
+    bool literal = false;                        // strings stay as they are, tokens and all
     // The clock alone.
     static Tokens clock(int64_t nowSeconds);
 };
@@ -38,6 +39,11 @@ sfs::SFSObjectPtr objectFromJson(const std::string& text, const Tokens& tokens, 
 sfs::SFSObjectPtr objectFromJson(const std::string& text, int64_t now, std::string* error);
 sfs::SFSObjectPtr objectFromCJson(const cJSON* object, const Tokens& tokens);
 sfs::SFSObjectPtr objectFromCJson(const cJSON* object, int64_t now);
+
+// Any JSON value (a top-level array too), its strings as they stand; false when the text is no JSON.
+bool valueFromJson(const std::string& text, sfs::SFSDataWrapper* out);
+// One line of JSON, nothing masked.
+std::string jsonText(const sfs::SFSDataWrapper& value);
 
 // Fills the tokens of a text; unknown or malformed ones stay as they are.
 std::string fillTokens(const std::string& text, const Tokens& tokens);
