@@ -37,6 +37,19 @@ EquipmentProductPtr Hero::*const kWornSlots[4] = {&Hero::weapon, &Hero::armour, 
 
 bool wearsAny(const Hero& hero) { return hero.weapon || hero.armour || hero.book || hero.horse; }
 
+// Experience past the hero's level and the span of the level, from the state's experience and the
+// client parameters' addend: either may sit at the edge of its range.
+struct LevelProgress {
+    int gained;
+    int span;
+};
+LevelProgress levelProgress(const Hero& hero) {
+    const int lvl = hero.getLevel();
+    const int from = g_getTotalHeroUpgrdeNeed(lvl);
+    return {g_clampedInt(static_cast<long long>(hero.experience) - from),
+            g_clampedInt(static_cast<long long>(g_getTotalHeroUpgrdeNeed(lvl + 1)) - from)};
+}
+
 }  // namespace
 
 constexpr int HeroInfo1::kPieceTags[4];
@@ -181,10 +194,8 @@ void HeroInfo1::showHeroInfo() {
     level->setPosition(badge->getPosition());
     head->addChild(level, 30);
 
-    const int lvl = hero->getLevel();
-    const int from = g_getTotalHeroUpgrdeNeed(lvl);
-    const int span = g_getTotalHeroUpgrdeNeed(lvl + 1) - from;
-    expText->setString(std::to_string(hero->experience - from) + "/" + std::to_string(span));
+    const LevelProgress progress = levelProgress(*hero);
+    expText->setString(std::to_string(progress.gained) + "/" + std::to_string(progress.span));
     scheduleOnce(schedule_selector(HeroInfo1::initTimerOnce), 0);
 
     const int values[4] = {hero->kungfu, hero->tough, hero->intell, hero->leadership};
@@ -267,10 +278,8 @@ void HeroInfo1::refreshJobSprite(eng::Node* head, int kind) {
 void HeroInfo1::initTimerOnce(float) {
     HeroPtr hero = shownHero();
     if (!hero) return;
-    const int lvl = hero->getLevel();
-    const int from = g_getTotalHeroUpgrdeNeed(lvl);
-    const int span = g_getTotalHeroUpgrdeNeed(lvl + 1) - from;
-    expBar->setPercent(span > 0 ? static_cast<float>((hero->experience - from) * 100 / span) : 0.f);
+    const LevelProgress p = levelProgress(*hero);
+    expBar->setPercent(p.span > 0 ? static_cast<float>(static_cast<long long>(p.gained) * 100 / p.span) : 0.f);
 }
 
 void HeroInfo1::send(const std::string& cmd, eng::VariantMap params, SEL_ReplyHandler handler) {
