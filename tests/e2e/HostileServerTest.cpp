@@ -70,9 +70,8 @@ std::vector<Run> runs() {
     return out;
 }
 #else
-// int-scatter in CI: each script meets two of its four targets, in turn, with a seed of three in
-// turn, so each target and seed meets a share of the scripts at the cost of two runs a script.
-constexpr int kScatterRuns = 2;
+// int-scatter in CI: each script meets it on all four targets, each with one of three seeds in
+// turn, so each target meets every script and each seed a third of them.
 constexpr int kScatterSeeds = 3;
 
 std::vector<Run> runs() {
@@ -87,12 +86,8 @@ std::vector<Run> runs() {
         out.emplace_back(Rule{"--mutate-state", kTurnRules[(i + turns / 2) % turns]}, scripts[i]);
     }
     for (size_t i = 0; i < scripts.size(); ++i)
-        for (int k = 0; k < kScatterRuns; ++k) {
-            const size_t turn = i * kScatterRuns + k;
-            out.emplace_back(Rule{kScatterFlags[turn % std::size(kScatterFlags)],
-                                  scatter(1 + static_cast<int>(turn / std::size(kScatterFlags) % kScatterSeeds))},
-                             scripts[i]);
-        }
+        for (size_t k = 0; k < std::size(kScatterFlags); ++k)
+            out.emplace_back(Rule{kScatterFlags[k], scatter(1 + static_cast<int>((i + k) % kScatterSeeds))}, scripts[i]);
     return out;
 }
 #endif
