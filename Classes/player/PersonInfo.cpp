@@ -44,15 +44,17 @@ std::vector<std::string> honourPictures(int honour) {
 }
 
 LevelProgress levelProgress(int experience, int level) {
+    // The state's experience and the client parameters' slope may each sit at an edge.
     const int before = g_getTotalUserUpgrdeNeed(level - 1);
-    return {experience - before, g_getTotalUserUpgrdeNeed(level) - before};
+    return {g_clampedInt(static_cast<long long>(experience) - before),
+            g_clampedInt(static_cast<long long>(g_getTotalUserUpgrdeNeed(level)) - before)};
 }
 
 std::string experienceText(const LevelProgress& p) { return std::to_string(p.gained) + "/" + std::to_string(p.span); }
 
 int experiencePercent(const LevelProgress& p) {
     if (p.span == 0) return 0;
-    return static_cast<int>(static_cast<long long>(p.gained) * 100 / p.span);
+    return g_clampedInt(static_cast<long long>(p.gained) * 100 / p.span);
 }
 
 bool mayAssignRank(int ownRank, const std::string& ownCountry, int theirRank, const std::string& theirCountry) {

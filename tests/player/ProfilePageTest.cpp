@@ -2,6 +2,9 @@
 // player's page show, the rank rule, the signature, the supply pick-up, and every request's reply.
 #include "PlayerTestSupport.h"
 
+#include <climits>
+
+
 #include "battle/PvpBattle.h"
 #include "core/Formulas.h"
 #include "core/SafeFormat.h"
@@ -69,6 +72,24 @@ TEST_F(ProfilePageTest, ExperienceTextAndBar) {
         EXPECT_EQ(profile::experienceText(c.p), c.text) << c.what;
         EXPECT_EQ(profile::experiencePercent(c.p), c.percent) << c.what;
     }
+    // At the edges of the state's experience and of the slope (client parameter item 11).
+    struct Edge {
+        const char* params;
+        int experience;
+        int level;
+        const char* text;
+        int percent;
+    };
+    // Slope 0: level 2 runs from 60 to 126. Slope -2147483648: level 3 from -2147483522 to a total
+    // below the range, kept at -2147483648.
+    for (const Edge& e : {Edge{"", INT_MIN, 2, "-2147483648/66", INT_MIN},
+                          Edge{"0,0,0,0,0,0,0,0,0,0,0,-2147483648", INT_MAX, 3, "2147483647/-126", -1704352100}}) {
+        UserInfo::getInstance()->client_params = e.params;
+        const profile::LevelProgress p = profile::levelProgress(e.experience, e.level);
+        EXPECT_EQ(profile::experienceText(p), e.text) << e.params;
+        EXPECT_EQ(profile::experiencePercent(p), e.percent) << e.params;
+    }
+    UserInfo::getInstance()->client_params.clear();
     // The page at the start of a level.
     UserInfo* u = UserInfo::getInstance();
     u->experience = g_getTotalUserUpgrdeNeed(2);
