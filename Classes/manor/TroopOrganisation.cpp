@@ -3,19 +3,21 @@
 #include <algorithm>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/UserInfo.h"
 #include "ui/AmountEntry.h"
 
 float TroopOrganisation::loadFactorOf(int transportLevel) {
-    return static_cast<float>(transportLevel * 5 / 100.0 + 1);
+    // The level comes from the state: widened before the product.
+    return static_cast<float>(static_cast<double>(transportLevel) * 5 / 100.0 + 1);
 }
 
 int TroopOrganisation::hitTimes(const Hero& hero, int t, int n, int f) {
     SoilderPtr soldier = DataCacheManager::getInstance()->getSoilder(t);
     const int consume = soldier ? soldier->consume : 0;
-    const double divisor = (consume * n) * (1 - hero.getPoliticTrendTotal() * 0.05);
+    const double divisor = (static_cast<double>(consume) * n) * (1 - hero.getPoliticTrendTotal() * 0.05);
     if (!(divisor > 0)) return 0;
-    return static_cast<int>(f / divisor);
+    return g_truncatedInt(f / divisor);
 }
 
 HeroPtr TroopOrganisation::hero() const {

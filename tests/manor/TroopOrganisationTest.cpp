@@ -4,6 +4,8 @@
 // step. The edited troop's own rules are checked on the model as well.
 #include "ManorTestSupport.h"
 
+#include <climits>
+
 #include "core/TextTable.h"
 #include "login/CodeMaps.h"
 #include "manor/OrganSoilderLayer.h"
@@ -204,6 +206,7 @@ TEST_F(TroopOrganisationTest, FightsTheFoodLasts) {
         {2, 100, 450, 0, 0},   // no consumption: no finite figure, shown as 0
         {4, 0, 450, 0, 0},     // no soldiers
         {4, 100, 450, 30, 3},  // trends stop at 7: 450 / (200 x 0.65)
+        {4, INT_MAX, 450, 0, 0},  // 450 / 4294967294
     };
     for (const Case& c : cases) {
         Hero h;
@@ -215,6 +218,16 @@ TEST_F(TroopOrganisationTest, FightsTheFoodLasts) {
     type(s->soldierBox, "100");
     type(s->foodBox, "450");
     EXPECT_EQ(s->roundText->getString(), "2");
+}
+
+// The transport level of the state at its edges: 2147483647 x 5 / 100 + 1 and -2147483648 x 5 / 100
+// + 1, each to the nearest float (8 apart there).
+TEST_F(TroopOrganisationTest, LoadFactorAtTheEdgesOfTheTransportLevel) {
+    EXPECT_EQ(TroopOrganisation::loadFactorOf(4), 1.2f);
+    EXPECT_EQ(TroopOrganisation::loadFactorOf(INT_MAX), 107374184.0f);
+    EXPECT_EQ(TroopOrganisation::loadFactorOf(INT_MIN), -107374184.0f);
+    UserInfo::getInstance()->transportS = INT_MAX;
+    EXPECT_EQ(openTroops()->troop.loadFactor, 107374184.0f);
 }
 
 TEST_F(TroopOrganisationTest, SharesStayWithinTheSlider) {
