@@ -209,7 +209,7 @@ bool GoldCycle::getRebateCallBack(eng::VariantMap* reply) {
     const eng::VariantMap* params = BaseLayer::replyParams(reply, "user_pro.get_rebate_gold");
     if (!params) return false;
     if (BaseLayer::showReplyMessage(*params)) return true;
-    pool += eng::vInt(*params, "amount");
+    pool = g_clampedInt(static_cast<long long>(pool) + eng::vInt(*params, "amount"));
     showPool();
     sendRebateList();
     // The list request just made is the pending handler now: false keeps it there.

@@ -3,6 +3,8 @@
 // when the page goes, gift codes, and the gold page's pool, takes and rebates.
 #include "PlayerTestSupport.h"
 
+#include <climits>
+
 #include "core/DataCacheManager.h"
 #include "core/Helpers.h"
 #include "core/PluginChannel.h"
@@ -625,6 +627,24 @@ TEST_F(GoldTest, RebatesListAndAClaimAddsToThePoolWithTheListRefreshed) {
     settle("user_pro.rebate_gold", 4);
     EXPECT_FALSE(gold->rebateList->isVisible());
     EXPECT_EQ(popupText(), "活动已结束");
+}
+
+// A claim onto a pool the reply gave at its top keeps the pool there.
+TEST_F(GoldTest, AClaimOntoAFullPoolKeepsItInRange) {
+    GoldCycle* gold = openGold(INT_MAX);
+    ASSERT_NE(gold, nullptr);
+    answerWith("user_pro.rebate_gold", {{"rebate_array", rowsOf({{{"id", Variant(7)}, {"amount", Variant(125)},
+                                                                  {"times", Variant("1/3")}}})}});
+    ASSERT_TRUE(driver.tapWidget(gold->rebateButton));
+    settle("user_pro.rebate_gold", 1);
+    answerWith("user_pro.get_rebate_gold", {{"amount", Variant(125)}});
+    auto* claim = eng::ui::seekWidgetByName<eng::ui::Button>(gold->rebateList->getItem(0), "btnGet");
+    ASSERT_NE(claim, nullptr);
+    ASSERT_TRUE(driver.tapWidget(claim));
+    settle("user_pro.get_rebate_gold", 1);
+    settle("user_pro.rebate_gold", 2);
+    EXPECT_EQ(gold->pool, INT_MAX);
+    EXPECT_EQ(gold->poolLabel->getString(), "2147483647");
 }
 
 TEST_F(GoldTest, TheCodeSwitchOpensOnlyInTheDevelopmentBuild) {
