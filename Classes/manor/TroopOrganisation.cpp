@@ -58,12 +58,13 @@ int TroopOrganisation::guideType(int wanted) const {
     return 0;
 }
 
+// The free counts are the manor's stock from the state: every sum with them is taken wide.
 void TroopOrganisation::dropType() {
-    if (type) freeOf(type) += count;
+    if (type) freeOf(type) = g_clampedInt(static_cast<long long>(freeOf(type)) + count);
 }
 
 bool TroopOrganisation::setCount(int n) {
-    freeOf(type) += count - n;
+    freeOf(type) = g_clampedInt(static_cast<long long>(freeOf(type)) + count - n);
     count = n;
     const int cap = capacity();
     if (food > cap) {
@@ -75,7 +76,7 @@ bool TroopOrganisation::setCount(int n) {
 
 bool TroopOrganisation::setCountFromPercent(int percent) {
     int n = amount_entry::shareOf(percent, troopLimit());
-    const int available = count + freeOf(type);
+    const int available = g_clampedInt(static_cast<long long>(count) + freeOf(type));
     if (available < n)
         n = available;
     else if (n == 0)
@@ -84,7 +85,7 @@ bool TroopOrganisation::setCountFromPercent(int percent) {
 }
 
 bool TroopOrganisation::setCountTyped(int v) {
-    const int available = count + freeOf(type);
+    const int available = g_clampedInt(static_cast<long long>(count) + freeOf(type));
     if (v > available) v = available;
     if (v > troopLimit()) v = troopLimit();
     return setCount(std::max(v, 1));
@@ -93,19 +94,20 @@ bool TroopOrganisation::setCountTyped(int v) {
 int TroopOrganisation::capacity() const {
     SoilderPtr soldier = DataCacheManager::getInstance()->getSoilder(type);
     const int loadage = soldier ? soldier->loadage : 0;
-    return static_cast<int>(static_cast<float>(loadage * count) * loadFactor);
+    return g_truncatedInt(static_cast<float>(static_cast<long long>(loadage) * count) * loadFactor);
 }
 
 int TroopOrganisation::foodInHand() const {
     HeroPtr h = hero();
-    return UserInfo::getInstance()->food + (h ? h->food : 0);
+    return g_clampedInt(static_cast<long long>(UserInfo::getInstance()->food) + (h ? h->food : 0));
 }
 
 void TroopOrganisation::setFoodFromPercent(int percent) {
     SoilderPtr soldier = DataCacheManager::getInstance()->getSoilder(type);
     const int loadage = soldier ? soldier->loadage : 0;
-    const float carried = static_cast<float>(std::clamp(percent, 0, 100) * loadage * count) * loadFactor;
-    int f = static_cast<int>(carried / 100.0);
+    const float carried =
+        static_cast<float>(static_cast<long long>(std::clamp(percent, 0, 100)) * loadage * count) * loadFactor;
+    int f = g_truncatedInt(carried / 100.0);
     f = std::min(f, foodInHand());
     food = std::max(f, 0);
 }

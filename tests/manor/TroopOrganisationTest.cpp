@@ -140,6 +140,23 @@ TEST_F(TroopOrganisationTest, ChoosingTypesMovesSoldiersBetweenTheButtons) {
     EXPECT_EQ(s->troop.count, 4);
 }
 
+// A stationed hero's troop from the state at the top of the range, given back to a stock of 300 as
+// another type is chosen: the free count stays in range, and so do the capacity and the food.
+TEST_F(TroopOrganisationTest, ATroopAtTheTopOfTheRangeGoesBackToTheStockInRange) {
+    stationed->soilder_num = INT_MAX;
+    UserInfo::getInstance()->food = INT_MAX;
+    OrganSoilderLayer* s = openTroops();
+    selectHero(12);
+    EXPECT_EQ(s->troop.count, INT_MAX);
+    EXPECT_EQ(s->troop.capacity(), INT_MAX);
+    EXPECT_EQ(s->troop.foodInHand(), INT_MAX);
+    slide(s->foodSlider, 100);
+    EXPECT_EQ(s->troop.food, INT_MAX);
+    tapType(7);
+    EXPECT_EQ(s->troop.freeOf(4), INT_MAX);
+    EXPECT_EQ(typeLabel(4), "2147483647");
+}
+
 TEST_F(TroopOrganisationTest, SoldierCountsKeepWithinStockAndLimit) {
     struct Case {
         int type;
