@@ -174,7 +174,7 @@ int MallBuy::parseQuantity(const std::string& text, int price) {
         if (c < '0' || c > '9') return 0;
     const long long q = std::strtoll(text.c_str(), nullptr, 10);
     if (q < 1 || q > INT_MAX) return 0;
-    if (q * static_cast<long long>(price < 0 ? -price : price) > INT_MAX) return 0;
+    if (q * std::llabs(static_cast<long long>(price)) > INT_MAX) return 0;
     return static_cast<int>(q);
 }
 

@@ -2,6 +2,8 @@
 // quantity read once at the tap, refusals, equipment, cancelling and the guided purchase.
 #include "DialogTestSupport.h"
 
+#include <climits>
+
 #include "core/SafeFormat.h"
 #include "platform/ui/ImageView.h"
 #include "ui/ClippingGuide.h"
@@ -170,6 +172,17 @@ TEST_F(MallBuyTest, QuantitiesThatAreNoWholeNumberFromOneAreRefusedBeforeSending
         d->removeFromParent();
         popup()->removeFromParent();
     }
+    EXPECT_TRUE(requests("mall.buy").empty());
+    EXPECT_EQ(user()->gold, 500);
+}
+
+// A unit price at the lowest edge of the range: no quantity's total fits, so every one is refused.
+TEST_F(MallBuyTest, APriceAtTheLowestEdgeRefusesEveryQuantity) {
+    MallBuy* d = open(MallBuy::kKindProp, 410, 1, INT_MIN, 7);
+    ASSERT_TRUE(driver.typeInto(d->quantityEdit, "1"));
+    ASSERT_TRUE(driver.tapWidget(d->buyButton));
+    driver.frame();
+    EXPECT_EQ(popupText(), g_getText("number_err"));
     EXPECT_TRUE(requests("mall.buy").empty());
     EXPECT_EQ(user()->gold, 500);
 }
