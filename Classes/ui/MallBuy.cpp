@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -182,7 +183,7 @@ void MallBuy::editBoxEditingDidEnd(eng::ui::EditBox* box) {
     if (!box) return;
     const long long q = g_strToInt(box->getText());
     const long long total = (q > 0 ? q : 0) * static_cast<long long>(unitPrice);
-    totalPrice = total > INT_MAX ? INT_MAX : static_cast<int>(total);
+    totalPrice = g_clampedInt(total);
     priceText->setString(std::to_string(totalPrice));
 }
 

@@ -176,10 +176,12 @@ TEST_F(MallBuyTest, QuantitiesThatAreNoWholeNumberFromOneAreRefusedBeforeSending
     EXPECT_EQ(user()->gold, 500);
 }
 
-// A unit price at the lowest edge of the range: no quantity's total fits, so every one is refused.
+// A unit price at the lowest edge of the range: no quantity's total fits, so every one is refused,
+// and the total shown stays at the edge.
 TEST_F(MallBuyTest, APriceAtTheLowestEdgeRefusesEveryQuantity) {
     MallBuy* d = open(MallBuy::kKindProp, 410, 1, INT_MIN, 7);
-    ASSERT_TRUE(driver.typeInto(d->quantityEdit, "1"));
+    ASSERT_TRUE(driver.typeInto(d->quantityEdit, "2"));
+    EXPECT_EQ(d->priceText->getString(), "-2147483648");
     ASSERT_TRUE(driver.tapWidget(d->buyButton));
     driver.frame();
     EXPECT_EQ(popupText(), g_getText("number_err"));
