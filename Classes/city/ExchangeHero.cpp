@@ -1,6 +1,7 @@
 #include "city/ExchangeHero.h"
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
@@ -97,7 +98,7 @@ bool ExchangeHero::confirmExchangeCallBack(eng::VariantMap* reply) {
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_formatString(g_getText("success_change_hero"), {heroText->getString()}), true);
     UserInfo* user = UserInfo::getInstance();
-    user->soul -= price;
+    user->soul = g_clampedInt(static_cast<long long>(user->soul) - price);
     soulText->setString(std::to_string(user->soul));
     return true;
 }

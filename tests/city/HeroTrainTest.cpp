@@ -4,6 +4,8 @@
 // price taken off; the exchange's offer, refusal without a choice and soul points.
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <climits>
+
 #include "city/ExchangeHero.h"
 #include "city/HeroTrain.h"
 #include "city/TrainRules.h"
@@ -463,6 +465,19 @@ TEST_F(TrainingTest, AnEditEndedWithoutReturnIsWhatIsShownSentAndPaid) {
     ASSERT_TRUE(roundTrip("train_swordman.list", 2));
 }
 
+// A normal price from the client parameters at the lowest edge: the total paid is negated wide.
+TEST_F(TrainingTest, ATotalAtTheLowestEdgeIsPaidInRange) {
+    connect();
+    UserInfo::getInstance()->client_params = "600,1,1800,-2147483648,80,1";
+    answer("train_swordman.begin_train", nullptr);
+    TrainStart* s = openStart("31");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->normalTotal->getString(), "-2147483648");
+    ASSERT_TRUE(driver.tapWidget(s->confirmButton));
+    ASSERT_TRUE(roundTrip("train_swordman.begin_train"));
+    EXPECT_EQ(UserInfo::getInstance()->copper, INT_MAX);
+}
+
 TEST_F(TrainingTest, HoursBelowOneAreRefusedAndAnErrorKeepsTheChoice) {
     connect();
     answer("train_swordman.begin_train", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "no copper"); });
@@ -592,6 +607,26 @@ TEST_F(HeroExchangeTest, TwoExchangesLowerTheSoulPointsByTwiceThePrice) {
     EXPECT_EQ(UserInfo::getInstance()->soul, 600);
     EXPECT_EQ(s->soulText->getString(), "600");
     EXPECT_TRUE(onStage(s));
+}
+
+// A price at the lowest edge of the range: the soul points are lowered by it wide.
+TEST_F(HeroExchangeTest, APriceAtTheLowestEdgeKeepsTheSoulPointsInRange) {
+    connect();
+    answer("user_swordman.exchange_base", [](sfs::SFSObjectPtr& p) {
+        p->putInt("need_soul", INT_MIN);
+        p->putUtfString("base_ids", "3");
+    });
+    answer("user_swordman.confirm_exchange", nullptr);
+    ExchangeHero* s = openExchange();
+    ASSERT_TRUE(roundTrip("user_swordman.exchange_base"));
+    choose(s, 3);
+    ASSERT_TRUE(driver.tapWidget(s->changeButton));
+    driver.frame();
+    ASSERT_NE(warnBox(), nullptr);
+    ASSERT_TRUE(driver.tapWidget(warnBox()->confirmButton));
+    ASSERT_TRUE(roundTrip("user_swordman.confirm_exchange"));
+    EXPECT_EQ(UserInfo::getInstance()->soul, INT_MAX);
+    EXPECT_EQ(s->soulText->getString(), "2147483647");
 }
 
 TEST_F(HeroExchangeTest, ErrorRepliesChangeNothing) {
