@@ -5,6 +5,7 @@
 
 #include "city/RecuriHeroLayer.h"
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "platform/base/Log.h"
@@ -190,7 +191,8 @@ bool QuicklyRH::cryOutCallback(eng::VariantMap* reply) {
     listView1->setVisible(true);
 
     RecuriHeroLayer::usePropDraw();
-    UserInfo::getInstance()->soul += 1;
+    UserInfo* user = UserInfo::getInstance();
+    user->soul = g_clampedInt(static_cast<long long>(user->soul) + 1);
     DataCacheManager* cache = DataCacheManager::getInstance();
 
     int baseId = -1;
