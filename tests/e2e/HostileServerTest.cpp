@@ -6,10 +6,14 @@
 // reaches the screens behind that line.
 //
 // The wider sweep, on demand: every script against int-scatter with 20 seeds on each of the four
-// targets (3200 runs; some hours at six at a time in the sanitizer tree):
-//   cmake -S . -B build/test -DVESK_HOSTILE_SWEEP=ON && cmake --build build/test -j4 --target e2e_hostile_sweep
-//   ctest --test-dir build/test -L hostile-sweep -j6 --output-on-failure
-//   grep -h "ended at" build/test/Testing/Temporary/LastTest.log   # where each run ended
+// targets (3200 runs; about two hours at six at a time in a sanitizer tree). Give it a tree of its
+// own: the client links the game's shared library, and a build in the same tree replaces it under
+// the running tests.
+//   cmake -S . -B build/sweep -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BENCH=OFF -DVESK_HOSTILE_SWEEP=ON
+//   cmake --build build/sweep -j4 --target e2e_hostile_sweep
+//   ctest --test-dir build/sweep -L hostile-sweep -j6 --output-on-failure
+//   grep -h "ended at" build/sweep/Testing/Temporary/LastTest.log     # where each run ended
+//   grep -h "runtime error\|ERROR: " build/sweep/Testing/Temporary/LastTest.log   # the sites found
 // A part of it by name: -R 'scatter_(1|2)_' for two seeds, -R 'state_int_scatter' for one target.
 // Its tests are registered only with that option, so the whole test command never plays them.
 #include <gtest/gtest.h>
