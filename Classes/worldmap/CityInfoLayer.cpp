@@ -1,6 +1,7 @@
 #include "worldmap/CityInfoLayer.h"
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
 #include "login/CodeMaps.h"
@@ -74,7 +75,7 @@ void CityInfoLayer::showCityInfoData() {
     setNumber(txtStable, city->safe);
     setNumber(txtDefence, city->defence);
     setNumber(txtTraffic, city->traffic);
-    setNumber(txtHeart, city->safe + city->defence);
+    setNumber(txtHeart, g_clampedInt(static_cast<long long>(city->safe) + city->defence));
     txtcheck->setString(g_codeText(g_rankMap, city->see_auth));
     txtBuild->setString(g_codeText(g_rankMap, city->create_auth));
 }
