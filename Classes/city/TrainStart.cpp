@@ -172,7 +172,7 @@ bool TrainStart::trainStartCallback(eng::VariantMap* reply) {
     const eng::VariantMap* params = replyParams(reply, "train_swordman.begin_train");
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
-    UserInfo::getInstance()->resGetOrConsume(sentHigh ? 950 : 940, -clampToInt(sentTotal));
+    UserInfo::getInstance()->pay(sentHigh ? 950 : 940, clampToInt(sentTotal));
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (auto* hall = scene ? dynamic_cast<HeroTrain*>(scene->getChildByTag(HeroTrain::kTag)) : nullptr)
         hall->showSwordmanList();

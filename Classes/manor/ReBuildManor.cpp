@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/DataCacheManager.h"
+#include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
 #include "manor/ManorLayer2.h"
@@ -61,7 +62,7 @@ bool ReBuildManor::manorDestoryCallBack(eng::VariantMap* reply) {
     if (params->count("rebuild_times")) {
         const int times = eng::vInt(*params, "rebuild_times");
         txtRebulidNum->setString(std::to_string(times));
-        txtBefreeNum->setString(std::to_string(std::max(0, kFreeRebuilds - times)));
+        txtBefreeNum->setString(std::to_string(std::max(0, g_clampedInt(static_cast<long long>(kFreeRebuilds) - times))));
     }
     const eng::VariantList& manors = eng::vList(*params, "manor_array");
     const std::vector<eng::ui::Widget*> filled = rows.refill(manors.size());

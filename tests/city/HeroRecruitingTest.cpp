@@ -754,6 +754,16 @@ TEST_F(QuickRecruitingTest, ARestartAfterAStopDrawsOnce) {
     EXPECT_EQ(names(q).back(), "10:Wu510");
 }
 
+// Soul points from the state at the top of the range stay there through a run's draws.
+TEST_F(QuickRecruitingTest, SoulPointsAtTheTopStayInRange) {
+    propStack(50);
+    UserInfo::getInstance()->soul = INT_MAX;
+    QuicklyRH* q = openQuick();
+    run(q);
+    EXPECT_EQ(sent("user_swordman.cry_out"), 10u);
+    EXPECT_EQ(UserInfo::getInstance()->soul, INT_MAX);
+}
+
 TEST_F(QuickRecruitingTest, TheChosenTimesAreKept) {
     QuicklyRH* q = openQuick();
     tap(q->btnTimes);

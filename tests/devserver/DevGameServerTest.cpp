@@ -68,6 +68,7 @@ protected:
         cfg.controlPort = controlPort;
         cfg.mutateReplies = mutateReplies;
         cfg.mutateState = mutateState;
+        cfg.mutatePushes = mutatePushes;
         cfg.out = [this](const std::string& line) {
             std::lock_guard<std::mutex> lk(mu);
             out.push_back(line);
@@ -173,7 +174,7 @@ protected:
     std::filesystem::path dir;
     std::string newRoles = kData + "/new_roles.json";
     std::string repliesDir; // empty: the test's own folder
-    devserver::Mutation mutateReplies, mutateState;
+    devserver::Mutation mutateReplies, mutateState, mutatePushes;
     std::unique_ptr<DevGameServer> game;
     std::vector<std::unique_ptr<Client>> clients;
     std::mutex mu;
@@ -1249,8 +1250,35 @@ TEST_F(DevGame, HostileModeRewritesThePayloadsAndKeepsTheReplyForms) {
     EXPECT_EQ(record->getObject("params")->getInt("when"), INT32_MAX);
 }
 
+// The pushes' rule reaches the pushes of a reply file and the push files, never the reply itself.
+TEST_F(DevGame, HostileModeOfThePushesAloneLeavesTheRepliesSane) {
+    writeFile(dir / "replies" / "city.sw_move.json",
+              R"({"$reply": {"ok": 1}, "$pushes": [{"cmd": "city.action", "params": {"step": 1}}]})");
+    ASSERT_TRUE(devserver::Mutation::parse("int-min", &mutatePushes, nullptr));
+    startServer();
+    Client& c = connect();
+    auto got = login(c, "player@example.com,secret12");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1]->getObject("params")->getInt("id"), 10001);
+
+    EXPECT_EQ(request(c, "known.cmd")->getObject("params")->getInt("answer"), 42);
+    size_t from = c.events.size();
+    c.sfs->send(boost::make_shared<ExtensionRequest>("city.sw_move", SFSObject::newInstance()));
+    got = responses(c, 2, from);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]->getObject("params")->getInt("ok"), 1);
+    EXPECT_EQ(got[1]->getObject("params")->getInt("step"), INT32_MIN);
+
+    writeFile(dir / "pushes" / "04_count.json", R"({"cmd": "top_message", "params": {"count": 3}})");
+    from = c.events.size();
+    EXPECT_EQ(game->pushNamed("04_count").rfind("ok: ", 0), 0u);
+    got = responses(c, 1, from);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->getObject("params")->getInt("count"), INT32_MIN);
+}
+
 TEST_F(DevGame, AStateAtTheEdgeOfEveryNumberStartsAndPutsThePlayerInItsArmyRoom) {
-    for (const char* rule : {"int-max", "int-min", "int-text", "null-objects", "drop-keys:3"}) {
+    for (const char* rule : {"int-max", "int-min", "int-text", "null-objects", "drop-keys:3", "int-scatter:5"}) {
         SCOPED_TRACE(rule);
         ASSERT_TRUE(devserver::Mutation::parse(rule, &mutateState, nullptr));
         clients.clear();

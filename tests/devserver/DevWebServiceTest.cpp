@@ -43,6 +43,7 @@ protected:
         cfg.gameHost = "127.0.0.1";
         cfg.gamePort = 19933;
         cfg.gameZone = "TestZone";
+        cfg.mutate = mutate;
         cfg.out = [this](const std::string& line) {
             std::lock_guard<std::mutex> lk(mu);
             out.push_back(line);
@@ -74,13 +75,44 @@ protected:
         return false;
     }
 
+    devserver::Mutation mutate;
     std::unique_ptr<DevWebService> web;
     std::unique_ptr<httplib::Client> client;
     std::mutex mu;
     std::vector<std::string> out;
 };
 
+class DevWebHostile : public DevWeb {
+protected:
+    DevWebHostile() { EXPECT_TRUE(devserver::Mutation::parse("int-max", &mutate, nullptr)); }
+};
+
 } // namespace
+
+// The hostile mode rewrites every JSON reply, the forum's too, and leaves the pictures alone.
+TEST_F(DevWebHostile, JsonRepliesAreRewrittenAndPicturesPass) {
+    auto r = post("/VeskManager/interface/serverList!showServerList?plat=internal");
+    ASSERT_TRUE(r);
+    Json list(r->body);
+    ASSERT_TRUE(cJSON_IsArray(list.root)) << r->body;
+    const cJSON* server = cJSON_GetArrayItem(list.root, 1);
+    EXPECT_EQ(cJSON_GetObjectItemCaseSensitive(server, "port")->valuedouble, 2147483647.0);
+    EXPECT_STREQ(cJSON_GetObjectItemCaseSensitive(server, "ip")->valuestring, "2147483647.2147483647.2147483647.2147483647");
+    EXPECT_STREQ(cJSON_GetObjectItemCaseSensitive(cJSON_GetArrayItem(list.root, 0), "isNecessary")->valuestring,
+                 "isNecessary|2147483647");
+
+    r = post("/VeskManager/NoticeAction_pageNoticeTitle.action?start=1&&limit=10");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Json(r->body).num("totalCount"), 2147483647);
+    r = post("/VeskManager/bbspost!showPostsForClient?modelId=1&pageNo=1");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Json(r->body).num("totalCount"), 2147483647) << r->body;
+
+    r = post("/VeskManager/upload/sample1.png");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body.substr(1, 3), "PNG");
+}
 
 TEST_F(DevWeb, ServerListIsTheVersionRecordAndTheLocalGameServer) {
     auto r = post("/VeskManager/interface/serverList!showServerList?plat=internal");

@@ -1,11 +1,27 @@
-// Every shipped script played against the stand-in game server in its hostile mode, one rule at a
-// time for the replies and pushes or for the player state. A script may fail its own steps; the
-// client and the server must not stop by a sanitizer report or a signal, hang, or grow without bound.
+// Every shipped script played against the stand-in servers in their hostile mode, one rule at a
+// time for the game server's replies and pushes, its player state, its pushes alone, or the web
+// service's replies. A script may fail its own steps; the client and the servers must not stop by a
+// sanitizer report or a signal, hang, or grow without bound. Each run says the script line where it
+// ended ("ended at FILE:LINE: why", or "ended at the end"), since a run that ends early never
+// reaches the screens behind that line.
+//
+// The wider sweep, on demand: every script against int-scatter with 20 seeds on each of the four
+// targets (3200 runs; about two hours at six at a time in a sanitizer tree). Give it a tree of its
+// own: the client links the game's shared library, and a build in the same tree replaces it under
+// the running tests.
+//   cmake -S . -B build/sweep -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BENCH=OFF -DVESK_HOSTILE_SWEEP=ON
+//   cmake --build build/sweep -j4 --target e2e_hostile_sweep
+//   ctest --test-dir build/sweep -L hostile-sweep -j6 --output-on-failure
+//   grep -h "ended at" build/sweep/Testing/Temporary/LastTest.log     # where each run ended
+//   grep -h "runtime error\|ERROR: " build/sweep/Testing/Temporary/LastTest.log   # the sites found
+// A part of it by name: -R 'scatter_(1|2)_' for two seeds, -R 'state_int_scatter' for one target.
+// Its tests are registered only with that option, so the whole test command never plays them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -25,10 +41,15 @@ constexpr auto kHang = std::chrono::seconds(kScriptSeconds + 30);
 // Far above what any shipped script needs, sanitizers included.
 constexpr long long kMemoryCapBytes = 2LL << 30;
 
+// "--web-mutate" is the web service's --mutate; the others are the game server's flags.
 struct Rule {
-    const char* flag;
-    const char* rule;
+    std::string flag;
+    std::string rule;
 };
+constexpr const char* kWebFlag = "--web-mutate";
+// int-scatter's targets: the replies (and pushes), the player state, the pushes alone, the web replies.
+const char* const kScatterFlags[] = {"--mutate", "--mutate-state", "--mutate-pushes", kWebFlag};
+std::string scatter(int seed) { return "int-scatter:" + std::to_string(seed); }
 // Chosen once for their reach within the test's budget: every integer at the edge, the long lists,
 // and the player state at the edge, each against every script.
 const Rule kRules[] = {
@@ -43,6 +64,20 @@ const char* const kTurnRules[] = {"int-min",     "int-neg1",    "int-text",   "t
 
 using Run = std::tuple<Rule, std::string>;
 
+#ifdef VESK_HOSTILE_SWEEP
+constexpr int kSweepSeeds = 20;
+std::vector<Run> runs() {
+    std::vector<Run> out;
+    for (int seed = 1; seed <= kSweepSeeds; ++seed)
+        for (const char* flag : kScatterFlags)
+            for (const std::string& script : shippedScripts()) out.emplace_back(Rule{flag, scatter(seed)}, script);
+    return out;
+}
+#else
+// int-scatter in CI: each script meets it on all four targets, each with one of three seeds in
+// turn, so each target meets every script and each seed a third of them.
+constexpr int kScatterSeeds = 3;
+
 std::vector<Run> runs() {
     const std::vector<std::string> scripts = shippedScripts();
     std::vector<Run> out;
@@ -54,7 +89,22 @@ std::vector<Run> runs() {
         // Half the turn on, so a script's state rule is not its reply rule.
         out.emplace_back(Rule{"--mutate-state", kTurnRules[(i + turns / 2) % turns]}, scripts[i]);
     }
+    for (size_t i = 0; i < scripts.size(); ++i)
+        for (size_t k = 0; k < std::size(kScatterFlags); ++k)
+            out.emplace_back(Rule{kScatterFlags[k], scatter(1 + static_cast<int>((i + k) % kScatterSeeds))}, scripts[i]);
     return out;
+}
+#endif
+
+// Where the client's script ended, from its last words: "FILE:LINE: why" of a failed step or of
+// the run length, else the end.
+std::string endedAt(const std::string& err, int status) {
+    if (status == 0) return "the end";
+    const std::string mark = "vesk_client: ";
+    const size_t at = err.rfind(mark);
+    if (at == std::string::npos) return "no line (exit " + std::to_string(status) + ")";
+    const size_t eol = err.find('\n', at);
+    return err.substr(at + mark.size(), eol == std::string::npos ? std::string::npos : eol - at - mark.size());
 }
 
 long long residentBytes(pid_t pid) {
@@ -80,13 +130,20 @@ std::string excerpt(const std::string& text) {
 
 void PrintTo(const Rule& r, std::ostream* os) { *os << r.flag << " " << r.rule; }
 
+std::vector<std::string> gameArgs(const Rule& r) {
+    return r.flag == kWebFlag ? std::vector<std::string>{} : std::vector<std::string>{r.flag, r.rule};
+}
+std::vector<std::string> webArgs(const Rule& r) {
+    return r.flag == kWebFlag ? std::vector<std::string>{"--mutate", r.rule} : std::vector<std::string>{};
+}
+
 class HostileServer : public ::testing::TestWithParam<Run> {};
 
 TEST_P(HostileServer, NoRunEndsByACrashAHangOrRunawayMemory) {
     const Rule& rule = std::get<0>(GetParam());
     const std::string script = kResources + "/scripts/" + std::get<1>(GetParam()) + ".txt";
-    Servers servers({rule.flag, rule.rule});
-    ASSERT_TRUE(servers.up()) << servers.game.out << servers.game.err;
+    Servers servers(gameArgs(rule), webArgs(rule));
+    ASSERT_TRUE(servers.up()) << servers.game.out << servers.game.err << (servers.web ? servers.web->err : "");
     TempDir dir;
     ChildProcess client(servers.clientArgs(dir, script, kScriptSeconds));
     long long peak = 0;
@@ -99,9 +156,14 @@ TEST_P(HostileServer, NoRunEndsByACrashAHangOrRunawayMemory) {
             kill(client.pid(), SIGKILL);
         }
     });
-    const std::string what = std::string(rule.flag) + " " + rule.rule + ", " + script;
-    const std::string context = "\n--- client ---\n" + excerpt(client.err) + "\n" + tail(client.out) +
-                                "\n--- game server ---\n" + excerpt(servers.game.err) + "\n" + tail(servers.game.out);
+    const std::string what = rule.flag + " " + rule.rule + ", " + std::get<1>(GetParam());
+    std::string ended = "ended at " + endedAt(client.err, status);
+    for (size_t at; (at = ended.find(kResources + "/")) != std::string::npos;) ended.erase(at, kResources.size() + 1);
+    std::cout << what << ": " << ended << std::endl;
+    RecordProperty("ended", ended);
+    const std::string context = "\n" + ended + "\n--- client ---\n" + excerpt(client.err) + "\n" + tail(client.out) +
+                                "\n--- game server ---\n" + excerpt(servers.game.err) + "\n" + tail(servers.game.out) +
+                                "\n--- web service ---\n" + excerpt(servers.web->err);
     EXPECT_FALSE(runaway) << what << ": past " << (kMemoryCapBytes >> 20) << " MB" << context;
     EXPECT_FALSE(client.running()) << what << ": no end in " << kHang.count() << " s" << context;
     EXPECT_FALSE(sanitizerReport(client.err)) << what << context;
@@ -111,12 +173,19 @@ TEST_P(HostileServer, NoRunEndsByACrashAHangOrRunawayMemory) {
     servers.drain();
     EXPECT_TRUE(servers.game.running()) << what << ": the game server ended" << context;
     EXPECT_FALSE(sanitizerReport(servers.game.err)) << what << context;
+    EXPECT_TRUE(servers.web->running()) << what << ": the web service ended" << context;
+    EXPECT_FALSE(sanitizerReport(servers.web->err)) << what << context;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, HostileServer, ::testing::ValuesIn(runs()),
+#ifdef VESK_HOSTILE_SWEEP
+#define VESK_HOSTILE_SUITE Sweep
+#else
+#define VESK_HOSTILE_SUITE Rules
+#endif
+INSTANTIATE_TEST_SUITE_P(VESK_HOSTILE_SUITE, HostileServer, ::testing::ValuesIn(runs()),
                          [](const ::testing::TestParamInfo<Run>& info) {
                              const Rule& r = std::get<0>(info.param);
-                             return testName(std::string(r.flag + 2) + "_" + r.rule + "_" + std::get<1>(info.param));
+                             return testName(r.flag.substr(2) + "_" + r.rule + "_" + std::get<1>(info.param));
                          });
 
 } // namespace

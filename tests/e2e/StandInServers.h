@@ -37,14 +37,17 @@ inline int portAfter(const std::string& out, const std::string& prefix) {
     return colon == std::string::npos ? 0 : std::atoi(out.c_str() + colon + 10);
 }
 
-// `gameArgs` go to the game server after the ports and resources.
+// `gameArgs` go to the game server after the ports and resources, `webArgs` to the web service.
 struct Servers {
-    explicit Servers(const std::vector<std::string>& gameArgs = {}) : game(gameCommand(gameArgs)) {
+    explicit Servers(const std::vector<std::string>& gameArgs = {}, const std::vector<std::string>& webArgs = {})
+        : game(gameCommand(gameArgs)) {
         if (!game.waitForOutput("control port on 127.0.0.1:", 10s)) return;
         gamePort = portAfter(game.out, "game server on ");
         controlPort = portAfter(game.out, "control port on ");
-        web = std::make_unique<ChildProcess>(std::vector<std::string>{
-            VESK_DEVWEB, "--port", "0", "--resources", kResources, "--game-port", std::to_string(gamePort)});
+        std::vector<std::string> webCommand{VESK_DEVWEB, "--port", "0", "--resources", kResources, "--game-port",
+                                            std::to_string(gamePort)};
+        webCommand.insert(webCommand.end(), webArgs.begin(), webArgs.end());
+        web = std::make_unique<ChildProcess>(webCommand);
         if (web->waitForOutput("web service on http://127.0.0.1:", 10s)) webPort = portAfter(web->out, "web service on ");
     }
     static std::vector<std::string> gameCommand(const std::vector<std::string>& extra) {

@@ -620,6 +620,34 @@ TEST_F(HeroPagesTest, AttributesShownWithBonusesSkillAndWornPieces) {
     EXPECT_TRUE(d->worn);
 }
 
+// The experience line and bar where the client parameters' addend (item 10) or the experience sit at
+// the edge: the level's span and the experience past it stay in range.
+TEST_F(HeroPagesTest, ExperienceLineAndBarAtTheEdgeOfTheAddendAndTheExperience) {
+    struct Case {
+        const char* params;
+        int experience;
+        const char* line;
+        int percent;
+    };
+    // Addend -2147483648: level 8027 runs from -1022222396 to 2147483647 (the end where 3273566856 is
+    // kept), a span of 3169706043 worked out wide; 1022222397 of it is 32 %.
+    // Addend 1073741824: level 1 runs from 1073741824 to 2147483748, kept at 2147483647.
+    for (const Case& c : {Case{"0,0,0,0,0,0,0,0,0,0,-2147483648", 1, "1022222397/3169706043", 32},
+                          Case{"0,0,0,0,0,0,0,0,0,0,1073741824", INT_MAX, "1073741823/1073741823", 100}}) {
+        SCOPED_TRACE(c.params);
+        UserInfo::getInstance()->client_params = c.params;
+        addHero(1, c.experience);
+        HeroInfoTab* w = open(1);
+        HeroInfo1* p = page<HeroInfo1>(w);
+        driver.frame();
+        EXPECT_EQ(p->expText->getString(), c.line);
+        EXPECT_EQ(static_cast<int>(p->expBar->getPercent()), c.percent);
+        w->removeFromParent();
+        cache()->heroList.clear();
+    }
+    UserInfo::getInstance()->client_params.clear();
+}
+
 TEST_F(HeroPagesTest, GuideHoleOverTheFirstHerosFirstWornPiece) {
     struct Case {
         std::vector<const char*> worn;

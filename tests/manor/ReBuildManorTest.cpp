@@ -3,6 +3,8 @@
 // list, the choice, and the rebuild that caches the manor and opens its scene.
 #include "ManorListsSupport.h"
 
+#include <climits>
+
 #include "manor/ReBuildManor.h"
 
 using namespace manor_test;
@@ -18,10 +20,11 @@ public:
         ManorListsTest::SetUp();
         g_currentSelectedCity.setId(kTarget);
     }
-    // "manor.destoried" lists these manors, with "rebuild_times" when it is not negative.
-    void list(std::vector<Entry> manors, int times = -1) {
+    // "manor.destoried" lists these manors, with "rebuild_times" unless it is kAbsent.
+    static constexpr int kAbsent = -1;
+    void list(std::vector<Entry> manors, int times = kAbsent) {
         answer("manor.destoried", [=](sfs::SFSObjectPtr& p) {
-            if (times >= 0) p->putInt("rebuild_times", times);
+            if (times != kAbsent) p->putInt("rebuild_times", times);
             p->putSFSArray("manor_array", entriesArray(manors));
         });
     }
@@ -36,7 +39,9 @@ TEST_F(ReBuildManorTest, TheCountersFollowTheRebuildsSoFar) {
         int times;  // -1: not in the reply
         const char *done, *free;
     };
-    const Case cases[] = {{3, "3", "7"}, {12, "12", "0"}, {10, "10", "0"}, {0, "0", "10"}, {-1, "0", "0"}};
+    // The lowest count a reply can hold leaves more than the range: the free count stays at its top.
+    const Case cases[] = {{3, "3", "7"},   {12, "12", "0"}, {10, "10", "0"},
+                          {0, "0", "10"}, {-1, "0", "0"},  {INT_MIN, "-2147483648", "2147483647"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.times);
         list({}, c.times);

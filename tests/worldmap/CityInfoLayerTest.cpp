@@ -108,6 +108,12 @@ TEST_F(CityInfoLayerTest, TextsShowTheSelectedCity) {
              c.defence = 45;
          },
          {{"txtHeart", "2147483647"}}},
+        {"safe and defence at the lowest edge: their sum stays in range",
+         [](City& c) {
+             c.safe = -1;
+             c.defence = -2147483647 - 1;
+         },
+         {{"txtStable", "-1"}, {"txtDefence", "-2147483648"}, {"txtHeart", "-2147483648"}}},
         {"manors against the limit",
          [](City& c) {
              c.created = 12;

@@ -158,6 +158,7 @@ bool parseMessages(const cJSON* list, std::vector<Outgoing>* out, std::string* e
     for (const cJSON* m = list->child; m; m = m->next) {
         Outgoing o;
         if (!parseMessage(m, &o, error)) return false;
+        o.push = true;
         out->push_back(std::move(o));
     }
     return true;
@@ -345,8 +346,7 @@ void DevGameServer::onLoggedIn(int userId, const LoginAttempt& a) {
         server_->push(userId, "game_user.info", info);
         print("push user=" + std::to_string(userId) + ": join_zone, game_user.info");
     } else {
-        server_->push(userId, "game_user.country_list",
-                      cfg_.mutateReplies.active() ? cfg_.mutateReplies.apply(*countryList_) : countryList_);
+        server_->push(userId, "game_user.country_list", mutated(countryList_, "game_user.country_list", true));
         print("push user=" + std::to_string(userId) + ": join_zone, game_user.country_list");
     }
 }
@@ -781,6 +781,7 @@ bool DevGameServer::parsePushFile(const cJSON* root, std::vector<Outgoing>* out,
     if (!list) {
         Outgoing o;
         if (!parseMessage(root, &o, error)) return false;
+        o.push = true;
         out->push_back(std::move(o));
         return true;
     }
@@ -796,9 +797,16 @@ void DevGameServer::rememberTokens(int userId, const SFSObject& info) {
                                    info.getInt("army_group_id")};
 }
 
-SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::string& file, bool payload) {
-    if (!params) return payload && cfg_.mutateReplies.active() ? cfg_.mutateReplies.apply(*SFSObject::newInstance())
-                                                              : SFSObject::newInstance();
+SFSObjectPtr DevGameServer::mutated(SFSObjectPtr params, const std::string& file, bool push) const {
+    // The file's own name, so that a checkout elsewhere scatters alike.
+    const std::string name = file.substr(file.find_last_of('/') + 1);
+    if (cfg_.mutateReplies.active()) params = cfg_.mutateReplies.apply(*params, name);
+    if (push && cfg_.mutatePushes.active()) params = cfg_.mutatePushes.apply(*params, name);
+    return params;
+}
+
+SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::string& file, bool payload, bool push) {
+    if (!params) return payload ? mutated(SFSObject::newInstance(), file, push) : SFSObject::newInstance();
     std::vector<std::string> unknown;
     Tokens t;
     t.nowMs = wallMillis();
@@ -821,7 +829,7 @@ SFSObjectPtr DevGameServer::fill(const cJSON* params, int userId, const std::str
     auto out = objectFromCJson(params, t);
     for (const auto& token : unknown)
         eng::log("devgame: %s: unknown token %s left as it stands", file.c_str(), token.c_str());
-    return payload && cfg_.mutateReplies.active() ? cfg_.mutateReplies.apply(*out) : out;
+    return payload ? mutated(out, file, push) : out;
 }
 
 void DevGameServer::sendMessages(int userId, const std::vector<Outgoing>& messages, const std::string& file) {
@@ -848,7 +856,7 @@ void DevGameServer::sendMessages(int userId, const std::vector<Outgoing>& messag
 
 void DevGameServer::deliver(int userId, const Outgoing& m, const std::string& file) {
     if (m.cmd != kSayCmd) {
-        server_->push(userId, m.cmd, fill(m.params.get(), userId, file));
+        server_->push(userId, m.cmd, fill(m.params.get(), userId, file, true, m.push));
         return;
     }
     SFSObjectPtr say = fill(m.params.get(), userId, file, false);

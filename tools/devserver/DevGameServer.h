@@ -55,6 +55,8 @@ struct GameConfig {
     Mutation mutateReplies;
     // Rewrites the player state each role is sent ("game_user.info" at login and on request).
     Mutation mutateState;
+    // Rewrites the pushes alone (push files, and the "$pushes" of reply files), after mutateReplies.
+    Mutation mutatePushes;
     // Receives every printed line; null prints to stdout.
     std::function<void(const std::string&)> out;
 };
@@ -113,6 +115,7 @@ private:
         std::string cmd;
         std::shared_ptr<cJSON> params; // null: no params
         double delay = 0;             // seconds after the message before it
+        bool push = false;            // a push of its own, not the reply to a request
     };
     // One answer of a command: its reply (none when `reply` is false) and the pushes after it.
     struct Step {
@@ -169,7 +172,9 @@ private:
     void rememberTokens(int userId, const sfs::SFSObject& info);
     // The params of a message for one player, tokens filled; unknown tokens get a log line naming `file`.
     // `payload` false: a message of the server's own (a chat player's line), never mutated.
-    sfs::SFSObjectPtr fill(const cJSON* params, int userId, const std::string& file, bool payload = true);
+    sfs::SFSObjectPtr fill(const cJSON* params, int userId, const std::string& file, bool payload = true,
+                           bool push = false);
+    sfs::SFSObjectPtr mutated(sfs::SFSObjectPtr params, const std::string& file, bool push) const;
     // Sends the messages in order to the player, each after its delay (the first ones at once).
     void sendMessages(int userId, const std::vector<Outgoing>& messages, const std::string& file);
     void timerLoop();

@@ -291,7 +291,10 @@ void DevWebService::handle(const httplib::Request& req, httplib::Response& res) 
     std::map<std::string, std::string> all = query;
     all.insert(form.begin(), form.end());
     print(req.method + " " + path + fieldsForLog(all));
-    if (queryOk && answerForum(path, query, form, formOk, res)) return;
+    if (queryOk && answerForum(path, query, form, formOk, res)) {
+        mutateReply(path, res);
+        return;
+    }
 
     Reply r;
     if (!queryOk) {
@@ -302,6 +305,12 @@ void DevWebService::handle(const httplib::Request& req, httplib::Response& res) 
     }
     res.status = r.status;
     res.set_content(r.body, "application/json; charset=utf-8");
+    mutateReply(path, res);
+}
+
+void DevWebService::mutateReply(const std::string& path, httplib::Response& res) const {
+    if (!cfg_.mutate.active() || res.get_header_value("Content-Type").find("json") == std::string::npos) return;
+    res.body = cfg_.mutate.applyJson(res.body, path);
 }
 
 DevWebService::Reply DevWebService::route(const std::string& method, const std::string& path,

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tools/devserver/DevForum.h"
+#include "tools/devserver/Mutate.h"
 
 struct cJSON;
 
@@ -38,6 +39,8 @@ struct WebConfig {
     std::string gameHost = "127.0.0.1";
     int gamePort = 9933;
     std::string gameZone = "Vesk";
+    // Rewrites every JSON reply (the hostile mode); inactive by default.
+    Mutation mutate;
     std::function<void(const std::string&)> out;
 };
 
@@ -77,6 +80,8 @@ private:
     bool answerForum(const std::string& path, const std::map<std::string, std::string>& query,
                      const std::map<std::string, std::string>& form, bool formOk, httplib::Response& res);
     void handle(const httplib::Request& req, httplib::Response& res);
+    // The hostile mode's rewriting of a JSON reply; pictures and other bodies pass.
+    void mutateReply(const std::string& path, httplib::Response& res) const;
     Reply route(const std::string& method, const std::string& path, const std::map<std::string, std::string>& query,
                 const std::map<std::string, std::string>& form, bool formOk);
     Reply account(const std::string& action, const std::map<std::string, std::string>& form, bool formOk);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/sfs/SFSArray.h"
+#include "tools/devserver/PlainJson.h"
 
 namespace devserver {
 
@@ -27,13 +28,22 @@ constexpr Named kRules[] = {
     {"int-max", Rule::IntMax},         {"int-min", Rule::IntMin},           {"int-neg1", Rule::IntMinusOne},
     {"int-text", Rule::IntAsText},     {"text-int", Rule::TextAsInt},       {"array-empty", Rule::EmptyArrays},
     {"array-repeat", Rule::Repeat},    {"drop-keys", Rule::DropKeys},       {"long-text", Rule::LongText},
-    {"separators", Rule::Separators},  {"null-objects", Rule::NullObjects},
+    {"separators", Rule::Separators},  {"null-objects", Rule::NullObjects},   {"int-scatter", Rule::Scatter},
 };
 
 constexpr uint64_t kDefaultRepeat = 5000;
 constexpr uint64_t kMaxRepeat = 1000000;
 constexpr size_t kLongText = 4096;
 constexpr const char* kSeparators = ",|$;#:";
+constexpr uint64_t kRootPath = 14695981039346656037ULL;
+
+// What int-scatter puts in: the edges, a value two of which overflow, one that overflows times
+// ten, one whose square does, and the two small ones a count or a flag meets.
+constexpr int64_t kScatter[] = {INT32_MAX, INT32_MIN, 1073741824, 214748365, 46341, -1, 0};
+// The same at the width of a short and of a byte.
+constexpr int16_t kScatterShort[] = {INT16_MAX, INT16_MIN, 16384, 3277, 182, -1, 0};
+constexpr uint8_t kScatterByte[] = {127, 0x80, 64, 13, 12, 0xff, 0};
+constexpr int kScatterValues = sizeof kScatter / sizeof kScatter[0];
 
 // FNV-1a over the key, on from the parent's hash: the same key path drops in every message.
 uint64_t hashOn(uint64_t h, const std::string& key) {
@@ -53,7 +63,11 @@ bool isInteger(SFSDataType t) {
     return t == SFSDataType::BYTE || t == SFSDataType::SHORT || t == SFSDataType::INT || t == SFSDataType::LONG;
 }
 
-bool isIntRule(Rule r) { return r == Rule::IntMax || r == Rule::IntMin || r == Rule::IntMinusOne; }
+bool isIntRule(Rule r) {
+    return r == Rule::IntMax || r == Rule::IntMin || r == Rule::IntMinusOne || r == Rule::Scatter;
+}
+
+uint64_t indexPath(uint64_t path, size_t i) { return hashOn(path, "#" + std::to_string(i)); }
 
 // A whole decimal number of 32 bits; false for anything else.
 bool wholeNumber(const std::string& s, int32_t* out) {
@@ -106,7 +120,19 @@ int64_t Mutation::edge() const {
     return rule_ == Rule::IntMax ? INT32_MAX : rule_ == Rule::IntMin ? INT32_MIN : -1;
 }
 
-std::string Mutation::text(const std::string& s) const {
+// Which of kScatter the integer at this path takes under int-scatter; -1 for none (three in four).
+int Mutation::scatterPick(uint64_t path) const {
+    const uint64_t r = mix(path ^ mix(arg_ + 0x9e3779b97f4a7c15ULL));
+    return r % 4 ? -1 : static_cast<int>((r >> 2) % kScatterValues);
+}
+
+int64_t Mutation::integer(int64_t n, uint64_t path) const {
+    if (rule_ != Rule::Scatter) return edge();
+    const int pick = scatterPick(path);
+    return pick < 0 ? n : kScatter[pick];
+}
+
+std::string Mutation::text(const std::string& s, uint64_t path) const {
     switch (rule_) {
     case Rule::LongText: {
         const std::string unit = s.empty() ? std::string("x") : s;
@@ -122,9 +148,8 @@ std::string Mutation::text(const std::string& s) const {
     }
     if (!isIntRule(rule_)) return s;
     // The numbers of a record text ("2001,3,name,0$30"): each run of digits between separators.
-    const std::string edgeText = std::to_string(edge());
     std::string out;
-    size_t i = 0;
+    size_t i = 0, count = 0;
     auto word = [&](size_t at) { return at < s.size() && (std::isalnum(static_cast<unsigned char>(s[at])) || s[at] == '_' || (s[at] & 0x80)); };
     while (i < s.size()) {
         size_t j = i;
@@ -133,7 +158,9 @@ std::string Mutation::text(const std::string& s) const {
         while (digits < s.size() && std::isdigit(static_cast<unsigned char>(s[digits]))) ++digits;
         const bool before = i > 0 && word(i - 1);
         if (digits > j && !before && !word(digits)) {
-            out += edgeText;
+            const uint64_t at = indexPath(path, count++);
+            if (rule_ == Rule::Scatter && scatterPick(at) < 0) out.append(s, i, digits - i);
+            else out += std::to_string(integer(0, at));
             i = digits;
             continue;
         }
@@ -152,6 +179,16 @@ SFSDataWrapper Mutation::value(const SFSDataWrapper& v, uint64_t path, bool nest
     if (isInteger(t) && v.integerValue(&n)) {
         if (rule_ == Rule::IntAsText) return SFSDataWrapper(SFSDataType::UTF_STRING, std::to_string(n));
         if (!isIntRule(rule_)) return v;
+        if (rule_ == Rule::Scatter) {
+            const int pick = scatterPick(path);
+            if (pick < 0) return v;
+            switch (t) {
+            case SFSDataType::BYTE: return SFSDataWrapper(t, kScatterByte[pick]);
+            case SFSDataType::SHORT: return SFSDataWrapper(t, kScatterShort[pick]);
+            case SFSDataType::INT: return SFSDataWrapper(t, static_cast<int32_t>(kScatter[pick]));
+            default: return SFSDataWrapper(t, kScatter[pick]);
+            }
+        }
         const int64_t e = edge();
         switch (t) {
         case SFSDataType::BYTE:
@@ -170,7 +207,7 @@ SFSDataWrapper Mutation::value(const SFSDataWrapper& v, uint64_t path, bool nest
             int32_t k = 0;
             return SFSDataWrapper(SFSDataType::INT, wholeNumber(s, &k) ? k : 0);
         }
-        return SFSDataWrapper(t, text(s));
+        return SFSDataWrapper(t, text(s, path));
     }
     if (t == SFSDataType::SFS_OBJECT || t == SFSDataType::CLASS) {
         const auto* o = v.get<SFSObjectPtr>();
@@ -200,12 +237,21 @@ SFSDataWrapper Mutation::value(const SFSDataWrapper& v, uint64_t path, bool nest
                 out = x;
                 if constexpr (std::is_same_v<T, sfs::IntArray> || std::is_same_v<T, sfs::LongArray> ||
                               std::is_same_v<T, sfs::ShortArray>) {
-                    if (isIntRule(rule_))
+                    constexpr bool isShort = std::is_same_v<T, sfs::ShortArray>;
+                    if (rule_ == Rule::Scatter) {
+                        for (size_t i = 0; i < out.size(); ++i) {
+                            const int pick = scatterPick(indexPath(path, i));
+                            if (pick >= 0)
+                                out[i] = static_cast<typename T::value_type>(isShort ? kScatterShort[pick] : kScatter[pick]);
+                        }
+                    } else if (isIntRule(rule_)) {
                         for (auto& e : out)
                             e = static_cast<typename T::value_type>(
-                                std::is_same_v<T, sfs::ShortArray> ? (edge() == INT32_MAX ? INT16_MAX : edge() == INT32_MIN ? INT16_MIN : -1) : edge());
+                                isShort ? (edge() == INT32_MAX ? INT16_MAX : edge() == INT32_MIN ? INT16_MIN : -1) : edge());
+                    }
                 } else if constexpr (std::is_same_v<T, sfs::UtfStringArray>) {
-                    for (auto& e : out) e = text(e);
+                    for (size_t i = 0; i < out.size(); ++i)
+                        out[i] = text(out[i], rule_ == Rule::Scatter ? indexPath(path, i) : path);
                 }
                 return SFSDataWrapper(t, out);
             } else {
@@ -226,7 +272,9 @@ SFSArrayPtr Mutation::array(const SFSArray& a, uint64_t path) const {
         return out;
     }
     out->reserve(a.size());
-    for (size_t i = 0; i < a.size(); ++i) out->addData(value(*a.getElementAt(i), path, true));
+    // Under int-scatter each element chooses on its own; the other rules treat a list's rows alike.
+    for (size_t i = 0; i < a.size(); ++i)
+        out->addData(value(*a.getElementAt(i), rule_ == Rule::Scatter ? indexPath(path, i) : path, true));
     return out;
 }
 
@@ -241,13 +289,23 @@ SFSObjectPtr Mutation::object(const SFSObject& o, uint64_t path) const {
     return out;
 }
 
-SFSObjectPtr Mutation::apply(const SFSObject& o) const {
+uint64_t Mutation::root(const std::string& salt) const {
+    return rule_ == Rule::Scatter && !salt.empty() ? hashOn(kRootPath, salt) : kRootPath;
+}
+
+SFSObjectPtr Mutation::apply(const SFSObject& o, const std::string& salt) const {
     if (!active()) {
         auto copy = SFSObject::newInstance();
         for (const auto& e : o.entries()) copy->putData(e.key, e.data);
         return copy;
     }
-    return object(o, 14695981039346656037ULL);
+    return object(o, root(salt));
+}
+
+std::string Mutation::applyJson(const std::string& json, const std::string& salt) const {
+    SFSDataWrapper v;
+    if (!active() || !valueFromJson(json, &v)) return json;
+    return jsonText(value(v, root(salt), false));
 }
 
 } // namespace devserver

@@ -25,6 +25,7 @@ public:
         LongText,    // "long-text": every text repeated to at least 4096 bytes
         Separators,  // "separators": record separators put inside every text
         NullObjects, // "null-objects": every nested object sent as null
+        Scatter,     // "int-scatter[:SEED]": about one integer in four, each on its own, to a large or odd value
     };
 
     Mutation() = default;
@@ -37,15 +38,22 @@ public:
     Rule rule() const { return rule_; }
     const std::string& text() const { return text_; }
 
-    // A rewritten copy; the input is left as it was.
-    sfs::SFSObjectPtr apply(const sfs::SFSObject& o) const;
+    // A rewritten copy; the input is left as it was. `salt` (a command's name) makes the scattered
+    // choice differ between messages of one shape.
+    sfs::SFSObjectPtr apply(const sfs::SFSObject& o, const std::string& salt = std::string()) const;
+    // A JSON text rewritten the same way (a top-level array too); text that is not JSON stays as it is.
+    std::string applyJson(const std::string& json, const std::string& salt = std::string()) const;
 
 private:
     sfs::SFSObjectPtr object(const sfs::SFSObject& o, uint64_t path) const;
     sfs::SFSArrayPtr array(const sfs::SFSArray& a, uint64_t path) const;
     sfs::SFSDataWrapper value(const sfs::SFSDataWrapper& v, uint64_t path, bool nested) const;
     int64_t edge() const;
-    std::string text(const std::string& s) const;
+    // The value an integer at this path takes: its edge, or under int-scatter mostly itself.
+    int64_t integer(int64_t n, uint64_t path) const;
+    int scatterPick(uint64_t path) const;
+    uint64_t root(const std::string& salt) const;
+    std::string text(const std::string& s, uint64_t path) const;
 
     Rule rule_ = Rule::None;
     uint64_t arg_ = 0;

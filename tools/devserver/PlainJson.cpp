@@ -123,6 +123,7 @@ SFSDataWrapper toWrapper(const cJSON* j, const Tokens& t) {
     }
     if (cJSON_IsString(j)) {
         const std::string s = j->valuestring ? j->valuestring : "";
+        if (t.literal) return SFSDataWrapper(SFSDataType::UTF_STRING, s);
         size_t len = 0;
         bool known = false, isText = false;
         int64_t v = 0;
@@ -261,6 +262,23 @@ std::string fillTokens(const std::string& text, const Tokens& t) {
 }
 
 std::string expandClock(const std::string& text, int64_t now) { return fillTokens(text, Tokens::clock(now)); }
+
+bool valueFromJson(const std::string& text, SFSDataWrapper* out) {
+    JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
+    if (!root) return false;
+    Tokens t;
+    t.literal = true;
+    *out = toWrapper(root.get(), t);
+    return true;
+}
+
+std::string jsonText(const SFSDataWrapper& value) {
+    JsonPtr j(toCJson(value, false));
+    char* s = cJSON_PrintUnformatted(j.get());
+    std::string out = s ? s : "null";
+    cJSON_free(s);
+    return out;
+}
 
 std::string describe(const SFSObject& o) {
     JsonPtr j(objectToCJson(o, true));

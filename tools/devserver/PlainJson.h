@@ -34,6 +34,7 @@ struct Tokens {
     int armyGroupId = 0;
     const std::map<std::string, std::string>* world = nullptr; // null: no world tokens
     std::vector<std::string>* unknown = nullptr; // receives each token left unfilled, once
+    bool literal = false;                        // strings stay as they are, tokens and all
     // The clock alone.
     static Tokens clock(int64_t nowSeconds);
 };
@@ -43,6 +44,11 @@ sfs::SFSObjectPtr objectFromJson(const std::string& text, const Tokens& tokens, 
 sfs::SFSObjectPtr objectFromJson(const std::string& text, int64_t now, std::string* error);
 sfs::SFSObjectPtr objectFromCJson(const cJSON* object, const Tokens& tokens);
 sfs::SFSObjectPtr objectFromCJson(const cJSON* object, int64_t now);
+
+// Any JSON value (a top-level array too), its strings as they stand; false when the text is no JSON.
+bool valueFromJson(const std::string& text, sfs::SFSDataWrapper* out);
+// One line of JSON, nothing masked.
+std::string jsonText(const sfs::SFSDataWrapper& value);
 
 // Fills the tokens of a text; unknown or malformed ones stay as they are.
 std::string fillTokens(const std::string& text, const Tokens& tokens);

@@ -27,8 +27,9 @@ void usage() {
         "                     <data>/pushes/NAME.json to the logged-in players now (off unless given)\n"
         "  --mutate RULE[:ARG]        rewrite the params of every reply and push by one rule (hostile mode)\n"
         "  --mutate-state RULE[:ARG]  rewrite the player state sent at login by one rule\n"
+        "  --mutate-pushes RULE[:ARG] rewrite the pushes alone (not the replies) by one rule\n"
         "                     rules: %s\n"
-        "                     ARG: the seed of drop-keys, the count of array-repeat (5000)\n",
+        "                     ARG: the seed of drop-keys and int-scatter, the count of array-repeat (5000)\n",
         rules().c_str());
 }
 } // namespace
@@ -53,9 +54,11 @@ int main(int argc, char** argv) {
         else if (a == "--push-every") cfg.pushEvery = std::atof(next().c_str());
         else if (a == "--new-accounts") cfg.unknownAccountsAreNew = true;
         else if (a == "--control-port") cfg.controlPort = std::atoi(next().c_str());
-        else if (a == "--mutate" || a == "--mutate-state") {
+        else if (a == "--mutate" || a == "--mutate-state" || a == "--mutate-pushes") {
             std::string error;
-            if (!devserver::Mutation::parse(next(), a == "--mutate" ? &cfg.mutateReplies : &cfg.mutateState, &error)) {
+            devserver::Mutation* m = a == "--mutate" ? &cfg.mutateReplies
+                                     : a == "--mutate-state" ? &cfg.mutateState : &cfg.mutatePushes;
+            if (!devserver::Mutation::parse(next(), m, &error)) {
                 std::fprintf(stderr, "vesk_devgame: %s: %s (rules: %s)\n", a.c_str(), error.c_str(), rules().c_str());
                 return 2;
             }
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
     }
     if (cfg.mutateReplies.active()) std::printf("hostile mode: replies and pushes by %s\n", cfg.mutateReplies.text().c_str());
     if (cfg.mutateState.active()) std::printf("hostile mode: the player state by %s\n", cfg.mutateState.text().c_str());
+    if (cfg.mutatePushes.active()) std::printf("hostile mode: pushes by %s\n", cfg.mutatePushes.text().c_str());
     std::fflush(stdout);
     while (!stop.wait(std::chrono::milliseconds(100))) server.poll(std::chrono::steady_clock::now());
     server.poll(std::chrono::steady_clock::now());

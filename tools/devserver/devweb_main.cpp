@@ -16,7 +16,8 @@ void usage() {
         "  --forum FILE       forum zones, boards and posts (default forum.json beside the data file)\n"
         "  --game-host HOST   game server of the server list (default 127.0.0.1)\n"
         "  --game-port N      its port (default 9933)\n"
-        "  --game-zone NAME   its zone (default Vesk)\n");
+        "  --game-zone NAME   its zone (default Vesk)\n"
+        "  --mutate RULE[:ARG] rewrite every JSON reply by one rule (hostile mode; the rules of vesk_devgame)\n");
 }
 } // namespace
 
@@ -41,6 +42,13 @@ int main(int argc, char** argv) {
         else if (a == "--game-host") cfg.gameHost = next();
         else if (a == "--game-port") cfg.gamePort = std::atoi(next().c_str());
         else if (a == "--game-zone") cfg.gameZone = next();
+        else if (a == "--mutate") {
+            std::string error;
+            if (!devserver::Mutation::parse(next(), &cfg.mutate, &error)) {
+                std::fprintf(stderr, "vesk_devweb: --mutate: %s\n", error.c_str());
+                return 2;
+            }
+        }
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -79,6 +87,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vesk_devweb: %s\n", error.c_str());
         return 1;
     }
+    if (cfg.mutate.active()) std::printf("hostile mode: replies by %s\n", cfg.mutate.text().c_str());
+    std::fflush(stdout);
     while (!stop.wait(std::chrono::milliseconds(500))) {
     }
     web.stop();
