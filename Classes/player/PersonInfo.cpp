@@ -69,7 +69,7 @@ constexpr int kLevelZOrder = 30;
 constexpr int kOwnHeadZOrder = 10;
 constexpr int kOtherHeadZOrder = 5;
 constexpr float kDuelDx = -120;
-constexpr float kRankDx = -115;
+constexpr float kRankDx = 150;
 const eng::Vec2 kHonourAt(170, 425);
 
 } // namespace
