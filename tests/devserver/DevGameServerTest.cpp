@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/app/ControlLine.h"
@@ -806,6 +807,13 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
             if (!members || members->size() == 0) return "<no member>";
             return members->getSFSObject(0)->getUtfString("hero") + " " + std::to_string(o->getInt("power"));
         }
+        if (key == "the last hero") {   // id, template and name of the state's last hero record
+            const std::string heroes = o->getUtfString("heros");
+            const std::string last = heroes.substr(heroes.rfind('!') + 1);
+            size_t end = 0;
+            for (int i = 0; i < 3 && end != std::string::npos; ++i) end = last.find(',', end + (i ? 1 : 0));
+            return last.substr(0, end) + " of " + std::to_string(std::count(heroes.begin(), heroes.end(), '!') + 1);
+        }
         if (key == "the newest log") {
             auto rows = o->getSFSArray("array");
             return rows && rows->size() ? rows->getSFSObject(0)->getUtfString("log") : "<no row>";
@@ -864,8 +872,13 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
          "8500"},
         {"train_swordman.get_exp", nullptr, "train_swordman.list", nullptr, "ts_array", "3", "2"},
         // The hall's waiting candidate taken: nobody waits there when the player comes back.
+        {"", nullptr, "game_user.info", nullptr, "the last hero", "2012,11,任坚 of 12", "2012,11,任坚 of 12"},
         {"user_swordman.confirm_recru", ints({{"id", 9101}}), "user_swordman.last_cry_out", nullptr, "id", "9101",
          "<no id>"},
+        // The hero taken is the player's: the state the client asks for next lists him after the twelve.
+        {"", nullptr, "game_user.info", nullptr, "the last hero", "2013,1,石敢当 of 13", "2013,1,石敢当 of 13"},
+        {"user_swordman.confirm_recru", ints({{"id", 9103}}), "game_user.info", nullptr, "the last hero",
+         "2013,1,石敢当 of 13", "2014,1,林长风 of 13"},
         // Two of the capital's three heroes sent marching: its lists keep the third (and the camp the
         // four mandated heroes of the members), the camp's header counts what is left.
         {"user_swordman.to_battle", texts({{"sw_ids", "2011,2001"}}), "city.army_all", ints({{"page_no", 2}}),
@@ -894,6 +907,59 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         if (*k.action) EXPECT_EQ(cmdOf(request(c, k.action, params(k.params))), k.action);
         EXPECT_EQ(look(k.later, params(k.laterParams), k.key), k.after) << "after " << k.action << ": " << k.later;
     }
+}
+
+// The battles of the team modes field the heroes and troop types the selection sent, each hero on
+// a cell of his own; until the selection is confirmed, the sample pair.
+TEST_F(DevGame, TheTeamBattlesFieldTheHeroesTheSelectionSent) {
+    repliesDir = kData + "/replies";
+    startServer();
+    Client& c = connect();
+    login(c, "player@example.com,secret12");
+    auto units = [](const std::string& list) {   // "id,name,country,0,owner,cell,soldier,soldiers,10" joined by "!"
+        std::string out;
+        std::stringstream in(list);
+        for (std::string rec; std::getline(in, rec, '!');) {
+            std::vector<std::string> f;
+            std::stringstream r(rec);
+            for (std::string x; std::getline(r, x, ',');) f.push_back(x);
+            if (f.size() < 8) return "<short record " + rec + ">";
+            out += (out.empty() ? "" : " ") + f[0] + ":" + f[1] + "@" + f[5] + "/" + f[6] + "x" + f[7];
+        }
+        return out;
+    };
+    auto organize = [&](const char* cmd, const char* formation) {
+        auto p = SFSObject::newInstance();
+        p->putUtfString("rlt_str", formation);
+        EXPECT_EQ(cmdOf(request(c, cmd, p)), cmd);
+    };
+    auto boss = [&]() {
+        const size_t from = c.events.size();
+        auto r = request(c, "bossfight.enter_battle");
+        if (!r) return std::string("<no reply>");
+        auto got = responses(c, 4, from);   // the entry, two steps, the end
+        std::string hit = got.size() == 4 ? got[2]->getObject("params")->getUtfString("track") : "<no step>";
+        std::vector<std::string> f;
+        std::stringstream in(hit);
+        for (std::string x; std::getline(in, x, ',');) f.push_back(x);
+        return units(r->getObject("params")->getUtfString("list0")) + " | " + (f.size() > 19 ? f[19] : hit);
+    };
+    auto north = [&]() {
+        auto r = request(c, "northfight.challenge");
+        return r ? units(r->getObject("params")->getUtfString("list")) : "<no reply>";
+    };
+    EXPECT_EQ(north(), "1:唐豹鸿@52/4x800 2:禹斗@66/1x500 3:潘忠@80/4x900 4:何栋@94/1x800 5:张兴耀@108/4x900 "
+                       "6:傅平俊@122/1x800 7:左贤王@98/1x900 8:右贤王@112/4x800 9:当户@126/7x700 10:骨都侯@140/2x600");
+    // The twelfth hero stands on the second diagonal, far from the first; the foes are numbered after
+    // the twelve.
+    organize("northfight.organize", "2012!4!10,2005!6!3");
+    EXPECT_EQ(north(), "12:任坚@90/4x200 5:冯礼定@108/6x600 13:左贤王@98/1x900 14:右贤王@112/4x800 "
+                       "15:当户@126/7x700 16:骨都侯@140/2x600");
+    // 唐豹鸿 sent as 刀盾兵 (1), 成辉裕 with no soldiers as 虎豹骑 (10): the boss's skill takes 90 of
+    // each soldier he has, none of one who has none.
+    organize("bossfight.organize", "2001!1!10,2003!10!3");
+    EXPECT_EQ(boss(), "1:唐豹鸿@52/1x800 3:成辉裕@80/10x0 13:魔王@112/10x90000 | "
+                      "1!6!52!90!0!0!0!0!0!0$3!6!80!0!0!0!0!0!0!0");
 }
 
 TEST_F(DevGame, PushesFollowTheReplyInOrderEachAfterItsDelay) {

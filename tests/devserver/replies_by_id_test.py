@@ -205,8 +205,12 @@ class RepliesById(unittest.TestCase):
         for c in shown:
             with self.subTest(candidate=c["id"]):
                 f = taken[str(c["id"])]["$reply"]["hero"].split(",")
-                # Once taken, the run remembers it and the hall shows nobody waiting.
-                self.assertEqual(taken[str(c["id"])]["$world"], {"recruited": "id"})
+                # Once taken, the run remembers it and the hall shows nobody waiting; the hero taken
+                # is the record the player's state adds after its own heroes.
+                world = taken[str(c["id"])]["$world"]
+                self.assertEqual(world["recruited"], "id")
+                self.assertEqual(world["recruited_hero"], {"$split": "id", "$each": {
+                    str(c["id"]): "0!" + taken[str(c["id"])]["$reply"]["hero"]}})
                 self.assertNotIn("id", waiting["$cases"][str(c["id"])])
                 if "base_id" in c:
                     self.assertEqual(int(f[1]), c["base_id"])

@@ -7,6 +7,7 @@
 
 #include "core/SafeFormat.h"
 #include "platform/engine/Sprite.h"
+#include "platform/ui/ImageView.h"
 #include "trade/AuctionBuySubmit.h"
 #include "trade/AuctionQuote.h"
 #include "ui/EquipmentProductButton.h"
@@ -115,6 +116,33 @@ TEST_F(AuctionDialogTest, AnEquipmentListingAsksForItsPieceAndShowsItInThePanel)
         // The piece was only shown: the bag did not get it.
         EXPECT_EQ(DataCacheManager::getInstance()->getEquipmentPById(9101), nullptr);
         quote->removeFromParent();
+    }
+}
+
+// The item area draws no frame of its own: the piece's quality frame, the one its row shows, is the
+// only one around it.
+TEST_F(AuctionDialogTest, ThePieceShowsOnlyItsOwnQualityFrame) {
+    const struct {
+        int quality;
+        const char* frame;
+    } cases[] = {{1, "new/public/smallFrame1.png"}, {3, "new/public/smallFrame3.png"}, {4, "new/public/smallFrame4.png"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        for (int which = 0; which < 2; ++which) {
+            SCOPED_TRACE(std::to_string(c.quality) + (which ? " purchase" : " bid"));
+            answerWith("user_swordman.ep_info",
+                       {{"ep_str", eng::Variant(pieceRecord(9101, c.quality, {1, 2, 3, 4, 0, 0, 0, 0}, 5))}});
+            AuctionDialog* d = which == 0 ? static_cast<AuctionDialog*>(open<AuctionQuote>(20, 1, 300, 101, 9101))
+                                          : open<AuctionBuySubmit>(20, 1, 300, 101, 9101);
+            ASSERT_TRUE(roundTrip("user_swordman.ep_info", ++n));
+            auto* area = dynamic_cast<eng::ui::ImageView*>(d->imgProp);
+            ASSERT_NE(area, nullptr);
+            EXPECT_EQ(area->getTextureFile(), "");
+            auto* button = dynamic_cast<EquipmentProductButton*>(d->imgProp->getChildByName("pieceButton"));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->getNormalPicture().name, c.frame);
+            d->removeFromParent();
+        }
     }
 }
 

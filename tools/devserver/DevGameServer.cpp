@@ -218,10 +218,12 @@ DevGameServer::LoginName DevGameServer::parseLoginName(const std::string& name) 
 bool DevGameServer::start(std::string* error) {
     const int64_t now = wallSeconds();
     std::string err;
-    // The state files take the clock tokens only; any other token is a slip worth a line.
+    // The state files take the clock and world tokens only; any other token is a slip worth a line.
     auto checked = [&](const std::string& text, const std::string& file) {
         std::vector<std::string> unknown;
+        const std::map<std::string, std::string> fresh;
         Tokens t = Tokens::clock(now);
+        t.world = &fresh;
         t.unknown = &unknown;
         auto o = objectFromJson(text, t, &err);
         for (const auto& token : unknown)
@@ -380,7 +382,15 @@ SFSObjectPtr DevGameServer::playerInfo(const Role* role) {
 
 SFSObjectPtr DevGameServer::plainPlayerInfo(const Role* role) {
     std::string err;
-    auto info = objectFromJson(stateText_, wallSeconds(), &err);
+    // The sample's state says what the run did (a hero recruited) through the world's tokens.
+    std::map<std::string, std::string> world;
+    {
+        std::lock_guard<std::mutex> lk(tokensMu_);
+        world = world_;
+    }
+    Tokens t = Tokens::clock(wallSeconds());
+    t.world = &world;
+    auto info = objectFromJson(stateText_, t, &err);
     if (!info) return SFSObject::newInstance(); // checked at start
     if (!role) return info;
     const Country* country = nullptr;

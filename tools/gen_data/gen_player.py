@@ -738,21 +738,69 @@ def add_battles(p, cat):
     modes["northfight.review_war"] = modes["northfight.challenge"]
     for cmd, (mine, theirs, highlight) in modes.items():
         reply = hand_file(cat, "replies", cmd + ".json")
+        reply = reply["$cases"]["0"] if "$by_world" in reply else reply   # the sample pair's battle
         body = reply.get("$reply", reply)
         body["list"], body["sfsa"] = battle(mine, theirs, highlight)
         p.replies[cmd] = reply
+
+    # Once the selection is confirmed the team fights as the room holds it: the heroes ticked with
+    # the troop types chosen, which the selection's organize keeps in the run's world item by item.
+    # Any of the heroes may be sent, so each has a unit id and a cell of his own (two diagonals of
+    # six), and the foes, numbered after them, act on the whole team.
+    team_cells = cells(6, 10) + cells(6, 6)
+
+    def chosen_battle(cmd, theirs, highlight):
+        organize = p.replies[cmd + ".organize"]["$world"]
+        organize[cmd + "_units"] = {"$split": "rlt_str", "$join": "!", "$each": {
+            "%d!%d" % (h[0], s): "%d,%s,%d,0,%s,%d,%d,%d,10" % (n + 1, h[2], p.country, p.profile["name"],
+                                                               team_cells[n], s, h[28])
+            for n, h in enumerate(p.heroes) for s in sorted(cat.soldiers)}}
+        organize[cmd + "_hit"] = {"$split": "rlt_str", "$join": "$", "$each": {
+            "%d" % h[0]: "%d!%d!%d!%d!0!0!0!0!0!0" % (n + 1, p.country, team_cells[n], min(90, h[28]))
+            for n, h in enumerate(p.heroes)}}
+        foes_ = [dict(u, id=len(p.heroes) + 1 + i, side=1, cell=c)
+                 for i, (u, c) in enumerate(zip(theirs, cells(len(theirs), 14)))]
+        listing = "{world_%s_units}!" % cmd + "!".join(
+            "%d,%s,%d,0,%s,%d,%d,%d,10" % (u["id"], u["name"], u["country"], u["owner"], u["cell"], u["soldier"],
+                                          u["soldiers"]) for u in foes_)
+        plan = [("%s前进" % foes_[0]["name"], foes_[0], None, [foes_[0]["cell"] - 1])]
+        if len(foes_) > 1:
+            plan.append(("%s前进" % foes_[1]["name"], foes_[1], None, [foes_[1]["cell"] - 1]))
+        plan.append(("%s施放技能" % foes_[0]["name"], foes_[0], 1, []))
+        tracks = []
+        for n, (caption, u, kind, path) in enumerate(plan):
+            k, i, m, t = u["figures"]
+            f = [caption, str(len(plan)), str(n + 1), str(u["id"]), str(u["country"]), "701" if kind == 1 else "0",
+                 u["head"], "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "防御 %d" % t, "速度 8", highlight, "",
+                 cat.soldiers[u["soldier"]]["name"], "!".join(str(c) for c in path), "0"]
+            if kind == 1:
+                f += ["1", "0", "{world_%s_hit}" % cmd, "", "0"]
+            tracks.append(",".join(f))
+        return listing, tracks
+
+    listing, tracks = chosen_battle("northfight", modes["northfight.challenge"][1], "北伐")
+    for cmd in ("northfight.challenge", "northfight.review_war"):
+        mine = json.loads(json.dumps(p.replies[cmd]))
+        chosen = mine.get("$reply", mine)
+        chosen["list"], chosen["sfsa"] = listing, [{"sfsaRound": [{"track": t} for t in tracks]}]
+        p.replies[cmd] = {"$by_world": "northfight_team", "$cases": {"0": p.replies[cmd]}, "$default": mine}
 
     # The world boss is fought live: the units come with the entry, then the steps one by one.
     boss = {"name": "魔王", "head": "20", "soldier": 10, "soldiers": 90000, "owner": "世界BOSS", "country": 0,
             "figures": (99, 50, 90, 90), "skill": 0}
     reply = hand_file(cat, "replies", "bossfight.enter_battle.json")
+    reply = reply["$cases"]["0"] if "$by_world" in reply else reply
     listing, rounds = battle(team("bossfight"), [boss], "讨伐")
     reply["$reply"]["list0"] = listing
     steps = [r["track"] for rnd in rounds for r in rnd["sfsaRound"]]
     end = reply["$pushes"][-1]
-    reply["$pushes"] = [{"cmd": "war_boss.details", "delay": 1 if n == 0 else 1.5, "params": {"track": t}}
-                        for n, t in enumerate(steps)] + [end]
-    p.replies["bossfight.enter_battle"] = reply
+
+    def entry(listing, steps):
+        return dict(reply, **{"$reply": dict(reply["$reply"], list0=listing), "$pushes": [
+            {"cmd": "war_boss.details", "delay": 1 if n == 0 else 1.5, "params": {"track": t}}
+            for n, t in enumerate(steps)] + [end]})
+    p.replies["bossfight.enter_battle"] = {"$by_world": "bossfight_team", "$cases": {"0": entry(listing, steps)},
+                                           "$default": entry(*chosen_battle("bossfight", [boss], "讨伐"))}
 
 
 def add_auction_memory(p, cat):
@@ -1045,7 +1093,9 @@ def add_recruit_hall(p, cat):
         taken[str(c["id"])] = {"hero": ",".join(str(v) for v in hero)}
     # A candidate taken is the player's hero: the hall has nobody waiting when the run comes back.
     p.replies["user_swordman.confirm_recru"] = {
-        "$by": "id", "$cases": {k: {"$reply": v, "$world": {"recruited": "id"}} for k, v in taken.items()},
+        "$by": "id", "$cases": {k: {"$reply": v, "$world": {
+            "recruited": "id", "recruited_hero": {"$split": "id", "$each": {k: "0!" + v["hero"]}}}}
+            for k, v in taken.items()},
         "$default": {"message": "该武将已离开"}}
     waiting = p.replies["user_swordman.last_cry_out"]
     p.replies["user_swordman.last_cry_out"] = {
@@ -1458,7 +1508,12 @@ NEW_ROLE_KEYS = ("manors", "heros")
 
 def outputs(p, others):
     """File name under devserver/ -> bytes; `others`: the same player built in each country."""
-    files = {"player_state.json": to_json(p.state())}
+    # The hero the run recruits joins the sample's state: the world value is "0!" and his record,
+    # standing for the last record's closing 0, so a run that recruits nobody sends the state as it is.
+    state = p.state()
+    assert state["heros"].endswith(",0")
+    state["heros"] = state["heros"][:-1] + "{world_recruited_hero}"
+    files = {"player_state.json": to_json(state)}
     new_roles = {}
     for other in others:
         state = other.state()

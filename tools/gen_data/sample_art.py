@@ -463,11 +463,12 @@ KIND_COLOURS = {
 
 
 def item_icon(size, kind, quality, colour=None, back=(40, 32, 26), mark=None):
-    """A cell of an item: the quality's frame, a dark ground, the kind's shape and a word on it."""
+    """A cell of an item: the quality's frame, a dark ground, the kind's shape and a word on it.
+    Quality None: a plain edge, for pictures whose quality frame the game draws over them."""
     w, h = size
     img = Image.new("RGBA", size, (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    edge = QUALITY.get(quality, QUALITY[1])
+    edge = shade(back, 2.2) if quality is None else QUALITY.get(quality, QUALITY[1])
     r = max(3, w // 8)
     d.rounded_rectangle((0, 0, w - 1, h - 1), radius=r, fill=shade(edge, 0.45) + (255,))
     d.rounded_rectangle((max(2, w // 20), max(2, h // 20), w - 1 - max(2, w // 20), h - 1 - max(2, h // 20)),
@@ -549,15 +550,6 @@ def piece_kind(name, type_):
         if name.endswith(word) or word in name:
             return kind
     return PIECE_KINDS.get(type_, "stone")
-
-
-def piece_quality(level):
-    """Pieces of higher level demands come in better qualities."""
-    try:
-        level = int(level)
-    except ValueError:
-        level = 1
-    return 1 if level < 10 else 2 if level < 25 else 3 if level < 40 else 4 if level < 55 else 5
 
 
 # The six resources of the top bar: food, wood, iron, copper, silver, gold.

@@ -193,10 +193,12 @@ def catalogue_icons(pics, resources):
         shape, colour, mark = art.prop_look(name, kind)
         pics["new/pic/%s/%s.png" % (folder, prop.get("image") or prop.get("id"))] = art.item_icon(
             (80, 80), shape, art.prop_quality(name, kind), colour=colour, mark=mark)
+    # A piece's quality is its record's, not its kind's: the cells and dialogs draw that frame over
+    # the picture, so the picture itself has a plain edge, never another quality's colour.
     for piece in picture_names.records(os.path.join(plist, "equipment.xml"), "equipment"):
         kind = art.piece_kind(piece.get("name", ""), piece.get("type", ""))
         pics["new/pic/equipment/%s.png" % (piece.get("image") or piece.get("id"))] = art.item_icon(
-            (80, 80), kind, art.piece_quality(piece.get("level_demand", "1")))
+            (80, 80), kind, None)
     for hero in picture_names.records(os.path.join(plist, "swordman.xml"), "swordman"):
         skill = hero.get("skill", "0")
         if skill not in ("", "0"):
