@@ -1,6 +1,7 @@
 // The mandated mode (pages, the filter panel and its stored settings, the mandated request) and
 // the newbie-guide steps of a first march, driven against the loopback game server.
 #include "MarchTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include <atomic>
 #include <climits>
@@ -315,6 +316,8 @@ TEST_F(MarchGuideTest, StepsTickEverythingSendWithoutAQuestionAndClose) {
     driver.frame();
     ASSERT_NE(guide(tab), nullptr);
     EXPECT_EQ(guide(tab)->guidePoint, Vec2(580, 145));
+    // The close step's hole on the close button.
+    EXPECT_TRUE(testsupport::holeOn(guide(tab), tab->closeButton));
     tapGuide(tab, 126);
     driver.advance(0.6);
     EXPECT_EQ(dialog(), nullptr);
