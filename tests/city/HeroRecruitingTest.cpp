@@ -19,6 +19,7 @@
 #include "tests/connection/PlayerState.h"
 #include "ui/ChooseBox.h"
 #include "ui/ClippingGuide.h"
+#include "tests/support/common/GuideHole.h"
 #include "ui/ViewInfo.h"
 #include "worldmap/ManorList.h"
 
@@ -493,12 +494,15 @@ TEST_F(HeroRecruitingTest, TheRecruitGuideHandsOverToTheManorList) {
     tapGuide(scene());
     ASSERT_NE(guideOn(hall), nullptr);
     EXPECT_EQ(guideOn(scene()), nullptr);
+    // Each hole on what it names: the copper draw, the take button, the close button.
+    EXPECT_TRUE(testsupport::holeOn(guideOn(hall), hall->btnCopper));
     tapGuide(hall);
     ASSERT_TRUE(roundTrip("user_swordman.cry_out"));
     EXPECT_EQ(requests("user_swordman.cry_out")[0]->getInt("consume"), 1);
     ASSERT_NE(guideOn(scene()), nullptr);
     tapGuide(scene());
     ASSERT_NE(guideOn(hall), nullptr);
+    EXPECT_TRUE(testsupport::holeOn(guideOn(hall), hall->btnTake));
     tapGuide(hall);
     ASSERT_TRUE(roundTrip("user_swordman.confirm_recru"));
     ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
@@ -509,6 +513,7 @@ TEST_F(HeroRecruitingTest, TheRecruitGuideHandsOverToTheManorList) {
     ASSERT_NE(guideOn(scene()), nullptr);
     tapGuide(scene());
     ASSERT_NE(guideOn(hall), nullptr);
+    EXPECT_TRUE(testsupport::holeOn(guideOn(hall), hall->closeButton));
     tapGuide(hall);
     driver.advance(1.0);
     EXPECT_FALSE(onStage(hall));

@@ -3,6 +3,7 @@
 #include "BagTestSupport.h"
 
 #include "ui/ClippingGuide.h"
+#include "tests/support/common/GuideHole.h"
 
 using namespace bag_test;
 
@@ -52,7 +53,7 @@ TEST_F(BagGuideTest, TheGuideLeadsFromTheGreetingThroughThePickerToTheManor) {
     EXPECT_EQ(toCell->step, 20);
     EXPECT_EQ(toCell->guidePoint, Vec2(150, 735));
     // The pointer stands on the first cell.
-    EXPECT_TRUE(cell(page->grid, 0, 0)->getWorldRect().containsPoint(Vec2(150, 735)));
+    EXPECT_TRUE(testsupport::holeOn(toCell, cell(page->grid, 0, 0)));
 
     driver.tapAt(Vec2(150, 735));
     driver.frame();
@@ -62,7 +63,7 @@ TEST_F(BagGuideTest, TheGuideLeadsFromTheGreetingThroughThePickerToTheManor) {
     ASSERT_NE(toUse, nullptr);
     EXPECT_EQ(toUse->step, 102);
     EXPECT_EQ(toUse->guidePoint, Vec2(495, 260));
-    EXPECT_TRUE(page->useButton->getWorldRect().containsPoint(Vec2(495, 260)));
+    EXPECT_TRUE(testsupport::holeOn(toUse, page->useButton));
 
     driver.tapAt(Vec2(495, 260));
     driver.frame();

@@ -4,6 +4,7 @@
 #include "WorkshopTestSupport.h"
 
 #include "ui/ClippingGuide.h"
+#include "tests/support/common/GuideHole.h"
 
 using namespace workshop_test;
 
@@ -245,10 +246,13 @@ TEST_F(IdentifyGuideTest, TheGuideLeadsThroughOneIdentificationBackToTheInnerCit
     const Vec2 centre(win.width / 2 + 20, win.height / 2);
 
     check(overlay(screen), {71, Vec2(140, 360), "guide_to_zbjd2", false, 500});
+    // Each fixed hole on what it names: the first piece, the identify button, the close button.
+    EXPECT_TRUE(testsupport::holeOn(overlay(screen), screen->frame.cellOf(71)));
     driver.tapAt(Vec2(140, 360));
     driver.frame();
     EXPECT_EQ(screen->selected(), screen->frame.cellOf(71));
     check(overlay(screen), {200, Vec2(350, 640), "guide_to_zbjd3", false, 500});
+    EXPECT_TRUE(testsupport::holeOn(overlay(screen), screen->identifyButton));
 
     driver.tapAt(Vec2(350, 640));
     ASSERT_TRUE(roundTrip("equipment_product.recognize"));
@@ -266,6 +270,7 @@ TEST_F(IdentifyGuideTest, TheGuideLeadsThroughOneIdentificationBackToTheInnerCit
     }
     EXPECT_EQ(overlay(scene()), nullptr);
     check(overlay(screen), {205, Vec2(570, 150), "guide_to_close", false, 500});
+    EXPECT_TRUE(testsupport::holeOn(overlay(screen), screen->closeButton));
     const int refreshes = city->guideRefreshes;
     driver.tapAt(Vec2(570, 150));
     driver.advance(0.5);

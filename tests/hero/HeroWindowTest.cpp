@@ -2,6 +2,7 @@
 // replies, what it frees, the hero switch on each tab, its guide overlays, and a hero leaving the
 // player (captured, fired) while pages and pop-ups are open.
 #include "HeroTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 using namespace hero_test;
 
@@ -204,6 +205,8 @@ TEST_F(HeroWindowTest, GuideOverlaysAndTheirCallbacks) {
         EXPECT_EQ(g->step, c.step);
         EXPECT_EQ(g->guidePoint, c.hole);
         EXPECT_EQ(g->getLocalZOrder(), 500);
+        // The hole lies on what it names: the help button, or the tab it opens.
+        EXPECT_TRUE(testsupport::holeOn(g, c.step == 5001 ? w->helpButton : w->tabButtons[c.step - 1]));
         tapHole(g);
         EXPECT_EQ(guide(w, HeroInfoTab::kGuideTag), nullptr);
         ASSERT_NE(w->currentPage(), nullptr);
@@ -218,6 +221,7 @@ TEST_F(HeroWindowTest, GuideOverlaysAndTheirCallbacks) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->step, 502);
     EXPECT_EQ(g->guidePoint, Vec2(580, 145));
+    EXPECT_TRUE(testsupport::holeOn(g, w->closeButton));
     tapHole(g);
     driver.advance(0.5);
     EXPECT_FALSE(onStage(w));

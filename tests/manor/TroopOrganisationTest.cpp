@@ -11,6 +11,7 @@
 #include "manor/OrganSoilderLayer.h"
 #include "ui/AmountEntry.h"
 #include "ui/ClippingGuide.h"
+#include "tests/support/common/GuideHole.h"
 #include "ui/HeroListView.h"
 
 using namespace manor_test;
@@ -432,6 +433,8 @@ TEST_F(TroopGuideTest, LeadsFromTheForcedTypeThroughSavingBackToTheManor) {
     OrganSoilderLayer* s = openTroops();
     ASSERT_NE(guide(s), nullptr);
     EXPECT_EQ(guide(s)->guidePoint, eng::Vec2(420, 645));
+    // Each fixed hole on what it names: the type the guide chooses, the save button, the close button.
+    EXPECT_TRUE(testsupport::holeOn(guide(s), s->typeButton(4)));
     tapGuide(s, OrganSoilderLayer::kGuideTypeStep);
     // Type 4 is chosen for the first hero; its button shows what is left.
     EXPECT_EQ(s->troop.type, 4);
@@ -453,6 +456,7 @@ TEST_F(TroopGuideTest, LeadsFromTheForcedTypeThroughSavingBackToTheManor) {
     EXPECT_TRUE(s->foodSlider->isVisible());
     ASSERT_NE(guide(s), nullptr);
     EXPECT_EQ(guide(s)->guidePoint, eng::Vec2(235, 245));
+    EXPECT_TRUE(testsupport::holeOn(guide(s), s->saveButton));
     tapGuide(s, OrganSoilderLayer::kSaveTag);
     ASSERT_TRUE(roundTrip("manor.organize"));
     EXPECT_EQ(idle->soilder_num, 200);
@@ -471,6 +475,7 @@ TEST_F(TroopGuideTest, LeadsFromTheForcedTypeThroughSavingBackToTheManor) {
     EXPECT_EQ(guide(scene()), nullptr);
     g_currentSelectedCity.setId(0);
     const int placed = layer()->clipGuidePlacements;
+    EXPECT_TRUE(testsupport::holeOn(guide(s), s->closeButton));
     tapGuide(s, OrganSoilderLayer::kGuideCloseStep);
     driver.advance(0.6);
     EXPECT_EQ(screen(), nullptr);

@@ -1,6 +1,7 @@
 // The mandated mode (pages, the filter panel and its stored settings, the mandated request) and
 // the newbie-guide steps of a first march, driven against the loopback game server.
 #include "MarchTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include <atomic>
 #include <climits>
@@ -304,10 +305,13 @@ TEST_F(MarchGuideTest, StepsTickEverythingSendWithoutAQuestionAndClose) {
     HeroToBattleTab* tab = open(0, kBei, false);
     ASSERT_NE(guide(tab), nullptr);
     EXPECT_EQ(guide(tab)->guidePoint, Vec2(95, 365));
+    // Each hole on what it names: the tick for all heroes, the march button, the close button.
+    EXPECT_TRUE(testsupport::holeOn(guide(tab), tab->checkBox2));
     tapGuide(tab, 112);
     EXPECT_TRUE(tab->checkBox2->isSelected());
     EXPECT_EQ(tab->txtSelectedHero->getString(), "2");
     EXPECT_EQ(guide(tab)->guidePoint, Vec2(320, 235));
+    EXPECT_TRUE(testsupport::holeOn(guide(tab), tab->btnBattle));
     tapGuide(tab, 106);
     EXPECT_EQ(warnBox(), nullptr);
     ASSERT_TRUE(roundTrip("user_swordman.to_battle"));
@@ -315,6 +319,7 @@ TEST_F(MarchGuideTest, StepsTickEverythingSendWithoutAQuestionAndClose) {
     driver.frame();
     ASSERT_NE(guide(tab), nullptr);
     EXPECT_EQ(guide(tab)->guidePoint, Vec2(580, 145));
+    EXPECT_TRUE(testsupport::holeOn(guide(tab), tab->closeButton));
     tapGuide(tab, 126);
     driver.advance(0.6);
     EXPECT_EQ(dialog(), nullptr);
