@@ -63,7 +63,9 @@ TEST(WindowOpener, AnAddressNoOpenerCanTakeIsALogLineNamingIt) {
             const std::string path = bin.file("xdg-open", std::string("#!/bin/sh\n") + c.opener + "\n");
             chmod(path.c_str(), 0755);
         }
-        setenv("PATH", (bin.path + ":/bin").c_str(), 1);
+        // Only the case's folder: the machine's own xdg-open (in /usr/bin, and /bin where that is a link to it)
+        // must not stand in for the opener a case leaves out.
+        setenv("PATH", bin.path.c_str(), 1);
         {
             std::lock_guard<std::mutex> lk(mu);
             lines.clear();
