@@ -197,6 +197,10 @@ TEST_F(GMToolsTest, TheQuizPutsTheAnswerIntoTheInputAndTheAccountPickerLogsInAga
     chosen->setTag(9);
     chat->chooseBoxCallBack(chosen);
     EXPECT_EQ(chat->inputField->getText(), eng::vString(chat->quizEntries[1], "answer"));
+    // A picked row closes the chooser; the calls above went round it, so it goes as a pick would.
+    const auto kids = chat->getChildren();
+    for (eng::Node* n : kids)
+        if (auto* c = dynamic_cast<ChooseBox*>(n)) c->removeFromParent();
 
     ASSERT_TRUE(driver.tap("btnAccounts"));
     EXPECT_EQ(popupText(), "pls set accounts first!");
