@@ -102,8 +102,7 @@ bool NorthFightTeam::buyTimesServerCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_formatString(g_getText("buy_fw_times_succ"), {boughtTimes}), true);
-    canBuyTimes = wideSum(canBuyTimes, -boughtTimes);
-    times = wideSum(times, boughtTimes);
+    g_bookBoughtAttempts(times, canBuyTimes, boughtTimes);
     txtTimes->setString(std::to_string(times));
     return true;
 }

@@ -316,8 +316,7 @@ bool TeamLobby::buyTimesServerCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_formatString(g_getText("buy_fw_times_succ"), {buyTimes}), true);
-    canBuyTimes = wideSum(canBuyTimes, -buyTimes);
-    times = wideSum(times, buyTimes);
+    g_bookBoughtAttempts(times, canBuyTimes, buyTimes);
     txtTimes->setString(std::to_string(times));
     return true;
 }

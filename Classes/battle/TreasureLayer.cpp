@@ -142,8 +142,7 @@ bool TreasureLayer::buyTimesServerCallBack(eng::VariantMap* reply) {
     if (!params) return false;
     if (showReplyMessage(*params)) return true;
     g_addPopBox(g_formatString(g_getText("buy_fw_times_succ"), {buyCount}), true);
-    canBuyTimes = g_clampedInt(static_cast<long long>(canBuyTimes) - buyCount);
-    times = wideSum(times, buyCount);
+    g_bookBoughtAttempts(times, canBuyTimes, buyCount);
     txtTimes->setString(std::to_string(times));
     UserInfo::getInstance()->pay(RES_GOLD, g_clampedInt(static_cast<long long>(kChallengePrice) * buyCount));
     return true;

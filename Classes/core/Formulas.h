@@ -11,6 +11,12 @@ void g_tickServerClock();
 int g_clampedInt(long long v);
 // Two server numbers added wide, kept in the int range.
 inline int wideSum(int a, int b) { return g_clampedInt(static_cast<long long>(a) + b); }
+
+// Attempts bought: added to those left and taken off those still to buy, each kept in the int range.
+inline void g_bookBoughtAttempts(int& times, int& canBuyTimes, int bought) {
+    times = wideSum(times, bought);
+    canBuyTimes = g_clampedInt(static_cast<long long>(canBuyTimes) - bought);
+}
 // Whether a number worked wide from server numbers (a tag made of an id) is an int.
 inline bool g_fitsInt(long long v) { return v >= INT_MIN && v <= INT_MAX; }
 // A real worked from server numbers, truncated toward zero and kept in the int range (0 for NaN).
