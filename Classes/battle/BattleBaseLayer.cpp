@@ -21,6 +21,7 @@ bool gIsSoldierAniLoaded = false;
 namespace {
 const eng::Color4B kOrange(255, 165, 0, 255);
 const eng::Color4B kGreen(0, 255, 0, 255);
+const eng::Color4B kHeadColour(240, 220, 160, 255);
 
 eng::ui::Text* panelText(eng::Node* panel, float size, const eng::Vec2& at) {
     eng::ui::Text* text = eng::ui::Text::create("", "", size);
@@ -176,6 +177,14 @@ void BattleBaseLayer::setUpScene(const std::vector<std::pair<std::string, eng::V
     statsList->setBounceEnabled(true);
     statsList->setPosition(eng::Vec2(6, 3));
     fightInfoButton->addChild(statsList);
+    // Column heads just above the list, over the rows' flag, unit count and soldier total.
+    const std::pair<const char*, float> heads[3] = {{"fight_head_country", 42}, {"fight_head_units", 124},
+                                                    {"fight_head_soldiers", 222}};
+    for (const auto& [key, x] : heads) {
+        eng::ui::Text* head = panelText(fightInfoButton, 20, {x, 130});
+        head->setString(g_getText(key));
+        head->setTextColor(kHeadColour);
+    }
 
     setTouchEnabled(true);
     setSwallowsTouches(true);

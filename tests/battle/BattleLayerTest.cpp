@@ -180,6 +180,37 @@ TEST_F(BattleLayerTest, FightListRebuildsOnlyWhileOpenAndDropsAFallenCountry) {
     EXPECT_EQ(dynamic_cast<eng::ui::Text*>(row->getChildren().at(2))->getString(), "100");
 }
 
+TEST_F(BattleLayerTest, EachColumnOfTheFightListIsHeadedAboveIt) {
+    globalString["fight_head_country"] = eng::Variant("country");
+    globalString["fight_head_units"] = eng::Variant("units");
+    globalString["fight_head_soldiers"] = eng::Variant("soldiers");
+    QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100);
+    driver.tap(battle->fightInfoButton);
+    driver.advance(0.6);
+    battle->play({rest(1, 1)});
+    driver.advance(0.7);
+    ASSERT_EQ(battle->statsList->getItemsCount(), 1);
+    eng::Node* row = battle->statsList->getItem(0);
+    // The row's flag, unit count and soldier total, each under its head on the panel.
+    const struct {
+        size_t child;
+        const char* head;
+    } columns[] = {{0, "country"}, {1, "units"}, {2, "soldiers"}};
+    const float listTop = battle->statsList->convertToWorldSpace(Vec2(0, 110)).y;
+    for (const auto& column : columns) {
+        SCOPED_TRACE(column.head);
+        const Vec2 value = row->convertToWorldSpace(row->getChildren().at(column.child)->getPosition());
+        eng::ui::Text* head = nullptr;
+        for (eng::Node* child : battle->fightInfoButton->getChildren())
+            if (auto* text = dynamic_cast<eng::ui::Text*>(child); text && text->getString() == column.head) head = text;
+        ASSERT_NE(head, nullptr);
+        const Vec2 at = battle->fightInfoButton->convertToWorldSpace(head->getPosition());
+        EXPECT_FLOAT_EQ(at.x, value.x);
+        EXPECT_GT(at.y - head->getContentSize().height / 2, listTop);
+    }
+}
+
 TEST_F(BattleLayerTest, ChatBackKeyAndReturn) {
     QueueBattle* battle = runBattle();
     ASSERT_TRUE(driver.tap(battle->chatButton));

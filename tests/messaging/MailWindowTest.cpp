@@ -4,6 +4,8 @@
 #include "MailTestSupport.h"
 #include "tests/support/common/GuideHole.h"
 
+#include "platform/render/Text.h"
+
 namespace mail_test {
 namespace {
 
@@ -39,6 +41,27 @@ TEST_F(MailWindowTest, CountsShowOnTheirBadgesAndAnErrorHidesEveryBadge) {
         EXPECT_EQ(popupText(), "") << "the counts' error is not shown";
         ASSERT_NE(page(), nullptr) << "the page is built all the same";
         EXPECT_EQ(page()->shownRows().size(), 2u);
+    }
+}
+
+// The badge stands 30 wide at (92, 40) on its tab, so the tab's centred title must end left of 77.
+TEST_F(MailWindowTest, EachUnreadBadgeStandsClearOfItsTabsTitle) {
+    servePages(1, 1, {mails(1, 2)});
+    EmailTab* w = openWindow();
+    const std::string titles[] = {"个人", "军团", "战报", "系统"};
+    for (int kind = 1; kind <= 4; ++kind) {
+        eng::ui::Button* tab = w->getTabButton(kind);
+        EXPECT_EQ(tab->getTitleText(), titles[kind - 1]);
+        eng::render::TextStyle style;
+        style.font = tab->getTitleFontName();
+        style.size = tab->getTitleFontSize();
+        float width = 0, height = 0;
+        ASSERT_TRUE(eng::render::measureText(tab->getTitleText(), style, &width, &height));
+        const float titleEnd = tab->getContentSize().width / 2 + width / 2;
+        const eng::ui::ImageView* badge = w->badge(kind);
+        const float badgeStart = badge->getPositionX() - badge->getContentSize().width * badge->getScaleX() / 2;
+        EXPECT_FLOAT_EQ(badgeStart, 77);
+        EXPECT_LT(titleEnd, badgeStart) << kind;
     }
 }
 
