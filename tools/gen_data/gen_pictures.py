@@ -580,17 +580,25 @@ def everything(resources):
     pics["new/menu/map_icon2.png"] = map_icon(True)
 
     menu_bg = (36, 30, 26)
-    pics["new/menu/top/menu_bar1.png"] = panel((540, 100), menu_bg)
-    pics["new/menu/top/menu_bar3.png"] = panel((280, 100), menu_bg)
-    pics["new/menu/top/menu_bar2.png"] = panel((100, 480), menu_bg)
-    pics["new/menu/top/menu_bar4.png"] = panel((100, 200), menu_bg)
+    # Each bar ends at the window's right edge where it shows: the long bottom bar from W - 530, the
+    # short one from W - 270, the columns from W - 80.
+    pics["new/menu/top/menu_bar1.png"] = panel((530, 100), menu_bg)
+    pics["new/menu/top/menu_bar3.png"] = panel((270, 100), menu_bg)
+    pics["new/menu/top/menu_bar2.png"] = panel((80, 480), menu_bg)
+    pics["new/menu/top/menu_bar4.png"] = panel((80, 200), menu_bg)
     # Just round the switch (80 at 92 from the right, 3 up), clear of the bars' last buttons.
     pics["new/menu/top/rightdown.png"] = panel((100, 100), (60, 44, 30), alpha=200)
     for i in range(1, 5):
         pics["new/menu/top/menuSwitch%d.png" % i] = switch(i)
     for stem, text in BAR_BUTTONS:
-        pics["new/menu/%s.png" % stem] = round_button((BUTTON, BUTTON), (150, 110, 60), text, False)
-        pics["new/menu/%s2.png" % stem] = round_button((BUTTON, BUTTON), (150, 110, 60), text, True)
+        for name, pressed in ((stem, False), (stem + "2", True)):
+            button = round_button((BUTTON, BUTTON), (150, 110, 60), text, pressed)
+            if stem == "bangzhu":
+                # The closed side bar leaves its first 10 on screen at the right edge: clear there.
+                clear = Image.new("RGBA", (BUTTON + 10, BUTTON), (0, 0, 0, 0))
+                clear.paste(button, (10, 0))
+                button = clear
+            pics["new/menu/%s.png" % name] = button
     for stem, text in HEAD_BUTTONS:
         pics["new/menu/%s.png" % stem] = round_button((HEAD_BUTTON, HEAD_BUTTON), (70, 110, 150), text, False)
         pics["new/menu/%s2.png" % stem] = round_button((HEAD_BUTTON, HEAD_BUTTON), (70, 110, 150), text, True)
