@@ -581,8 +581,11 @@ def everything(resources):
 
     menu_bg = (36, 30, 26)
     # Each bar ends at the window's right edge where it shows: the long bottom bar from W - 530, the
-    # short one from W - 270, the columns from W - 80.
-    pics["new/menu/top/menu_bar1.png"] = panel((530, 100), menu_bg)
+    # short one from W - 270, the columns from W - 80. The long bar's first 10 are clear: the closed
+    # side bar, the same picture, waits at W - 10.
+    long_bar = Image.new("RGBA", (530, 100), (0, 0, 0, 0))
+    long_bar.paste(panel((520, 100), menu_bg), (10, 0))
+    pics["new/menu/top/menu_bar1.png"] = long_bar
     pics["new/menu/top/menu_bar3.png"] = panel((270, 100), menu_bg)
     pics["new/menu/top/menu_bar2.png"] = panel((80, 480), menu_bg)
     pics["new/menu/top/menu_bar4.png"] = panel((80, 200), menu_bg)
@@ -593,8 +596,9 @@ def everything(resources):
     for stem, text in BAR_BUTTONS:
         for name, pressed in ((stem, False), (stem + "2", True)):
             button = round_button((BUTTON, BUTTON), (150, 110, 60), text, pressed)
-            if stem == "bangzhu":
-                # The closed side bar leaves its first 10 on screen at the right edge: clear there.
+            if stem in ("bangzhu", "liaotian"):
+                # The closed bars leave their first button's first 10 on screen at the right edge:
+                # clear there.
                 clear = Image.new("RGBA", (BUTTON + 10, BUTTON), (0, 0, 0, 0))
                 clear.paste(button, (10, 0))
                 button = clear
