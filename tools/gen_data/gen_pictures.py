@@ -1013,8 +1013,9 @@ def hero_pictures(pics):
     title = panel((200, 50), (120, 40, 30), alpha=240)
     caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("hero", "武将"))
     pics["new/menu/wujiangtitle.png"] = title
+    # 40 across: the hero strip puts the mark's centre 20 below its top edge.
     for status, colour, text in HERO_STATUS_COLOURS:
-        pics["new/public/hero_status_%d.png" % status] = round_button((56, 56), colour, text, False)
+        pics["new/public/hero_status_%d.png" % status] = round_button((40, 40), colour, text, False)
     for kind, text, colour in HERO_PILL_KINDS:
         pics["new/public/hero_pill%d.png" % kind] = round_button((80, 80), colour, text, False)
         pics["new/public/hero_pill%d_2.png" % kind] = round_button((80, 80), shade(colour, 0.45), text, True)
