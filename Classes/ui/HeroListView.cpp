@@ -31,6 +31,9 @@ std::string HeroListView::statusPicture(int status) {
 eng::ui::Button* HeroListView::makeHeroButton(const Hero& hero) {
     const std::string head = gGetHeroHeadPath(hero.image, true, PluginChannel::getInstance()->getChannelId());
     auto* button = eng::ui::Button::create(head, head, "");
+    // The name bar and the marks stand on a 100-point head whatever size the head picture has.
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(eng::Size(kHeadSize, kHeadSize));
 
     auto* nameBar = eng::ui::Layout::create();
     nameBar->setName("nameBar");

@@ -14,6 +14,7 @@
 class HeroListView : public eng::ui::ScrollView {
 public:
     static constexpr float kPlaceWidth = 120;
+    static constexpr float kHeadSize = 100;
     // Child tags inside a hero button.
     static constexpr int kNameTextTag = 10;
     static constexpr int kStatusIconTag = 90;

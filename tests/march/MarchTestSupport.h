@@ -149,8 +149,28 @@ protected:
         tapCity(cityId);
         driver.advance(0.3);
     }
-    // Ticks a row's box as a player does.
-    void tick(HeroToBattleTab* tab, size_t i) { ASSERT_TRUE(driver.tapWidget(rowBox(tab, i))); }
+    // Ticks a row's box as a player does, scrolling the list first when the row is out of its view.
+    void tick(HeroToBattleTab* tab, size_t i) {
+        showRow(tab, i);
+        ASSERT_TRUE(driver.tapWidget(rowBox(tab, i)));
+    }
+    // Drags the list until the whole row is inside it.
+    void showRow(HeroToBattleTab* tab, size_t i) {
+        auto bottomTop = [](eng::Node* n) {
+            const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2::ZERO);
+            return std::make_pair(a.y, a.y + n->getContentSize().height);
+        };
+        const auto list = bottomTop(tab->listView1);
+        const auto r = bottomTop(row(tab, i));
+        float dy = 0;
+        if (r.first < list.first) dy = list.first - r.first + 10;
+        else if (r.second > list.second) dy = list.second - r.second - 10;
+        if (dy == 0) return;
+        const eng::Vec2 from = tab->listView1->convertToWorldSpace(
+            eng::Vec2(tab->listView1->getContentSize().width / 2, tab->listView1->getContentSize().height / 2));
+        driver.drag(from, from + eng::Vec2(0, dy), 20);
+        driver.advance(1.0);
+    }
     void confirmWarnBox() {
         ASSERT_NE(warnBox(), nullptr);
         driver.advance(0.5);

@@ -134,6 +134,27 @@ TEST_F(HeroListViewTest, HeroButtonShowsHeadNameLevelAndStatus) {
     EXPECT_EQ(s->highlight->getFileName(), "new/public/high_light100.png");
 }
 
+// The name bar and the marks are placed for a 100-point head: a head picture of another size is
+// drawn on a 100 x 100 button, so the marks stay on its corners and inside the strip.
+TEST_F(HeroListViewTest, EveryHeadButtonIsAHundredSquareWhateverItsPicture) {
+    const struct {
+        const char* name;
+        int w, h;
+    } cases[] = {{"smaller head", 72, 72}, {"head of the strip's own size", 100, 100}, {"larger, not square", 128, 120}};
+    int id = 21;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<HeroPtr> list = heroes({id});
+        picture("new/pic/hero_head/small/h" + std::to_string(id) + ".png", c.w, c.h);
+        HeroListView* s = strip(list);
+        eng::ui::Button* b = s->heroButtons[0];
+        EXPECT_EQ(b->getContentSize(), eng::Size(100, 100));
+        // Centred at (70, 60): the head spans 20..120 across and 10..110 up the 120-high strip.
+        EXPECT_EQ(b->getBoundingBox().origin, Vec2(20, 10));
+        ++id;
+    }
+}
+
 TEST_F(HeroListViewTest, InitialSelectionIsReportedBeforeSetHeroVectorReturns) {
     struct Case {
         const char* name;

@@ -1019,6 +1019,16 @@ HERO_PILL_KINDS = ((1, "士气", (200, 120, 40)), (2, "生命", (200, 60, 80)), 
                    (4, "攻击", (190, 60, 40)), (5, "经验", (120, 90, 170)))
 
 
+def status_mark(colour, text):
+    """A hero's status mark: 40 across, as the hero strip puts its centre 20 below its top edge; a thin
+    rim leaves the words the whole width."""
+    img = Image.new("RGBA", (40, 40), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse((1, 1, 38, 38), fill=colour + (245,), outline=(60, 36, 18, 255), width=2)
+    sample_art.words(d, (1, 8, 39, 32), text)
+    return img
+
+
 def hero_pictures(pics):
     """The hero window's title, the status marks of the list, the troops page's pill and mandate
     buttons and arrows, the tick of the batch pills, the prop boxes and the hero props' pictures."""
@@ -1026,7 +1036,7 @@ def hero_pictures(pics):
     caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("hero", "武将"))
     pics["new/menu/wujiangtitle.png"] = title
     for status, colour, text in HERO_STATUS_COLOURS:
-        pics["new/public/hero_status_%d.png" % status] = round_button((56, 56), colour, text, False)
+        pics["new/public/hero_status_%d.png" % status] = status_mark(colour, text)
     for kind, text, colour in HERO_PILL_KINDS:
         pics["new/public/hero_pill%d.png" % kind] = round_button((80, 80), colour, text, False)
         pics["new/public/hero_pill%d_2.png" % kind] = round_button((80, 80), shade(colour, 0.45), text, True)
