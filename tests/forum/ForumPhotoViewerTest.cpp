@@ -75,6 +75,24 @@ TEST_F(ForumPhoto, DeliveryWithBothWritingScreensGoesToThePostScreen) {
     EXPECT_EQ(thumbnails(reply)[0]->getPosition(), eng::Vec2(357, 210));
 }
 
+// The thumbnail stands at its fixed place; the list holding the text box ends above it.
+TEST_F(ForumPhoto, TheThumbnailLiesBelowTheTextBox) {
+    struct Case {
+        const char* screen;
+        eng::Node* list;
+        float thumbnailTop;
+    };
+    PostLayer* post = openNewPost();
+    ForumReply* reply = openReply();
+    driver->frame();
+    const Case cases[] = {{"post", post->listView1, 440}, {"reply", reply->listView1, 410}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const eng::Vec2 low = c.list->convertToWorldSpace(eng::Vec2::ZERO);
+        EXPECT_GE(low.y, c.thumbnailTop);
+    }
+}
+
 TEST_F(ForumPhoto, ThumbnailsShowTheTopLeftSquareAtTwoHundredPoints) {
     struct Case {
         int w, h;

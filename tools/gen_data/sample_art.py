@@ -327,8 +327,9 @@ def _shape(d, kind, box, colour):
                   fill=light, outline=dark)
         d.line((x0 + w * 0.25, y1 - h * 0.25, x0 + w * 0.05, y1), fill=dark, width=max(2, int(w / 10)))
     elif kind == "spear":
-        d.line((x0 + w * 0.1, y1, x1 - w * 0.25, y0 + h * 0.25), fill=(120, 80, 40, 255), width=max(2, int(w / 12)))
-        d.polygon([(x1 - w * 0.35, y0 + h * 0.2), (x1, y0), (x1 - w * 0.2, y0 + h * 0.35)], fill=light, outline=dark)
+        # Upright, its head at the top's middle: the corners carry the level mark and the bound badge.
+        d.line((cx, y0 + h * 0.3, cx, y1), fill=(120, 80, 40, 255), width=max(2, int(w / 12)))
+        d.polygon([(cx - w * 0.1, y0 + h * 0.32), (cx, y0), (cx + w * 0.1, y0 + h * 0.32)], fill=light, outline=dark)
     elif kind == "axe":
         d.line((x0 + w * 0.2, y1, x0 + w * 0.65, y0 + h * 0.1), fill=(120, 80, 40, 255), width=max(2, int(w / 10)))
         d.pieslice((x0 + w * 0.35, y0, x1, y0 + h * 0.6), 200, 380, fill=light, outline=dark)
@@ -340,9 +341,11 @@ def _shape(d, kind, box, colour):
         d.line((cx - w * 0.05, y0 + 2, cx - w * 0.05, y1 - 2), fill=(240, 240, 220, 255), width=1)
         d.line((x0, cy, x1, cy), fill=dark, width=2)
     elif kind == "halberd":
-        d.line((cx, y0, cx, y1), fill=(120, 80, 40, 255), width=max(2, int(w / 12)))
-        d.polygon([(cx, y0), (cx + w * 0.35, y0 + h * 0.2), (cx, y0 + h * 0.4)], fill=light, outline=dark)
-        d.polygon([(cx - w * 0.08, y0), (cx, y0 - h * 0.05), (cx + w * 0.08, y0 + h * 0.2)], fill=light)
+        # Its blade ends short of the top right corner, where the level mark stands.
+        px = x0 + w * 0.36
+        d.line((px, y0, px, y1), fill=(120, 80, 40, 255), width=max(2, int(w / 12)))
+        d.polygon([(px, y0), (px + w * 0.3, y0 + h * 0.2), (px, y0 + h * 0.4)], fill=light, outline=dark)
+        d.polygon([(px - w * 0.08, y0), (px, y0 - h * 0.05), (px + w * 0.08, y0 + h * 0.2)], fill=light)
     elif kind == "armour":
         d.polygon([(x0 + w * 0.15, y0 + h * 0.15), (cx - w * 0.12, y0), (cx + w * 0.12, y0), (x1 - w * 0.15, y0 + h * 0.15),
                    (x1 - w * 0.05, y0 + h * 0.45), (x1 - w * 0.22, y0 + h * 0.4), (x1 - w * 0.2, y1), (x0 + w * 0.2, y1),

@@ -93,10 +93,11 @@ def first_screens(pics, strings):
     pics["new/map/fire100.png"] = spark
     # Role creation: the nickname box, the random-name die and the selection arrows.
     pics["new/login/null.png"] = art.frame((40, 40), (24, 18, 14), alpha=200, border=(200, 170, 110), radius=6)
-    die = art.button((56, 56), (230, 226, 214))
+    # 40 wide: the nickname box ends 20 short of the die's centre.
+    die = art.button((40, 40), (230, 226, 214))
     d = ImageDraw.Draw(die)
-    for x, y in ((16, 16), (28, 28), (40, 40), (40, 16), (16, 40)):
-        d.ellipse((x - 4, y - 4, x + 4, y + 4), fill=(170, 40, 30, 255))
+    for x, y in ((11, 11), (20, 20), (29, 29), (29, 11), (11, 29)):
+        d.ellipse((x - 3, y - 3, x + 3, y + 3), fill=(170, 40, 30, 255))
     pics["new/login/btn_random.png"] = die
 
 
