@@ -102,6 +102,12 @@ int YellowLayer::level() const { return btnLevel->getLocalZOrder(); }
 void YellowLayer::setLevel(int lvl) {
     btnLevel->setLocalZOrder(lvl);
     btnLevel->setTitleText(levelTitle(lvl));
+    // The tiles are the same fifteen on every level; their captions name the gates of this one.
+    const int first = kGatesPerLevel * (lvl / 10 - 1);
+    for (int i = 1; i <= kGatesPerLevel; ++i)
+        if (auto* caption = dynamic_cast<eng::ui::Text*>(
+                eng::ui::seekWidgetByName(gatePanel_, "txtGate" + std::to_string(i))))
+            caption->setString(g_formatString(g_getText("yellow_gate_no"), {first + i}));
 }
 
 bool YellowLayer::dateIsSameDay(int first, int second) {

@@ -780,10 +780,15 @@ TEST_F(CampaignTest, TheGateGivesTheLevelTheMarkerAndTheStartTitle) {
         int level;
         std::vector<int> markers;
         const char* startKey;
+        const char* firstTile;  // the captions of the first and the last gate tile
+        const char* lastTile;
     };
-    const Case cases[] = {{0, "", 10, {}, "start_challenge"},        {0, "30", 30, {}, "start_challenge"},
-                          {0, "junk", 10, {}, "start_challenge"},    {15, "30", 10, {15}, "continue_challenge"},
-                          {16, "", 20, {1}, "continue_challenge"},   {45, "", 30, {15}, "continue_challenge"}};
+    const Case cases[] = {{0, "", 10, {}, "start_challenge", "第1关", "第15关"},
+                          {0, "30", 30, {}, "start_challenge", "第31关", "第45关"},
+                          {0, "junk", 10, {}, "start_challenge", "第1关", "第15关"},
+                          {15, "30", 10, {15}, "continue_challenge", "第1关", "第15关"},
+                          {16, "", 20, {1}, "continue_challenge", "第16关", "第30关"},
+                          {45, "", 30, {15}, "continue_challenge", "第31关", "第45关"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gate);
         gate = c.gate;
@@ -798,6 +803,8 @@ TEST_F(CampaignTest, TheGateGivesTheLevelTheMarkerAndTheStartTitle) {
         EXPECT_EQ(shownMarkers(console), c.markers);
         EXPECT_EQ(console->btnContinue->getTitleText(), g_getText(c.startKey));
         EXPECT_EQ(text(console->txtTimes), "4");
+        EXPECT_EQ(text(eng::ui::seekWidgetByName<eng::ui::Text>(console, "txtGate1")), c.firstTile);
+        EXPECT_EQ(text(eng::ui::seekWidgetByName<eng::ui::Text>(console, "txtGate15")), c.lastTile);
     }
 }
 

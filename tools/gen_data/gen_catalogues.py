@@ -675,6 +675,7 @@ TEXT_FORMATS = {
     "war_end": ["s"], "war_end_info": ["s"], "sys_army_accept": ["s"],
     "hero_captured_tip": ["s"], "hero_addi_disabled": ["s", "s"], "dispatch_food_hint": ["d"],
     "manor_lb_disabled": ["s"], "mall_buy_success": ["d", "s"], "server_tab": ["d"],
+    "yellow_gate_no": ["d"],
 }
 
 BUILD_SETTINGS = ["web_base_published", "web_base_test", "web_base_local", "website",
