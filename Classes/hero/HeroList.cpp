@@ -153,6 +153,8 @@ void HeroList::drawRow(eng::ui::Widget* row, int index, const Hero& hero) {
         cityButton->setTitleText(title);
         cityButton->setTitleFontSize(22);
         cityButton->setTag(tag);
+        // A hero in no city has nothing to show: an empty button would read as a broken one.
+        cityButton->setVisible(!title.empty());
     }
     auto* date = rowChild<eng::ui::Text>(row, "txtTime");
     auto* time = rowChild<eng::ui::Text>(row, "txtTime1");

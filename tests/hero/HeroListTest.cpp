@@ -132,6 +132,7 @@ TEST_F(HeroListTest, EveryStatusShowsItsButtonCityAndTimes) {
         auto* city = in<eng::ui::Button>(r, "btnCity");
         EXPECT_EQ(city->getTag(), c.cityTag);
         EXPECT_EQ(city->getTitleText(), c.cityTitle);
+        EXPECT_EQ(city->isVisible(), !c.cityTitle.empty());
         EXPECT_EQ(textIn(r, "txtTime"), c.times ? g_dateToString(when, "%Y-%m-%d") : "");
         EXPECT_EQ(textIn(r, "txtTime1"), c.times ? g_dateToString(when, "%H:%M:%S") : "");
     }

@@ -12,6 +12,7 @@
 #include "hero/HeroInfoMandateTip.h"
 #include "hero/HeroInfoTip.h"
 #include "login/CodeMaps.h"
+#include "tests/support/common/GuideHole.h"
 #include "manor/ManorLayer2.h"
 #include "ui/ChooseBox.h"
 #include "ui/MallBuy.h"
@@ -407,7 +408,9 @@ TEST_F(HeroTroopsTest, GuideStepBdwtLeadsFromThePageToTheMandatePopup) {
     EXPECT_EQ(w->getChildByTag(HeroInfo2::kGuideTag), nullptr);
     HeroInfoMandateTip* tip = popupOn<HeroInfoMandateTip>(w);
     ASSERT_NE(tip, nullptr);
-    EXPECT_NE(guide(tip, HeroInfoMandateTip::kGuideTag), nullptr);
+    ClippingGuide* third = guide(tip, HeroInfoMandateTip::kGuideTag);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(testsupport::holeOn(third, tip->openButton));
     (void)p;
 }
 
