@@ -91,6 +91,11 @@ TEST_F(BeaconTowerTest, TheReplyMakesARowPerKnownCityUnderAttack) {
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->getFileName(), "new/battle/country3.png");  // the catalogue's country, not the owner
     EXPECT_EQ(flag->getPosition(), Vec2(350, 90));
+    // The longest line of the two runs on under the flag, which stays above it.
+    auto* troops = dynamic_cast<eng::ui::Text*>(eng::ui::seekWidgetByName(first, "txtTroops"));
+    ASSERT_NE(troops, nullptr);
+    EXPECT_GT(troops->getBoundingBox().getMaxX(), flag->getBoundingBox().getMinX());
+    EXPECT_GE(flag->getBoundingBox().getMinY(), troops->getBoundingBox().getMaxY());
 }
 
 TEST_F(BeaconTowerTest, NoRowsForAnEmptyListAMissingListOrAnErrorReply) {
