@@ -84,7 +84,7 @@ void BeaconTower::fillRow(eng::ui::Widget* row, const City& city, const eng::Var
     row->addTouchEventListener(this, toucheventselector(BeaconTower::btnCityEndTouchEvent));
     eng::Node* part = TemplateRows::madePart(row);
     rowText(part, "txtCity", g_getText("beacon_name") + city.name, eng::Vec2(150, 80), eng::Color3B(255, 255, 100));
-    eng::ui::Text* troops = rowText(part, "txtTroops",
+    rowText(part, "txtTroops",
             g_beaconRangeText(eng::vInt(record, "total"), true) + g_beaconRangeText(eng::vInt(record, "forwad"), false),
             eng::Vec2(30, 50), eng::Color3B::WHITE);
     rowText(part, "txtTime", g_getText("beacon_time") + eng::vString(record, "time"), eng::Vec2(30, 20),
@@ -92,11 +92,11 @@ void BeaconTower::fillRow(eng::ui::Widget* row, const City& city, const eng::Var
     auto* flag = eng::Sprite::create("new/battle/country" + std::to_string(city.belong) + ".png");
     flag->setName("flag");
     flag->setPosition(eng::Vec2(350, 90));
-    // A long troops line runs under the flag: a flag taller than the band above that line is drawn smaller,
-    // so its pole stays off the counts.
-    const float band = 2 * (flag->getPositionY() - (troops->getPositionY() + troops->getContentSize().height));
-    const float height = flag->getContentSize().height;
-    if (band > 0 && height > band) flag->setScale(band / height);
+    // A flag picture holds its cloth on the upper half of its pole; the lower half would run down
+    // through a long troops line, so the row shows the upper half only.
+    const eng::Rect whole = flag->getTextureRect();
+    if (whole.size.height > 0)
+        flag->setTextureRect(eng::Rect(whole.origin.x, whole.origin.y, whole.size.width, whole.size.height / 2));
     part->addChild(flag);
 }
 
