@@ -118,10 +118,15 @@ bool ArmyMember::isCommander() {
     }
     checkBox2->setVisible(false);
     checkBox2->setEnabled(false);
+    // The ticks' column header and the select-all caption go with the ticks.
+    for (const char* name : {"hdr0", "lblAll"})
+        if (eng::Node* label = eng::ui::seekWidgetByName(temLayer, name)) label->setVisible(false);
     const eng::Size size = listView1->getContentSize();
     listView1->setContentSize(eng::Size(size.width, kOrdinaryListHeight));
     listView1->setAnchorPoint(eng::Vec2(0, 1));
     listView1->setPosition(eng::Vec2(listView1->getPositionX(), kOrdinaryListTop));
+    // The taller view shows its rows from the first, not from where the shorter one's top was.
+    listView1->jumpToTop();
     // Lowered once, whether the page opened so or the player handed command over.
     if (!bottomLowered_) {
         bottomLowered_ = true;

@@ -47,6 +47,14 @@ void g_addRowNameBacking(eng::ui::Widget* row, eng::ui::Widget* placeholder) {
     backing->setPosition(placeholder->getPositionX() - 50, placeholder->getPositionY() - 50);
 }
 
+void g_endLineButtonAt(eng::ui::Button* button, float endX) {
+    const eng::Size size = button->getContentSize();
+    const float room = endX - button->getPositionX();
+    if (room <= 0 || size.width <= room) return;
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(eng::Size(room, size.height));
+}
+
 bool g_openOverMainMenu(BaseLayer* screen) {
     if (!screen) return false;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();

@@ -18,6 +18,9 @@ std::string g_smallHead(const std::string& head, const std::string& channelId);
 // The text "wenzibeijing3" backing of a row, anchored bottom-left at the placeholder's position
 // minus (50, 50), in the made part at z-order 5 (set again when the made part has it).
 void g_addRowNameBacking(eng::ui::Widget* row, eng::ui::Widget* placeholder);
+// Narrows a name button anchored at its left (its underline picture stretched) so that it ends at
+// endX, where the next label of its line begins; a button that ends before is left as it is.
+void g_endLineButtonAt(eng::ui::Button* button, float endX);
 
 // Marks the screen stacked and adds it to the main menu (the running scene's child with tag 106) at
 // z-order 1000. Without a main menu the screen is dropped with a log line; false then.

@@ -5,6 +5,7 @@
 #include "core/Helpers.h"
 #include "core/TextTable.h"
 #include "core/UserInfo.h"
+#include "country/CountryRows.h"
 #include "hero/CaptureOperate.h"
 #include "hero/HeroInfoTab.h"
 #include "hero/HeroTab.h"
@@ -28,6 +29,7 @@ const CaptureList::Kind CaptureList::kKinds[3] = {
 namespace {
 const char* const kDateFormat = "%Y-%m-%d %H:%M:%S";
 const eng::Color3B kLabelColour(245, 222, 179);
+constexpr float kCapturerLabelX = 320;
 
 eng::ui::Text* addText(eng::Node* parent, const std::string& text, int size, const eng::Vec2& at, bool corner,
                        int z = 0) {
@@ -148,24 +150,25 @@ void CaptureList::drawCaptive(eng::ui::Widget* row, const eng::VariantMap& recor
     if (eng::vfind(record, "swordman_id"))
         DataCacheManager::getInstance()->setHeroColor(eng::vInt(record, "swordman_id"), name);
 
-    auto personButton = [&](const std::string& who, const char* widgetName, const eng::Vec2& at) {
+    auto personButton = [&](const std::string& who, const char* widgetName, const eng::Vec2& at, float endX) {
         auto* b = eng::ui::Button::create("new/public/lowerLine3.png", "new/public/lowerLine4.png");
         b->setName(widgetName);
         b->setTitleText(who);
         b->setTitleFontSize(21);
         b->setAnchorPoint(eng::Vec2(0, 0));
         b->setPosition(at);
+        g_endLineButtonAt(b, endX);
         b->addTouchEventListener(this, toucheventselector(CaptureList::btnPersonTouchCallBack));
         part->addChild(b);
         return b;
     };
     addLabel(part, "belong_user", eng::Vec2(125, 85));
     const std::string owner = eng::vString(record, "owner");
-    eng::ui::Button* ownerButton = personButton(owner, "btnOwner", eng::Vec2(230, 82));
+    eng::ui::Button* ownerButton = personButton(owner, "btnOwner", eng::Vec2(230, 82), kCapturerLabelX - 4);
     // The record names its owner only by name: the player's own rows are those with the player's name.
     if (!owner.empty() && owner == UserInfo::getInstance()->name) ownerButton->setTitleColor(eng::Color3B::GREEN);
-    addLabel(part, "capturer", eng::Vec2(320, 85));
-    personButton(eng::vString(record, "capturername"), "btnCapturer", eng::Vec2(390, 82));
+    addLabel(part, "capturer", eng::Vec2(kCapturerLabelX, 85));
+    personButton(eng::vString(record, "capturername"), "btnCapturer", eng::Vec2(390, 82), row->getContentSize().width);
     addLabel(part, "capture_time", eng::Vec2(122, 50));
     addText(part, g_dateToString(eng::vInt(record, "capture_time"), kDateFormat), 18, eng::Vec2(210, 50), true)
         ->setName("txtCaptureTime");

@@ -237,6 +237,9 @@ bool PersonInfo::othersInfoCallBack(eng::VariantMap* reply) {
     signBox->setText(eng::vString(*params, "resume"));
     for (eng::ui::Widget* w : std::initializer_list<eng::ui::Widget*>{btnSave, progressBar1, btnSupply, txtSupply, imgSupply})
         w->setVisible(false);
+    // The captions and the bar's track of what another player's page leaves out go with it.
+    for (const char* own : {"lblExp", "imgExpBg", "lblSupply"})
+        if (eng::Node* n = eng::ui::seekWidgetByName(tempLayer, own)) n->setVisible(false);
     if (name != u->name) {
         Button* add = addActionButton(kAddFriendTag, g_getText("add_friend_txt"), btnSave->getPosition());
         addActionButton(kDuelTag, g_getText("chat_qiecuo"),

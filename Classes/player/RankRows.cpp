@@ -1,5 +1,8 @@
 #include "player/RankRows.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/DataCacheManager.h"
 #include "core/Formulas.h"
 #include "core/Helpers.h"
@@ -20,6 +23,7 @@ using S = Shows;
 const eng::Color4B kLabelColour(245, 222, 179, 255);
 constexpr float kNumberX = 35, kFlagX = 100, kHeadX = 110, kFlagWidth = 100, kBadgeWidth = 30;
 constexpr int kValueZOrderOfPlayers = 30;
+constexpr float kLineGap = 4;
 
 const std::vector<Cell> kCountries = {
     {P::NUMBER, kNumberX, kMiddle, ""},
@@ -102,6 +106,17 @@ const std::vector<Cell> kArmies = {
 };
 
 const std::vector<Cell> kNone;
+
+// Where the next label or value to the right of cell begins on its line (within 10 points up or
+// down), else the row's right edge.
+float nextOnLine(int kind, const Cell& cell, float rowWidth) {
+    float next = rowWidth;
+    for (const Cell& other : cellsOf(kind))
+        if ((other.piece == P::LABEL || other.piece == P::VALUE) && other.y != kMiddle && other.x > cell.x &&
+            std::abs(other.y - cell.y) <= 10)
+            next = std::min(next, other.x);
+    return next;
+}
 
 eng::ui::Text* makeText(const std::string& text, float size, const std::string& name) {
     auto* t = eng::ui::Text::create(text, "", size);
@@ -242,6 +257,7 @@ void fill(eng::ui::Widget* row, int kind, const eng::VariantMap& entry, int numb
             if (kind == 1 && !entry.count(cell.key)) title = " ";
             eng::ui::Button* b = makeLineButton(title, std::string("btn_") + cell.key);
             b->setPosition(at);
+            g_endLineButtonAt(b, nextOnLine(kind, cell, row->getContentSize().width) - kLineGap);
             if (power) b->setTag(eng::vInt(entry, "id"));
             if (auto selector = power ? taps.power : taps.name) b->addTouchEventListener(taps.target, selector);
             part->addChild(b);

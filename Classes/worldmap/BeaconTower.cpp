@@ -92,6 +92,11 @@ void BeaconTower::fillRow(eng::ui::Widget* row, const City& city, const eng::Var
     auto* flag = eng::Sprite::create("new/battle/country" + std::to_string(city.belong) + ".png");
     flag->setName("flag");
     flag->setPosition(eng::Vec2(350, 90));
+    // A flag picture holds its cloth on the upper half of its pole; the lower half would run down
+    // through a long troops line, so the row shows the upper half only.
+    const eng::Rect whole = flag->getTextureRect();
+    if (whole.size.height > 0)
+        flag->setTextureRect(eng::Rect(whole.origin.x, whole.origin.y, whole.size.width, whole.size.height / 2));
     part->addChild(flag);
 }
 

@@ -238,6 +238,33 @@ TEST_F(MembersTest, AnOrdinaryMemberSeesTheListAloneFromTheStart) {
     EXPECT_EQ(shown->imgBottom->getPositionY(), designBottom - 130);
     EXPECT_EQ(shown->listView1->getContentSize().height, 580);
     for (eng::ui::Button* b : shown->actionButtons) EXPECT_FALSE(b->isVisible());
+    // No header or caption is left over the ticks that are gone; the other headers stay.
+    const struct {
+        const char* name;
+        bool visible;
+    } labels[] = {{"hdr0", false}, {"lblAll", false}, {"hdr1", true}, {"hdr4", true}};
+    for (const auto& l : labels) {
+        auto* label = driver.find(l.name, shown);
+        ASSERT_NE(label, nullptr) << l.name;
+        EXPECT_EQ(label->isVisible(), l.visible) << l.name;
+    }
+}
+
+TEST_F(MembersTest, AMemberWhoLosesCommandSeesThePageFromItsFirstRowAtTheListsTop) {
+    // Seven rows are more than either view holds, so the list scrolls in both.
+    std::vector<VariantMap> seven;
+    for (int i = 0; i < 7; ++i) seven.push_back(member(40 + i, i == 0 ? 0 : 2, "员" + std::to_string(i)));
+    answerWith("army_group.memberlist", memberPage(seven));
+    ArmyMember* p = openMembers();
+    ASSERT_EQ(p->listView1->getItemsCount(), 7u);
+    UserInfo::getInstance()->army_job = 2;
+    p->getMemberInfo(1);
+    settle("army_group.memberlist", 2);
+    ASSERT_EQ(p->listView1->getContentSize().height, 580);
+    eng::ui::Widget* first = p->listView1->getItem(0);
+    const float rowTop = first->convertToWorldSpace(eng::Vec2(0, first->getContentSize().height)).y;
+    const float listTop = p->listView1->convertToWorldSpace(eng::Vec2(0, 580)).y;
+    EXPECT_FLOAT_EQ(rowTop, listTop);
 }
 
 // ---- applicants ----

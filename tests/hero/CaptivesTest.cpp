@@ -192,6 +192,10 @@ TEST_F(CaptivesTest, EveryKindPagesTheSameWayAndGuardsItsPageButtons) {
             // The player's own name stands out.
             EXPECT_EQ(in<eng::ui::Button>(first, "btnOwner")->getTitleColor(), eng::Color3B::GREEN);
             EXPECT_NE(in<eng::ui::Button>(last, "btnOwner")->getTitleColor(), eng::Color3B::GREEN);
+            // The owner's underline ends before "看押：" at 320 on the same line.
+            auto* owner = in<eng::ui::Button>(first, "btnOwner");
+            EXPECT_EQ(owner->getPosition(), eng::Vec2(230, 82));
+            EXPECT_LE(owner->getBoundingBox().getMaxX(), 316.f);
         }
         window->removeFromParent();
         driver.frame();

@@ -100,6 +100,12 @@ TEST_F(ProfilePageTest, WhatTheOwnAndAnotherPlayersPageShow) {
         for (eng::ui::Widget* w : std::initializer_list<eng::ui::Widget*>{page->progressBar1, page->btnSupply,
                                                                          page->txtSupply, page->imgSupply})
             EXPECT_EQ(w->isVisible(), own) << c.what << " " << w->getName();
+        // Their captions and the bar's track show and hide with them.
+        for (const char* caption : {"lblExp", "imgExpBg", "lblSupply"}) {
+            eng::Node* n = eng::ui::seekWidgetByName(page->tempLayer, caption);
+            ASSERT_NE(n, nullptr) << caption;
+            EXPECT_EQ(n->isVisible(), own) << c.what << " " << caption;
+        }
         EXPECT_FALSE(page->btnSave->isVisible()) << c.what;
         EXPECT_EQ(page->txtExp->getString().empty(), !own) << c.what;
         EXPECT_EQ(buttonTagged(page, PersonInfo::kAddFriendTag) != nullptr, c.friendAndDuel) << c.what;

@@ -121,6 +121,28 @@ TEST_F(RankRowsTest, EveryPieceSitsWhereItsListPutsIt) {
     }
 }
 
+TEST_F(RankRowsTest, ANameButtonEndsBeforeTheNextLabelOfItsLine) {
+    // The owner's underline would reach "国家:" at 370 and stops at 366; the commander's ends clear
+    // of "人数:" at 360.
+    const struct {
+        int kind;
+        const char* button;
+        float left, end;
+    } cases[] = {{4, "btn_owner", 280, 366}, {6, "btn_commander_name", 245, 356}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        RankList* list = openOn(c.kind);
+        ASSERT_FALSE(shownRows(list).empty());
+        auto* b = piece<eng::ui::Button>(shownRows(list)[0], c.button);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FLOAT_EQ(b->getBoundingBox().getMinX(), c.left);
+        EXPECT_LE(b->getBoundingBox().getMaxX(), c.end);
+        EXPECT_GT(b->getBoundingBox().getMaxX(), c.end - 20) << "still the name's underline";
+        ranks->removeFromParent();
+        driver.frame();
+    }
+}
+
 TEST_F(RankRowsTest, RowsAreNumberedAcrossPagesExceptCountriesAndTheTopList) {
     struct Case {
         int kind, page;

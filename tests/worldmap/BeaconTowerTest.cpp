@@ -91,6 +91,14 @@ TEST_F(BeaconTowerTest, TheReplyMakesARowPerKnownCityUnderAttack) {
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->getFileName(), "new/battle/country3.png");  // the catalogue's country, not the owner
     EXPECT_EQ(flag->getPosition(), Vec2(350, 90));
+    // The flag's upper half only, its cloth, still centred: its pole stops a quarter of the picture
+    // below the centre, above the troops line that runs on under it.
+    eng::RefPtr<eng::Sprite> whole(eng::Sprite::create("new/battle/country3.png"));
+    const eng::Size picture = whole->getContentSize();
+    ASSERT_GT(picture.height, 0.f);
+    EXPECT_EQ(flag->getTextureRect(), eng::Rect(0, 0, picture.width, picture.height / 2));
+    EXPECT_FLOAT_EQ(flag->getBoundingBox().getMinY(), 90 - picture.height / 4);
+    EXPECT_FLOAT_EQ(flag->getBoundingBox().getMaxY(), 90 + picture.height / 4);
 }
 
 TEST_F(BeaconTowerTest, NoRowsForAnEmptyListAMissingListOrAnErrorReply) {
