@@ -412,6 +412,11 @@ public:
             if (eng::ui::Slider* s = sliderIn(c)) return s;
         return nullptr;
     }
+    static eng::Vec2 drawnCentre(eng::Node* n) {
+        if (!n) return eng::Vec2(-1, -1);
+        const eng::Rect r = testsupport::windowBox(*n);
+        return eng::Vec2(r.getMidX(), r.getMidY());
+    }
     // Touches the guide's slider where it sets the percent, as a finger would.
     void slideGuide(int step, int percent) {
         ClippingGuide* g = guide(screen());
@@ -441,6 +446,9 @@ TEST_F(TroopGuideTest, LeadsFromTheForcedTypeThroughSavingBackToTheManor) {
     EXPECT_EQ(chosenLabel(), "1");
     EXPECT_EQ(typeLabel(4), "299");
     EXPECT_FALSE(s->soldierSlider->isVisible());
+    // The guide's slider stands where the real one shows when it goes: both centred at (465, 410).
+    EXPECT_EQ(drawnCentre(sliderIn(guide(s))), eng::Vec2(465, 410));
+    EXPECT_EQ(drawnCentre(s->soldierSlider), eng::Vec2(465, 410));
 
     slideGuide(OrganSoilderLayer::kSoldierSliderTag, 20);
     EXPECT_EQ(s->troop.count, 200);
@@ -449,6 +457,8 @@ TEST_F(TroopGuideTest, LeadsFromTheForcedTypeThroughSavingBackToTheManor) {
     EXPECT_EQ(s->soldierSlider->getPercent(), 20);
     driver.frame();
     EXPECT_FALSE(s->foodSlider->isVisible());
+    EXPECT_EQ(drawnCentre(sliderIn(guide(s))), eng::Vec2(465, 365));
+    EXPECT_EQ(drawnCentre(s->foodSlider), eng::Vec2(465, 365));
 
     // Food: 50 % of 10 x 200 x 1.2.
     slideGuide(OrganSoilderLayer::kFoodSliderTag, 50);
