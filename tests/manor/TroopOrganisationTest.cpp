@@ -5,10 +5,12 @@
 #include "ManorTestSupport.h"
 
 #include <climits>
+#include <cstdio>
 
 #include "core/TextTable.h"
 #include "login/CodeMaps.h"
 #include "manor/OrganSoilderLayer.h"
+#include "platform/testing/LayoutCheck.h"
 #include "ui/AmountEntry.h"
 #include "ui/ClippingGuide.h"
 #include "tests/support/common/GuideHole.h"
@@ -385,6 +387,25 @@ TEST_F(TroopOrganisationTest, TheStockIsChangedOnlyOnTheManorLayer) {
     EXPECT_EQ(s->typeButton(4), nullptr);
 }
 
+
+// With the shipped soldier pictures, the chosen type's count, up to four digits, lies wholly on its
+// picture.
+TEST_F(TroopOrganisationTest, TheChosenTypesCountLiesOnItsPicture) {
+    for (int t = 1; t <= 9; ++t)
+        std::remove((driver.writablePath() + "res/new/city_in/soilder" + std::to_string(t) + ".png").c_str());
+    eng::FileUtils::getInstance()->purgeCache();
+    eng::ui::purgePictureCache();
+    stationed->soilder_num = 1000;
+    OrganSoilderLayer* s = openTroops();
+    ASSERT_NE(s, nullptr);
+    selectHero(12);
+    EXPECT_EQ(chosenLabel(), "1000");
+    std::string onEdge;
+    for (const eng::LayoutFinding& f : eng::checkLayout())
+        if (f.problem == eng::LayoutProblem::TEXT_ON_EDGE && f.paths[0].find("chosenSoilder") != std::string::npos)
+            onEdge += f.line() + "\n";
+    EXPECT_EQ(onEdge, "");
+}
 
 // The troop step of the newbie guide: type 4 forced, the soldiers and the food set on the guide's
 // own sliders, the save, the step reported a frame later, the hand-over and the way back.
