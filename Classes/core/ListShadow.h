@@ -35,7 +35,9 @@ public:
     size_t firstPos(const List& list, int id) const {
         if (!quickMatch(list) || !indexed_) rebuildIndex(list);
         size_t pos = lookup(id);
-        if (pos != npos && pos < list.size() && list[pos] && id_(*list[pos]) == id) return pos;
+        // A hit stands only when every record before it is the one last seen there: a record
+        // replaced in place by one of an id that also stands later must be found first.
+        if (pos != npos && pos < list.size() && list[pos] && id_(*list[pos]) == id && sameBefore(list, pos)) return pos;
         // A record was replaced in place by one of another id: the old id points at it, or the
         // new id is not in the index yet. A miss checks every record against what it last saw.
         if (pos == npos && sameRecords(list)) return npos;
@@ -212,6 +214,12 @@ private:
         bool same = quickMatch(list);
         for (size_t i = 0; same && i < list.size(); ++i) same = list[i].get() == seen_[i];
         return same;
+    }
+
+    bool sameBefore(const List& list, size_t pos) const {
+        for (size_t i = 0; i < pos; ++i)
+            if (list[i].get() != seen_[i]) return false;
+        return true;
     }
 
     // Every record where it was last seen: needed before the keys are trusted for an insert.

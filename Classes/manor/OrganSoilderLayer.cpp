@@ -84,6 +84,25 @@ Vec2 OrganSoilderLayer::placeholder(const std::string& name) const {
     return n ? n->getPosition() : Vec2::ZERO;
 }
 
+eng::ui::ImageView* OrganSoilderLayer::chosenPicture(int type) const {
+    auto* picture = eng::ui::ImageView::create(soldierPicture(type));
+    picture->setName("chosenSoilder");
+    picture->setPosition(placeholder("imgSoilder"));
+    // Drawn larger than the type buttons, at the picture's own proportions, so that its count label
+    // lies on it.
+    const eng::Node* box = eng::ui::seekWidgetByName(frame, "imgSoilder");
+    const eng::Size own = picture->getContentSize();
+    if (box && own.width > 0 && own.height > 0) {
+        const eng::Size room = box->getContentSize();
+        const float scale = std::min(room.width / own.width, room.height / own.height);
+        if (scale > 0) {
+            picture->ignoreContentAdaptWithSize(false);
+            picture->setContentSize(eng::Size(own.width * scale, own.height * scale));
+        }
+    }
+    return picture;
+}
+
 eng::ui::Button* OrganSoilderLayer::typeButton(int type) const {
     return dynamic_cast<eng::ui::Button*>(frame->getChildByTag(kTypeButtonBase + type));
 }
@@ -121,9 +140,7 @@ void OrganSoilderLayer::createSoilderButton(int type, int count) {
 void OrganSoilderLayer::createSoilderImage(int type, eng::Node* touched) {
     if (!troop.chooseType(type)) return;
     frame->removeChildByTag(kChosenTag);
-    auto* picture = eng::ui::ImageView::create(soldierPicture(type));
-    picture->setName("chosenSoilder");
-    picture->setPosition(placeholder("imgSoilder"));
+    auto* picture = chosenPicture(type);
     createSoilderBlackBackText(picture, kLabelStripTag, "1", kLabelTextTag);
     frame->addChild(picture, kChosenTag, kChosenTag);
     const int limit = troop.troopLimit();
@@ -190,9 +207,7 @@ void OrganSoilderLayer::showHeroTroop() {
     HeroPtr hero = troop.hero();
     const int limit = troop.troopLimit();
     if (hero && hero->status == HERO_WAITING) {
-        auto* picture = eng::ui::ImageView::create(soldierPicture(hero->soilder_type));
-        picture->setName("chosenSoilder");
-        picture->setPosition(placeholder("imgSoilder"));
+        auto* picture = chosenPicture(hero->soilder_type);
         createSoilderBlackBackText(picture, kLabelStripTag, std::to_string(hero->soilder_num), kLabelTextTag);
         frame->addChild(picture, kChosenTag, kChosenTag);
         troop.type = hero->soilder_type;

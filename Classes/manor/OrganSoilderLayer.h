@@ -98,4 +98,6 @@ private:
     // The guide's own soldier or food slider moved past 10 percent: its overlay goes and the next follows.
     void guideSliderPassed(eng::Ref* sender, int sliderTag, int percent);
     eng::Vec2 placeholder(const std::string& name) const;
+    // The chosen type's picture on its place, as large as its place's box holds it.
+    eng::ui::ImageView* chosenPicture(int type) const;
 };

@@ -470,24 +470,32 @@ TEST_F(Lookups, AnswerAfterEveryKindOfChange) {
     }
 }
 
-// Heroes 1, 2, 3, looked up once; then the middle one is replaced in its place by hero 41, and
-// the ids are asked in different orders: each answer is the list's first record of that id.
+// Heroes 1, 2, 3, looked up once; then the middle one is replaced in its place, by hero 41 (an id
+// new to the list) or by a hero 3 (an id that also stands later), and the ids are asked in
+// different orders: each answer is the list's first record of that id.
 TEST_F(Lookups, ARecordReplacedInPlaceIsFoundWhicheverIdIsAskedFirst) {
     auto* c = cache();
-    const std::vector<std::vector<int>> orders = {{41, 2, 1, 3}, {2, 41}, {3, 41, 99}, {99, 41}, {1, 3, 2, 41}};
-    // Where each id stands after the replacement: -1 for none.
-    const std::map<int, int> at = {{1, 0}, {2, -1}, {3, 2}, {41, 1}, {99, -1}};
-    for (const auto& order : orders) {
-        SCOPED_TRACE(::testing::PrintToString(order));
-        c->clearAllCache();
-        c->writeHeros2Cache(heroes({1, 2, 3}));
-        ASSERT_NE(c->getHeroById(2), nullptr);  // the index is built
-        c->heroList[1] = newHero(41);
-        for (int id : order) {
-            const int pos = at.at(id);
-            EXPECT_EQ(c->getHeroById(id), pos < 0 ? nullptr : c->heroList[static_cast<size_t>(pos)]) << id;
+    struct Case {
+        int newId;
+        std::vector<std::vector<int>> orders;
+        std::map<int, int> at;  // where each id stands after the replacement: -1 for none
+    };
+    const Case cases[] = {
+        {41, {{41, 2, 1, 3}, {2, 41}, {3, 41, 99}, {99, 41}, {1, 3, 2, 41}}, {{1, 0}, {2, -1}, {3, 2}, {41, 1}, {99, -1}}},
+        {3, {{3, 2, 1}, {2, 3}, {1, 3}, {99, 3, 2}}, {{1, 0}, {2, -1}, {3, 1}, {99, -1}}},
+    };
+    for (const auto& k : cases)
+        for (const auto& order : k.orders) {
+            SCOPED_TRACE(::testing::PrintToString(order) + " after the middle became " + std::to_string(k.newId));
+            c->clearAllCache();
+            c->writeHeros2Cache(heroes({1, 2, 3}));
+            ASSERT_NE(c->getHeroById(2), nullptr);  // the index is built
+            c->heroList[1] = newHero(k.newId);
+            for (int id : order) {
+                const int pos = k.at.at(id);
+                EXPECT_EQ(c->getHeroById(id), pos < 0 ? nullptr : c->heroList[static_cast<size_t>(pos)]) << id;
+            }
         }
-    }
 }
 
 TEST_F(Lookups, ARepeatedPlayerStateReplacesWhatTheIndexFinds) {

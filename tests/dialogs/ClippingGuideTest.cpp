@@ -3,6 +3,9 @@
 // step report every guided screen sends.
 #include "DialogTestSupport.h"
 
+#include <cstdio>
+
+#include "platform/testing/LayoutCheck.h"
 #include "platform/ui/Slider.h"
 #include "ui/BaseLayer.h"
 #include "ui/ClippingGuide.h"
@@ -167,6 +170,26 @@ TEST_F(ClippingGuideTest, GirlModeContinuesOnAnyTouchAndOnceOnTheNextButton) {
     EXPECT_EQ(next->getPosition(), Vec2(475, 508));
     ASSERT_TRUE(driver.tapWidget(next));
     EXPECT_EQ(screen->tags, (std::vector<int>{9}));
+}
+
+// With the shipped girl and next pictures, the girl's bubble text of one line and of two (the
+// longest guide text) lies clear of the girl beside it and of the next button below it.
+TEST_F(ClippingGuideTest, TheGirlsBubbleTextIsClearOfTheGirlAndTheNextButton) {
+    for (const char* shipped : {"new/public/guide_girl.png", "new/public/clip_next.png"})
+        std::remove((driver.writablePath() + "res/" + shipped).c_str());
+    eng::FileUtils::getInstance()->purgeCache();
+    eng::ui::purgePictureCache();
+    for (const char* key : {"guide_to_ckbz", "guide_to_jzjz10"}) {
+        SCOPED_TRACE(key);
+        ClippingGuide* g = show(Vec2(340, 568), key, true);
+        ASSERT_NE(g, nullptr);
+        std::string near;
+        for (const eng::LayoutFinding& f : eng::checkLayout())
+            if (f.paths[0].find("guideText") != std::string::npos) near += f.line() + "\n";
+        EXPECT_EQ(near, "");
+        g->removeFromParent();
+        driver.frame();
+    }
 }
 
 TEST_F(ClippingGuideTest, SliderModeForwardsTheSliderAndIgnoresTouches) {

@@ -270,6 +270,7 @@ TEST_F(IdentifyGuideTest, TheGuideLeadsThroughOneIdentificationBackToTheInnerCit
     }
     EXPECT_EQ(overlay(scene()), nullptr);
     check(overlay(screen), {205, Vec2(570, 150), "guide_to_close", false, 500});
+    EXPECT_TRUE(testsupport::holeOn(overlay(screen), screen->closeButton));
     const int refreshes = city->guideRefreshes;
     driver.tapAt(Vec2(570, 150));
     driver.advance(0.5);

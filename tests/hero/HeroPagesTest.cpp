@@ -2,6 +2,7 @@
 // would against the loopback game server: the equipment page's boxes and counter, the detail
 // pop-up's comparison, put-on, take-off and binding, and the attributes page's orders.
 #include "HeroTestSupport.h"
+#include "tests/support/common/GuideHole.h"
 
 #include <climits>
 
@@ -618,6 +619,24 @@ TEST_F(HeroPagesTest, AttributesShownWithBonusesSkillAndWornPieces) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->productId, 70);
     EXPECT_TRUE(d->worn);
+}
+
+// The fire and revive buttons as drawn: where the page puts them, on the window frame's lower edge
+// in a row with the window's close button, and clear of it and of each other.
+TEST_F(HeroPagesTest, FireAndReviveStandInTheCloseButtonsRow) {
+    addHero(1, 5000);
+    HeroInfoTab* w = open(1);
+    HeroInfo1* p = page<HeroInfo1>(w);
+    driver.frame();
+    const eng::Rect fire = testsupport::windowBox(*p->fireButton), relive = testsupport::windowBox(*p->reliveButton);
+    const eng::Rect close = testsupport::windowBox(*w->closeButton);
+    EXPECT_EQ(eng::Vec2(fire.getMidX(), fire.getMidY()), eng::Vec2(170, 150));
+    EXPECT_EQ(eng::Vec2(relive.getMidX(), relive.getMidY()), eng::Vec2(320, 150));
+    EXPECT_FALSE(fire.intersectsRect(relive));
+    EXPECT_FALSE(relive.intersectsRect(close));
+    // The close button straddles the same edge: the three share a row.
+    EXPECT_LT(close.getMinY(), 150);
+    EXPECT_GT(close.getMaxY(), 150);
 }
 
 // The experience line and bar where the client parameters' addend (item 10) or the experience sit at

@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "city/InnerCity2.h"
+#include "manor/ManorInfoLayer.h"
+#include "ui/PopupFunctions.h"
+#include "ui/WarnBox.h"
 #include "core/SafeFormat.h"
 #include "tests/support/common/GuideHole.h"
 #include "ui/ClippingGuide.h"
@@ -354,6 +357,31 @@ TEST_F(ManorGuideTest, TheBuildingSequenceEndsAtTheResourceOverview) {
     tapGuide(2013);
     EXPECT_NE(mainMenu()->getChildByTag(TopMenu::kResourceScreenTag), nullptr);
     EXPECT_TRUE(requests("game_user.submit_fresh_code").empty());
+}
+
+// The guide's skip button and the manor's name button both stand at the screen's top right, the
+// skip over the name button's left part: a tap where both lie is the skip's (its question), and the
+// manor's information does not open under the guide.
+TEST_F(ManorGuideTest, WhereTheSkipLiesOverTheManorsNameButtonATapSkips) {
+    answerInfo({});
+    openManor();
+    driver.frame();
+    ClippingGuide* g = shown();
+    ASSERT_NE(g, nullptr);
+    eng::Node* skip = g->getChildByName("guideSkip");
+    eng::Node* name = layer()->getChildByName("root") ? layer()->getChildByName("root")->getChildByName("btnManorInfo") : nullptr;
+    ASSERT_NE(skip, nullptr);
+    ASSERT_NE(name, nullptr);
+    const eng::Rect s = testsupport::windowBox(*skip), n = testsupport::windowBox(*name);
+    EXPECT_EQ(eng::Vec2(s.getMidX(), s.getMidY()), eng::Vec2(550, 1046));
+    EXPECT_EQ(eng::Vec2(n.getMidX(), n.getMidY()), eng::Vec2(590, 1016));
+    ASSERT_TRUE(n.containsPoint(eng::Vec2(560, 1020)) && s.containsPoint(eng::Vec2(560, 1020)));
+    driver.tapAt(eng::Vec2(560, 1020));
+    driver.frame();
+    auto* question = dynamic_cast<WarnBox*>(scene()->getChildByTag(kWarnBoxTag));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->label->getString(), g_getText("pass_guide_warm"));
+    for (eng::Node* child : scene()->getChildren()) EXPECT_EQ(dynamic_cast<ManorInfoLayer*>(child), nullptr);
 }
 
 // The building sequence asked for while "manor.info" is still under way shows nothing and sends

@@ -5,10 +5,12 @@
 #include "ManorTestSupport.h"
 
 #include <climits>
+#include <cstdio>
 
 #include "core/TextTable.h"
 #include "login/CodeMaps.h"
 #include "manor/OrganSoilderLayer.h"
+#include "platform/testing/LayoutCheck.h"
 #include "ui/AmountEntry.h"
 #include "ui/ClippingGuide.h"
 #include "tests/support/common/GuideHole.h"
@@ -386,6 +388,25 @@ TEST_F(TroopOrganisationTest, TheStockIsChangedOnlyOnTheManorLayer) {
 }
 
 
+// With the shipped soldier pictures, the chosen type's count, up to four digits, lies wholly on its
+// picture.
+TEST_F(TroopOrganisationTest, TheChosenTypesCountLiesOnItsPicture) {
+    for (int t = 1; t <= 9; ++t)
+        std::remove((driver.writablePath() + "res/new/city_in/soilder" + std::to_string(t) + ".png").c_str());
+    eng::FileUtils::getInstance()->purgeCache();
+    eng::ui::purgePictureCache();
+    stationed->soilder_num = 1000;
+    OrganSoilderLayer* s = openTroops();
+    ASSERT_NE(s, nullptr);
+    selectHero(12);
+    EXPECT_EQ(chosenLabel(), "1000");
+    std::string onEdge;
+    for (const eng::LayoutFinding& f : eng::checkLayout())
+        if (f.problem == eng::LayoutProblem::TEXT_ON_EDGE && f.paths[0].find("chosenSoilder") != std::string::npos)
+            onEdge += f.line() + "\n";
+    EXPECT_EQ(onEdge, "");
+}
+
 // The troop step of the newbie guide: type 4 forced, the soldiers and the food set on the guide's
 // own sliders, the save, the step reported a frame later, the hand-over and the way back.
 class TroopGuideTest : public TroopOrganisationTest {
@@ -411,6 +432,11 @@ public:
         for (eng::Node* c : n->getChildren())
             if (eng::ui::Slider* s = sliderIn(c)) return s;
         return nullptr;
+    }
+    static eng::Vec2 drawnCentre(eng::Node* n) {
+        if (!n) return eng::Vec2(-1, -1);
+        const eng::Rect r = testsupport::windowBox(*n);
+        return eng::Vec2(r.getMidX(), r.getMidY());
     }
     // Touches the guide's slider where it sets the percent, as a finger would.
     void slideGuide(int step, int percent) {
@@ -441,6 +467,9 @@ TEST_F(TroopGuideTest, LeadsFromTheForcedTypeThroughSavingBackToTheManor) {
     EXPECT_EQ(chosenLabel(), "1");
     EXPECT_EQ(typeLabel(4), "299");
     EXPECT_FALSE(s->soldierSlider->isVisible());
+    // The guide's slider stands where the real one shows when it goes: both centred at (465, 410).
+    EXPECT_EQ(drawnCentre(sliderIn(guide(s))), eng::Vec2(465, 410));
+    EXPECT_EQ(drawnCentre(s->soldierSlider), eng::Vec2(465, 410));
 
     slideGuide(OrganSoilderLayer::kSoldierSliderTag, 20);
     EXPECT_EQ(s->troop.count, 200);
@@ -449,6 +478,8 @@ TEST_F(TroopGuideTest, LeadsFromTheForcedTypeThroughSavingBackToTheManor) {
     EXPECT_EQ(s->soldierSlider->getPercent(), 20);
     driver.frame();
     EXPECT_FALSE(s->foodSlider->isVisible());
+    EXPECT_EQ(drawnCentre(sliderIn(guide(s))), eng::Vec2(465, 365));
+    EXPECT_EQ(drawnCentre(s->foodSlider), eng::Vec2(465, 365));
 
     // Food: 50 % of 10 x 200 x 1.2.
     slideGuide(OrganSoilderLayer::kFoodSliderTag, 50);

@@ -119,6 +119,16 @@ def round_button(size, colour, text, pressed):
     return sample_art.round_icon_button(size, colour, text, pressed)
 
 
+def next_button():
+    """The guide girl's "next": low enough that, drawn at 0.8 below her bubble's text, it stays clear
+    of a second line, its word as large as the pill allows."""
+    img = Image.new("RGBA", (100, 30), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((0, 0, 99, 29), radius=14, fill=(90, 140, 70, 245), outline=(40, 60, 25, 255), width=2)
+    sample_art.words(d, (12, 2, 88, 28), "下一步")
+    return img
+
+
 def panel(size, colour, alpha=220, border=(220, 190, 120)):
     img = Image.new("RGBA", size, (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -478,8 +488,10 @@ def army_pictures():
     return {"new/city_in/juntuan.png": title,
             # Wider than the 600 the pop-ups wrap their message at.
             "new/public/popup_boxbg.png": sample_art.opaque_palette(panel((620, 400), (50, 40, 30), alpha=255)),
-            "new/public/gundongtiao.png": panel((260, 20), (30, 30, 30), alpha=230, border=(120, 100, 70)),
-            "new/public/gundongtiao3.png": panel((260, 20), (200, 150, 60), alpha=240, border=(120, 100, 70)),
+            # The troop guide's own slider shows at this size, as wide as the hand's sweep over it
+            # and clear of the number box beside it; the other sliders size theirs.
+            "new/public/gundongtiao.png": panel((160, 20), (30, 30, 30), alpha=230, border=(120, 100, 70)),
+            "new/public/gundongtiao3.png": panel((160, 20), (200, 150, 60), alpha=240, border=(120, 100, 70)),
             "new/public/gundongtiao2.png": ball}
 
 
@@ -1079,7 +1091,7 @@ def guide_pictures(pics):
     pics["new/public/info_bg.png"] = panel((300, 150), (250, 240, 215), alpha=240, border=(160, 110, 60))
     pics["new/public/guide_girl_bg.png"] = panel((400, 200), (250, 240, 215), alpha=240, border=(160, 110, 60))
     pics["new/public/guide_girl.png"] = sample_screens.guide_girl()
-    pics["new/public/clip_next.png"] = round_button((100, 50), (90, 140, 70), "下一步", False)
+    pics["new/public/clip_next.png"] = next_button()
     pics["new/public/clip_break.png"] = round_button((80, 80), (120, 120, 120), "跳过", False)
 
 

@@ -243,9 +243,9 @@ def portrait(name):
 
 
 def guide_girl():
-    # She stands in the left of her picture: its right part lies under her bubble's text.
-    img = Image.new("RGBA", (300, 500), (0, 0, 0, 0))
-    img.alpha_composite(art.figure((170, 500), "guide_girl", female=True), (0, 0))
+    # No wider than her figure: centred 210 left of her bubble, she ends left of its text.
+    img = Image.new("RGBA", (104, 500), (0, 0, 0, 0))
+    img.alpha_composite(art.figure((104, 500), "guide_girl", female=True), (0, 0))
     return img
 
 
