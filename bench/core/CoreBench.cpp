@@ -1,7 +1,9 @@
 // Core data: loading the shipped catalogues, filling the cache from a large "game_user.info"
-// player state, and one shortest-path query over the 278-city map.
+// player state, one shortest-path query over the 278-city map, and looking up every record of a
+// cached list by id, beside the plain scan a list without its shadow would do.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "core/CGraph.h"
 #include "core/CatalogueLoader.h"
 #include "core/DataCacheManager.h"
+#include "core/ListShadow.h"
 #include "core/UserInfo.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Log.h"
@@ -184,5 +187,35 @@ void BM_ShortestPath278(benchmark::State& state) {
     state.counters["path_nodes"] = count;
 }
 BENCHMARK(BM_ShortestPath278)->Unit(benchmark::kMicrosecond);
+
+// Every id of a list of N records looked up once, as a screen filling one row a record does. A
+// lookup checks the records before its hit, so this is the case where that check costs most.
+struct Rec {
+    int id;
+};
+int recId(const Rec& r) { return r.id; }
+
+ListShadow<Rec>::List recList(int n) {
+    ListShadow<Rec>::List list;
+    for (int i = 0; i < n; ++i) list.push_back(std::make_shared<Rec>(Rec{1000 + i}));
+    return list;
+}
+
+void BM_FindEveryIdThroughTheShadow(benchmark::State& state) {
+    const auto list = recList(static_cast<int>(state.range(0)));
+    ListShadow<Rec> shadow(recId);
+    for (auto _ : state)
+        for (const auto& r : list) benchmark::DoNotOptimize(shadow.find(list, r->id));
+}
+BENCHMARK(BM_FindEveryIdThroughTheShadow)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_FindEveryIdByScanBaseline(benchmark::State& state) {
+    const auto list = recList(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        for (const auto& r : list)
+            benchmark::DoNotOptimize(*std::find_if(list.begin(), list.end(),
+                                                   [&](const ListShadow<Rec>::Ptr& p) { return p->id == r->id; }));
+}
+BENCHMARK(BM_FindEveryIdByScanBaseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
