@@ -14,6 +14,9 @@ constexpr float kTabFontSize = 22;
 const eng::Size kTabSize(108, 52);
 const float kTabX[CommonTab::kMaxFixedTabs] = {66, 174, 282, 390};
 constexpr float kTabY = 26;
+// The scrolling row's gap between tabs. The 456 row then holds four 108 tabs and the first 8 of
+// the next, which is its bare border: at either end of the scroll no title stands cut at the edge.
+constexpr float kListTabGap = 4;
 } // namespace
 
 CommonTab::CommonTab() = default;
@@ -93,6 +96,7 @@ void CommonTab::setTitleTexts(const std::vector<std::string>& titles) {
         tabList->setName("tabList");
         tabList->setDirection(eng::ui::ScrollView::Direction::HORIZONTAL);
         tabList->setBounceEnabled(true);
+        tabList->setItemsMargin(kListTabGap);
         tabList->setContentSize(layerBtn->getContentSize());
         tabList->setPosition(0, 0);
         layerBtn->addChild(tabList);

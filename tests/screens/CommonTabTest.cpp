@@ -2,6 +2,7 @@
 // remembered tab.
 #include "ScreenTestSupport.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/FileUtils.h"
@@ -269,9 +270,58 @@ TEST_F(CommonTabTest, TabsKeepTheirSizeAndTakeTapsWhateverTheirPicture) {
     SampleTab* t = open({"A", "B", "C", "D", "E"});
     ASSERT_NE(t->tabList, nullptr);
     for (int tab = 1; tab <= 5; ++tab) EXPECT_EQ(t->getTabButton(tab)->getContentSize(), eng::Size(108, 52)) << tab;
-    EXPECT_FLOAT_EQ(t->getTabButton(3)->getPositionX() - t->getTabButton(2)->getPositionX(), 108.f);
+    // 108 and the row's gap of 4.
+    EXPECT_FLOAT_EQ(t->getTabButton(3)->getPositionX() - t->getTabButton(2)->getPositionX(), 112.f);
     ASSERT_TRUE(driver.tap(t->getTabButton(3)));
     EXPECT_EQ(t->currentTab, 3);
+}
+
+} // namespace
+
+namespace {
+
+// How much of each tab the row shows, across: a tab is whole (108), or so little of its edge shows
+// that a title of four characters (88 of the 108, so 10 in from either side) is not reached.
+TEST_F(CommonTabTest, EveryTabTitleShowsWholeOrNotAtAllAtEitherEndOfTheRow) {
+    struct Case {
+        std::vector<std::string> titles;
+        std::vector<float> firstView;
+        std::vector<float> draggedToTheEnd;
+    };
+    const Case cases[] = {
+        {{"出售中", "已失去", "我的"}, {108, 108, 108}, {108, 108, 108}},
+        {{"军团信息", "军团成员", "粮草记录", "申请列表"}, {108, 108, 108, 108}, {108, 108, 108, 108}},
+        {{"基础设置", "推送设置", "元宝回收", "装备仓库", "跨服武将"},
+         {108, 108, 108, 108, 8},
+         {8, 108, 108, 108, 108}},
+        {{"国家", "等级", "声望", "武将", "竞技", "军团"}, {108, 108, 108, 108, 8, 0}, {0, 8, 108, 108, 108, 108}},
+        {{"国家信息", "官职", "爵位", "捐献", "捐献记录", "粮草记录", "分配粮草"},
+         {108, 108, 108, 108, 8, 0, 0},
+         {0, 0, 8, 108, 108, 108, 108}},
+    };
+    auto shown = [](SampleTab* t) {
+        const eng::Rect row = t->layerBtn->getWorldRect();
+        std::vector<float> widths;
+        for (int i = 1; i <= t->tabCount; ++i) {
+            const eng::Rect tab = t->getTabButton(i)->getWorldRect();
+            const float left = std::max(tab.getMinX(), row.getMinX());
+            const float right = std::min(tab.getMaxX(), row.getMaxX());
+            widths.push_back(std::max(0.f, right - left));
+        }
+        return widths;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titles.size());
+        runMainScene();
+        SampleTab* t = open(c.titles);
+        EXPECT_EQ(shown(t), c.firstView);
+        // Right to left across the whole row, further than the longest row scrolls.
+        const eng::Rect row = t->layerBtn->getWorldRect();
+        const float y = row.getMidY();
+        driver.drag(Vec2(row.getMaxX() - 4, y), Vec2(row.getMinX() + 4, y), 10);
+        driver.advance(2.0);
+        EXPECT_EQ(shown(t), c.draggedToTheEnd);
+    }
 }
 
 } // namespace
