@@ -1,5 +1,7 @@
 #include "manor/SmallManorPopLayer.h"
 
+#include <algorithm>
+
 #include "core/Formulas.h"
 #include "core/MyListener.h"
 #include "core/SafeFormat.h"
@@ -69,11 +71,17 @@ void SmallManorPopLayer::onEnter() {
     if (!layer || !picture || memoText) return;
     manorId = layer->manorId;
     const ManorBuilding* p = currentPlace();
+    // The text lies over the ring's buttons: each line on a plate of its own above them, the lines
+    // centred, so that the plates keep off the buttons' titles.
+    memoPlate = eng::Node::create();
+    memoPlate->setName("ringTextPlate");
+    picture->addChild(memoPlate, 1);
     memoText = eng::ui::Text::create("", "", 18);
     memoText->setName("ringText");
     memoText->setPosition(eng::Vec2(110, 120));
     memoText->setTextColor(eng::Color4B(144, 169, 214, 255));
-    picture->addChild(memoText, 1);
+    memoText->setTextHorizontalAlignment(eng::ui::TextHAlignment::CENTER);
+    picture->addChild(memoText, 2);
     if (!p) return;
 
     const auto now = toucheventselector(SmallManorPopLayer::btnNoConfrimCallBack);
@@ -106,11 +114,45 @@ void SmallManorPopLayer::onEnter() {
         }
     }
     if (p->bId == kWasteLand)
-        memoText->setString(g_getText("huangdi_memo"));
+        showMemo(g_getText("huangdi_memo"));
     else if (p->bId == kEmptyLand)
-        memoText->setString(g_getText("kongdi_memo"));
+        showMemo(g_getText("kongdi_memo"));
     else
-        memoText->setString(getBuildingMemo(p));
+        showMemo(getBuildingMemo(p));
+}
+
+void SmallManorPopLayer::showMemo(const std::string& text) {
+    if (!memoText) return;
+    memoText->setTextAreaSize(eng::Size::ZERO);
+    memoText->setString(text);
+    if (text.empty()) {
+        if (memoPlate) memoPlate->removeAllChildren();
+        return;
+    }
+    // Only a line longer than the widest description of a building wraps: a fifth line would reach
+    // the titles of the buttons below or above.
+    const float width = std::min(memoText->getContentSize().width, kMemoWidth);
+    memoText->setTextAreaSize(eng::Size(width, 1));
+    const float height = memoText->getAutoRenderSize().height;
+    memoText->setTextAreaSize(eng::Size(width, height));
+    if (!memoPlate) return;
+    memoPlate->removeAllChildren();
+    const eng::ui::TextStyle& style = memoText->getTextStyle();
+    const float lineHeight = eng::ui::lineHeight(style);
+    const eng::Vec2 at = memoText->getPosition();
+    float top = at.y + height / 2;
+    const std::vector<std::string> lines = memoText->getLines();
+    for (size_t i = 0; i < lines.size(); ++i, top -= lineHeight) {
+        const float lineWidth = eng::ui::measureLineWidth(lines[i], style);
+        if (lineWidth <= 0) continue;
+        // The first and last plates reach past their lines; the others meet their neighbours.
+        const float above = i == 0 ? kPlateEnd : 0.f;
+        const float below = i + 1 == lines.size() ? kPlateEnd : 0.f;
+        auto* plate = eng::ui::Scale9Sprite::create("new/map/promt_text.png");
+        plate->setContentSize(eng::Size(lineWidth + 2 * kPlateMargin, lineHeight + above + below));
+        plate->setPosition(eng::Vec2(at.x, top - lineHeight / 2 + (above - below) / 2));
+        memoPlate->addChild(plate);
+    }
 }
 
 std::string SmallManorPopLayer::getBuildingMemo(const ManorBuilding* p) const {
@@ -136,9 +178,9 @@ void SmallManorPopLayer::btnNoConfrimCallBack(eng::Ref* sender, eng::ui::TouchEv
     if (kindButton && memoText) {
         if (type == eng::ui::TOUCH_EVENT_BEGAN) {
             auto kind = layer->kinds.find(tag);
-            if (kind != layer->kinds.end()) memoText->setString(kind->second.memo);
+            if (kind != layer->kinds.end()) showMemo(kind->second.memo);
         } else if (type == eng::ui::TOUCH_EVENT_CANCELED) {
-            memoText->setString(g_getText("kongdi_memo"));
+            showMemo(g_getText("kongdi_memo"));
         }
     }
     if (type != eng::ui::TOUCH_EVENT_ENDED) return;

@@ -12,6 +12,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Text.h"
 
 class ManorLayer2;
@@ -27,6 +28,11 @@ public:
     static constexpr int kStopTag = 53;
     static constexpr int kFinishTag = 54;
     static constexpr int kFinishAllTag = 55;
+    // The description wraps at this width; its plates reach this far past its lines at the sides,
+    // and above the first and below the last line, short of the titles of the buttons beside them.
+    static constexpr float kMemoWidth = 280.f;
+    static constexpr float kPlateMargin = 4.f;
+    static constexpr float kPlateEnd = 2.f;
 
     static SmallManorPopLayer* create(int placeTag, const eng::Vec2& position);
     virtual bool init(int placeTag, const eng::Vec2& position);
@@ -47,10 +53,13 @@ public:
     eng::WeakRef<ManorLayer2> manorLayer;
     eng::Sprite* picture = nullptr;
     eng::ui::Text* memoText = nullptr;
+    eng::Node* memoPlate = nullptr;  // one plate a line
 
     std::string getTypeName() const override { return "SmallManorPopLayer"; }
 
 private:
+    // Shows the description and fits its plate to it.
+    void showMemo(const std::string& text);
     void addButton(const std::string& key, int point, int tag, eng::Ref* target, eng::ui::SEL_TouchEvent handler);
     // Sends the command with the manor layer as target, then the ring goes.
     void send(const std::string& cmd, eng::VariantMap params, int tag);

@@ -3,6 +3,8 @@
 // arguments, and when a ring stays open.
 #include "ManorTestSupport.h"
 
+#include <array>
+
 #include "core/Formulas.h"
 #include "core/SafeFormat.h"
 #include "core/TextTable.h"
@@ -68,6 +70,55 @@ TEST_F(PlaceRingTest, ButtonsAndTextFollowThePlace) {
     openRing(6);
     EXPECT_EQ(ringButton(2004)->getPosition(), g_circleButtonPositon[2]);
     EXPECT_EQ(ringButton(2)->getPosition(), g_circleButtonPositon[2]);
+}
+
+// The text stands at the ring's centre among its buttons: each line on a plate of its own drawn over
+// the buttons, none of which reaches a button's title.
+TEST_F(PlaceRingTest, TheTextStandsOnAPlateALineClearOfEveryTitle) {
+    // Rects in the ring picture: x, y of the bottom-left corner, width, height.
+    using R = std::array<float, 4>;
+    auto plates = [this] {
+        std::vector<R> out;
+        for (eng::Node* n : ring()->memoPlate->getChildren()) {
+            const eng::Size s = n->getContentSize();
+            out.push_back({n->getPositionX() - s.width / 2, n->getPositionY() - s.height / 2, s.width, s.height});
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        int pos;
+        std::vector<R> plates;  // empty: not checked
+    };
+    // Lines of 23 centred on (110, 120), plates 4 wider on each side and 2 higher at the ends. The
+    // empty land's one line of 22 characters wraps at 280 into 15 (270) and 7 (126).
+    const Case cases[] = {
+        {"idle at 19", 7, {{88, 143, 44, 25}, {11.5f, 120, 197, 23}, {7, 97, 206, 23}, {25, 72, 170, 25}}},
+        {"empty", 11, {{-29, 120, 278, 25}, {43, 95, 134, 25}}},
+        {"waste", 12, {}},
+        {"busy", 13, {}},
+        {"idle at 20", 8, {}},
+        {"place 6", 6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openRing(c.pos), nullptr);
+        const std::vector<R> shown = plates();
+        EXPECT_EQ(shown.size(), ring()->memoText->getLines().size());
+        if (!c.plates.empty()) EXPECT_EQ(shown, c.plates);
+        EXPECT_GT(ring()->memoPlate->getLocalZOrder(), ringButton(ringTags().front())->getLocalZOrder());
+        EXPECT_GT(ring()->memoText->getLocalZOrder(), ring()->memoPlate->getLocalZOrder());
+        for (int tag : ringTags()) {
+            eng::ui::Button* b = ringButton(tag);
+            const float w = eng::ui::measureLineWidth(b->getTitleText(), eng::ui::TextStyle{"", 18});
+            const R title{b->getPositionX() - w / 2, b->getPositionY() - 11.5f, w, 23};
+            for (const R& p : shown) {
+                const bool apart = p[0] + p[2] <= title[0] || title[0] + title[2] <= p[0] ||
+                                   p[1] + p[3] <= title[1] || title[1] + title[3] <= p[1];
+                EXPECT_TRUE(apart) << "the title of " << tag << " under a plate at " << p[0] << "," << p[1];
+            }
+        }
+    }
 }
 
 TEST_F(PlaceRingTest, ABuildingTimeOverADayShowsItsHours) {

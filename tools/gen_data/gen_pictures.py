@@ -129,6 +129,16 @@ def next_button():
     return img
 
 
+def ring_button(size, colour, pressed):
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    body = shade(colour, 0.72 if pressed else 1.0)
+    d.ellipse((0, 0, size - 1, size - 1), fill=body + (245,), outline=(60, 36, 18, 255), width=2)
+    # A highlight along the top, above where the title goes.
+    d.arc((5, 5, size - 6, size - 6), 205, 335, fill=shade(colour, 1.35) + (255,), width=2)
+    return img
+
+
 def panel(size, colour, alpha=220, border=(220, 190, 120)):
     img = Image.new("RGBA", size, (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -584,6 +594,11 @@ def everything(resources):
     for i in range(1, 7):
         pics["new/map/fire%d.png" % i] = fire(i)
     pics["new/map/promt.png"] = ring_background()
+    # The plate each line of the manor ring's text stands on, stretched to the line; no border, so the
+    # plates of a text's lines make one board.
+    plate = Image.new("RGBA", (24, 24), (0, 0, 0, 0))
+    ImageDraw.Draw(plate).rounded_rectangle((0, 0, 23, 23), radius=6, fill=(16, 20, 28, 235))
+    pics["new/map/promt_text.png"] = plate
     for stem, text, colour in RING_BUTTONS:
         normal, pressed = (stem + "0", stem + "1") if stem == "maps_arrow" else (stem, stem + "2")
         pics["new/map/%s.png" % normal] = round_button((64, 64), colour, text, False)
@@ -922,9 +937,10 @@ def manor_pictures(pics):
         fd.line((10, 50, 50, 10 + 10 * i), fill=(120, 80, 40, 255), width=6)
         fd.rectangle((36 + 3 * i, 4 + 10 * i, 56, 20 + 10 * i), fill=(160, 160, 170, 255))
         pics["new/city_in/cuizi%d.png" % i] = frame
-    # Wide enough for the longest ring title at size 18; the ring positions lie 85 apart at the least.
-    pics["new/city_in/anniu.png"] = round_button((80, 80), (160, 120, 60), "", False)
-    pics["new/city_in/anniu2.png"] = round_button((80, 80), (160, 120, 60), "", True)
+    # 82 across: the chat's name menu sets these 80 apart, the rings 85 at the least. A thin rim and no
+    # inner ring leave the four-character titles at size 18 clear of the edge.
+    pics["new/city_in/anniu.png"] = ring_button(82, (160, 120, 60), False)
+    pics["new/city_in/anniu2.png"] = ring_button(82, (160, 120, 60), True)
     for name, text in (("to_city", "城内"), ("to_world", "世界")):
         pics["new/city_in/%s.png" % name] = round_button((96, 96), (80, 120, 170), text, False)
         pics["new/city_in/%s2.png" % name] = round_button((96, 96), (80, 120, 170), text, True)
