@@ -99,6 +99,8 @@ bool BattleBaseLayer::init() {
     heroInfoButton->setAnchorPoint(eng::Vec2(0, 1));
     heroInfoButton->setPosition(eng::Vec2(0, win.height));
     heroInfoButton->addTouchEventListener(this, handler);
+    // Nothing to show before the first unit acts: an empty panel would stand over the consoles and lobbies.
+    heroInfoButton->setVisible(false);
     addChild(heroInfoButton, 3);
     ownerText = panelText(heroInfoButton, 22, {342, 184});
     highlightText = panelText(heroInfoButton, 22, {342, 156});
@@ -294,6 +296,7 @@ void BattleBaseLayer::showHeroInfo(Unit* unit, const std::string& track) {
         heroText->setString(unit->heroName);
         ownerText->setString(unit->ownerName);
     }
+    heroInfoButton->setVisible(true);
 }
 
 void BattleBaseLayer::soilderDiedForStatic(int country, int loss, bool died) {

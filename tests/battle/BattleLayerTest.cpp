@@ -75,8 +75,29 @@ TEST_F(BattleLayerTest, CameraFollowsTheActorOnlyWhilePlayingAndTicked) {
     EXPECT_EQ(battle->scrollView->getContentOffset(), start);
 }
 
+TEST_F(BattleLayerTest, TheHeroPanelStaysHiddenUntilAUnitActs) {
+    QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100, "Liu");
+    eng::ui::Button* hero = battle->heroInfoButton;
+    EXPECT_FALSE(hero->isVisible());  // units on the grid, none acting yet
+    driver.tapAt(Vec2(50, 1030));
+    driver.advance(0.6);
+    EXPECT_TRUE(battle->heroPanelShown);  // a hidden panel takes no tap
+    EXPECT_EQ(hero->getPosition(), Vec2(0, 1136));
+
+    battle->play({rest(1, 1)});
+    EXPECT_TRUE(hero->isVisible());
+    EXPECT_EQ(battle->heroText->getString(), "H1");
+    EXPECT_EQ(battle->ownerText->getString(), "Liu");
+    driver.advance(0.6);
+    EXPECT_TRUE(hero->isVisible());  // it stays after the track
+}
+
 TEST_F(BattleLayerTest, PanelsSlideOutAndBack) {
     QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100);
+    battle->play({rest(1, 1)});  // the hero panel shows with the first actor
+    driver.advance(0.6);
     eng::ui::Button* fight = battle->fightInfoButton;
     eng::ui::Button* hero = battle->heroInfoButton;
     const Vec2 fightHome = fight->getPosition(), heroHome = hero->getPosition();

@@ -66,4 +66,39 @@ TEST_F(SkillPopupTest, ConfirmClosesAndLeavesTheBottomBarAlone) {
     EXPECT_FALSE(menu->isBottomVisible());
 }
 
+// Opened from the hero panel while the fight panel is up: with the shipped layout and pictures, its
+// close button hangs below the frame but stays above the panel and its title.
+TEST_F(SkillPopupTest, ItsCloseButtonStaysClearOfTheOpenFightPanel) {
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
+    eng::FileUtils::getInstance()->purgeCache();
+    eng::ui::purgePictureCache();
+    QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100);
+    battle->play({"c,1,1,1,1,701,12,a,b,c,d,e,HL,,f,,0,0,0,,,0"});
+    ASSERT_TRUE(driver.tap(battle->fightInfoButton));
+    driver.advance(0.6);
+    ASSERT_TRUE(battle->fightPanelShown);
+    auto* icon = battle->heroInfoButton->getChildByTag(BattleBaseLayer::kSkillIconTag);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(driver.tap(icon));
+    HeroInfoSkill* popup = nullptr;
+    for (eng::Node* n : battle->getChildren())
+        if (auto* p = dynamic_cast<HeroInfoSkill*>(n)) popup = p;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->closeButton, nullptr);
+    auto onScreen = [](eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2::ZERO);
+        const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
+        return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    const eng::Rect close = onScreen(popup->closeButton), panel = onScreen(battle->fightInfoButton);
+    EXPECT_GT(close.getMinY(), panel.getMaxY()) << close.getMinY() << " over a panel up to " << panel.getMaxY();
+    // The close button is still the frame's, at its lower right corner.
+    const eng::Rect frame = onScreen(popup->frameImage);
+    EXPECT_LT(close.getMinY(), frame.getMinY());
+    EXPECT_GT(close.getMaxY(), frame.getMinY());
+    EXPECT_LT(close.getMaxX(), frame.getMaxX());
+}
+
 }  // namespace

@@ -761,8 +761,9 @@ def campaign_and_gift_pictures(pics):
 def battle_pictures(pics):
     """The battle's hero panel, the fight panel of the city outside, the return and challenge
     buttons, the chat opener and the gate of the city outside."""
-    # 488 wide: its right end stays clear of the clock box in the top right corner.
-    hero = panel((488, 210), (30, 40, 70), alpha=230, border=(200, 180, 120))
+    # 516 wide: the last value centred at 445 ends inside its border, and the panel stays clear of
+    # the 120-wide clock box in the top right corner.
+    hero = panel((516, 210), (30, 40, 70), alpha=230, border=(200, 180, 120))
     ImageDraw.Draw(hero).rectangle((60, 40, 170, 160), outline=(200, 180, 120, 255), width=2)
     pics["new/battle/hero_info.png"] = hero
     # Closed, only its top 42 show: the title, with the acting unit's line (239 up) wholly under it.
