@@ -201,10 +201,10 @@ def city_picture(kind, manor):
     return img
 
 
-def flag(country):
-    img = Image.new("RGBA", (30, 36), (0, 0, 0, 0))
+def flag(country, height=36):
+    img = Image.new("RGBA", (30, height), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.line((4, 35, 4, 1), fill=(60, 40, 20, 255), width=3)
+    d.line((4, height - 1, 4, 1), fill=(60, 40, 20, 255), width=3)
     d.rectangle((5, 2, 28, 18), fill=TONE[country] + (255,), outline=(30, 30, 30, 255))
     caption(d, (5, 2, 28, 18), country_name(country))
     return img
@@ -614,7 +614,8 @@ def everything(resources):
     pics["new/menu/daohang/daohang1.png"] = round_button((96, 120), (200, 120, 160), "导航", False)
     pics["new/menu/daohang/daohang2.png"] = round_button((96, 120), (200, 120, 160), "导航", True)
     for country in (0,) + COUNTRIES:
-        pics["new/battle/country%d.png" % country] = flag(country).resize((44, 52), Image.NEAREST)
+        # 40 high on a short pole: the battle's forces list puts one in each 40-high row.
+        pics["new/battle/country%d.png" % country] = flag(country, 27).resize((44, 40), Image.NEAREST)
     for name in HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
