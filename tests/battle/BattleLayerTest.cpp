@@ -232,6 +232,35 @@ TEST_F(BattleLayerTest, EachColumnOfTheFightListIsHeadedAboveIt) {
     }
 }
 
+// With the shipped flags: each stays inside its 40-high row, so the list's top cuts none and no
+// flag reaches into the next row.
+TEST_F(BattleLayerTest, TheShippedFlagsStayInsideTheirRowsOfTheFightList) {
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
+    eng::FileUtils::getInstance()->purgeCache();
+    eng::ui::purgePictureCache();
+    QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100);
+    battle->unit(2, 3, 19, 30);
+    driver.tap(battle->fightInfoButton);
+    driver.advance(0.6);
+    battle->play({rest(1, 1)});
+    driver.advance(0.7);
+    ASSERT_EQ(battle->statsList->getItemsCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        eng::Node* row = battle->statsList->getItem(i);
+        auto* flag = dynamic_cast<eng::Sprite*>(row->getChildren().at(0));
+        ASSERT_NE(flag, nullptr);
+        const eng::Size size = flag->getContentSize();
+        ASSERT_GT(size.height, 0);
+        const Vec2 low = flag->convertToWorldSpace(Vec2::ZERO), high = flag->convertToWorldSpace(Vec2(size.width, size.height));
+        const Vec2 rowLow = row->convertToWorldSpace(Vec2::ZERO), rowHigh = row->convertToWorldSpace(Vec2(263, 40));
+        EXPECT_GE(low.y, rowLow.y);
+        EXPECT_LE(high.y, rowHigh.y);
+        EXPECT_GE(low.x, rowLow.x);
+    }
+}
+
 TEST_F(BattleLayerTest, ChatBackKeyAndReturn) {
     QueueBattle* battle = runBattle();
     ASSERT_TRUE(driver.tap(battle->chatButton));

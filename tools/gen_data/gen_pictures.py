@@ -614,8 +614,8 @@ def everything(resources):
     pics["new/menu/daohang/daohang1.png"] = round_button((96, 120), (200, 120, 160), "导航", False)
     pics["new/menu/daohang/daohang2.png"] = round_button((96, 120), (200, 120, 160), "导航", True)
     for country in (0,) + COUNTRIES:
-        # 40 high on a short pole: the battle's forces list puts one in each 40-high row.
-        pics["new/battle/country%d.png" % country] = flag(country, 27).resize((44, 40), Image.NEAREST)
+        # 38 high on a short pole: the battle's forces list puts one at 21 up in each 40-high row.
+        pics["new/battle/country%d.png" % country] = flag(country, 26).resize((44, 38), Image.NEAREST)
     for name in HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
