@@ -30,6 +30,11 @@ eng::ui::Text* panelText(eng::Node* panel, float size, const eng::Vec2& at) {
     return text;
 }
 
+void liftGlobalZOrder(eng::Node* node, float z) {
+    node->setGlobalZOrder(z);
+    for (eng::Node* child : node->getChildren()) liftGlobalZOrder(child, z);
+}
+
 // Frames first..last of "soldier%d.png" that exist, as one animation; nullptr when none exists.
 eng::Animation* soldierFrames(int first, int last, float delay, unsigned loops) {
     auto* cache = eng::SpriteFrameCache::getInstance();
@@ -227,7 +232,9 @@ void BattleBaseLayer::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType
         }
         case kSkillIconTag:
             if (HeroInfoSkill* popup = HeroInfoSkill::create(button->getLocalZOrder())) {
-                popup->setGlobalZOrder(10000);
+                // Its pictures too: a global order is not passed on to children, and the hit
+                // figures (10000) and banners (9999) of the battle would be drawn over the pop-up.
+                liftGlobalZOrder(popup, 10000);
                 addChild(popup, 10000);
             }
             break;

@@ -3,6 +3,7 @@
 
 #include "core/DataCacheManager.h"
 #include "hero/HeroInfoSkill.h"
+#include "platform/render/SceneRenderer.h"
 #include "worldmap/MainScene.h"
 #include "worldmap/TopMenu.h"
 
@@ -99,6 +100,36 @@ TEST_F(SkillPopupTest, ItsCloseButtonStaysClearOfTheOpenFightPanel) {
     EXPECT_LT(close.getMinY(), frame.getMinY());
     EXPECT_GT(close.getMaxY(), frame.getMinY());
     EXPECT_LT(close.getMaxX(), frame.getMaxX());
+}
+
+// A hit figure (global order 10000, as the battle gives it) under the pop-up's frame does not show
+// through it.
+TEST_F(SkillPopupTest, TheBattlesHitFiguresStayUnderIt) {
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
+    eng::FileUtils::getInstance()->purgeCache();
+    eng::ui::purgePictureCache();
+    QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100);
+    battle->play({"c,1,1,1,1,701,12,a,b,c,d,e,HL,,f,,0,0,0,,,0"});
+    // Where the frame shows only itself: below the description's one line, above the button.
+    const eng::Vec2 spot(200, 500);
+    eng::Sprite* figure = eng::Sprite::create("new/public/close.png");
+    figure->setGlobalZOrder(10000);
+    battle->mapNode->addChild(figure);
+    ASSERT_TRUE(driver.tap(battle->heroInfoButton->getChildByTag(BattleBaseLayer::kSkillIconTag)));
+    driver.frame();
+    figure->setPosition(battle->mapNode->convertToNodeSpace(spot));  // after the camera's last move
+
+    float dx, dy;
+    eng::render::Viewport::fromDirector().windowToDevice().apply(spot.x, spot.y, &dx, &dy);
+    const int x = static_cast<int>(dx), y = static_cast<int>(dy);
+    eng::render::Image shown = eng::render::renderRunningScene();
+    figure->setVisible(false);
+    eng::render::Image without = eng::render::renderRunningScene();
+    const eng::render::RGBA a = shown.pixel(x, y), b = without.pixel(x, y);
+    EXPECT_EQ(int(a.r), int(b.r));
+    EXPECT_EQ(int(a.g), int(b.g));
+    EXPECT_EQ(int(a.b), int(b.b));
 }
 
 }  // namespace
