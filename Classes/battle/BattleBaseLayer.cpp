@@ -30,6 +30,11 @@ eng::ui::Text* panelText(eng::Node* panel, float size, const eng::Vec2& at) {
     return text;
 }
 
+void liftGlobalZOrder(eng::Node* node, float z) {
+    node->setGlobalZOrder(z);
+    for (eng::Node* child : node->getChildren()) liftGlobalZOrder(child, z);
+}
+
 // Frames first..last of "soldier%d.png" that exist, as one animation; nullptr when none exists.
 eng::Animation* soldierFrames(int first, int last, float delay, unsigned loops) {
     auto* cache = eng::SpriteFrameCache::getInstance();
@@ -99,6 +104,8 @@ bool BattleBaseLayer::init() {
     heroInfoButton->setAnchorPoint(eng::Vec2(0, 1));
     heroInfoButton->setPosition(eng::Vec2(0, win.height));
     heroInfoButton->addTouchEventListener(this, handler);
+    // Nothing to show before the first unit acts: an empty panel would stand over the consoles and lobbies.
+    heroInfoButton->setVisible(false);
     addChild(heroInfoButton, 3);
     ownerText = panelText(heroInfoButton, 22, {342, 184});
     highlightText = panelText(heroInfoButton, 22, {342, 156});
@@ -225,7 +232,9 @@ void BattleBaseLayer::btnEndTouchEvent(eng::Ref* sender, eng::ui::TouchEventType
         }
         case kSkillIconTag:
             if (HeroInfoSkill* popup = HeroInfoSkill::create(button->getLocalZOrder())) {
-                popup->setGlobalZOrder(10000);
+                // Its pictures too: a global order is not passed on to children, and the hit
+                // figures (10000) and banners (9999) of the battle would be drawn over the pop-up.
+                liftGlobalZOrder(popup, 10000);
                 addChild(popup, 10000);
             }
             break;
@@ -294,6 +303,7 @@ void BattleBaseLayer::showHeroInfo(Unit* unit, const std::string& track) {
         heroText->setString(unit->heroName);
         ownerText->setString(unit->ownerName);
     }
+    heroInfoButton->setVisible(true);
 }
 
 void BattleBaseLayer::soilderDiedForStatic(int country, int loss, bool died) {

@@ -75,8 +75,29 @@ TEST_F(BattleLayerTest, CameraFollowsTheActorOnlyWhilePlayingAndTicked) {
     EXPECT_EQ(battle->scrollView->getContentOffset(), start);
 }
 
+TEST_F(BattleLayerTest, TheHeroPanelStaysHiddenUntilAUnitActs) {
+    QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100, "Liu");
+    eng::ui::Button* hero = battle->heroInfoButton;
+    EXPECT_FALSE(hero->isVisible());  // units on the grid, none acting yet
+    driver.tapAt(Vec2(50, 1030));
+    driver.advance(0.6);
+    EXPECT_TRUE(battle->heroPanelShown);  // a hidden panel takes no tap
+    EXPECT_EQ(hero->getPosition(), Vec2(0, 1136));
+
+    battle->play({rest(1, 1)});
+    EXPECT_TRUE(hero->isVisible());
+    EXPECT_EQ(battle->heroText->getString(), "H1");
+    EXPECT_EQ(battle->ownerText->getString(), "Liu");
+    driver.advance(0.6);
+    EXPECT_TRUE(hero->isVisible());  // it stays after the track
+}
+
 TEST_F(BattleLayerTest, PanelsSlideOutAndBack) {
     QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100);
+    battle->play({rest(1, 1)});  // the hero panel shows with the first actor
+    driver.advance(0.6);
     eng::ui::Button* fight = battle->fightInfoButton;
     eng::ui::Button* hero = battle->heroInfoButton;
     const Vec2 fightHome = fight->getPosition(), heroHome = hero->getPosition();
@@ -208,6 +229,35 @@ TEST_F(BattleLayerTest, EachColumnOfTheFightListIsHeadedAboveIt) {
         const Vec2 at = battle->fightInfoButton->convertToWorldSpace(head->getPosition());
         EXPECT_FLOAT_EQ(at.x, value.x);
         EXPECT_GT(at.y - head->getContentSize().height / 2, listTop);
+    }
+}
+
+// With the shipped flags: each stays inside its 40-high row, so the list's top cuts none and no
+// flag reaches into the next row.
+TEST_F(BattleLayerTest, TheShippedFlagsStayInsideTheirRowsOfTheFightList) {
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
+    eng::FileUtils::getInstance()->purgeCache();
+    eng::ui::purgePictureCache();
+    QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100);
+    battle->unit(2, 3, 19, 30);
+    driver.tap(battle->fightInfoButton);
+    driver.advance(0.6);
+    battle->play({rest(1, 1)});
+    driver.advance(0.7);
+    ASSERT_EQ(battle->statsList->getItemsCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        eng::Node* row = battle->statsList->getItem(i);
+        auto* flag = dynamic_cast<eng::Sprite*>(row->getChildren().at(0));
+        ASSERT_NE(flag, nullptr);
+        const eng::Size size = flag->getContentSize();
+        ASSERT_GT(size.height, 0);
+        const Vec2 low = flag->convertToWorldSpace(Vec2::ZERO), high = flag->convertToWorldSpace(Vec2(size.width, size.height));
+        const Vec2 rowLow = row->convertToWorldSpace(Vec2::ZERO), rowHigh = row->convertToWorldSpace(Vec2(263, 40));
+        EXPECT_GE(low.y, rowLow.y);
+        EXPECT_LE(high.y, rowHigh.y);
+        EXPECT_GE(low.x, rowLow.x);
     }
 }
 

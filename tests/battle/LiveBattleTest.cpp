@@ -216,6 +216,18 @@ TEST_F(LiveBattleTest, TracksPushedTogetherPlayOneAfterAnotherOnThePlayersTicks)
     EXPECT_TRUE(popups().empty());  // no end announced: the battle goes on
 }
 
+TEST_F(LiveBattleTest, TheHeroPanelShowsWithTheFirstPushedTrack) {
+    open(10);
+    loadUnits();
+    driver.advance(1.0);
+    EXPECT_FALSE(battle()->heroInfoButton->isVisible());  // the units stand, none has acted
+    track(moveTrack("a", "17"));
+    watch(0.7);
+    EXPECT_TRUE(battle()->heroInfoButton->isVisible());
+    EXPECT_EQ(battle()->heroText->getString(), "Liu");
+    EXPECT_EQ(battle()->ownerText->getString(), "me");
+}
+
 TEST_F(LiveBattleTest, TracksBeforeTheUnitListAreDroppedWhenItArrives) {
     open(10);
     track(moveTrack("early", "17"));

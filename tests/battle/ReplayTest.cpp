@@ -85,6 +85,7 @@ TEST_F(ReplayTest, SceneHoldsTheLayerTheOverlayAndTheConsoleNextFrame) {
     auto* console = dynamic_cast<PvpLayer*>(battle->getChildByTag(PvpBattle::kConsoleTag));
     ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->getLocalZOrder(), 20000);
+    EXPECT_FALSE(battle->heroInfoButton->isVisible());  // no empty hero panel beside the console
 }
 
 TEST_F(ReplayTest, TracksPlayInRoundOrderThenTheResultAndTheConsole) {
@@ -99,6 +100,8 @@ TEST_F(ReplayTest, TracksPlayInRoundOrderThenTheResultAndTheConsole) {
     EXPECT_EQ(battle->unitArrays.size(), 2u);
     EXPECT_EQ(battle->countryStats.at(3)[0], 2);
     EXPECT_EQ(battle->actorText->getString(), "a");
+    EXPECT_TRUE(battle->heroInfoButton->isVisible());
+    EXPECT_EQ(battle->heroText->getString(), "Liu");
     driver.advance(0.55);
     EXPECT_EQ(battle->actorText->getString(), "b");
     driver.advance(0.5);

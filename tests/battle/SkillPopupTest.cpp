@@ -3,6 +3,7 @@
 
 #include "core/DataCacheManager.h"
 #include "hero/HeroInfoSkill.h"
+#include "platform/render/SceneRenderer.h"
 #include "worldmap/MainScene.h"
 #include "worldmap/TopMenu.h"
 
@@ -64,6 +65,71 @@ TEST_F(SkillPopupTest, ConfirmClosesAndLeavesTheBottomBarAlone) {
     driver.advance(0.5);
     EXPECT_EQ(menu->getChildren().back()->getTypeName() == "HeroInfoSkill", false);
     EXPECT_FALSE(menu->isBottomVisible());
+}
+
+// Opened from the hero panel while the fight panel is up: with the shipped layout and pictures, its
+// close button hangs below the frame but stays above the panel and its title.
+TEST_F(SkillPopupTest, ItsCloseButtonStaysClearOfTheOpenFightPanel) {
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
+    eng::FileUtils::getInstance()->purgeCache();
+    eng::ui::purgePictureCache();
+    QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100);
+    battle->play({"c,1,1,1,1,701,12,a,b,c,d,e,HL,,f,,0,0,0,,,0"});
+    ASSERT_TRUE(driver.tap(battle->fightInfoButton));
+    driver.advance(0.6);
+    ASSERT_TRUE(battle->fightPanelShown);
+    auto* icon = battle->heroInfoButton->getChildByTag(BattleBaseLayer::kSkillIconTag);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(driver.tap(icon));
+    HeroInfoSkill* popup = nullptr;
+    for (eng::Node* n : battle->getChildren())
+        if (auto* p = dynamic_cast<HeroInfoSkill*>(n)) popup = p;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->closeButton, nullptr);
+    auto onScreen = [](eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2::ZERO);
+        const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
+        return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    const eng::Rect close = onScreen(popup->closeButton), panel = onScreen(battle->fightInfoButton);
+    EXPECT_GT(close.getMinY(), panel.getMaxY()) << close.getMinY() << " over a panel up to " << panel.getMaxY();
+    // The close button is still the frame's, at its lower right corner.
+    const eng::Rect frame = onScreen(popup->frameImage);
+    EXPECT_LT(close.getMinY(), frame.getMinY());
+    EXPECT_GT(close.getMaxY(), frame.getMinY());
+    EXPECT_LT(close.getMaxX(), frame.getMaxX());
+}
+
+// A hit figure (global order 10000, as the battle gives it) under the pop-up's frame does not show
+// through it.
+TEST_F(SkillPopupTest, TheBattlesHitFiguresStayUnderIt) {
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
+    eng::FileUtils::getInstance()->purgeCache();
+    eng::ui::purgePictureCache();
+    QueueBattle* battle = runBattle();
+    battle->unit(1, 1, 16, 100);
+    battle->play({"c,1,1,1,1,701,12,a,b,c,d,e,HL,,f,,0,0,0,,,0"});
+    // Where the frame shows only itself: below the description's one line, above the button.
+    const eng::Vec2 spot(200, 500);
+    eng::Sprite* figure = eng::Sprite::create("new/public/close.png");
+    figure->setGlobalZOrder(10000);
+    battle->mapNode->addChild(figure);
+    ASSERT_TRUE(driver.tap(battle->heroInfoButton->getChildByTag(BattleBaseLayer::kSkillIconTag)));
+    driver.frame();
+    figure->setPosition(battle->mapNode->convertToNodeSpace(spot));  // after the camera's last move
+
+    float dx, dy;
+    eng::render::Viewport::fromDirector().windowToDevice().apply(spot.x, spot.y, &dx, &dy);
+    const int x = static_cast<int>(dx), y = static_cast<int>(dy);
+    eng::render::Image shown = eng::render::renderRunningScene();
+    figure->setVisible(false);
+    eng::render::Image without = eng::render::renderRunningScene();
+    const eng::render::RGBA a = shown.pixel(x, y), b = without.pixel(x, y);
+    EXPECT_EQ(int(a.r), int(b.r));
+    EXPECT_EQ(int(a.g), int(b.g));
+    EXPECT_EQ(int(a.b), int(b.b));
 }
 
 }  // namespace

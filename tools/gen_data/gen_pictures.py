@@ -221,10 +221,10 @@ def city_picture(kind, manor):
     return img
 
 
-def flag(country):
-    img = Image.new("RGBA", (30, 36), (0, 0, 0, 0))
+def flag(country, height=36):
+    img = Image.new("RGBA", (30, height), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.line((4, 35, 4, 1), fill=(60, 40, 20, 255), width=3)
+    d.line((4, height - 1, 4, 1), fill=(60, 40, 20, 255), width=3)
     d.rectangle((5, 2, 28, 18), fill=TONE[country] + (255,), outline=(30, 30, 30, 255))
     caption(d, (5, 2, 28, 18), country_name(country))
     return img
@@ -641,7 +641,8 @@ def everything(resources):
     pics["new/menu/daohang/daohang1.png"] = round_button((96, 120), (200, 120, 160), "导航", False)
     pics["new/menu/daohang/daohang2.png"] = round_button((96, 120), (200, 120, 160), "导航", True)
     for country in (0,) + COUNTRIES:
-        pics["new/battle/country%d.png" % country] = flag(country).resize((44, 52), Image.NEAREST)
+        # 38 high on a short pole: the battle's forces list puts one at 21 up in each 40-high row.
+        pics["new/battle/country%d.png" % country] = flag(country, 26).resize((44, 38), Image.NEAREST)
     for name in HEADS:
         pics["new/pic/hero_head/small/%s.png" % name] = head_picture(name)
     pics["new/public/close.png"] = close_button()
@@ -788,8 +789,9 @@ def campaign_and_gift_pictures(pics):
 def battle_pictures(pics):
     """The battle's hero panel, the fight panel of the city outside, the return and challenge
     buttons, the chat opener and the gate of the city outside."""
-    # 488 wide: its right end stays clear of the clock box in the top right corner.
-    hero = panel((488, 210), (30, 40, 70), alpha=230, border=(200, 180, 120))
+    # 516 wide: the last value centred at 445 ends inside its border, and the panel stays clear of
+    # the 120-wide clock box in the top right corner.
+    hero = panel((516, 210), (30, 40, 70), alpha=230, border=(200, 180, 120))
     ImageDraw.Draw(hero).rectangle((60, 40, 170, 160), outline=(200, 180, 120, 255), width=2)
     pics["new/battle/hero_info.png"] = hero
     # Closed, only its top 42 show: the title, with the acting unit's line (239 up) wholly under it.

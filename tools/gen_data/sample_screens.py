@@ -139,7 +139,8 @@ def shared_pictures(pics, strings):
     d.rounded_rectangle((1, 1, 28, 28), radius=6, fill=(60, 120, 190, 255), outline=(220, 240, 255, 255))
     words(d, (1, 1, 29, 29), strings.get("friend_give", "赠送")[:1])
     pics["new/public/send_word.png"] = given
-    pics["new/public/timeBox.png"] = art.frame((150, 40), (20, 16, 12), alpha=200, border=(150, 120, 80))
+    # The clock's 84 with a margin: the battle's hero panel stands at its left.
+    pics["new/public/timeBox.png"] = art.frame((120, 40), (20, 16, 12), alpha=200, border=(150, 120, 80))
     pics["new/menu/top/textdisplaybox.png"] = art.frame((600, 44), (30, 20, 14), alpha=200, border=(200, 160, 90))
     pics["new/menu/top/chat_bg.png"] = art.frame((400, 92), (20, 16, 12), alpha=170, border=(120, 100, 70))
     tab = art.button((40, 92), (90, 70, 50), radius=8)
