@@ -141,7 +141,9 @@ def shared_pictures(pics, strings):
     pics["new/public/send_word.png"] = given
     pics["new/public/timeBox.png"] = art.frame((150, 40), (20, 16, 12), alpha=200, border=(150, 120, 80))
     pics["new/menu/top/textdisplaybox.png"] = art.frame((600, 44), (30, 20, 14), alpha=200, border=(200, 160, 90))
-    pics["new/menu/top/chat_bg.png"] = art.frame((400, 92), (20, 16, 12), alpha=170, border=(120, 100, 70))
+    # The four chat lines are 440 wide from x 5: the panel runs past them by the toggle's width, so the toggle
+    # at its right end lies beside the lines and not over their last characters.
+    pics["new/menu/top/chat_bg.png"] = art.frame((485, 92), (20, 16, 12), alpha=170, border=(120, 100, 70))
     tab = art.button((40, 92), (90, 70, 50), radius=8)
     words(ImageDraw.Draw(tab), (4, 8, 36, 84), "聊", fill=(255, 240, 210, 255))
     pics["new/public/chat_lable.png"] = tab
