@@ -365,14 +365,15 @@ bool textOf(const Node* n, TextPlace* at, bool* hasOwn, Rect* own) {
         return at->ok;
     }
     if (auto* f = dynamic_cast<const ui::TextField*>(n)) {
+        const float margin = f->isIgnoreContentAdaptWithSize() ? 0.f : 5.f; // as the field draws its text
         render::TextStyle st;
         st.font = f->getFontName();
         st.size = f->getFontSize();
-        st.boxWidth = cs.width;
+        st.boxWidth = std::max(1.f, cs.width - 2.f * margin);
         st.boxHeight = cs.height;
         st.hAlign = toH(f->getTextHorizontalAlignment());
         st.vAlign = toV(f->getTextVerticalAlignment());
-        *at = placeText(n, f->getDisplayedText(), st, true, 0.f, 0.f);
+        *at = placeText(n, f->getDisplayedText(), st, true, margin, 0.f);
         *hasOwn = true;
         *own = Rect(0.f, 0.f, cs.width, cs.height);
         return at->ok;
