@@ -286,22 +286,19 @@ Color4B inputTextColour(const DrawContext& dc, float x, float y, float w, float 
 void drawTextField(const ui::TextField& f, DrawContext& dc) {
     std::string shown = f.getDisplayedText();
     if (shown.empty()) return;
-    // A field of fixed size keeps its text off its sides, as an edit box does, so it never touches the border
-    // of the box picture it is laid on; a field that takes its text's size has no room to spare.
-    const float margin = f.isIgnoreContentAdaptWithSize() ? 0.f : 5.f;
     TextStyle st;
     st.font = f.getFontName();
     st.size = f.getFontSize();
-    st.boxWidth = std::max(1.f, f.getContentSize().width - 2.f * margin);
+    st.boxWidth = f.getContentSize().width;
     st.boxHeight = f.getContentSize().height;
     st.hAlign = toH(f.getTextHorizontalAlignment());
     st.vAlign = toV(f.getTextVerticalAlignment());
     bool placeholder = f.getString().empty();
     Color4B colour = placeholder ? f.getPlaceHolderColor() : f.getTextColor();
     if (!(placeholder ? f.hasPlaceHolderColor() : f.hasTextColor()))
-        colour = inputTextColour(dc, margin, 0.f, st.boxWidth, st.boxHeight, placeholder);
+        colour = inputTextColour(dc, 0.f, 0.f, st.boxWidth, st.boxHeight, placeholder);
     st.color = tintedText(colour, f.getColor());
-    dc.renderer.drawText(dc, shown, st, margin, 0.f);
+    dc.renderer.drawText(dc, shown, st);
 }
 
 void drawFallbackText(DrawContext& dc, const std::string& text, const Size& cs, RGBA color) {
@@ -376,8 +373,9 @@ void drawEditBox(const ui::EditBox& e, DrawContext& dc) {
     if (shown.empty()) return;
     bool placeholder = e.isShowingPlaceHolder();
     const ui::TextStyle& font = placeholder ? e.getPlaceholderFont() : e.getFont();
-    // The text sits inside a small margin, one line, cut at the box's edges.
-    const float margin = 5.f;
+    // The text sits inside a margin, one line, cut at the box's edges: clear of the border of the box picture, as
+    // a device's text box keeps it.
+    const float margin = 10.f;
     TextStyle st;
     st.font = font.fontName;
     st.size = font.fontSize;

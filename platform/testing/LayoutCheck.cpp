@@ -353,7 +353,7 @@ bool textOf(const Node* n, TextPlace* at, bool* hasOwn, Rect* own) {
         return at->ok;
     }
     if (auto* e = dynamic_cast<const ui::EditBox*>(n)) {
-        const float margin = 5.f; // as the edit box draws its text
+        const float margin = 10.f; // as the edit box draws its text
         render::TextStyle st = styleOf(e->isShowingPlaceHolder() ? e->getPlaceholderFont() : e->getFont());
         st.boxWidth = std::max(1.f, cs.width - 2.f * margin);
         st.boxHeight = cs.height;
@@ -365,15 +365,14 @@ bool textOf(const Node* n, TextPlace* at, bool* hasOwn, Rect* own) {
         return at->ok;
     }
     if (auto* f = dynamic_cast<const ui::TextField*>(n)) {
-        const float margin = f->isIgnoreContentAdaptWithSize() ? 0.f : 5.f; // as the field draws its text
         render::TextStyle st;
         st.font = f->getFontName();
         st.size = f->getFontSize();
-        st.boxWidth = std::max(1.f, cs.width - 2.f * margin);
+        st.boxWidth = cs.width;
         st.boxHeight = cs.height;
         st.hAlign = toH(f->getTextHorizontalAlignment());
         st.vAlign = toV(f->getTextVerticalAlignment());
-        *at = placeText(n, f->getDisplayedText(), st, true, margin, 0.f);
+        *at = placeText(n, f->getDisplayedText(), st, true, 0.f, 0.f);
         *hasOwn = true;
         *own = Rect(0.f, 0.f, cs.width, cs.height);
         return at->ok;

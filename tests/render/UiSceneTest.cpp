@@ -366,32 +366,30 @@ TEST_F(UiSceneTest, InputTextWithoutAColourOfItsOwnReadsOnWhatLiesUnderIt) {
     }
 }
 
-// A text field of fixed size laid on a box picture keeps its text 5 off the box's left and right borders; one that
-// takes its text's size starts at its own left edge.
-TEST_F(UiSceneTest, AFixedSizeTextFieldKeepsItsTextOffItsSides) {
+// Typed text keeps 10 off the box's left and right sides, clear of the box picture's border; centred text stays
+// centred.
+TEST_F(UiSceneTest, EditBoxTextKeepsClearOfTheBoxBorder) {
     struct Case {
         const char* what;
-        bool fixed;
         ui::TextHAlignment align;
         int leftAtLeast, leftAtMost, rightAtMost;
     };
     const Case cases[] = {
-        {"left aligned in a fixed box", true, ui::TextHAlignment::LEFT, 15, 17, 90},
-        {"right aligned in a fixed box", true, ui::TextHAlignment::RIGHT, 15, 90, 85},
-        {"sized to its text", false, ui::TextHAlignment::LEFT, 10, 12, 90},
+        {"left aligned", ui::TextHAlignment::LEFT, 20, 22, 90},
+        {"right aligned", ui::TextHAlignment::RIGHT, 20, 90, 80},
+        {"centred", ui::TextHAlignment::CENTER, 30, 35, 70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         scene_->removeAllChildren();
-        panel(scene_, Color3B(0, 0, 0), 10, 10, 80, 30);
-        auto* f = ui::TextField::create("", "", 20);
-        if (c.fixed) f->setTextAreaSize(Size(80, 30));
-        f->setTextHorizontalAlignment(c.align);
-        f->setTextColor(Color4B(0, 255, 0, 255));
-        f->setString("WW");
-        f->setAnchorPoint(Vec2::ZERO);
-        f->setPosition(Vec2(10, 10));
-        scene_->addChild(f);
+        SceneRenderer::purgePictures();
+        auto* e = ui::EditBox::create(Size(80, 30), picture("input.png", RGBA(40, 40, 40), 12, 12));
+        e->setAnchorPoint(Vec2::ZERO);
+        e->setPosition(Vec2(10, 10));
+        e->setTextHorizontalAlignment(c.align);
+        e->setFontColor(Color3B(0, 255, 0));
+        e->setText("WW");
+        scene_->addChild(e);
         IntRect ink = boundsOf(draw(), [](RGBA p) { return p.g > 150 && p.r < 80; });
         ASSERT_FALSE(ink.empty());
         EXPECT_GE(ink.x, c.leftAtLeast);
