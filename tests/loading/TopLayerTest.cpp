@@ -255,6 +255,27 @@ TEST_F(TopLayerTest, ToggleSlidesThePanelAndTheNextOverlayKeepsTheState) {
     EXPECT_FALSE(eng::UserDefault::getInstance()->getBoolForKey("isChatClose", true));
 }
 
+// The lines are 440 wide from x 5 of the panel: the toggle at the panel's right end must begin where they end,
+// open or slid out, so a long line is not cut by it.
+TEST_F(TopLayerTest, TheToggleLiesBesideTheLinesNotOverTheirEnds) {
+    TopLayer* top = showOverlay();
+    addMessage4Show("[幽]吕奉先:国战在即，请各位备好粮草，明日辰时城下集合");
+    eng::Node* toggle = top->chatPanel->getChildByTag(TopLayer::kToggleTag);
+    ASSERT_TRUE(toggle);
+    const eng::Rect box = toggle->getBoundingBox();
+    EXPECT_FLOAT_EQ(box.getMinX(), 445.f);
+    EXPECT_FLOAT_EQ(box.getMaxX(), top->chatPanel->getContentSize().width);
+    for (int tag = 1; tag <= 4; ++tag) EXPECT_LE(top->chatLine(tag)->getBoundingBox().getMaxX(), box.getMinX()) << tag;
+
+    ASSERT_TRUE(driver->tap(toggle));
+    driver->advance(0.6);
+    ASSERT_TRUE(top->isChatClosed);
+    const eng::Vec2 left = top->chatPanel->convertToWorldSpace(eng::Vec2(box.getMinX(), box.getMinY()));
+    const eng::Vec2 right = top->chatPanel->convertToWorldSpace(eng::Vec2(box.getMaxX(), box.getMinY()));
+    EXPECT_NEAR(left.x, 95.f, 0.5f);
+    EXPECT_NEAR(right.x, 135.f, 0.5f);
+}
+
 TEST_F(TopLayerTest, TappingTheStripRaisesAndLowersIt) {
     TopLayer* top = showOverlay();
     addLampMessage4Show(VariantMap{{"message", "m"}});

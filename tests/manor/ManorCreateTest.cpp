@@ -62,6 +62,8 @@ TEST_F(ManorCreateTest, CountsAndCostFollowTheManorsOwned) {
         EXPECT_EQ(s->createNumText->getString(), c.left);
         EXPECT_EQ(s->copperText->getString(), c.copper);
         EXPECT_FLOAT_EQ(s->copperText->getFontSize(), 28);
+        // The rebuild count keeps the layout's text, in the size of the three counts above it.
+        EXPECT_FLOAT_EQ(s->rebuildNumText->getFontSize(), 28);
         EXPECT_EQ(GuideStep::code(), "");
         EXPECT_EQ(s->getChildByTag(ManorCreate::kGuideTag), nullptr);
     }

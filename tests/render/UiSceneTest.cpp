@@ -366,6 +366,38 @@ TEST_F(UiSceneTest, InputTextWithoutAColourOfItsOwnReadsOnWhatLiesUnderIt) {
     }
 }
 
+// Typed text keeps 10 off the box's left and right sides, clear of the box picture's border; centred text stays
+// centred.
+TEST_F(UiSceneTest, EditBoxTextKeepsClearOfTheBoxBorder) {
+    struct Case {
+        const char* what;
+        ui::TextHAlignment align;
+        int leftAtLeast, leftAtMost, rightAtMost;
+    };
+    const Case cases[] = {
+        {"left aligned", ui::TextHAlignment::LEFT, 20, 22, 90},
+        {"right aligned", ui::TextHAlignment::RIGHT, 20, 90, 80},
+        {"centred", ui::TextHAlignment::CENTER, 30, 35, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene_->removeAllChildren();
+        SceneRenderer::purgePictures();
+        auto* e = ui::EditBox::create(Size(80, 30), picture("input.png", RGBA(40, 40, 40), 12, 12));
+        e->setAnchorPoint(Vec2::ZERO);
+        e->setPosition(Vec2(10, 10));
+        e->setTextHorizontalAlignment(c.align);
+        e->setFontColor(Color3B(0, 255, 0));
+        e->setText("WW");
+        scene_->addChild(e);
+        IntRect ink = boundsOf(draw(), [](RGBA p) { return p.g > 150 && p.r < 80; });
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.x, c.leftAtLeast);
+        EXPECT_LE(ink.x, c.leftAtMost);
+        EXPECT_LE(ink.x + ink.w, c.rightAtMost);
+    }
+}
+
 TEST_F(UiSceneTest, APageViewShowsItsCurrentPageClippedToItsFrame) {
     auto* pv = ui::PageView::create();
     pv->setContentSize(Size(40, 30));

@@ -426,7 +426,8 @@ def country_pictures():
     badge = Image.new("RGBA", (30, 30), (0, 0, 0, 0))
     ImageDraw.Draw(badge).ellipse((0, 0, 29, 29), fill=(200, 60, 40, 255), outline=(250, 220, 120, 255), width=2)
     pics["new/public/lvl.png"] = badge
-    pics["new/public/wenzibeijing3.png"] = panel((120, 28), (20, 20, 20), alpha=160, border=(20, 20, 20))
+    # As wide as the head frame and 22 high: a name centred at (frame width / 2, 8 to 10) lies on its middle.
+    pics["new/public/wenzibeijing3.png"] = panel((84, 22), (20, 20, 20), alpha=160, border=(20, 20, 20))
     return pics
 
 
@@ -545,10 +546,11 @@ def mail_pictures():
         arrow = Image.new("RGBA", (60, 50), (0, 0, 0, 0))
         ImageDraw.Draw(arrow).polygon(points, fill=(230, 190, 90, 255), outline=(90, 60, 20, 255))
         pics["new/public/%s.png" % name] = arrow
-    stamp = Image.new("RGBA", (120, 70), (0, 0, 0, 0))
+    # Small enough that, at the task rows' right end, it stays clear of a centred four-character title.
+    stamp = Image.new("RGBA", (80, 46), (0, 0, 0, 0))
     d = ImageDraw.Draw(stamp)
-    d.rounded_rectangle((4, 4, 115, 65), radius=12, outline=(200, 40, 40, 255), width=5)
-    caption(d, (0, 0, 120, 70), "完成", fill=(200, 40, 40, 255))
+    d.rounded_rectangle((2, 2, 77, 43), radius=8, outline=(200, 40, 40, 255), width=4)
+    caption(d, (0, 0, 80, 46), "完成", fill=(200, 40, 40, 255))
     pics["new/menu/finish.png"] = stamp
     for kind, colour, text in ((1, (70, 120, 170), "每日登录"), (2, (170, 110, 50), "首充好礼"),
                                (3, (150, 50, 50), "攻城略地")):
@@ -1085,8 +1087,10 @@ def hero_pictures(pics):
 
 def recruit_hall_pictures(pics):
     """The recruit hall's lives badge and the quick recruiting screen's title."""
-    badge = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
-    ImageDraw.Draw(badge).ellipse((2, 2, 57, 57), fill=(200, 50, 60, 255), outline=(255, 220, 200, 255), width=3)
+    # An oval that holds the count laid at (15, height - 25); short enough that on the hero page it stays below
+    # the kind badge in the head's top left corner.
+    badge = Image.new("RGBA", (30, 36), (0, 0, 0, 0))
+    ImageDraw.Draw(badge).ellipse((1, 1, 28, 34), fill=(200, 50, 60, 255), outline=(255, 220, 200, 255), width=2)
     pics["new/public/life.png"] = badge
     title = panel((240, 50), (120, 40, 30), alpha=240)
     caption(ImageDraw.Draw(title), (0, 0, 240, 50), "一键招募")

@@ -127,8 +127,13 @@ def shared_pictures(pics, strings):
     pics["new/public/button7.png"] = art.button((160, 60), (120, 120, 120))
     pics["new/public/prop_frame.png"] = art.item_icon((100, 100), "none", 1)
     pics["new/public/guide_item_bg.png"] = art.frame((540, 190), (60, 46, 34), alpha=230)
-    pics["new/package/propBox1.png"] = art.frame((104, 148), (70, 54, 40), alpha=240)
-    pics["new/package/propBox2.png"] = art.frame((104, 148), (150, 110, 50), alpha=250, border=(255, 230, 120))
+    # The box drawn 2 in from each side: grids that start a page's cells at x -1 show no sliver of the next
+    # page's first cell at their right edge.
+    for name, box in (("propBox1", art.frame((100, 148), (70, 54, 40), alpha=240)),
+                      ("propBox2", art.frame((100, 148), (150, 110, 50), alpha=250, border=(255, 230, 120)))):
+        cell = Image.new("RGBA", (104, 148), (0, 0, 0, 0))
+        cell.paste(box, (2, 0))
+        pics["new/package/%s.png" % name] = cell
     bound = Image.new("RGBA", (30, 30), (0, 0, 0, 0))
     d = ImageDraw.Draw(bound)
     d.rounded_rectangle((1, 1, 28, 28), radius=6, fill=(190, 40, 30, 255), outline=(255, 220, 140, 255))
@@ -142,7 +147,9 @@ def shared_pictures(pics, strings):
     # The clock's 84 with a margin: the battle's hero panel stands at its left.
     pics["new/public/timeBox.png"] = art.frame((120, 40), (20, 16, 12), alpha=200, border=(150, 120, 80))
     pics["new/menu/top/textdisplaybox.png"] = art.frame((600, 44), (30, 20, 14), alpha=200, border=(200, 160, 90))
-    pics["new/menu/top/chat_bg.png"] = art.frame((400, 92), (20, 16, 12), alpha=170, border=(120, 100, 70))
+    # The four chat lines are 440 wide from x 5: the panel runs past them by the toggle's width, so the toggle
+    # at its right end lies beside the lines and not over their last characters.
+    pics["new/menu/top/chat_bg.png"] = art.frame((485, 92), (20, 16, 12), alpha=170, border=(120, 100, 70))
     tab = art.button((40, 92), (90, 70, 50), radius=8)
     words(ImageDraw.Draw(tab), (4, 8, 36, 84), "聊", fill=(255, 240, 210, 255))
     pics["new/public/chat_lable.png"] = tab
