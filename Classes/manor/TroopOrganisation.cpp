@@ -58,11 +58,11 @@ int TroopOrganisation::guideType(int wanted) const {
 }
 
 void TroopOrganisation::dropType() {
-    if (type) freeOf(type) += count;
+    if (type) freeOf(type) = wideSum(freeOf(type), count);
 }
 
 bool TroopOrganisation::setCount(int n) {
-    freeOf(type) += count - n;
+    freeOf(type) = g_clampedInt(static_cast<long long>(freeOf(type)) + count - n);
     count = n;
     const int cap = capacity();
     if (food > cap) {
@@ -74,7 +74,7 @@ bool TroopOrganisation::setCount(int n) {
 
 bool TroopOrganisation::setCountFromPercent(int percent) {
     int n = amount_entry::shareOf(percent, troopLimit());
-    const int available = count + freeOf(type);
+    const int available = wideSum(count, freeOf(type));
     if (available < n)
         n = available;
     else if (n == 0)
@@ -83,7 +83,7 @@ bool TroopOrganisation::setCountFromPercent(int percent) {
 }
 
 bool TroopOrganisation::setCountTyped(int v) {
-    const int available = count + freeOf(type);
+    const int available = wideSum(count, freeOf(type));
     if (v > available) v = available;
     if (v > troopLimit()) v = troopLimit();
     return setCount(std::max(v, 1));

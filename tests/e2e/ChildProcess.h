@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +43,9 @@ public:
 extern "C" char** environ;
 
 // A program with its stdout and stderr read through pipes; args[0] is its path. `env` changes the
-// environment it gets: "NAME=VALUE" sets a variable, a bare "NAME" removes it.
+// environment it gets: "NAME=VALUE" sets a variable, a bare "NAME" removes it. It is killed when the
+// test that started it dies before its destructor runs (ctest stopped by ^C, or its time-out), so
+// no stand-in server is left behind.
 class ChildProcess {
 public:
     explicit ChildProcess(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
@@ -65,8 +68,11 @@ public:
 
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0) return;
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // A parent gone before the request was made is seen by the pid check.
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
             close(out[0]);

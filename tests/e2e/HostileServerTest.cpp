@@ -15,6 +15,7 @@
 //   grep -h "ended at" build/sweep/Testing/Temporary/LastTest.log     # where each run ended
 //   grep -h "runtime error\|ERROR: " build/sweep/Testing/Temporary/LastTest.log   # the sites found
 // A part of it by name: -R 'scatter_(1|2)_' for two seeds, -R 'state_int_scatter' for one target.
+// Stopped by ^C, it takes the stand-in servers of the runs in progress with it.
 // Its tests are registered only with that option, so the whole test command never plays them.
 #include <gtest/gtest.h>
 #include <unistd.h>

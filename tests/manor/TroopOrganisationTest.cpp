@@ -355,6 +355,23 @@ TEST_F(TroopOrganisationTest, ReorganisingAndDismissingAtTheEdgeOfTheRangeStayIn
     EXPECT_EQ(manor()->troops, INT_MAX);
 }
 
+// A stock at the end of the int range beside the hero's own troop: the soldiers at hand and the
+// free count given back when the count moves or the type changes stay in range.
+TEST_F(TroopOrganisationTest, AStockAtTheEndOfTheRangeTakesBackTheTroopInRange) {
+    stock = {{4, INT_MAX}, {7, 1}};
+    OrganSoilderLayer* s = openTroops();
+    selectHero(12);
+    slide(s->soldierSlider, 20);
+    EXPECT_EQ(s->troop.count, 200);
+    EXPECT_EQ(typeLabel(4), "2147483547");
+    type(s->soldierBox, "5000");
+    EXPECT_EQ(s->troop.count, 1000);
+    EXPECT_EQ(typeLabel(4), "2147482747");
+    tapType(7);
+    EXPECT_EQ(typeLabel(4), "2147483647");
+    EXPECT_EQ(s->troop.type, 7);
+}
+
 TEST_F(TroopOrganisationTest, ACityWithoutHeroesNeedsAHeroForEveryButton) {
     cache()->heroList.clear();
     OrganSoilderLayer* s = openTroops();
