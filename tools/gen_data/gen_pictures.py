@@ -472,7 +472,7 @@ def player_pictures():
         ImageDraw.Draw(star).regular_polygon((18, 18, 16), 5, fill=colour + (255,), outline=(60, 40, 20, 255))
         pics["new/public/honour%d.png" % i] = star
     pics["new/public/progress.png"] = panel((240, 24), (80, 170, 70), alpha=255)
-    pics["new/public/supply.png"] = panel((80, 80), (150, 120, 60), alpha=255)
+    pics["new/public/supply.png"] = sample_art.resource_icon((80, 80), "food")
     pics["new/public/button30.png"] = panel((110, 56), (150, 100, 50), alpha=250)
     pics["new/public/button31.png"] = panel((110, 56), (110, 70, 36), alpha=250)
     rank = panel((100, 36), (60, 90, 150), alpha=250)
