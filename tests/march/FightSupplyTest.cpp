@@ -303,6 +303,9 @@ TEST_F(FightSupplyTest, AGuideSupplyLeavesTheDialogOnTheNewBalance) {
     for (const auto& r : d->rows) EXPECT_EQ(r.slider->getPercent(), 0);
     // The next supply is cut to what the balance now holds.
     driver.advance(3.0);  // the pop-up goes
+    // The guide's step report went out after the supply reply; its overlay holds the taps until
+    // the answer is in, and the virtual clock does not wait for the socket.
+    ASSERT_TRUE(roundTrip("game_user.submit_fresh_code"));
     slide(d->rows[1].slider, 100);
     EXPECT_EQ(box(d, 1), "220");
     EXPECT_EQ(d->transLabel->getString(), "220");
