@@ -163,12 +163,7 @@ TEST_F(BattleLayerTest, HeroPanelSkillIconFlagAndHead) {
     EXPECT_EQ(head->getFileName(), "new/pic/hero_head/default.png");
 
     // The icon opens the skill pop-up over everything.
-    auto* icon = battle->heroInfoButton->getChildByTag(BattleBaseLayer::kSkillIconTag);
-    ASSERT_NE(icon, nullptr);
-    ASSERT_TRUE(driver.tap(icon));
-    HeroInfoSkill* popup = nullptr;
-    for (eng::Node* n : battle->getChildren())
-        if (auto* p = dynamic_cast<HeroInfoSkill*>(n)) popup = p;
+    HeroInfoSkill* popup = openSkillPopup<HeroInfoSkill>(battle);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->skillId, 777);
     EXPECT_EQ(popup->getLocalZOrder(), 10000);
@@ -235,9 +230,7 @@ TEST_F(BattleLayerTest, EachColumnOfTheFightListIsHeadedAboveIt) {
 // With the shipped flags: each stays inside its 40-high row, so the list's top cuts none and no
 // flag reaches into the next row.
 TEST_F(BattleLayerTest, TheShippedFlagsStayInsideTheirRowsOfTheFightList) {
-    eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
-    eng::FileUtils::getInstance()->purgeCache();
-    eng::ui::purgePictureCache();
+    shippedOnly();
     QueueBattle* battle = runBattle();
     battle->unit(1, 1, 16, 100);
     battle->unit(2, 3, 19, 30);

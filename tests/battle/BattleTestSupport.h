@@ -119,6 +119,22 @@ protected:
         testsupport::writeFileUnder(res_, plist, body);
         eng::FileUtils::getInstance()->purgeCache();
     }
+    // Only the shipped files: for what the player sees with the real pictures and layouts.
+    static void shippedOnly() {
+        eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
+        eng::FileUtils::getInstance()->purgeCache();
+        eng::ui::purgePictureCache();
+    }
+    // Taps the hero panel's skill icon; the skill pop-up it opens on the battle, or nullptr.
+    template <typename Popup>
+    Popup* openSkillPopup(BattleBaseLayer* battle) {
+        auto* icon = battle->heroInfoButton->getChildByTag(BattleBaseLayer::kSkillIconTag);
+        if (!icon || !driver.tap(icon)) return nullptr;
+        Popup* popup = nullptr;
+        for (eng::Node* n : battle->getChildren())
+            if (auto* p = dynamic_cast<Popup*>(n)) popup = p;
+        return popup;
+    }
     // Only the scratch folder: the shipped sheets stay out of the way.
     void scratchOnly() {
         eng::FileUtils::getInstance()->setSearchPaths({res_});

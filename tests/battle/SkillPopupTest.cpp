@@ -70,21 +70,14 @@ TEST_F(SkillPopupTest, ConfirmClosesAndLeavesTheBottomBarAlone) {
 // Opened from the hero panel while the fight panel is up: with the shipped layout and pictures, its
 // close button hangs below the frame but stays above the panel and its title.
 TEST_F(SkillPopupTest, ItsCloseButtonStaysClearOfTheOpenFightPanel) {
-    eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
-    eng::FileUtils::getInstance()->purgeCache();
-    eng::ui::purgePictureCache();
+    shippedOnly();
     QueueBattle* battle = runBattle();
     battle->unit(1, 1, 16, 100);
     battle->play({"c,1,1,1,1,701,12,a,b,c,d,e,HL,,f,,0,0,0,,,0"});
     ASSERT_TRUE(driver.tap(battle->fightInfoButton));
     driver.advance(0.6);
     ASSERT_TRUE(battle->fightPanelShown);
-    auto* icon = battle->heroInfoButton->getChildByTag(BattleBaseLayer::kSkillIconTag);
-    ASSERT_NE(icon, nullptr);
-    ASSERT_TRUE(driver.tap(icon));
-    HeroInfoSkill* popup = nullptr;
-    for (eng::Node* n : battle->getChildren())
-        if (auto* p = dynamic_cast<HeroInfoSkill*>(n)) popup = p;
+    HeroInfoSkill* popup = openSkillPopup<HeroInfoSkill>(battle);
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->closeButton, nullptr);
     auto onScreen = [](eng::Node* node) {
@@ -105,9 +98,7 @@ TEST_F(SkillPopupTest, ItsCloseButtonStaysClearOfTheOpenFightPanel) {
 // A hit figure (global order 10000, as the battle gives it) under the pop-up's frame does not show
 // through it.
 TEST_F(SkillPopupTest, TheBattlesHitFiguresStayUnderIt) {
-    eng::FileUtils::getInstance()->setSearchPaths({testsupport::repoResources() + "/"});
-    eng::FileUtils::getInstance()->purgeCache();
-    eng::ui::purgePictureCache();
+    shippedOnly();
     QueueBattle* battle = runBattle();
     battle->unit(1, 1, 16, 100);
     battle->play({"c,1,1,1,1,701,12,a,b,c,d,e,HL,,f,,0,0,0,,,0"});
@@ -116,7 +107,7 @@ TEST_F(SkillPopupTest, TheBattlesHitFiguresStayUnderIt) {
     eng::Sprite* figure = eng::Sprite::create("new/public/close.png");
     figure->setGlobalZOrder(10000);
     battle->mapNode->addChild(figure);
-    ASSERT_TRUE(driver.tap(battle->heroInfoButton->getChildByTag(BattleBaseLayer::kSkillIconTag)));
+    ASSERT_NE(openSkillPopup<HeroInfoSkill>(battle), nullptr);
     driver.frame();
     figure->setPosition(battle->mapNode->convertToNodeSpace(spot));  // after the camera's last move
 
