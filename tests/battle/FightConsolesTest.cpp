@@ -618,10 +618,8 @@ TEST_F(FightWorldTest, AttemptsBoughtAtTheEdgeOfTheRangeStayInRange) {
     FightWorldLayer* console = openWorld();
     ASSERT_NE(console, nullptr);
     ASSERT_TRUE(driver.tapWidget(console->btnAdd));
-    auto* picker = childOf<InputNumber>(console);
+    InputNumber* picker = typedInPicker(console, "2147483647");
     ASSERT_NE(picker, nullptr);
-    driver.advance(0.25);
-    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "2147483647"));
     ASSERT_EQ(picker->currentNumber, INT_MAX);
     driver.tapWidget(picker->confirmButton);
     ASSERT_TRUE(roundTrip("fightworld.buy"));
@@ -1187,10 +1185,8 @@ TEST_F(TreasureTest, AttemptsBoughtAtTheEdgeOfTheRangeStayInRange) {
     TreasureLayer* console = openTreasure();
     ASSERT_NE(console, nullptr);
     ASSERT_TRUE(driver.tapWidget(console->btnAdd));
-    auto* picker = childOf<InputNumber>(console);
+    InputNumber* picker = typedInPicker(console, "214748365");
     ASSERT_NE(picker, nullptr);
-    driver.advance(0.25);
-    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "214748365"));
     driver.tapWidget(picker->confirmButton);
     ASSERT_TRUE(roundTrip("treasure.buy"));
     EXPECT_EQ(text(console->txtTimes), "2147483647");

@@ -12,6 +12,7 @@
 #include "core/DataCacheManager.h"
 #include "login/CodeMaps.h"
 #include "platform/engine/UserDefault.h"
+#include "ui/InputNumber.h"
 
 namespace fight_test {
 
@@ -77,6 +78,13 @@ protected:
             for (eng::Node* n : parent->getChildren())
                 if (auto* t = dynamic_cast<T*>(n)) found = t;
         return found;
+    }
+    // The number picker opened over owner, once its opening has played, with n typed into it.
+    InputNumber* typedInPicker(eng::Node* owner, const std::string& n) {
+        auto* picker = childOf<InputNumber>(owner);
+        if (!picker) return nullptr;
+        driver.advance(0.25);
+        return driver.typeInto(picker->numberEdit, n) ? picker : nullptr;
     }
     // The pending reply slot's target.
     static eng::Ref* pendingTarget() { return MyListener::getInstance()->getReplyHandler().getTarget(); }

@@ -436,10 +436,8 @@ TEST_F(TeamLobbyTest, NorthPurchaseRaisesTheAttemptsUntilTheNextPage) {
     const int gold = UserInfo::getInstance()->gold;
     // Picking none sends nothing.
     ASSERT_TRUE(tap(lobby, LobbyAction::Buy));
-    picker = childOf<InputNumber>(lobby);
+    picker = typedInPicker(lobby, "0");
     ASSERT_NE(picker, nullptr);
-    driver.advance(0.25);
-    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "0"));
     driver.tapWidget(picker->confirmButton);
     driver.advanceFrames(2);
     EXPECT_EQ(requests("northfight.buy").size(), 1u);
@@ -470,10 +468,8 @@ TEST_F(TeamLobbyTest, NorthAttemptsBoughtAtTheEdgeOfTheRangeStayInRange) {
     answer("northfight.buy", nullptr);
     TeamLobby* lobby = openAnswered(kNorth);
     ASSERT_TRUE(tap(lobby, LobbyAction::Buy));
-    auto* picker = childOf<InputNumber>(lobby);
+    InputNumber* picker = typedInPicker(lobby, "2147483647");
     ASSERT_NE(picker, nullptr);
-    driver.advance(0.25);
-    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "2147483647"));
     driver.tapWidget(picker->confirmButton);
     ASSERT_TRUE(roundTrip("northfight.buy"));
     EXPECT_EQ(text(lobby->txtTimes), "2147483647");

@@ -538,10 +538,8 @@ TEST_F(TeamRoomTest, AttemptsBoughtAtTheEdgeOfTheRangeStayInRange) {
     NorthFightTeam* room = open<NorthFightTeam>();
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(driver.tapWidget(room->btnAdd));
-    auto* picker = childOf<InputNumber>(room);
+    InputNumber* picker = typedInPicker(room, "2147483647");
     ASSERT_NE(picker, nullptr);
-    driver.advance(0.25);
-    ASSERT_TRUE(driver.typeInto(picker->numberEdit, "2147483647"));
     driver.tapWidget(picker->confirmButton);
     ASSERT_TRUE(roundTrip("northfight.buy"));
     EXPECT_EQ(requests("northfight.buy")[0]->getInt("times"), INT_MAX);
