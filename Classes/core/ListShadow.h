@@ -210,12 +210,9 @@ private:
         return list.empty() || (list.front().get() == seen_.front() && list.back().get() == seen_.back());
     }
 
-    bool sameRecords(const List& list) const {
-        bool same = quickMatch(list);
-        for (size_t i = 0; same && i < list.size(); ++i) same = list[i].get() == seen_[i];
-        return same;
-    }
+    bool sameRecords(const List& list) const { return quickMatch(list) && sameBefore(list, list.size()); }
 
+    // The first pos records are those last seen there (the list at least as long as what was seen).
     bool sameBefore(const List& list, size_t pos) const {
         for (size_t i = 0; i < pos; ++i)
             if (list[i].get() != seen_[i]) return false;

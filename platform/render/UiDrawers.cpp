@@ -373,9 +373,8 @@ void drawEditBox(const ui::EditBox& e, DrawContext& dc) {
     if (shown.empty()) return;
     bool placeholder = e.isShowingPlaceHolder();
     const ui::TextStyle& font = placeholder ? e.getPlaceholderFont() : e.getFont();
-    // The text sits inside a margin, one line, cut at the box's edges: clear of the border of the box picture, as
-    // a device's text box keeps it.
-    const float margin = 10.f;
+    // One line inside the box's margin, cut at its edges.
+    const float margin = ui::EditBox::kTextMargin;
     TextStyle st;
     st.font = font.fontName;
     st.size = font.fontSize;

@@ -353,7 +353,7 @@ bool textOf(const Node* n, TextPlace* at, bool* hasOwn, Rect* own) {
         return at->ok;
     }
     if (auto* e = dynamic_cast<const ui::EditBox*>(n)) {
-        const float margin = 10.f; // as the edit box draws its text
+        const float margin = ui::EditBox::kTextMargin;
         render::TextStyle st = styleOf(e->isShowingPlaceHolder() ? e->getPlaceholderFont() : e->getFont());
         st.boxWidth = std::max(1.f, cs.width - 2.f * margin);
         st.boxHeight = cs.height;

@@ -36,6 +36,10 @@ public:
     enum class InputFlag { PASSWORD, SENSITIVE, INITIAL_CAPS_WORD, INITIAL_CAPS_SENTENCE, INITIAL_CAPS_ALL_CHARACTERS, NONE };
     enum class KeyboardReturnType { DEFAULT, DONE, SEND, SEARCH, GO };
 
+    // The text keeps this far from each side of the box, clear of the border of its picture, as a
+    // device's text box does; the drawer and the layout check both place it by this.
+    static constexpr float kTextMargin = 10.f;
+
     ENG_CREATE_FUNC(EditBox)
     static EditBox* create(const Size& size, Scale9Sprite* normalBackground, Scale9Sprite* pressedBackground = nullptr,
                            Scale9Sprite* disabledBackground = nullptr);
