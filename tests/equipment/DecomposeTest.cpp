@@ -109,6 +109,32 @@ TEST_F(DecomposeTest, UntickingTheSecondSendsTheFirstAndThirdInOrder) {
     EXPECT_EQ(shownIds(page).size(), 4u);
 }
 
+// The detail's first line names the kind of the piece touched last, ticked or unticked: a mount
+// touched before a weapon leaves the weapon's kind.
+TEST_F(DecomposeTest, TheDetailNamesTheKindOfThePieceTouchedLast) {
+    piece(21, 1, 20);  // weapon, level demand 10
+    piece(22, 2, 20);  // armour, 20
+    piece(23, 3, 20);  // book, 30
+    piece(24, 7, 20);  // mount, 40
+    ResoveEquip* page = openPage();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        int touched;
+        const char* line;
+    };
+    const Case cases[] = {{24, "等级需求：40  类型：坐骑"}, {21, "等级需求：10  类型：武器"},
+                          {22, "等级需求：20  类型：防具"}, {23, "等级需求：30  类型：兵书"},
+                          {24, "等级需求：40  类型：坐骑"}};  // the mount again: its tick goes, its kind shows
+    for (const Case& c : cases) {
+        ASSERT_TRUE(touch(page, c.touched)) << c.touched;
+        eng::Node* first = page->detailArea->getChildByName("detailLine1");
+        ASSERT_NE(first, nullptr) << c.touched;
+        EXPECT_EQ(text(first), c.line) << c.touched;
+    }
+    EXPECT_FALSE(ticked(page->cellOf(24)));
+    EXPECT_EQ(page->selectedIdsText(), "21,22,23");
+}
+
 TEST_F(DecomposeTest, TheQuestionNamesGoldWhenAQuality40PieceIsTicked) {
     struct Case {
         const char* name;

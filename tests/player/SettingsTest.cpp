@@ -550,6 +550,32 @@ TEST_F(GoldTest, ThePoolArrivesAndTheSliderWritesTheField) {
     EXPECT_EQ(gold->amountField->getText(), "12345") << "five characters at most";
 }
 
+// The knob as a player sees it, against the box: both at nothing when the page opens, both at half
+// after a drag to the bar's middle; a take empties the box and leaves the knob where it was.
+TEST_F(GoldTest, TheKnobAndTheBoxAgreeFromOpeningThroughASlide) {
+    GoldCycle* gold = openGold(250);
+    ASSERT_NE(gold, nullptr);
+    eng::ui::Slider* slider = gold->slider;
+    const eng::Vec2 barLeft = slider->convertToWorldSpace(eng::Vec2(0, slider->getContentSize().height / 2));
+    const auto knobFromLeft = [&] { return slider->convertToWorldSpace(slider->getBallPosition()).x - barLeft.x; };
+    EXPECT_FLOAT_EQ(knobFromLeft(), 0.f);
+    EXPECT_EQ(gold->amountField->getText(), "0");
+
+    // The bar is 240 wide: its middle is 120 from the left end.
+    driver.drag(barLeft, barLeft + eng::Vec2(120.5f, 0));
+    driver.frame();
+    EXPECT_EQ(slider->getPercent(), 50);
+    EXPECT_FLOAT_EQ(knobFromLeft(), 120.f);
+    EXPECT_EQ(gold->amountField->getText(), "125");
+
+    answerWith("game_user.get_recycle_gold", {});
+    ASSERT_TRUE(driver.tapWidget(gold->takeButton));
+    settle("game_user.get_recycle_gold", 1);
+    EXPECT_EQ(gold->poolLabel->getString(), "125");
+    EXPECT_EQ(gold->amountField->getText(), "0");
+    EXPECT_FLOAT_EQ(knobFromLeft(), 120.f);
+}
+
 TEST_F(GoldTest, APoolReplyWithoutThePoolSaysSo) {
     answerWith("equipment_product.recycle_gold", {});
     openSettings();
