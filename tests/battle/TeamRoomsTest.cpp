@@ -160,6 +160,65 @@ TEST_F(TeamRoomTest, TheReplaySceneFindingATeamOpensTheRoomWhichAsksForItsTeam) 
     EXPECT_EQ(g_shownRows(room->listView1), 3);
 }
 
+// The battle's round return button lies under the room (its lower left corner at (W - 85, H - 140),
+// so from 996 up): each room's frame, 840 high and centred, ends at 988 below it, its help button
+// in the frame's corner with it, so the button shows whole and uncut above the room.
+TEST_F(TeamRoomTest, TheBattlesReturnButtonStandsWholeAboveEachRoom) {
+    server->onExtension("northfight.status", [](const ts::ExtensionCall&) {
+        auto p = sfs::SFSObject::newInstance();
+        p->putInt("in_team", 1);
+        return p;
+    });
+    driver.runScene(PvpBattle::createScene(50, nullptr));
+    driver.frame();
+    PvpBattle* battle = childOf<PvpBattle>(scene());
+    ASSERT_NE(battle, nullptr);
+    const float returnBottom = battle->returnItem->convertToWorldSpace(eng::Vec2::ZERO).y;
+    EXPECT_FLOAT_EQ(returnBottom, 996);
+    auto under = [&](FightTeamBase* room) {
+        const eng::Size frame = room->imageBg->getContentSize();
+        EXPECT_FLOAT_EQ(room->imageBg->convertToWorldSpace(eng::Vec2(0, frame.height)).y, 988);
+        const eng::Size help = room->helpButton->getContentSize();
+        EXPECT_LE(room->helpButton->convertToWorldSpace(eng::Vec2(0, help.height)).y, 988);
+    };
+    NorthFightTeam* north = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return north = dynamic_cast<NorthFightTeam*>(scene()->getChildByTag(kNorthFightTeamTag)); }));
+    ASSERT_TRUE(pumpUntil([&] { return north->txtNum->getString() == "7"; }));
+    under(north);
+    north->removeFromParent();
+    BossFightTeam* boss = open<BossFightTeam>();
+    ASSERT_NE(boss, nullptr);
+    under(boss);
+}
+
+// Each hero column of a member row is headed above the list, over the column's first hero.
+TEST_F(TeamRoomTest, EachHeroColumnIsHeadedAboveTheList) {
+    for (int warType : {50, 100}) {
+        SCOPED_TRACE(warType);
+        FightTeamBase* room = warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
+                                            : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        ASSERT_NE(room, nullptr);
+        const float listTop = room->listView1->convertToWorldSpace(eng::Vec2(0, room->listView1->getContentSize().height)).y;
+        const struct {
+            const char* head;
+            const char* text;
+            const char* column;
+        } heads[] = {{"lblHeadName", "武将", "txtName1"}, {"lblHeadType", "兵种", "txtType1"},
+                     {"lblHeadLevel", "等级", "txtLevel1"}};
+        for (const auto& h : heads) {
+            SCOPED_TRACE(h.head);
+            auto* head = eng::ui::seekWidgetByName<eng::ui::Text>(room->imageBg, h.head);
+            auto* column = eng::ui::seekWidgetByName<eng::ui::Text>(row(room, 0), h.column);
+            ASSERT_NE(head, nullptr);
+            ASSERT_NE(column, nullptr);
+            EXPECT_EQ(head->getString(), h.text);
+            EXPECT_FLOAT_EQ(head->convertToWorldSpace(eng::Vec2::ZERO).x, column->convertToWorldSpace(eng::Vec2::ZERO).x);
+            EXPECT_GT(head->convertToWorldSpace(eng::Vec2::ZERO).y, listTop);
+        }
+        room->removeFromParent();
+    }
+}
+
 // ---- members ----
 
 TEST_F(TeamRoomTest, MemberRowsFillThreeHeroSlotsFromTheHeroText) {
