@@ -94,6 +94,26 @@ protected:
         scene()->addChild(room, 107, north ? kNorthFightTeamTag : kBossFightTeamTag);
         return roundTrip(cmd, asked + 1) ? room : nullptr;
     }
+    // The room of that war type (50 north, 100 world boss), its details answered.
+    FightTeamBase* openOfWarType(int warType) {
+        return warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
+                             : static_cast<FightTeamBase*>(open<BossFightTeam>());
+    }
+    // The north fight's replay scene, whose status finds the player in a team: the room it opens,
+    // once the room's own request has been answered.
+    NorthFightTeam* openFromTheReplay() {
+        server->onExtension("northfight.status", [](const ts::ExtensionCall&) {
+            auto p = sfs::SFSObject::newInstance();
+            p->putInt("in_team", 1);
+            return p;
+        });
+        driver.runScene(PvpBattle::createScene(50, nullptr));
+        driver.frame();
+        NorthFightTeam* room = nullptr;
+        if (!pumpUntil([&] { return room = dynamic_cast<NorthFightTeam*>(scene()->getChildByTag(kNorthFightTeamTag)); }))
+            return nullptr;
+        return pumpUntil([&] { return room->txtNum->getString() == "7"; }) ? room : nullptr;
+    }
     // The room asks again, as on the push of a changed team.
     void teamChanged(int warType) {
         const std::string cmd = warType == 50 ? "northfight.get_team_detials" : "bossfight.get_team_detials";
@@ -145,18 +165,10 @@ protected:
 // ---- opening ----
 
 TEST_F(TeamRoomTest, TheReplaySceneFindingATeamOpensTheRoomWhichAsksForItsTeam) {
-    server->onExtension("northfight.status", [](const ts::ExtensionCall&) {
-        auto p = sfs::SFSObject::newInstance();
-        p->putInt("in_team", 1);
-        return p;
-    });
-    driver.runScene(PvpBattle::createScene(50, nullptr));
-    driver.frame();
-    NorthFightTeam* room = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return room = dynamic_cast<NorthFightTeam*>(scene()->getChildByTag(kNorthFightTeamTag)); }));
-    EXPECT_EQ(room->getLocalZOrder(), 107);
     // The status reply's handler left the slot to the room's request: its reply fills the room.
-    ASSERT_TRUE(pumpUntil([&] { return room->txtNum->getString() == "7"; }));
+    NorthFightTeam* room = openFromTheReplay();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getLocalZOrder(), 107);
     EXPECT_EQ(g_shownRows(room->listView1), 3);
 }
 
@@ -164,13 +176,8 @@ TEST_F(TeamRoomTest, TheReplaySceneFindingATeamOpensTheRoomWhichAsksForItsTeam) 
 // so from 996 up): each room's frame, 840 high and centred, ends at 988 below it, its help button
 // in the frame's corner with it, so the button shows whole and uncut above the room.
 TEST_F(TeamRoomTest, TheBattlesReturnButtonStandsWholeAboveEachRoom) {
-    server->onExtension("northfight.status", [](const ts::ExtensionCall&) {
-        auto p = sfs::SFSObject::newInstance();
-        p->putInt("in_team", 1);
-        return p;
-    });
-    driver.runScene(PvpBattle::createScene(50, nullptr));
-    driver.frame();
+    NorthFightTeam* north = openFromTheReplay();
+    ASSERT_NE(north, nullptr);
     PvpBattle* battle = childOf<PvpBattle>(scene());
     ASSERT_NE(battle, nullptr);
     const float returnBottom = battle->returnItem->convertToWorldSpace(eng::Vec2::ZERO).y;
@@ -181,9 +188,6 @@ TEST_F(TeamRoomTest, TheBattlesReturnButtonStandsWholeAboveEachRoom) {
         const eng::Size help = room->helpButton->getContentSize();
         EXPECT_LE(room->helpButton->convertToWorldSpace(eng::Vec2(0, help.height)).y, 988);
     };
-    NorthFightTeam* north = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return north = dynamic_cast<NorthFightTeam*>(scene()->getChildByTag(kNorthFightTeamTag)); }));
-    ASSERT_TRUE(pumpUntil([&] { return north->txtNum->getString() == "7"; }));
     under(north);
     north->removeFromParent();
     BossFightTeam* boss = open<BossFightTeam>();
@@ -195,8 +199,7 @@ TEST_F(TeamRoomTest, TheBattlesReturnButtonStandsWholeAboveEachRoom) {
 TEST_F(TeamRoomTest, EachHeroColumnIsHeadedAboveTheList) {
     for (int warType : {50, 100}) {
         SCOPED_TRACE(warType);
-        FightTeamBase* room = warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                            : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(warType);
         ASSERT_NE(room, nullptr);
         const float listTop = room->listView1->convertToWorldSpace(eng::Vec2(0, room->listView1->getContentSize().height)).y;
         const struct {
@@ -285,8 +288,7 @@ TEST_F(TeamRoomTest, LeaderAndMemberButtonsFollowEveryDetailsReply) {
     };
     for (int warType : {50, 100}) {
         members.clear();
-        FightTeamBase* room = warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                            : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(warType);
         ASSERT_NE(room, nullptr);
         EXPECT_FALSE(room->isLeader);
         EXPECT_FALSE(room->btnBegin->isVisible());
@@ -348,8 +350,7 @@ TEST_F(TeamRoomTest, LeavingOpensANewLobbyOfTheMode) {
     };
     for (const Case& c : {Case{50, "northfight.quit_team", kNorthFightTag}, Case{100, "bossfight.quit_team", kBossFightTag}}) {
         SCOPED_TRACE(c.quit);
-        FightTeamBase* room = c.warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                              : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(c.warType);
         ASSERT_NE(room, nullptr);
         eng::RefPtr<FightTeamBase> held(room);
         answerMessage(c.quit, "in battle");
@@ -534,8 +535,7 @@ TEST_F(TeamRoomTest, RecordsShowNumberedFightsInTheNorthAndTheTextAsItIsForTheBo
         const std::string cmd = c.warType == 50 ? "northfight.review_records" : "bossfight.review_records";
         const std::string records = c.records;
         answer(cmd, [records](sfs::SFSObjectPtr& p) { p->putUtfString("records", records); });
-        FightTeamBase* room = c.warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                              : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(c.warType);
         ASSERT_NE(room, nullptr);
         const size_t asked = requests(cmd).size();
         ASSERT_TRUE(driver.tapWidget(room->btnRecord));
@@ -760,8 +760,7 @@ TEST_F(TeamRoomTest, ClosingLeadsToTheMilitaryOfficeOfTheNorthCity) {
         driver.runScene(eng::Scene::create());
         driver.frame();
         selectCity(kHomeCity, 0);
-        FightTeamBase* room = warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                            : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(warType);
         ASSERT_NE(room, nullptr);
         ASSERT_TRUE(driver.tapWidget(room->closeButton));
         driver.advanceFrames(2);
@@ -775,8 +774,7 @@ TEST_F(TeamRoomTest, ClosingLeadsToTheMilitaryOfficeOfTheNorthCity) {
 TEST_F(TeamRoomTest, AMemberRowOpensThatPlayersWindow) {
     for (int warType : {50, 100}) {
         SCOPED_TRACE(warType);
-        FightTeamBase* room = warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                            : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(warType);
         ASSERT_NE(room, nullptr);
         room->listItemCallBack(row(room, 1), eng::ui::TOUCH_EVENT_ENDED);
         auto* window = childOf<UserTab>(scene());
