@@ -254,6 +254,43 @@ TEST_F(BattleLayerTest, TheShippedFlagsStayInsideTheirRowsOfTheFightList) {
     }
 }
 
+// A battle set up on the given fight panel picture, as the replay and the live battle are.
+class PanelBattle : public BattleBaseLayer {
+public:
+    bool init(const std::string& panel) {
+        if (!BattleBaseLayer::init()) return false;
+        battleField = PvpBattle::replayGrid();
+        setUpScene({{"new/battle/pvp/map_1.png", {452, 300}}}, panel);
+        return true;
+    }
+    void loadUnits() override {}
+};
+
+// With the shipped panels: the follow box's label ("跟随", two characters of 20 centred 300 from
+// the right edge, so ending at 360) ends before the closed panel's left edge, and the panel still
+// holds its 263-wide forces list at x 6 inside its 3-pixel border.
+TEST_F(BattleLayerTest, TheShippedFightPanelsLeaveTheFollowLabelClearAndHoldTheirList) {
+    shippedOnly();
+    globalString["follow_scene"] = eng::Variant("跟随");
+    for (const char* panel : {"new/battle/fight_info2.png", "new/battle/fight_info.png"}) {
+        SCOPED_TRACE(panel);
+        eng::Scene* scene = eng::Scene::create();
+        auto* battle = eng::createAutoreleased<PanelBattle>(std::string(panel));
+        ASSERT_NE(battle, nullptr);
+        scene->addChild(battle);
+        driver.runScene(scene);
+        eng::ui::Text* label = nullptr;
+        for (eng::Node* child : battle->getChildren())
+            if (auto* text = dynamic_cast<eng::ui::Text*>(child); text && text->getString() == "跟随") label = text;
+        ASSERT_NE(label, nullptr);
+        const float labelRight = label->convertToWorldSpace(Vec2(label->getContentSize().width, 0)).x;
+        EXPECT_NEAR(labelRight, 360, 1);
+        const float panelLeft = battle->fightInfoButton->convertToWorldSpace(Vec2::ZERO).x;
+        EXPECT_GE(panelLeft - labelRight, 4);
+        EXPECT_LE(6 + 263, battle->fightInfoButton->getContentSize().width - 3);
+    }
+}
+
 TEST_F(BattleLayerTest, ChatBackKeyAndReturn) {
     QueueBattle* battle = runBattle();
     ASSERT_TRUE(driver.tap(battle->chatButton));

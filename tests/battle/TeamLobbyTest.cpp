@@ -126,6 +126,20 @@ TEST_F(TeamLobbyTest, FirstPageIsOneOfOneUntilTheFirstReply) {
     }
 }
 
+// The lobbies open over the battle, whose round return button stands from (W - 85, H - 140) up:
+// each lobby's frame, 840 high and centred, ends at 988 below it, its help button with it.
+TEST_F(TeamLobbyTest, EachLobbyEndsBelowTheBattlesReturnButton) {
+    for (const Mode* m : {&kBoss, &kNorth}) {
+        SCOPED_TRACE(m->name);
+        TeamLobby* lobby = open(*m);
+        const eng::Size frame = lobby->imageBg->getContentSize();
+        EXPECT_FLOAT_EQ(lobby->imageBg->convertToWorldSpace(eng::Vec2(0, frame.height)).y, 988);
+        const eng::Size help = lobby->helpButton->getContentSize();
+        EXPECT_LE(lobby->helpButton->convertToWorldSpace(eng::Vec2(0, help.height)).y, 988);
+        lobby->removeFromParent();
+    }
+}
+
 TEST_F(TeamLobbyTest, RowsShowThePageOfTeamsAndAnEmptyPageShowsNone) {
     for (const Mode* m : {&kBoss, &kNorth}) {
         SCOPED_TRACE(m->name);

@@ -94,6 +94,26 @@ protected:
         scene()->addChild(room, 107, north ? kNorthFightTeamTag : kBossFightTeamTag);
         return roundTrip(cmd, asked + 1) ? room : nullptr;
     }
+    // The room of that war type (50 north, 100 world boss), its details answered.
+    FightTeamBase* openOfWarType(int warType) {
+        return warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
+                             : static_cast<FightTeamBase*>(open<BossFightTeam>());
+    }
+    // The north fight's replay scene, whose status finds the player in a team: the room it opens,
+    // once the room's own request has been answered.
+    NorthFightTeam* openFromTheReplay() {
+        server->onExtension("northfight.status", [](const ts::ExtensionCall&) {
+            auto p = sfs::SFSObject::newInstance();
+            p->putInt("in_team", 1);
+            return p;
+        });
+        driver.runScene(PvpBattle::createScene(50, nullptr));
+        driver.frame();
+        NorthFightTeam* room = nullptr;
+        if (!pumpUntil([&] { return room = dynamic_cast<NorthFightTeam*>(scene()->getChildByTag(kNorthFightTeamTag)); }))
+            return nullptr;
+        return pumpUntil([&] { return room->txtNum->getString() == "7"; }) ? room : nullptr;
+    }
     // The room asks again, as on the push of a changed team.
     void teamChanged(int warType) {
         const std::string cmd = warType == 50 ? "northfight.get_team_detials" : "bossfight.get_team_detials";
@@ -145,19 +165,61 @@ protected:
 // ---- opening ----
 
 TEST_F(TeamRoomTest, TheReplaySceneFindingATeamOpensTheRoomWhichAsksForItsTeam) {
-    server->onExtension("northfight.status", [](const ts::ExtensionCall&) {
-        auto p = sfs::SFSObject::newInstance();
-        p->putInt("in_team", 1);
-        return p;
-    });
-    driver.runScene(PvpBattle::createScene(50, nullptr));
-    driver.frame();
-    NorthFightTeam* room = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return room = dynamic_cast<NorthFightTeam*>(scene()->getChildByTag(kNorthFightTeamTag)); }));
-    EXPECT_EQ(room->getLocalZOrder(), 107);
     // The status reply's handler left the slot to the room's request: its reply fills the room.
-    ASSERT_TRUE(pumpUntil([&] { return room->txtNum->getString() == "7"; }));
+    NorthFightTeam* room = openFromTheReplay();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getLocalZOrder(), 107);
     EXPECT_EQ(g_shownRows(room->listView1), 3);
+}
+
+// The battle's round return button lies under the room (its lower left corner at (W - 85, H - 140),
+// so from 996 up): each room's frame, 840 high and centred, ends at 988 below it, its help button
+// in the frame's corner with it, so the button shows whole and uncut above the room.
+TEST_F(TeamRoomTest, TheBattlesReturnButtonStandsWholeAboveEachRoom) {
+    NorthFightTeam* north = openFromTheReplay();
+    ASSERT_NE(north, nullptr);
+    PvpBattle* battle = childOf<PvpBattle>(scene());
+    ASSERT_NE(battle, nullptr);
+    const float returnBottom = battle->returnItem->convertToWorldSpace(eng::Vec2::ZERO).y;
+    EXPECT_FLOAT_EQ(returnBottom, 996);
+    auto under = [&](FightTeamBase* room) {
+        const eng::Size frame = room->imageBg->getContentSize();
+        EXPECT_FLOAT_EQ(room->imageBg->convertToWorldSpace(eng::Vec2(0, frame.height)).y, 988);
+        const eng::Size help = room->helpButton->getContentSize();
+        EXPECT_LE(room->helpButton->convertToWorldSpace(eng::Vec2(0, help.height)).y, 988);
+    };
+    under(north);
+    north->removeFromParent();
+    BossFightTeam* boss = open<BossFightTeam>();
+    ASSERT_NE(boss, nullptr);
+    under(boss);
+}
+
+// Each hero column of a member row is headed above the list, over the column's first hero.
+TEST_F(TeamRoomTest, EachHeroColumnIsHeadedAboveTheList) {
+    for (int warType : {50, 100}) {
+        SCOPED_TRACE(warType);
+        FightTeamBase* room = openOfWarType(warType);
+        ASSERT_NE(room, nullptr);
+        const float listTop = room->listView1->convertToWorldSpace(eng::Vec2(0, room->listView1->getContentSize().height)).y;
+        const struct {
+            const char* head;
+            const char* text;
+            const char* column;
+        } heads[] = {{"lblHeadName", "武将", "txtName1"}, {"lblHeadType", "兵种", "txtType1"},
+                     {"lblHeadLevel", "等级", "txtLevel1"}};
+        for (const auto& h : heads) {
+            SCOPED_TRACE(h.head);
+            auto* head = eng::ui::seekWidgetByName<eng::ui::Text>(room->imageBg, h.head);
+            auto* column = eng::ui::seekWidgetByName<eng::ui::Text>(row(room, 0), h.column);
+            ASSERT_NE(head, nullptr);
+            ASSERT_NE(column, nullptr);
+            EXPECT_EQ(head->getString(), h.text);
+            EXPECT_FLOAT_EQ(head->convertToWorldSpace(eng::Vec2::ZERO).x, column->convertToWorldSpace(eng::Vec2::ZERO).x);
+            EXPECT_GT(head->convertToWorldSpace(eng::Vec2::ZERO).y, listTop);
+        }
+        room->removeFromParent();
+    }
 }
 
 // ---- members ----
@@ -226,8 +288,7 @@ TEST_F(TeamRoomTest, LeaderAndMemberButtonsFollowEveryDetailsReply) {
     };
     for (int warType : {50, 100}) {
         members.clear();
-        FightTeamBase* room = warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                            : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(warType);
         ASSERT_NE(room, nullptr);
         EXPECT_FALSE(room->isLeader);
         EXPECT_FALSE(room->btnBegin->isVisible());
@@ -289,8 +350,7 @@ TEST_F(TeamRoomTest, LeavingOpensANewLobbyOfTheMode) {
     };
     for (const Case& c : {Case{50, "northfight.quit_team", kNorthFightTag}, Case{100, "bossfight.quit_team", kBossFightTag}}) {
         SCOPED_TRACE(c.quit);
-        FightTeamBase* room = c.warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                              : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(c.warType);
         ASSERT_NE(room, nullptr);
         eng::RefPtr<FightTeamBase> held(room);
         answerMessage(c.quit, "in battle");
@@ -475,8 +535,7 @@ TEST_F(TeamRoomTest, RecordsShowNumberedFightsInTheNorthAndTheTextAsItIsForTheBo
         const std::string cmd = c.warType == 50 ? "northfight.review_records" : "bossfight.review_records";
         const std::string records = c.records;
         answer(cmd, [records](sfs::SFSObjectPtr& p) { p->putUtfString("records", records); });
-        FightTeamBase* room = c.warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                              : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(c.warType);
         ASSERT_NE(room, nullptr);
         const size_t asked = requests(cmd).size();
         ASSERT_TRUE(driver.tapWidget(room->btnRecord));
@@ -701,8 +760,7 @@ TEST_F(TeamRoomTest, ClosingLeadsToTheMilitaryOfficeOfTheNorthCity) {
         driver.runScene(eng::Scene::create());
         driver.frame();
         selectCity(kHomeCity, 0);
-        FightTeamBase* room = warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                            : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(warType);
         ASSERT_NE(room, nullptr);
         ASSERT_TRUE(driver.tapWidget(room->closeButton));
         driver.advanceFrames(2);
@@ -716,8 +774,7 @@ TEST_F(TeamRoomTest, ClosingLeadsToTheMilitaryOfficeOfTheNorthCity) {
 TEST_F(TeamRoomTest, AMemberRowOpensThatPlayersWindow) {
     for (int warType : {50, 100}) {
         SCOPED_TRACE(warType);
-        FightTeamBase* room = warType == 50 ? static_cast<FightTeamBase*>(open<NorthFightTeam>())
-                                            : static_cast<FightTeamBase*>(open<BossFightTeam>());
+        FightTeamBase* room = openOfWarType(warType);
         ASSERT_NE(room, nullptr);
         room->listItemCallBack(row(room, 1), eng::ui::TOUCH_EVENT_ENDED);
         auto* window = childOf<UserTab>(scene());

@@ -956,10 +956,11 @@ TEST_F(DevGame, TheTeamBattlesFieldTheHeroesTheSelectionSent) {
     EXPECT_EQ(north(), "12:任坚@90/4x200 5:冯礼定@108/6x600 13:左贤王@98/1x900 14:右贤王@112/4x800 "
                        "15:当户@126/7x700 16:骨都侯@140/2x600");
     // 唐豹鸿 sent as 刀盾兵 (1), 成辉裕 with no soldiers as 虎豹骑 (10): the boss's skill takes 90 of
-    // each soldier he has, none of one who has none.
+    // each soldier he has, none of one who has none. At the world boss the team stands nearer the
+    // map's corner: the first and third hero on (5, 0) and (3, 2), the boss on (4, 4).
     organize("bossfight.organize", "2001!1!10,2003!10!3");
-    EXPECT_EQ(boss(), "1:唐豹鸿@52/1x800 3:成辉裕@80/10x0 13:魔王@112/10x90000 | "
-                      "1!6!52!90!0!0!0!0!0!0$3!6!80!0!0!0!0!0!0!0");
+    EXPECT_EQ(boss(), "1:唐豹鸿@5/1x800 3:成辉裕@33/10x0 13:魔王@64/10x90000 | "
+                      "1!6!5!90!0!0!0!0!0!0$3!6!33!0!0!0!0!0!0!0");
 }
 
 TEST_F(DevGame, PushesFollowTheReplyInOrderEachAfterItsDelay) {

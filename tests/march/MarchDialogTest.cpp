@@ -48,6 +48,24 @@ TEST_F(MarchDialogTest, AllIdleModeListsWaitingHeroesAwayFromTheTargetWithTheirT
     EXPECT_EQ(rowText(tab, 0, "txtForce")->getString(), "100");
 }
 
+// The title stands inside the frame, clear of its top border, and the source row's button starts
+// below the title.
+TEST_F(MarchDialogTest, TheTitleStandsClearOfTheFramesTopAndOfTheRowsBelowIt) {
+    addUsualHeroes();
+    HeroToBattleTab* tab = open(0, kBei, false);
+    auto bottomTop = [](eng::Node* n) {
+        const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2::ZERO);
+        return std::make_pair(a.y, a.y + n->getContentSize().height);
+    };
+    auto* title = eng::ui::seekWidgetByName<eng::ui::Text>(tab->imageBg, "txtTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "出征");
+    const auto frame = bottomTop(tab->imageBg), words = bottomTop(title);
+    EXPECT_GE(frame.second - words.second, 10);
+    ASSERT_TRUE(tab->btnFrom->isVisible());
+    EXPECT_LE(bottomTop(tab->btnFrom).second, words.first);
+}
+
 TEST_F(MarchDialogTest, TimesWithoutAWayOrASpeedAndOverAHundredHours) {
     UserInfo::getInstance()->client_params = "10000";
     addHero(1, "slow", kJian, 100, 2);

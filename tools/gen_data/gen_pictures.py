@@ -788,6 +788,11 @@ def campaign_and_gift_pictures(pics):
 
 # ---- the battle's panels and buttons ----
 
+# Both fight panels stand at the window's right edge: 272 holds the 263-wide forces list at x 6
+# inside the 3-pixel border, and leaves 8 between the panel and the end of the follow box's label
+# (centred 300 from the edge, two characters of 20).
+FIGHT_PANEL_WIDTH = 272
+
 def battle_pictures(pics):
     """The battle's hero panel, the fight panel of the city outside, the return and challenge
     buttons, the chat opener and the gate of the city outside."""
@@ -797,8 +802,8 @@ def battle_pictures(pics):
     ImageDraw.Draw(hero).rectangle((60, 40, 170, 160), outline=(200, 180, 120, 255), width=2)
     pics["new/battle/hero_info.png"] = hero
     # Closed, only its top 42 show: the title, with the acting unit's line (239 up) wholly under it.
-    fight = panel((280, 300), (40, 30, 20), alpha=230, border=(200, 180, 120))
-    caption(ImageDraw.Draw(fight), (0, 6, 280, 44), "战况", fill=(240, 220, 160, 255))
+    fight = panel((FIGHT_PANEL_WIDTH, 300), (40, 30, 20), alpha=230, border=(200, 180, 120))
+    caption(ImageDraw.Draw(fight), (0, 6, FIGHT_PANEL_WIDTH, 44), "战况", fill=(240, 220, 160, 255))
     pics["new/battle/fight_info2.png"] = fight
     for name, factor in (("return_1", 1.0), ("return_2", 0.7)):
         pics["new/battle/%s.png" % name] = round_button((70, 70), shade((150, 100, 50), factor), "返回", factor < 1)
@@ -817,14 +822,13 @@ def live_battle_pictures(pics):
     forces list."""
     # Closed, only its top 42 show: the title, with the city's flag and name (442 up) wholly under it.
     height = 512
-    # As narrow as its forces list allows, so the follow box's label beside it stays clear.
-    fight = panel((280, height), (40, 30, 20), alpha=230, border=(200, 180, 120))
+    fight = panel((FIGHT_PANEL_WIDTH, height), (40, 30, 20), alpha=230, border=(200, 180, 120))
     draw = ImageDraw.Draw(fight)
-    caption(draw, (0, 6, 280, 40), "战况", fill=(240, 220, 160, 255))
+    caption(draw, (0, 6, FIGHT_PANEL_WIDTH, 40), "战况", fill=(240, 220, 160, 255))
     # Rows of the values, counted from the panel's bottom edge as the layer places them.
     for label, y in (("治安", 397), ("城墙", 360), ("道路", 322), ("加成", 285)):
         caption(draw, (10, height - y - 16, 130, height - y + 16), label, fill=(220, 200, 140, 255))
-    draw.line((10, height - 260, 270, height - 260), fill=(200, 180, 120, 255), width=2)
+    draw.line((10, height - 260, FIGHT_PANEL_WIDTH - 10, height - 260), fill=(200, 180, 120, 255), width=2)
     pics["new/battle/fight_info.png"] = fight
 
 
@@ -1236,7 +1240,7 @@ def training_and_exchange_pictures(pics):
 
 def team_lobby_pictures(pics):
     """The two modes' title pictures and the records pop-up's header."""
-    for rel, colour, label in (("new/battle/pvp/world_boss.png", (150, 40, 40), word("boss_fight", "世界BOSS")),
+    for rel, colour, label in (("new/battle/pvp/world_boss.png", (150, 40, 40), word("boss_fight", "世界Boss")),
                                ("new/battle/north_fight/north_fight.png", (50, 80, 140), word("north_fight", "北伐"))):
         title = panel((260, 56), colour, alpha=245, border=(240, 210, 130))
         caption(ImageDraw.Draw(title), (0, 0, 260, 56), label)

@@ -684,9 +684,9 @@ def add_battles(p, cat):
             out.append(y * cols + x)
         return out
 
-    def battle(mine, theirs, highlight):
+    def battle(mine, theirs, highlight, totals=(10, 14)):
         units = []
-        for side, group, total in ((0, mine, 10), (1, theirs, 14)):
+        for side, group, total in ((0, mine, totals[0]), (1, theirs, totals[1])):
             for u, cell in zip(group, cells(len(group), total)):
                 units.append(dict(u, id=len(units) + 1, cell=cell, side=side))
         listing = "!".join("%d,%s,%d,0,%s,%d,%d,%d,10" % (u["id"], u["name"], u["country"], u["owner"], u["cell"],
@@ -748,8 +748,13 @@ def add_battles(p, cat):
     # Any of the heroes may be sent, so each has a unit id and a cell of his own (two diagonals of
     # six), and the foes, numbered after them, act on the whole team.
     team_cells = cells(6, 10) + cells(6, 6)
+    # The world boss's live grid shows its bottom left corner first, about nine diagonals wide, and
+    # the camera follows only from the first pushed step: the team and the boss stand inside that
+    # view (diagonals of six, four and two heroes, the boss three diagonals beyond).
+    boss_cells = cells(6, 5) + cells(4, 3) + cells(2, 1)
+    boss_totals = (5, 8)
 
-    def chosen_battle(cmd, theirs, highlight):
+    def chosen_battle(cmd, theirs, highlight, team_cells=team_cells, their_total=14):
         organize = p.replies[cmd + ".organize"]["$world"]
         organize[cmd + "_units"] = {"$split": "rlt_str", "$join": "!", "$each": {
             "%d!%d" % (h[0], s): "%d,%s,%d,0,%s,%d,%d,%d,10" % (n + 1, h[2], p.country, p.profile["name"],
@@ -759,7 +764,7 @@ def add_battles(p, cat):
             "%d" % h[0]: "%d!%d!%d!%d!0!0!0!0!0!0" % (n + 1, p.country, team_cells[n], min(90, h[28]))
             for n, h in enumerate(p.heroes)}}
         foes_ = [dict(u, id=len(p.heroes) + 1 + i, side=1, cell=c)
-                 for i, (u, c) in enumerate(zip(theirs, cells(len(theirs), 14)))]
+                 for i, (u, c) in enumerate(zip(theirs, cells(len(theirs), their_total)))]
         listing = "{world_%s_units}!" % cmd + "!".join(
             "%d,%s,%d,0,%s,%d,%d,%d,10" % (u["id"], u["name"], u["country"], u["owner"], u["cell"], u["soldier"],
                                           u["soldiers"]) for u in foes_)
@@ -790,7 +795,7 @@ def add_battles(p, cat):
             "figures": (99, 50, 90, 90), "skill": 0}
     reply = hand_file(cat, "replies", "bossfight.enter_battle.json")
     reply = reply["$cases"]["0"] if "$by_world" in reply else reply
-    listing, rounds = battle(team("bossfight"), [boss], "讨伐")
+    listing, rounds = battle(team("bossfight"), [boss], "讨伐", boss_totals)
     reply["$reply"]["list0"] = listing
     steps = [r["track"] for rnd in rounds for r in rnd["sfsaRound"]]
     end = reply["$pushes"][-1]
@@ -800,7 +805,8 @@ def add_battles(p, cat):
             {"cmd": "war_boss.details", "delay": 1 if n == 0 else 1.5, "params": {"track": t}}
             for n, t in enumerate(steps)] + [end]})
     p.replies["bossfight.enter_battle"] = {"$by_world": "bossfight_team", "$cases": {"0": entry(listing, steps)},
-                                           "$default": entry(*chosen_battle("bossfight", [boss], "讨伐"))}
+                                           "$default": entry(*chosen_battle("bossfight", [boss], "讨伐", boss_cells,
+                                                                            boss_totals[1]))}
 
 
 def add_auction_memory(p, cat):

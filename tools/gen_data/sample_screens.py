@@ -159,7 +159,7 @@ def shared_pictures(pics, strings):
         d.pieslice((4, 4, 75, 75), k * 45, k * 45 + 30, fill=(240, 220, 160, 60 + 24 * k))
     d.ellipse((22, 22, 57, 57), fill=(0, 0, 0, 0))
     pics["new/public/waiting.png"] = waiting
-    # The records' subtitle bar, laid 90 left of its text: wide enough for "世界BOSS战斗记录".
+    # The records' subtitle bar, laid 90 left of its text: wide enough for "世界Boss战斗记录".
     pics["new/public/wenzibg.png"] = art.frame((460, 44), (90, 40, 30), alpha=220, border=(200, 160, 90))
     hand = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
     d = ImageDraw.Draw(hand)
