@@ -213,6 +213,23 @@ TEST_F(MarketTest, ExchangeKnobsStayClearOfTheAmountsAndTheBoxes) {
     }
 }
 
+TEST_F(MarketTest, BuyingKnobsStayClearOfTheGoldBoxesAndInsideTheFrame) {
+    ResBuy* s = open<ResBuy>();
+    const eng::Rect frame = g_worldBox(s->frame);
+    for (const ResBuy::Row& r : s->rows) {
+        SCOPED_TRACE(r.slider->getName());
+        for (int percent : {0, 100}) {
+            SCOPED_TRACE(percent);
+            r.slider->setPercent(percent);
+            const eng::Size z = r.slider->getBallNormalPicture().size;
+            const eng::Vec2 c = r.slider->convertToWorldSpace(r.slider->getBallPosition());
+            const eng::Rect knob(c.x - z.width / 2, c.y - z.height / 2, z.width, z.height);
+            EXPECT_FALSE(knob.intersectsRect(g_worldBox(r.goldBox)));
+            EXPECT_LE(knob.getMaxX(), frame.getMaxX());
+        }
+    }
+}
+
 TEST_F(MarketTest, ExchangeEditsAreCappedAtStockAndRoom) {
     ExchangeRes* s = open<ExchangeRes>();
     type(s->rows[0].sourceBox, "5000");

@@ -162,6 +162,36 @@ TEST_F(GiftTest, TheSendChecksRunInOrderAndABadCountNeverReachesTheServer) {
               g_formatString(textOf("sure_give_prop"), {30, 3, std::string("工匠令"), std::string("Li")}));
 }
 
+// The question is wider than its box; it breaks after the price, so the friend's name stays whole.
+TEST_F(GiftTest, TheQuestionBreaksAfterThePriceAndKeepsTheFriendsNameOnOneLine) {
+    struct Case {
+        int tab;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {1, {"赠送需要花费 120，", "确定将 1 个新手礼包赠送给 张飞燕 吗？"}},
+        {2, {"赠送需要花费 120，", "确定将装备1赠送给 张飞燕 吗？"}},
+    };
+    stack(1, 1);
+    pieces(1);
+    price(120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        openWindow();
+        window->chosenFriendId = 13;
+        window->chosenFriendName = "张飞燕";
+        ASSERT_TRUE(driver.tapWidget(window->getTabButton(c.tab)));
+        const ItemGrid& grid = c.tab == 1 ? page<PropGive>()->grid : page<EquipGive>()->grid;
+        ASSERT_TRUE(selectCell(grid, 0, 0));
+        ASSERT_TRUE(driver.tapWidget(c.tab == 1 ? page<PropGive>()->btnSend : page<EquipGive>()->btnSend));
+        ASSERT_TRUE(pumpUntil([&] { return warnBox() != nullptr; }));
+        EXPECT_EQ(warnBox()->label->getLines(), c.lines);
+        warnBox()->removeFromParent();
+        window->removeFromParent();
+        driver.frame();
+    }
+}
+
 TEST_F(GiftTest, AGiftChargesSilverForUnitTwoAndGoldOtherwiseAndTakesTheProps) {
     struct Case {
         int unit;
