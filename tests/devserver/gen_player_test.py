@@ -69,8 +69,8 @@ class GenPlayerCheck(unittest.TestCase):
             # One player, one country: a row that moves him to another leaves the other lists behind.
             ("a ranked hero's owner of another country in that list",
              lambda: replace(self.path("devserver", "replies", "country.swordman_ranking_list.json"),
-                             '"owner": "张飞燕",\n     "country_name": "凉"', '"owner": "张飞燕",\n     "country_name": "益"'),
-             "张飞燕 is of 凉 in country.game_user and of 益 in country.swordman_ranking_list"),
+                             '"owner": "关云岚",\n     "country_name": "幽"', '"owner": "关云岚",\n     "country_name": "益"'),
+             "关云岚 is of 幽 in country.game_user and of 益 in country.swordman_ranking_list"),
             ("the lobby's attempts changed",
              lambda: replace(self.path("devserver", "replies", "northfight.get_team_list.json"), '"{world_northfight_times+3}"', '"{world_northfight_times+4}"'),
              "northfight.get_team_detials.json differs"),

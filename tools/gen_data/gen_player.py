@@ -584,7 +584,7 @@ def hand_file(cat, *parts):
 # The six countries by the ids the client uses, named as its string table names them.
 COUNTRY_NAMES = {1: "凉", 3: "幽", 5: "徐", 6: "益", 7: "荆", 8: "扬"}
 # The emperors of the other countries, ranked players of their own (荆 has none).
-KINGS = {1: "张飞燕", 3: "关云岚", 5: "赵子玉", 8: "太史慈"}
+KINGS = {1: "徐公明", 3: "关云岚", 5: "赵子玉", 8: "太史慈"}
 
 
 def add_person_cards(p, cat):
