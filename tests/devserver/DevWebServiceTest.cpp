@@ -208,7 +208,7 @@ TEST_F(DevWeb, NoticePagesAndContents) {
     ASSERT_EQ(r->status, 200);
     {
         Json j(r->body);
-        EXPECT_EQ(j.str("content"), "测试公告的内容。");
+        EXPECT_EQ(j.str("content"), "各州城墙修缮完毕，守军已就位。");
         EXPECT_EQ(j.get("updateDate")->valuedouble, 1763199000.0);
     }
     r = post("/VeskManager/NoticeAction_findById.action?id=999");

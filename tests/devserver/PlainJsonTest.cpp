@@ -92,21 +92,26 @@ TEST(DevPlainJson, TokensAreFilledForThePlayerAndUnknownOnesStayAndAreNoted) {
     for (const auto& k : texts) EXPECT_EQ(devserver::fillTokens(k.in, t), k.out) << k.in;
     EXPECT_EQ(unknown, (std::vector<std::string>{"{role_name+1}", "{nope}", "{now+x}"}));
 
-    // Dates as the server's calendar writes them, here the UTC one.
+    // Dates in the game's zone, UTC+8, whatever zone the machine is in (22:00 UTC is 06:00 the next
+    // day there); the day turns at 16:00 UTC.
     const char* zone = std::getenv("TZ");
     const std::string saved = zone ? zone : "";
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
     const struct {
         const char* in;
         const char* out;
     } dates[] = {
-        {"{date}", "2025-12-25 22:00:00"},
-        {"{day-86400} 国王分粮", "2025-12-24 国王分粮"},
-        {"{minute+3600}", "2025-12-25 23:00"},
+        {"{date}", "2025-12-26 06:00:00"},
+        {"{day-86400} 国王分粮", "2025-12-25 国王分粮"},
+        {"{minute+3600}", "2025-12-26 07:00"},
+        {"{day-21600}", "2025-12-26"},
+        {"{day-21601}", "2025-12-25"},
         {"{day+}", "{day+}"},
     };
-    for (const auto& k : dates) EXPECT_EQ(devserver::fillTokens(k.in, t), k.out) << k.in;
+    for (const char* machineZone : {"UTC", "EST5", "JST-9"}) {
+        ::setenv("TZ", machineZone, 1);
+        ::tzset();
+        for (const auto& k : dates) EXPECT_EQ(devserver::fillTokens(k.in, t), k.out) << k.in << " in " << machineZone;
+    }
     if (zone) ::setenv("TZ", saved.c_str(), 1);
     else ::unsetenv("TZ");
     ::tzset();

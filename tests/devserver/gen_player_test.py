@@ -66,6 +66,11 @@ class GenPlayerCheck(unittest.TestCase):
             ("a ranked hero renamed in his row",
              lambda: replace(self.path("devserver", "replies", "country.swordman_ranking_list.json"), "诸葛瑾", "诸葛恪"),
              "user_swordman.base_info.json differs"),
+            # One player, one country: a row that moves him to another leaves the other lists behind.
+            ("a ranked hero's owner of another country in that list",
+             lambda: replace(self.path("devserver", "replies", "country.swordman_ranking_list.json"),
+                             '"owner": "关云岚",\n     "country_name": "幽"', '"owner": "关云岚",\n     "country_name": "益"'),
+             "关云岚 is of 幽 in country.game_user and of 益 in country.swordman_ranking_list"),
             ("the lobby's attempts changed",
              lambda: replace(self.path("devserver", "replies", "northfight.get_team_list.json"), '"{world_northfight_times+3}"', '"{world_northfight_times+4}"'),
              "northfight.get_team_detials.json differs"),

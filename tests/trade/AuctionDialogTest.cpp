@@ -93,9 +93,9 @@ TEST_F(AuctionDialogTest, AnEquipmentListingAsksForItsPieceAndShowsItInThePanel)
     const std::string first = "等级需求：20  类型：武器";
     const Case cases[] = {
         {"every attribute", {1, 2, 3, 4, 5, 6, 7, 8},
-         {first, "武力+3  体质+4  智力+5  统率+2", "步兵+6  骑兵+7", "器械+8  政治+9"}, 5},
+         {first, "武力+3  坚韧+4  智力+5  统帅+2", "步兵+6  骑兵+7", "器械+8  政治+9"}, 5},
         {"all attributes 0", {0, 0, 0, 0, 5, 0, 0, 8}, {first, "", "步兵+6", "政治+9"}, 5},
-        {"no infantry or horse trend", {1, 0, 0, 0, 0, 0, 7, 0}, {first, "统率+2", "", "器械+8"}, 30},
+        {"no infantry or horse trend", {1, 0, 0, 0, 0, 0, 7, 0}, {first, "统帅+2", "", "器械+8"}, 30},
     };
     int n = 0;
     for (const Case& c : cases) {

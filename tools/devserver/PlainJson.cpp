@@ -55,10 +55,11 @@ bool tokenAt(const std::string& s, size_t pos, const Tokens& t, size_t* len, boo
         if (offset[0] == '-') n = -n;
     }
     if (name == "date" || name == "day" || name == "minute") {
-        // The server clock as the server's own calendar shows it, N seconds on or back.
-        const std::time_t when = static_cast<std::time_t>(t.nowMs / 1000 + n);
+        // The server clock, N seconds on or back, in the game's zone eight hours ahead of UTC (the
+        // zone the client shows its clock in), whatever the machine's zone.
+        const std::time_t when = static_cast<std::time_t>(t.nowMs / 1000 + n + 8 * 3600);
         std::tm local{};
-        localtime_r(&when, &local);
+        gmtime_r(&when, &local);
         char buf[32];
         const char* format = name == "date" ? "%Y-%m-%d %H:%M:%S" : name == "day" ? "%Y-%m-%d" : "%Y-%m-%d %H:%M";
         std::strftime(buf, sizeof buf, format, &local);

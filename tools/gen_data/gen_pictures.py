@@ -251,11 +251,14 @@ def ring_background():
 
 
 def map_icon(pressed):
+    """A compass over its caption: the needle keeps to the upper half, the word has the lower
+    third inside the rim to itself."""
     img = panel((80, 80), shade((200, 170, 110), 0.75 if pressed else 1.0), alpha=240)
     d = ImageDraw.Draw(img)
-    d.polygon([(40, 10), (48, 40), (40, 70), (32, 40)], fill=(180, 50, 40, 255))
-    d.line((12, 40, 68, 40), fill=(60, 40, 20, 255), width=2)
-    caption(d, (0, 62, 80, 78), "地图", fill=(40, 30, 20, 255))
+    d.polygon([(40, 6), (45, 24), (40, 42), (35, 24)], fill=(180, 50, 40, 255))
+    d.polygon([(40, 24), (45, 24), (40, 42), (35, 24)], fill=(70, 60, 55, 255))
+    d.line((18, 24, 62, 24), fill=(60, 40, 20, 255), width=2)
+    sample_art.words(d, (6, 45, 74, 76), "地图", fill=(255, 244, 214, 255), size=22)
     return img
 
 
@@ -484,7 +487,8 @@ def player_pictures():
     for name, colour, label in (("chat", (70, 140, 90), word("chat_private", "私聊")), ("mail", (70, 100, 160), "邮件"),
                                 ("duel", (170, 90, 40), word("chat_qiecuo", "切磋")), ("delete", (150, 40, 40), "删除")):
         button = panel((60, 50), colour, alpha=250)
-        caption(ImageDraw.Draw(button), (0, 0, 60, 50), label)
+        # Inside the gold rim (3 wide, rounded 10).
+        caption(ImageDraw.Draw(button), (6, 8, 54, 42), label)
         pics["new/public/friend_%s.png" % name] = button
     return pics
 
@@ -704,13 +708,30 @@ def everything(resources):
 
 # ---- the sciences page and the rankings window ----
 
+def science_name(kind):
+    """A science's name in the words the string table uses for it: the hero, manor and transport
+    sciences, then the attack, life and critical-hit sciences of infantry, horse and engineers."""
+    if kind < 3:
+        return (("统帅",), (word("manor", "庄园"),), ("运输",))[kind]
+    troop = ("步兵", "骑兵", "器械")[(kind - 3) % 3]
+    effect = (word("attack", "攻击"), word("solider_life", "生命"), "暴击")[(kind - 3) // 3]
+    return (troop, effect)
+
+
 def ranking_pictures(pics):
     """The twelve science pictures, the gold and copper of a science's price, and the rankings
     window's title."""
     for k in range(12):
         colour = ((170, 120, 60), (90, 140, 70), (70, 110, 160), (160, 60, 50))[k // 3]
         img = panel((80, 80), shade(colour, 1.0 - 0.12 * (k % 3)), alpha=255)
-        caption(ImageDraw.Draw(img), (0, 0, 80, 80), "科技%d" % (k + 1))
+        d = ImageDraw.Draw(img)
+        # Inside the rim and below the level badge on the top right corner; a two-part name in two lines.
+        name = science_name(k)
+        if len(name) > 1:
+            sample_art.words(d, (10, 20, 70, 46), name[0], size=24)
+            sample_art.words(d, (10, 46, 70, 72), name[1], size=24)
+        else:
+            sample_art.words(d, (10, 24, 70, 68), name[0], size=26)
         pics["new/menu/science/keji%d.png" % k] = img
     pics["new/city_in/huangjin.png"] = coin((230, 190, 60), "金").resize((30, 30))
     pics["new/city_in/coin.png"] = coin((190, 120, 60), "铜").resize((30, 30))

@@ -172,7 +172,7 @@ def add_profile(p, cat):
         "leasshipS": 2, "createiveS": 1, "infantryS": 1, "engineerS": 0, "horseS": 1, "infantryDS": 1,
         "engineerDS": 0, "horseDS": 0, "horseD": 0, "infantryD": 1, "engineerD": 0, "transportS": 1,
         "fresh_code": "", "special_code": 0, "citysuf": "",
-        "name": "益州牧", "resume": "本地开发服务器的示例角色。", "image": "male3", "secret": "",
+        "name": "益州牧", "resume": "愿与诸君共守益州，同心戮力，早定天下。", "image": "male3", "secret": "",
         "client_params": "600,1,1800,10,20,1,20|20|18|30|28|26|12|12|10|30,5|7|13,1,0,0,0",
         "unread_mail": 1,
         "kmzs": Player.prop_used(50, now(86400)),
@@ -420,6 +420,33 @@ def add_auction(p, cat):
         "$cases": {str(names["张飞燕"]): pages(8000, 2, 2), str(names["关云岚"]): pages(9000, 1, 1)},
         "$default": fixed}
     p.replies["buddy.list4Sall"] = {"buddy_list": [{"id": fid, "name": name} for name, fid in names.items()]}
+def cities_held(p, country):
+    return sum(1 for r in p.city_status if r[1] == country)
+
+
+def country_grades(cities):
+    """The size and population grades of a country of so many cities (a grade of every 12)."""
+    size = min(5, cities // 12)
+    return size, min(5, size + 1)
+
+
+def add_country_ranking(p, cat):
+    """The countries by the cities they hold on the map, the player's own with the figures and the
+    king of its country window; 扬 is in disorder (its size shows as the least)."""
+    rows = []
+    for country in sorted(COUNTRY_NAMES, key=lambda c: (-cities_held(p, c), c)):
+        cities = cities_held(p, country)
+        size, people = country_grades(cities)
+        row = {"countryId": country, "city_no": cities, "status": 1 if country == 8 else 0,
+               "country_size": size, "popu_size": people}
+        king = p.profile["name"] if country == p.country else KINGS.get(country)
+        if king:
+            row["king_name"] = king
+        rows.append(row)
+    page = {"total_page": 1, "country_ranking_array": rows}
+    p.replies["country.country_ranking_list"] = {"$by": "page_no", "$cases": {"1": page}, "$default": page}
+
+
 def add_country(p, cat):
     """The player is the country's king (rank 65, so the allotment tab and the notice editing show);
     the country's information, two pages of people, its office holders, commanders and legions."""
@@ -440,9 +467,11 @@ def add_country(p, cat):
         return entry
 
     # The cities the country holds, the lost one left out.
+    cities = cities_held(p, p.country)
+    size, people = country_grades(cities)
     p.replies["country.info"] = {
-        "name": "益", "city_no": sum(1 for r in p.city_status if r[1] == p.country), "country_size": 3, "king_name": p.profile["name"],
-        "country_pepole_size": 4, "depot": 250000,
+        "name": "益", "city_no": cities, "country_size": size, "king_name": p.profile["name"],
+        "country_pepole_size": people, "depot": 250000,
         "inside_anno": "诸君勤练兵马，屯田积粮。", "outside_anno": "益国愿与诸国修好。"}
     p.replies["country.modify_anno"] = {}
     p.replies["country.people"] = {
@@ -552,7 +581,10 @@ def hand_file(cat, *parts):
         return json.load(f)
 
 
-COUNTRY_NAMES = {1: "魏", 3: "吴", 5: "蜀", 6: "益", 7: "秦", 8: "楚"}
+# The six countries by the ids the client uses, named as its string table names them.
+COUNTRY_NAMES = {1: "凉", 3: "幽", 5: "徐", 6: "益", 7: "荆", 8: "扬"}
+# The emperors of the other countries, ranked players of their own (荆 has none).
+KINGS = {1: "徐公明", 3: "关云岚", 5: "赵子玉", 8: "太史慈"}
 
 
 def add_person_cards(p, cat):
@@ -1235,7 +1267,7 @@ def add_arena(p, cat):
            entry(5007, "曹操", "male8", 3, 60, 4800, 30300, 46, "虎贲营")]
     near = [entry(4876, "孙策", "male3", 3, 27, 3000, 21000, 40),
             entry(4877, "周瑜", "male5", 3, 23, 2900, 20500, 39),
-            entry(4878, "貂蝉", "female2", 1, 20, 2800, 20000, 38),
+            entry(4878, "貂蝉", "female2", 6, 20, 2800, 20000, 38),
             entry(4879, "吕布", "male8", 5, 20, 2700, 19500, 37)]
     p.replies["compete.top_list"] = {"user_list": top}
     places = (32, 33, 34, 35)
@@ -1379,7 +1411,7 @@ def add_team_rooms(p, cat):
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
           add_mails, add_friends, add_country, add_workshop, add_help, add_auction, add_march, add_hero_window,
           add_player_card, add_activities, add_auction_trade, add_city_out_dialogs, add_hero_list, add_army_window, add_strengthen, add_recruit_hall, add_mall, add_sciences,
-          add_training_start_and_exchange, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces,
+          add_training_start_and_exchange, add_country_ranking, add_person_cards, add_ranked_heroes, add_arena, add_auction_pieces,
           add_team_rooms, add_captives, add_battles, add_auction_memory]
 
 
@@ -1488,10 +1520,51 @@ def check_player(p, cat):
             if e["name"] in cards and cards[e["name"]]["experi"] != e["experience"]:
                 problems.append("buddy.list: %s of experience %d, %d on his card"
                                 % (e["name"], e["experience"], cards[e["name"]]["experi"]))
+    if p.country == COUNTRY:
+        problems += country_disagreements(p, cat)
     for t in p.replies.get("train_swordman.list", {}).get("$cases", {}).get("0", {}).get("ts_array", []):
         if t["id"] not in hero_ids:
             problems.append("train_swordman.list: unknown hero %s" % t["id"])
     return problems
+
+
+def country_disagreements(p, cat):
+    """Every player the world names is of one country in every list that tells it: the rankings,
+    the emperors, the arena, the chat, the cards and the own country's people."""
+    ids = {name: cid for cid, name in COUNTRY_NAMES.items()}
+    told = {}   # name -> {country id: where}
+
+    def tell(name, country, where):
+        country = ids.get(country, country)
+        told.setdefault(name, {}).setdefault(country, where)
+
+    def rows(reply, key):
+        if "$cases" not in reply:
+            return reply.get(key, [])
+        return [r for case in list(reply["$cases"].values()) + [reply.get("$default", {})] for r in rows(case, key)]
+
+    def reply(cmd):
+        return p.replies[cmd] if cmd in p.replies else hand_file(cat, "replies", cmd + ".json")
+
+    tell(p.profile["name"], p.country, "the own profile")
+    for cmd, key, name, country in (("country.game_user", "gameuser_ranking_array", "name", "country_name"),
+                                    ("country.swordman_ranking_list", "swordman_ranking_array", "owner", "country_name"),
+                                    ("country.army_group", "armygroup_ranking_array", "commander_name", "country_id"),
+                                    ("country.country_ranking_list", "country_ranking_array", "king_name", "countryId"),
+                                    ("compete.top_list", "user_list", "name", "country_id"),
+                                    ("compete.status", "user_list", "name", "country_id")):
+        for r in rows(reply(cmd), key):
+            if name in r:
+                tell(r[name], r[country], cmd)
+    for r in rows(p.replies["country.people"], "country_people_array"):
+        tell(r["name"], p.country, "country.people")
+    for e in hand_file(cat, "chat_players.json")["players"]:
+        tell(e["nick_name"], e["country_id"], "chat_players")
+    for name, c in p.replies["game_user.get_info_by_name"]["$cases"].items():
+        tell(name, c["country"], "game_user.get_info_by_name")
+    return ["%s is of %s" % (name, " and of ".join("%s in %s" % (COUNTRY_NAMES.get(c, c), where)
+                                                  for c, where in sorted(by.items(), key=str)))
+            for name, by in sorted(told.items()) if len(by) > 1]
 
 
 # ---------------------------------------------------------------------------------------------
