@@ -335,8 +335,29 @@ def add_mails(p, cat):
     unread = [sum(1 for m in rows if not m["is_readed"]) for rows in (personal, kinds[2], kinds[3], kinds[4])]
     p.replies["not_readed_mail"] = dict(zip(("privateMails", "armyGroupMails", "fightInfoMails",
                                              "systemInfoMails"), unread))
-    bodies = {str(m["id"]): {"content": "%s：%s。来信已阅，盼复。" % (m["sender_name"], m["title"])}
-              for m in personal + kinds[2] + kinds[3] + kinds[4]}
+    # Each body reads as its kind of mail: letters from players, orders of the army group, the
+    # fight reports' outcome, and the system's notes of the gift beside them.
+    texts = {
+        101: "主公，我军已至泉阳城下，何时出兵，望早定夺。",
+        102: "近日军中缺粮，可否借粮一万，秋收后加倍奉还。",
+        103: "泉阳兵少，愿与主公合兵共守，以拒强敌。",
+        104: "前日承蒙相助，特备薄礼一份，聊表谢意。",
+        105: "久未通信，不知主公近来安好？",
+        106: "探马来报，敌军三万正向我国边境集结，请早作防备。",
+        107: "久闻主公武艺超群，明日午时城外一战，如何？",
+        108: "你我两国唇齿相依，愿结为盟好，共抗强敌。",
+        109: "我有良马一匹，愿换主公的宝刀，不知意下如何？",
+        110: "连年征战，百姓困苦，愿与贵国罢兵言和。",
+        111: "所托兵书已寻得，不日派人送到府上。",
+        112: "离家日久，不知主公何日班师？",
+        201: "明日辰时全军集结，共攻泉阳，请各位按时出兵。",
+        202: "军团即将出征，请各位成员尽快前往国都集结。",
+        301: "我军攻城得胜，敌军溃退，城池已被我军占领。",
+        302: "敌军来犯，我军坚守城池，敌军败退。",
+        401: "感谢主公今日登录，奖励已随本邮件附上，请点击领取。",
+        402: "欢迎主公来到天下，新手礼包已随本邮件附上，请查收。",
+    }
+    bodies = {str(m["id"]): {"content": texts[m["id"]]} for m in personal + kinds[2] + kinds[3] + kinds[4]}
     p.replies["mail_content"] = {"$by": "mail_id", "$cases": bodies, "$default": {"content": ""}}
     gold, prop = 960, min(cat.props_of_type(10))
     assert gold in cat.props
