@@ -168,7 +168,8 @@ void HeroList::drawRow(eng::ui::Widget* row, int index, const Hero& hero) {
     }
     // The same row can be redrawn after a withdrawal or a revive, so both captions are set each time.
     for (const char* name : {"lblArrive", "lblRelive"})
-        if (auto* label = rowChild<eng::ui::Widget>(row, name)) label->setVisible(caption && std::string(caption) == name);
+        if (auto* label = rowChild<eng::ui::Widget>(row, name))
+            label->setVisible(caption && std::string(caption) == name);
 }
 
 void HeroList::redrawHero(int heroId) {
