@@ -60,6 +60,7 @@ bool HeroInfoBatchMandate::init() {
         g_layoutChild<eng::ui::Text>(row, "txtRound")->setString(std::to_string(hero.getHitTimes()));
         auto* status = g_layoutChild<eng::ui::Text>(row, "txtStatus");
         auto* time = g_layoutChild<eng::ui::Text>(row, "txtTime");
+        g_layoutChild<eng::ui::Widget>(row, "lblTime")->setVisible(hero.mandated);
         if (hero.mandated) {
             const int left = g_secondsUntil(hero.mandate_end);
             status->setString(g_getText("mandate_opened"));

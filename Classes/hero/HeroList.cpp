@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "core/DataCacheManager.h"
 #include "core/Formulas.h"
@@ -25,11 +26,11 @@
 
 // clang-format off
 const HeroList::StatusLook HeroList::kStatusLooks[5] = {
-    {HERO_NOT_ORGANISED, nullptr,         0,            StatusLook::NoCity,     false},
-    {HERO_WAITING,       "hero_chuzheng", kMarchTag,    StatusLook::OwnCity,    false},
-    {HERO_MARCHING,      "hero_chetui",   kWithdrawTag, StatusLook::TargetCity, true},
-    {HERO_FIGHTING,      nullptr,         0,            StatusLook::OwnCity,    false},
-    {HERO_DEAD,          "hero_fuhuo",    kReviveTag,   StatusLook::NoCity,     true},
+    {HERO_NOT_ORGANISED, nullptr,         0,            StatusLook::NoCity,     nullptr},
+    {HERO_WAITING,       "hero_chuzheng", kMarchTag,    StatusLook::OwnCity,    nullptr},
+    {HERO_MARCHING,      "hero_chetui",   kWithdrawTag, StatusLook::TargetCity, "lblArrive"},
+    {HERO_FIGHTING,      nullptr,         0,            StatusLook::OwnCity,    nullptr},
+    {HERO_DEAD,          "hero_fuhuo",    kReviveTag,   StatusLook::NoCity,     "lblRelive"},
 };
 // clang-format on
 
@@ -160,10 +161,15 @@ void HeroList::drawRow(eng::ui::Widget* row, int index, const Hero& hero) {
     auto* time = rowChild<eng::ui::Text>(row, "txtTime1");
     if (date) date->setString("");
     if (time) time->setString("");
-    if (look && look->showsTime) {
+    const char* caption = look ? look->timeCaption : nullptr;
+    if (caption) {
         if (date) date->setString(g_dateToString(hero.status_time, "%Y-%m-%d"));
         if (time) time->setString(g_dateToString(hero.status_time, "%H:%M:%S"));
     }
+    // The same row can be redrawn after a withdrawal or a revive, so both captions are set each time.
+    for (const char* name : {"lblArrive", "lblRelive"})
+        if (auto* label = rowChild<eng::ui::Widget>(row, name))
+            label->setVisible(caption && std::string(caption) == name);
 }
 
 void HeroList::redrawHero(int heroId) {

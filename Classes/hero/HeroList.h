@@ -32,7 +32,7 @@ public:
         const char* operateKey;  // nullptr: the button is hidden
         int operateTag;
         enum City { NoCity, OwnCity, TargetCity } city;
-        bool showsTime;
+        const char* timeCaption;  // the row's caption naming the time shown; nullptr: no time
     };
     static const StatusLook kStatusLooks[5];
     static const StatusLook* lookOf(int status);

@@ -102,12 +102,13 @@ TEST_F(HeroListTest, EveryStatusShowsItsButtonCityAndTimes) {
         int cityTag;
         std::string cityTitle;
         bool times;
+        bool arrives, relives;  // which caption names the times
     } cases[] = {
-        {10, false, 0, "", 0, "", false},
-        {20, true, 4, "hero_chuzheng", kLuo, "Luo", false},
-        {30, true, 2, "hero_chetui", kYe, g_getText("chinese_to") + "Ye", true},
-        {40, false, 0, "", kLuo, "Luo", false},
-        {50, true, 3, "hero_fuhuo", 0, "", true},
+        {10, false, 0, "", 0, "", false, false, false},
+        {20, true, 4, "hero_chuzheng", kLuo, "Luo", false, false, false},
+        {30, true, 2, "hero_chetui", kYe, g_getText("chinese_to") + "Ye", true, true, false},
+        {40, false, 0, "", kLuo, "Luo", false, false, false},
+        {50, true, 3, "hero_fuhuo", 0, "", true, false, true},
     };
     int id = 1;
     for (const Case& c : cases) addHero(id++, c.status, kLuo, kYe, when);
@@ -135,6 +136,8 @@ TEST_F(HeroListTest, EveryStatusShowsItsButtonCityAndTimes) {
         EXPECT_EQ(city->isVisible(), !c.cityTitle.empty());
         EXPECT_EQ(textIn(r, "txtTime"), c.times ? g_dateToString(when, "%Y-%m-%d") : "");
         EXPECT_EQ(textIn(r, "txtTime1"), c.times ? g_dateToString(when, "%H:%M:%S") : "");
+        EXPECT_EQ(in<eng::ui::Widget>(r, "lblArrive")->isVisible(), c.arrives);
+        EXPECT_EQ(in<eng::ui::Widget>(r, "lblRelive")->isVisible(), c.relives);
     }
     // An idle or dead hero's city button does nothing.
     eng::Scene* before = scene();
@@ -158,6 +161,7 @@ TEST_F(HeroListTest, WithdrawTurnsTheRowToStationed) {
     addHero(2, 30, kLuo, kYe, 1700000000);
     openMap();
     HeroList* l = list(openFromMenu());
+    EXPECT_TRUE(in<eng::ui::Widget>(row(l, 1), "lblArrive")->isVisible());
     tapOperate(l, 1);
     ASSERT_TRUE(roundTrip("user_swordman.cancel_battle"));
     EXPECT_EQ(requests("user_swordman.cancel_battle")[0]->getInt("sw_id"), 2);
@@ -167,6 +171,7 @@ TEST_F(HeroListTest, WithdrawTurnsTheRowToStationed) {
     EXPECT_EQ(in<eng::ui::Button>(r, "btnOperate")->getTitleText(), g_getText("hero_chuzheng"));
     EXPECT_EQ(in<eng::ui::Button>(r, "btnCity")->getTitleText(), "Luo");
     EXPECT_EQ(textIn(r, "txtTime"), "");
+    EXPECT_FALSE(in<eng::ui::Widget>(r, "lblArrive")->isVisible());
     EXPECT_TRUE(requests("game_user.submit_fresh_code").empty());
 }
 

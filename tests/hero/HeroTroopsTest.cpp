@@ -164,7 +164,7 @@ TEST_F(HeroTroopsTest, EffectTipPerKind) {
         SCOPED_TRACE(c.kind);
         eng::RefPtr<HeroInfoTip> tip(HeroInfoTip::create(1, c.kind));
         EXPECT_TRUE(tip->isNested);
-        EXPECT_EQ(tip->addText->getString(), c.kind == 1 ? textOf("soldier_morale_add") : "");
+        EXPECT_EQ(tip->addText->getString(), c.kind == 1 ? textOf("soldier_morale_add") : "丹药加成");
         EXPECT_EQ(tip->effectText->getString(), c.effect ? c.effect : "");
         EXPECT_EQ(tip->timeText->getString(), c.time ? c.time : "00:00:00");
     }
@@ -547,6 +547,8 @@ TEST_F(BatchMandateTest, RowsListMandatableHeroesWithPreselectionAndColours) {
     EXPECT_EQ(in<eng::ui::Text>(r, "txtRound")->getString(), "2");
     EXPECT_EQ(in<eng::ui::Text>(r, "txtStatus")->getString(), textOf("mandate_closed"));
     EXPECT_EQ(in<eng::ui::Text>(r, "txtTime")->getString(), "");
+    EXPECT_FALSE(in<eng::ui::Widget>(r, "lblTime")->isVisible());
+    EXPECT_TRUE(in<eng::ui::Widget>(rowOf(b, 2), "lblTime")->isVisible());
     EXPECT_NE(r->getChildByName("heroHead"), nullptr);
     auto* t4 = in<eng::ui::Text>(rowOf(b, 2), "txtTime");
     auto* t5 = in<eng::ui::Text>(rowOf(b, 3), "txtTime");
