@@ -48,22 +48,18 @@ Vec2 ringPoint(int i) {
 // Cities whose ring turns by three places.
 int ringBase(int cityId) { return cityId == 20001 || cityId == 22002 || cityId == 18002 ? 3 : 0; }
 
-constexpr int kRingTextPlateZ = 50;   // over the buttons' menu, under the text
 constexpr float kPlateMargin = 4.f;   // beside each line
 constexpr float kPlateEnd = 2.f;      // above the first line and below the last
 
 // Sets the ring's text and lays a plate under each line: the ring's background lets the names of the
-// cities under it show through, and they would run into the text.
+// cities under it show through, and they would run into the text. The plates lie on the background,
+// under the buttons.
 void showRingText(eng::Node* ring, const std::string& s) {
     auto* text = ring ? ring->getChildByTag<eng::ui::Text>(WorldMap2::kRingTextTag) : nullptr;
     if (!text) return;
     text->setString(s);
-    eng::Node* plates = ring->getChildByName("ringTextPlate");
-    if (!plates) {
-        plates = eng::Node::create();
-        plates->setName("ringTextPlate");
-        ring->addChild(plates, kRingTextPlateZ);
-    }
+    eng::Node* plates = ring->findDescendantByName("ringTextPlate");
+    if (!plates) return;
     plates->removeAllChildren();
     const eng::ui::TextStyle& style = text->getTextStyle();
     const float lineHeight = eng::ui::lineHeight(style);
@@ -134,6 +130,10 @@ void WorldMap2::openRing(const CityPtr& city) {
     background->setPosition(Vec2(bg.width / 2, bg.height / 2));
     background->setOpacity(198);
     background->setEnabled(false);
+    // In the background's space, which is the ring's.
+    auto* plates = eng::Node::create();
+    plates->setName("ringTextPlate");
+    background->addChild(plates, 1);
     items.push_back(background);
     for (const RingButton& def : ringButtons(*city, currentRingFacts(*city))) {
         eng::MenuItem::Callback act = [this](eng::Ref* s) { callBackSelectCity2(s); };

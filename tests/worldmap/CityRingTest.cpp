@@ -146,12 +146,12 @@ TEST_F(CityRingTest, StatusIsAskedOnceAndFillsTheTwelveValueText) {
     EXPECT_FALSE(pumpUntil([&] { return requests("city.status").size() > 1; }, 0.3));
 }
 
-TEST_F(CityRingTest, EachLineOfTheTextStandsOnAPlateOverTheButtonsAndUnderTheText) {
+TEST_F(CityRingTest, EachLineOfTheTextStandsOnAPlateOnTheBackgroundUnderTheButtons) {
     // Rects in the ring: x, y of the bottom-left corner, width, height.
     using R = std::array<float, 4>;
     auto plates = [this] {
         std::vector<R> out;
-        eng::Node* holder = map()->getRing()->getChildByName("ringTextPlate");
+        eng::Node* holder = map()->getRing()->findDescendantByName("ringTextPlate");
         if (!holder) return out;
         for (eng::Node* n : holder->getChildren()) {
             const eng::Size s = n->getContentSize();
@@ -166,10 +166,11 @@ TEST_F(CityRingTest, EachLineOfTheTextStandsOnAPlateOverTheButtonsAndUnderTheTex
         {31, 148.5f, 120.5f, 21}, {31, 129.5f, 158, 19}, {31, 110.5f, 158, 19}, {31, 91.5f, 158, 19}, {31, 70.5f, 158, 21}};
     openRingOf(21020);
     EXPECT_EQ(plates(), want) << "from the status reply";
-    eng::Node* ring = map()->getRing();
-    const int plateZ = ring->getChildByName("ringTextPlate")->getLocalZOrder();
-    EXPECT_GT(plateZ, ring->getChildren()[0]->getLocalZOrder()) << "over the menu of buttons";
-    EXPECT_LT(plateZ, ring->getChildByTag(WorldMap2::kRingTextTag)->getLocalZOrder());
+    // On the background, over its picture; the buttons come after the background in the menu.
+    eng::Node* background = map()->getRing()->getChildren()[0]->getChildren()[0];
+    eng::Node* holder = map()->getRing()->findDescendantByName("ringTextPlate");
+    EXPECT_EQ(holder->getParent(), background);
+    EXPECT_GT(holder->getLocalZOrder(), background->getChildByTag(1)->getLocalZOrder());
 
     tapCity(21020);
     ASSERT_NE(map()->getRing(), nullptr);
