@@ -21,7 +21,9 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/UserDefault.h"
+#include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 #include "ui/BaseLayer.h"
 #include "ui/PopupFunctions.h"
 #include "worldmap/WorldMap2.h"
@@ -45,6 +47,38 @@ Vec2 ringPoint(int i) {
 
 // Cities whose ring turns by three places.
 int ringBase(int cityId) { return cityId == 20001 || cityId == 22002 || cityId == 18002 ? 3 : 0; }
+
+constexpr float kPlateMargin = 4.f;   // beside each line
+constexpr float kPlateEnd = 2.f;      // above the first line and below the last
+
+// Sets the ring's text and lays a plate under each line: the ring's background lets the names of the
+// cities under it show through, and they would run into the text. The plates lie on the background,
+// under the buttons.
+void showRingText(eng::Node* ring, const std::string& s) {
+    auto* text = ring ? ring->getChildByTag<eng::ui::Text>(WorldMap2::kRingTextTag) : nullptr;
+    if (!text) return;
+    text->setString(s);
+    eng::Node* plates = ring->findDescendantByName("ringTextPlate");
+    if (!plates) return;
+    plates->removeAllChildren();
+    const eng::ui::TextStyle& style = text->getTextStyle();
+    const float lineHeight = eng::ui::lineHeight(style);
+    const eng::Size size = text->getContentSize();
+    // The lines stand left-aligned in the text's box, which is centred on the text's position.
+    const float left = text->getPositionX() - size.width / 2;
+    float top = text->getPositionY() + size.height / 2;
+    const std::vector<std::string> lines = text->getLines();
+    for (size_t i = 0; i < lines.size(); ++i, top -= lineHeight) {
+        const float width = eng::ui::measureLineWidth(lines[i], style);
+        if (width <= 0) continue;
+        const float above = i == 0 ? kPlateEnd : 0.f;
+        const float below = i + 1 == lines.size() ? kPlateEnd : 0.f;
+        auto* plate = eng::ui::Scale9Sprite::create("new/map/promt_text.png");
+        plate->setContentSize(eng::Size(width + 2 * kPlateMargin, lineHeight + above + below));
+        plate->setPosition(eng::Vec2(left + width / 2, top - lineHeight / 2 + (above - below) / 2));
+        plates->addChild(plate);
+    }
+}
 
 // The stored test accounts, names only: no password leaves the client.
 std::string accountList() { return AccountList::names(); }
@@ -96,6 +130,10 @@ void WorldMap2::openRing(const CityPtr& city) {
     background->setPosition(Vec2(bg.width / 2, bg.height / 2));
     background->setOpacity(198);
     background->setEnabled(false);
+    // In the background's space, which is the ring's.
+    auto* plates = eng::Node::create();
+    plates->setName("ringTextPlate");
+    background->addChild(plates, 1);
     items.push_back(background);
     for (const RingButton& def : ringButtons(*city, currentRingFacts(*city))) {
         eng::MenuItem::Callback act = [this](eng::Ref* s) { callBackSelectCity2(s); };
@@ -123,7 +161,7 @@ void WorldMap2::openRing(const CityPtr& city) {
     ring->runAction(eng::ScaleTo::create(0.5f, 1.f));
 
     if (city->status_loaded) {
-        text->setString(ringText(*city));
+        showRingText(ring, ringText(*city));
         return;
     }
     statusCityId_ = city->id;
@@ -151,9 +189,7 @@ bool WorldMap2::cityStatusCallBack(eng::VariantMap* reply) {
     eng::Node* ring = getRing();
     eng::Sprite* picture = getCitySprite(city->id);
     // Only the ring of the city asked about takes the text.
-    if (ring && picture && ring->getPosition().equals(picture->getPosition(), 0.f)) {
-        if (auto* text = ring->getChildByTag<eng::ui::Text>(kRingTextTag)) text->setString(ringText(*city));
-    }
+    if (ring && picture && ring->getPosition().equals(picture->getPosition(), 0.f)) showRingText(ring, ringText(*city));
     return true;
 }
 

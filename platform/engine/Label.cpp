@@ -157,4 +157,24 @@ void Label::copyPropertiesFrom(const Node& other) {
     lineBreakWithoutSpace_ = l->lineBreakWithoutSpace_;
 }
 
+bool mayStartLine(char32_t cp) {
+    switch (cp) {
+    case U'。': case U'，': case U'、': case U'；': case U'：': case U'？': case U'！': case U'）': case U'」':
+    case U'』': case U'】': case U'》': case U'〉': case U'…': case U'〕': case U'〗': case U'］': case U'｝':
+    case U'．': case U'％': case U'’': case U'”': case U'·':
+    case U',': case U'.': case U';': case U':': case U'?': case U'!': case U')': case U']': case U'}': case U'%':
+        return false;
+    default: return true;
+    }
+}
+
+bool mayEndLine(char32_t cp) {
+    switch (cp) {
+    case U'（': case U'「': case U'『': case U'【': case U'《': case U'〈': case U'〔': case U'〖': case U'［':
+    case U'｛': case U'‘': case U'“': case U'(': case U'[': case U'{':
+        return false;
+    default: return true;
+    }
+}
+
 } // namespace eng

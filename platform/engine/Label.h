@@ -94,5 +94,10 @@ protected:
     bool lineBreakWithoutSpace_ = false;
 };
 
+// The line-break rule of every wrapped text: a line does not start with a closing mark (。，、；：？！）」』】》〉…
+// and the like, with their ASCII forms) nor end with an opening one (（「『【《〈 and the like).
+bool mayStartLine(char32_t cp);
+bool mayEndLine(char32_t cp);
+
 
 } // namespace eng

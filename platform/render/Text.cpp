@@ -18,6 +18,7 @@
 
 #include "platform/base/FileUtils.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Label.h"
 
 namespace eng {
 namespace render {
@@ -182,6 +183,59 @@ public:
     virtual void draw(char32_t cp, float penX, float baseline, Image& dst, RGBA color) = 0;
 };
 
+bool isSpace(char32_t c) { return c == U' '; }
+bool isWide(char32_t c) { return c >= 0x2E80; }
+
+// Breaks `text` into lines no wider than `wrap` (0: at line feeds only); advance(prev, cp) is cp's
+// advance after prev (0 at a line's start). Latin words move whole to the next line; elsewhere a line
+// breaks between any two characters, except that it does not start with a closing mark nor end with an
+// opening one: the characters before the break go down with the mark.
+template <class Advance>
+std::vector<std::u32string> breakLinesBy(const std::u32string& text, float wrap, Advance&& advance) {
+    std::vector<std::u32string> lines;
+    std::u32string cur;
+    float width = 0.f;
+    auto widthOf = [&](const std::u32string& s) {
+        float w = 0.f;
+        for (size_t i = 0; i < s.size(); ++i) w += advance(i ? s[i - 1] : U'\0', s[i]);
+        return w;
+    };
+    for (char32_t ch : text) {
+        if (ch == U'\r') continue;
+        if (ch == U'\n') {
+            lines.push_back(std::move(cur));
+            cur.clear();
+            width = 0.f;
+            continue;
+        }
+        float w = advance(cur.empty() ? U'\0' : cur.back(), ch);
+        if (wrap > 0.f && !cur.empty() && width + w > wrap && !isSpace(ch)) {
+            std::u32string carry;
+            size_t sp = cur.find_last_of(U' ');
+            if (sp != std::u32string::npos && sp > 0 && !isWide(ch) && !isWide(cur.back())) {
+                carry = cur.substr(sp + 1);
+                cur.resize(sp);
+            } else {
+                // b: where the next line starts in cur; moved back over marks that may not stand there.
+                size_t b = cur.size();
+                while (b > 0 && (!mayStartLine(b == cur.size() ? ch : cur[b]) || !mayEndLine(cur[b - 1]))) --b;
+                if (b > 0) {
+                    carry = cur.substr(b);
+                    cur.resize(b);
+                }
+            }
+            lines.push_back(std::move(cur));
+            cur = std::move(carry);
+            width = widthOf(cur);
+            w = advance(cur.empty() ? U'\0' : cur.back(), ch);
+        }
+        cur.push_back(ch);
+        width += w;
+    }
+    lines.push_back(std::move(cur));
+    return lines;
+}
+
 struct Line {
     std::u32string text;
     float width = 0.f;
@@ -197,40 +251,14 @@ float lineWidth(const std::u32string& s, GlyphSource& src) {
 
 std::vector<Line> layoutLines(const std::u32string& text, GlyphSource& src, float wrap) {
     std::vector<Line> lines;
-    std::u32string cur;
-    float width = 0.f;
-    auto push = [&](std::u32string s) {
+    for (std::u32string& s : breakLinesBy(text, wrap, [&src](char32_t prev, char32_t cp) {
+             return src.advance(cp) + (prev ? src.kerning(prev, cp) : 0.f);
+         })) {
         Line l;
         l.width = lineWidth(s, src);
         l.text = std::move(s);
         lines.push_back(std::move(l));
-    };
-    for (char32_t ch : text) {
-        if (ch == U'\r') continue;
-        if (ch == U'\n') {
-            push(cur);
-            cur.clear();
-            width = 0.f;
-            continue;
-        }
-        float w = src.advance(ch) + (cur.empty() ? 0.f : src.kerning(cur.back(), ch));
-        if (wrap > 0.f && !cur.empty() && width + w > wrap && ch != U' ') {
-            // Latin words move whole to the next line; other text breaks between any two characters.
-            size_t sp = cur.find_last_of(U' ');
-            std::u32string carry;
-            if (sp != std::u32string::npos && sp > 0 && ch < 0x2E80 && cur.back() < 0x2E80) {
-                carry = cur.substr(sp + 1);
-                cur.resize(sp);
-            }
-            push(cur);
-            cur = carry;
-            width = lineWidth(cur, src);
-            w = src.advance(ch) + (cur.empty() ? 0.f : src.kerning(cur.back(), ch));
-        }
-        cur.push_back(ch);
-        width += w;
     }
-    push(cur);
     return lines;
 }
 
@@ -605,6 +633,11 @@ DrawingFrame::DrawingFrame() {
 }
 DrawingFrame::~DrawingFrame() { --framesDrawing; }
 uint64_t DrawingFrame::current() { return framesDrawing > 0 ? frameNumber : 0; }
+
+std::vector<std::u32string> breakLines(const std::u32string& text, float wrap,
+                                       const std::function<float(char32_t, char32_t)>& advance) {
+    return breakLinesBy(text, wrap, advance);
+}
 
 const std::string& defaultFontFile(int* faceIndex) {
     static int index = 0;

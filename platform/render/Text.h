@@ -2,8 +2,10 @@
 // Text rasterising: TrueType text through FreeType (with a Chinese-capable fallback font found through
 // fontconfig) and bitmap-font text from .fnt files, laid out in lines inside a box with alignment.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Raster.h"
 
@@ -97,6 +99,12 @@ struct GlyphCacheStats {
     uint64_t hits = 0, misses = 0;
 };
 GlyphCacheStats glyphCacheStats();
+
+// The lines a text breaks into at `wrap` (0: at line feeds only), advance(prev, cp) giving cp's advance
+// after prev (0 at a line's start), as the text layout breaks them (eng::mayStartLine, eng::mayEndLine);
+// trailing spaces stay on their line.
+std::vector<std::u32string> breakLines(const std::u32string& text, float wrap,
+                                       const std::function<float(char32_t prev, char32_t cp)>& advance);
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(const std::string& s);

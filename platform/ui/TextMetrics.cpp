@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Label.h"
+
 namespace eng {
 namespace ui {
 
@@ -21,6 +23,25 @@ size_t codePointLength(const std::string& s, size_t i, size_t end) {
     else if ((c >> 4) == 0xe) n = 3;
     else if ((c >> 3) == 0x1e) n = 4;
     return std::min(n, end - i);
+}
+
+// The code point at s[i] (a stray or cut sequence gives U+FFFD) and the start of the one before i.
+char32_t codePointAt(const std::string& s, size_t i, size_t end) {
+    const size_t n = codePointLength(s, i, end);
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (n == 1) return c < 0x80 ? c : 0xFFFD;
+    char32_t cp = c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t >> 6) != 2) return 0xFFFD;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    return cp;
+}
+size_t previousCodePoint(const std::string& s, size_t i, size_t low) {
+    size_t p = i - 1;
+    while (p > low && (static_cast<unsigned char>(s[p]) >> 6) == 2) --p;
+    return p;
 }
 
 // Width of [begin, end) of line with the built-in metrics, glyph by glyph from the left.
@@ -60,9 +81,18 @@ std::vector<std::string> layoutTextLines(const std::string& text, const TextStyl
                 const float next =
                     measurer() ? measurer()(text.substr(lineStart, i + n - lineStart), style) : width + glyph;
                 if (i > lineStart && next > maxWidth) {
-                    lines.emplace_back(text, lineStart, i - lineStart);
-                    lineStart = i;
-                    width = glyph;
+                    // As the drawn text: the break moves back over a closing mark that would start the
+                    // next line and an opening one that would end this one.
+                    size_t b = i;
+                    while (b > lineStart) {
+                        const size_t before = previousCodePoint(text, b, lineStart);
+                        if (mayStartLine(codePointAt(text, b, end)) && mayEndLine(codePointAt(text, before, end))) break;
+                        b = before;
+                    }
+                    if (b == lineStart) b = i;
+                    lines.emplace_back(text, lineStart, b - lineStart);
+                    lineStart = b;
+                    width = builtInWidth(text, b, i + n, style.fontSize);
                 } else {
                     width = next;
                 }

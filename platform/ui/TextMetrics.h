@@ -21,7 +21,8 @@ struct TextStyle {
     float fontSize = 20.f;
 };
 
-// Splits into lines at '\n' and, when maxWidth > 0, wraps at that width (between code points).
+// Splits into lines at '\n' and, when maxWidth > 0, wraps at that width between code points, by the
+// line-break rule of the drawn text (eng::mayStartLine, eng::mayEndLine).
 std::vector<std::string> layoutTextLines(const std::string& text, const TextStyle& style, float maxWidth);
 // Size of the laid-out text.
 Size measureText(const std::string& text, const TextStyle& style, float maxWidth = 0.f);

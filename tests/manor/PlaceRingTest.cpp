@@ -91,10 +91,11 @@ TEST_F(PlaceRingTest, TheTextStandsOnAPlateALineClearOfEveryTitle) {
         std::vector<R> plates;  // empty: not checked
     };
     // Lines of 23 centred on (110, 120), plates 4 wider on each side and 2 higher at the ends. The
-    // empty land's one line of 22 characters wraps at 280 into 15 (270) and 7 (126).
+    // empty land's one line of 22 characters wraps at 280 into 14 (252) and 8 (144): 15 fit, but the
+    // sixteenth is "、", which may not start a line, so the fifteenth goes down with it.
     const Case cases[] = {
         {"idle at 19", 7, {{88, 143, 44, 25}, {11.5f, 120, 197, 23}, {7, 97, 206, 23}, {25, 72, 170, 25}}},
-        {"empty", 11, {{-29, 120, 278, 25}, {43, 95, 134, 25}}},
+        {"empty", 11, {{-20, 120, 260, 25}, {34, 95, 152, 25}}},
         {"waste", 12, {}},
         {"busy", 13, {}},
         {"idle at 20", 8, {}},

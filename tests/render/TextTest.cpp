@@ -140,6 +140,52 @@ TEST(TextTest, LongTextWrapsToTheWidthAndLineFeedsBreak) {
     EXPECT_LE(words.textWidth, 60.f);
 }
 
+TEST(TextTest, ALineNeitherStartsWithAClosingMarkNorEndsWithAnOpeningOne) {
+    // Chinese characters and full-width marks 10 wide, ASCII 5.
+    auto advance = [](char32_t, char32_t cp) { return cp < 0x80 ? 5.f : 10.f; };
+    struct Case {
+        const char* what;
+        const char* text;
+        float wrap;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a full stop that would start the line takes the character before it",
+         "一二三四五六七八九。", 90, {"一二三四五六七八", "九。"}},
+        {"the guide's text", "选择一条您想了解的帮助。", 110, {"选择一条您想了解的帮", "助。"}},
+        {"two closing marks go down together", "一二三四五六七」。", 80, {"一二三四五六", "七」。"}},
+        {"an ellipsis", "一二三四五六七八九…", 90, {"一二三四五六七八", "九…"}},
+        {"a comma in ASCII", "一二三四五六七八九,", 90, {"一二三四五六七八", "九,"}},
+        {"an opening mark goes down to what it opens", "一二三四五六七（八）", 80, {"一二三四五六七", "（八）"}},
+        {"a closing mark takes its opening one down too", "一二三四五六「七」", 80, {"一二三四五六", "「七」"}},
+        {"an opening bracket in ASCII", "一二三四五六七八(九)", 90, {"一二三四五六七八", "(九)"}},
+        {"a mark that fits stays", "一二三四五六七八。", 90, {"一二三四五六七八。"}},
+        {"plain characters break anywhere", "一二三四五六七八九十", 90, {"一二三四五六七八九", "十"}},
+        {"a line of marks alone breaks where it is full", "。。。。", 20, {"。。", "。。"}},
+        {"after a line feed the rule does not apply", "一二\n。", 100, {"一二", "。"}},
+        {"no wrap width", "一二三。", 0, {"一二三。"}},
+        {"Latin words break at spaces", "aa bb cc", 30, {"aa bb", "cc"}},
+        {"a Latin word moves with its full stop", "hello world.", 55, {"hello", "world."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::u32string> want;
+        for (const std::string& l : c.lines) want.push_back(decodeUtf8(l));
+        EXPECT_EQ(breakLines(decodeUtf8(c.text), c.wrap, advance), want);
+    }
+}
+
+TEST(TextTest, TheDrawnTextBreaksBeforeTheCharacterAClosingMarkFollows) {
+    // Nine characters of 20 fit the width of 180; the full stop takes the ninth down with it.
+    TextStyle st;
+    st.size = 20;
+    st.wrapWidth = 180;
+    TextExtent e;
+    ASSERT_TRUE(layoutText("一二三四五六七八九。", st, &e));
+    EXPECT_EQ(e.lines, 2);
+    EXPECT_NEAR(e.width, 160.f, 1.f);
+}
+
 TEST(TextTest, HigherPixelDensityKeepsThePlaceInPoints) {
     TextStyle st;
     st.size = 20;

@@ -71,4 +71,35 @@ TEST(TextMetricsTest, WrapsAndMeasuresAsTheGlyphByGlyphRule) {
         }
 }
 
+TEST(TextMetricsTest, ALineNeitherStartsWithAClosingMarkNorEndsWithAnOpeningOne) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    // Chinese characters and marks 20 wide, ASCII 10.
+    const Case cases[] = {
+        {"一二三四五六七八九。", 180, {"一二三四五六七八", "九。"}},
+        {"空地：可以建造矿场、林场、农场、民居或兵营。", 300, {"空地：可以建造矿场、林场、农", "场、民居或兵营。"}},
+        {"一二三四五六七」。", 160, {"一二三四五六", "七」。"}},
+        {"一二三四五六七（八）", 160, {"一二三四五六七", "（八）"}},
+        {"一二三四五六「七」", 160, {"一二三四五六", "「七」"}},
+        {"一二三四五六七八(九)", 180, {"一二三四五六七八", "(九)"}},
+        {"一二三四五六七八。", 180, {"一二三四五六七八。"}},
+        {"。。。。", 40, {"。。", "。。"}},
+    };
+    // The built-in glyph-by-glyph widths, then a measurer asked for whole lines by the same rule.
+    for (bool measured : {false, true}) {
+        if (measured)
+            eng::ui::setTextMeasurer([](const std::string& line, const TextStyle& s) { return referenceWidth(line, s.fontSize); });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (measured ? " measured" : " built in"));
+            TextStyle style;
+            style.fontSize = 20.f;
+            EXPECT_EQ(eng::ui::layoutTextLines(c.text, style, c.width), c.lines);
+        }
+    }
+    eng::ui::setTextMeasurer(nullptr);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 // text asked once, every enter case, picking a march target, and the war marks.
 #include "WorldMapTestSupport.h"
 
+#include <array>
+
 #include "battle/CityBattle.h"
 #include "battle/CityOutLayer.h"
 #include "city/InnerCity2.h"
@@ -142,6 +144,42 @@ TEST_F(CityRingTest, StatusIsAskedOnceAndFillsTheTwelveValueText) {
     EXPECT_EQ(text->getString(), want) << "known status shows at once";
     EXPECT_EQ(text->getPosition(), Vec2(110, 120));
     EXPECT_FALSE(pumpUntil([&] { return requests("city.status").size() > 1; }, 0.3));
+}
+
+TEST_F(CityRingTest, EachLineOfTheTextStandsOnAPlateOnTheBackgroundUnderTheButtons) {
+    // Rects in the ring: x, y of the bottom-left corner, width, height.
+    using R = std::array<float, 4>;
+    auto plates = [this] {
+        std::vector<R> out;
+        eng::Node* holder = map()->getRing()->findDescendantByName("ringTextPlate");
+        if (!holder) return out;
+        for (eng::Node* n : holder->getChildren()) {
+            const eng::Size s = n->getContentSize();
+            out.push_back({n->getPositionX() - s.width / 2, n->getPositionY() - s.height / 2, s.width, s.height});
+        }
+        return out;
+    };
+    // Five lines at 15 (ASCII 7.5), the widest 150, so the text's box of 150 x 95 starts at x 35 and
+    // ends at y 167.5; "Ye (21,20) 乡镇" is 112.5 wide, the other four 150. Plates 4 wider on each side,
+    // 19 high, 2 higher at the ends.
+    const std::vector<R> want = {
+        {31, 148.5f, 120.5f, 21}, {31, 129.5f, 158, 19}, {31, 110.5f, 158, 19}, {31, 91.5f, 158, 19}, {31, 70.5f, 158, 21}};
+    openRingOf(21020);
+    EXPECT_EQ(plates(), want) << "from the status reply";
+    // On the background, over its picture; the buttons come after the background in the menu.
+    eng::Node* background = map()->getRing()->getChildren()[0]->getChildren()[0];
+    eng::Node* holder = map()->getRing()->findDescendantByName("ringTextPlate");
+    EXPECT_EQ(holder->getParent(), background);
+    EXPECT_GT(holder->getLocalZOrder(), background->getChildByTag(1)->getLocalZOrder());
+
+    tapCity(21020);
+    ASSERT_NE(map()->getRing(), nullptr);
+    EXPECT_EQ(plates(), want) << "known status, at once";
+
+    // A ring whose status is refused has no text and no plate.
+    answer("city.status", [](sfs::SFSObjectPtr& p) { p->putUtfString("message", "busy"); });
+    openRingOf(22002);
+    EXPECT_TRUE(plates().empty());
 }
 
 TEST_F(CityRingTest, AnErrorReplyShowsItsMessageAndLeavesTheCityUnloaded) {

@@ -600,8 +600,8 @@ def everything(resources):
     for i in range(1, 7):
         pics["new/map/fire%d.png" % i] = fire(i)
     pics["new/map/promt.png"] = ring_background()
-    # The plate each line of the manor ring's text stands on, stretched to the line; no border, so the
-    # plates of a text's lines make one board.
+    # The plate each line of the manor ring's and the city ring's text stands on, stretched to the line;
+    # no border, so the plates of a text's lines make one board.
     plate = Image.new("RGBA", (24, 24), (0, 0, 0, 0))
     ImageDraw.Draw(plate).rounded_rectangle((0, 0, 23, 23), radius=6, fill=(16, 20, 28, 235))
     pics["new/map/promt_text.png"] = plate
