@@ -31,6 +31,7 @@ differ (pixels, not file bytes, so another zlib does not matter).
 import argparse
 import io
 import json
+import math
 import os
 import plistlib
 import sys
@@ -130,13 +131,29 @@ def next_button():
 
 
 def ring_button(size, colour, pressed):
-    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    """A round button whose face runs out to the picture's sides across its middle (a superellipse,
+    not a circle): a title of four characters at size 18 is 72 wide, and on a circle of this size its
+    ends would touch the rim. Opaque, so nothing laid under it shows through."""
+    k = 4                       # drawn four times larger, then reduced, for smooth edges
+    big = size * k
+    c = (big - 1) / 2.0
+
+    def outline(r, n=3.0, start=0, end=360):
+        pts = []
+        for i in range(start, end + 1):
+            a = math.radians(i)
+            x, y = math.cos(a), math.sin(a)
+            pts.append((c + r * math.copysign(abs(x) ** (2.0 / n), x), c + r * math.copysign(abs(y) ** (2.0 / n), y)))
+        return pts
+
+    img = Image.new("RGBA", (big, big), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     body = shade(colour, 0.72 if pressed else 1.0)
-    d.ellipse((0, 0, size - 1, size - 1), fill=body + (245,), outline=(60, 36, 18, 255), width=2)
+    d.polygon(outline(c), fill=(60, 36, 18, 255))
+    d.polygon(outline(c - 1.5 * k), fill=body + (255,))
     # A highlight along the top, above where the title goes.
-    d.arc((5, 5, size - 6, size - 6), 205, 335, fill=shade(colour, 1.35) + (255,), width=2)
-    return img
+    d.line(outline(c - 5 * k, start=218, end=322), fill=shade(colour, 1.35) + (255,), width=2 * k)
+    return img.resize((size, size), Image.BOX)
 
 
 def panel(size, colour, alpha=220, border=(220, 190, 120)):
@@ -966,8 +983,8 @@ def manor_pictures(pics):
         fd.line((10, 50, 50, 10 + 10 * i), fill=(120, 80, 40, 255), width=6)
         fd.rectangle((36 + 3 * i, 4 + 10 * i, 56, 20 + 10 * i), fill=(160, 160, 170, 255))
         pics["new/city_in/cuizi%d.png" % i] = frame
-    # 82 across: the chat's name menu sets these 80 apart, the rings 85 at the least. A thin rim and no
-    # inner ring leave the four-character titles at size 18 clear of the edge.
+    # 82 across: the chat's name menu sets these 80 apart, so they can be no wider; the face fills the
+    # picture's width where the title lies.
     pics["new/city_in/anniu.png"] = ring_button(82, (160, 120, 60), False)
     pics["new/city_in/anniu2.png"] = ring_button(82, (160, 120, 60), True)
     for name, text in (("to_city", "城内"), ("to_world", "世界")):
@@ -1088,7 +1105,8 @@ def status_mark(colour, text):
 
 def hero_pictures(pics):
     """The hero window's title, the status marks of the list, the troops page's pill and mandate
-    buttons and arrows, the tick of the batch pills, the prop boxes and the hero props' pictures."""
+    buttons and arrows, the tick of the batch pills and the hero props' pictures (the prop boxes are
+    sample_screens' shared pictures)."""
     title = panel((200, 50), (120, 40, 30), alpha=240)
     caption(ImageDraw.Draw(title), (0, 0, 200, 50), word("hero", "武将"))
     pics["new/menu/wujiangtitle.png"] = title
@@ -1106,8 +1124,6 @@ def hero_pictures(pics):
     tick = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
     ImageDraw.Draw(tick).line(((5, 18), (14, 29), (31, 6)), fill=(60, 220, 60, 255), width=6)
     pics["new/public/tick.png"] = tick
-    pics["new/package/propBox1.png"] = panel((104, 148), (90, 70, 50), alpha=240)
-    pics["new/package/propBox2.png"] = panel((104, 148), (160, 120, 50), alpha=250, border=(255, 230, 120))
 
 
 def recruit_hall_pictures(pics):

@@ -127,12 +127,14 @@ def shared_pictures(pics, strings):
     pics["new/public/button7.png"] = art.button((160, 60), (120, 120, 120))
     pics["new/public/prop_frame.png"] = art.item_icon((100, 100), "none", 1)
     pics["new/public/guide_item_bg.png"] = art.frame((540, 190), (60, 46, 34), alpha=230)
-    # The box drawn 2 in from each side: grids that start a page's cells at x -1 show no sliver of the next
-    # page's first cell at their right edge.
-    for name, box in (("propBox1", art.frame((100, 148), (70, 54, 40), alpha=240)),
-                      ("propBox2", art.frame((100, 148), (150, 110, 50), alpha=250, border=(255, 230, 120)))):
-        cell = Image.new("RGBA", (104, 148), (0, 0, 0, 0))
-        cell.paste(box, (2, 0))
+    # 110 wide, so that a name of five characters at size 20 (100) keeps clear of the border, and no wider
+    # than the narrowest grid's step; the box drawn 1 in from each side, so that a grid starting its cells
+    # at x -1 shows no sliver of the next page's first cell at its right edge.
+    for name, colour, alpha, border in (("propBox1", (70, 54, 40), 240, (214, 180, 110)),
+                                        ("propBox2", (150, 110, 50), 250, (255, 230, 120))):
+        cell = Image.new("RGBA", (110, 148), (0, 0, 0, 0))
+        ImageDraw.Draw(cell).rounded_rectangle((1, 0, 108, 147), radius=10, fill=colour + (alpha,),
+                                               outline=border + (255,), width=2)
         pics["new/package/%s.png" % name] = cell
     bound = Image.new("RGBA", (30, 30), (0, 0, 0, 0))
     d = ImageDraw.Draw(bound)
