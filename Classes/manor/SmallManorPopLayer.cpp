@@ -1,5 +1,7 @@
 #include "manor/SmallManorPopLayer.h"
 
+#include "ui/PopupParts.h"
+
 #include <algorithm>
 
 #include "core/Formulas.h"
@@ -135,24 +137,8 @@ void SmallManorPopLayer::showMemo(const std::string& text) {
     memoText->setTextAreaSize(eng::Size(width, 1));
     const float height = memoText->getAutoRenderSize().height;
     memoText->setTextAreaSize(eng::Size(width, height));
-    if (!memoPlate) return;
-    memoPlate->removeAllChildren();
-    const eng::ui::TextStyle& style = memoText->getTextStyle();
-    const float lineHeight = eng::ui::lineHeight(style);
     const eng::Vec2 at = memoText->getPosition();
-    float top = at.y + height / 2;
-    const std::vector<std::string> lines = memoText->getLines();
-    for (size_t i = 0; i < lines.size(); ++i, top -= lineHeight) {
-        const float lineWidth = eng::ui::measureLineWidth(lines[i], style);
-        if (lineWidth <= 0) continue;
-        // The first and last plates reach past their lines; the others meet their neighbours.
-        const float above = i == 0 ? kPlateEnd : 0.f;
-        const float below = i + 1 == lines.size() ? kPlateEnd : 0.f;
-        auto* plate = eng::ui::Scale9Sprite::create("new/map/promt_text.png");
-        plate->setContentSize(eng::Size(lineWidth + 2 * kPlateMargin, lineHeight + above + below));
-        plate->setPosition(eng::Vec2(at.x, top - lineHeight / 2 + (above - below) / 2));
-        memoPlate->addChild(plate);
-    }
+    layTextPlates(memoPlate, memoText->getLines(), memoText->getTextStyle(), at.x, at.y + height / 2, false);
 }
 
 std::string SmallManorPopLayer::getBuildingMemo(const ManorBuilding* p) const {

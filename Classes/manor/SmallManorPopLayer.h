@@ -28,11 +28,9 @@ public:
     static constexpr int kStopTag = 53;
     static constexpr int kFinishTag = 54;
     static constexpr int kFinishAllTag = 55;
-    // The description wraps at this width; its plates reach this far past its lines at the sides,
-    // and above the first and below the last line, short of the titles of the buttons beside them.
+    // The description wraps at this width, so its plates stay short of the titles of the buttons
+    // beside it.
     static constexpr float kMemoWidth = 280.f;
-    static constexpr float kPlateMargin = 4.f;
-    static constexpr float kPlateEnd = 2.f;
 
     static SmallManorPopLayer* create(int placeTag, const eng::Vec2& position);
     virtual bool init(int placeTag, const eng::Vec2& position);

@@ -26,6 +26,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "ui/BaseLayer.h"
 #include "ui/PopupFunctions.h"
+#include "ui/PopupParts.h"
 #include "worldmap/WorldMap2.h"
 
 namespace {
@@ -48,9 +49,6 @@ Vec2 ringPoint(int i) {
 // Cities whose ring turns by three places.
 int ringBase(int cityId) { return cityId == 20001 || cityId == 22002 || cityId == 18002 ? 3 : 0; }
 
-constexpr float kPlateMargin = 4.f;   // beside each line
-constexpr float kPlateEnd = 2.f;      // above the first line and below the last
-
 // Sets the ring's text and lays a plate under each line: the ring's background lets the names of the
 // cities under it show through, and they would run into the text. The plates lie on the background,
 // under the buttons.
@@ -58,26 +56,10 @@ void showRingText(eng::Node* ring, const std::string& s) {
     auto* text = ring ? ring->getChildByTag<eng::ui::Text>(WorldMap2::kRingTextTag) : nullptr;
     if (!text) return;
     text->setString(s);
-    eng::Node* plates = ring->findDescendantByName("ringTextPlate");
-    if (!plates) return;
-    plates->removeAllChildren();
-    const eng::ui::TextStyle& style = text->getTextStyle();
-    const float lineHeight = eng::ui::lineHeight(style);
     const eng::Size size = text->getContentSize();
     // The lines stand left-aligned in the text's box, which is centred on the text's position.
-    const float left = text->getPositionX() - size.width / 2;
-    float top = text->getPositionY() + size.height / 2;
-    const std::vector<std::string> lines = text->getLines();
-    for (size_t i = 0; i < lines.size(); ++i, top -= lineHeight) {
-        const float width = eng::ui::measureLineWidth(lines[i], style);
-        if (width <= 0) continue;
-        const float above = i == 0 ? kPlateEnd : 0.f;
-        const float below = i + 1 == lines.size() ? kPlateEnd : 0.f;
-        auto* plate = eng::ui::Scale9Sprite::create("new/map/promt_text.png");
-        plate->setContentSize(eng::Size(width + 2 * kPlateMargin, lineHeight + above + below));
-        plate->setPosition(eng::Vec2(left + width / 2, top - lineHeight / 2 + (above - below) / 2));
-        plates->addChild(plate);
-    }
+    layTextPlates(ring->findDescendantByName("ringTextPlate"), text->getLines(), text->getTextStyle(),
+                  text->getPositionX() - size.width / 2, text->getPositionY() + size.height / 2, true);
 }
 
 // The stored test accounts, names only: no password leaves the client.
