@@ -147,6 +147,45 @@ TEST_F(ManorSceneTest, CountdownShowsTwoSecondsLessAndFinishesFourSecondsEarly) 
     EXPECT_EQ(layer()->placeImage->getChildByTag(ManorLayer2::kFinishEffectTag), nullptr);
 }
 
+// Place pictures are 140 x 160 with the tile in their top 120, so the countdown panel at (20, 140)
+// stands on its own tile; the 40 clear under each tile reach under the tile below it, which is drawn
+// over them. A tap there must still open the ring of the tile the player sees.
+TEST_F(ManorSceneTest, ATapWhereTwoPlacesOverlapOpensTheTileDrawnThere) {
+    answerInfo({{6, 60, 2}, {7, 10, 3, true, kNow + 5000}, {10, 50, 1}, {11, 40, 1}});
+    openManor();
+    layer()->buildingTimer(1.f);
+    // Place 7 at (340, 505) spans y 425..585 of the ground, its tile 465..585; place 11 at
+    // (325, 640) spans 560..720, its tile 600..720. Place 6 at (482, 438) spans 358..518; place 10 at
+    // (465, 570) spans 490..650.
+    struct Case {
+        const char* name;
+        Vec2 ground;  // a point of "Image_104"
+        int opens;
+    };
+    const Case cases[] = {
+        {"top of place 7, under the clear strip of place 11", {340, 565}, 7},
+        {"bottom of place 11, above place 7", {325, 615}, 11},
+        {"top of place 6, under the clear strip of place 10", {482, 500}, 6},
+        {"bottom of place 10, above place 6", {465, 545}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer()->closeRing();
+        driver.tapAt(layer()->placeImage->convertToWorldSpace(c.ground));
+        driver.frame();
+        ASSERT_NE(ring(), nullptr);
+        EXPECT_EQ(ring()->placeTag, 1000 + c.opens);
+        EXPECT_EQ(layer()->selectedPlace, c.opens);
+    }
+    // The mine's countdown lies on the mine's own picture: 80 x 20 at (20, 140) of 140 x 160.
+    eng::Node* mine = layer()->placeButton(7);
+    eng::Node* panel = mine->getChildByTag(ManorLayer2::kCountdownTag);
+    ASSERT_NE(panel, nullptr);
+    const eng::Rect box = panel->getBoundingBox();
+    EXPECT_EQ(box.origin, Vec2(20, 140));
+    EXPECT_LE(box.origin.y + box.size.height, mine->getContentSize().height);
+}
+
 // One row per command: what the reply carries and what it changes.
 struct ReplyRow {
     const char* cmd;

@@ -36,8 +36,8 @@ public:
     void SetUp() override {
         WorldMapTest::SetUp();
         for (int b : {0, 8, 10, 20, 30, 40, 50, 60}) {
-            picture("new/city_in/place" + std::to_string(b) + ".png", 140, 120);
-            picture("new/city_in/place" + std::to_string(b) + "_2.png", 140, 120);
+            picture("new/city_in/place" + std::to_string(b) + ".png", 140, 160);
+            picture("new/city_in/place" + std::to_string(b) + "_2.png", 140, 160);
         }
         picture("new/city_in/manor_bg.png", 1136, 1136);
         picture("new/city_in/lvl.png", 40, 40);

@@ -950,8 +950,11 @@ PLACE_LOOKS = {0: ("荒地", (120, 104, 80)), 8: ("空地", (150, 170, 100)), 10
 
 
 def place_picture(kind, pressed):
+    """A place's tile in the top 120 of a 140 x 160 picture: the countdown panel stands 140 up the
+    place's button, so the tile must reach that high. The 40 left clear under it lie beneath the
+    tiles below, which are drawn over it."""
     label, colour = PLACE_LOOKS[kind]
-    img = Image.new("RGBA", (140, 120), (0, 0, 0, 0))
+    img = Image.new("RGBA", (140, 160), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     body = shade(colour, 0.75 if pressed else 1.0)
     d.polygon([(70, 8), (136, 60), (70, 112), (4, 60)], fill=body + (240,), outline=(50, 40, 30, 255))
