@@ -84,6 +84,26 @@ TEST_F(MandatedTest, FirstPageListsOtherPlayersHeroes) {
     EXPECT_EQ(rowText(onForeign, 0, "txtForce")->getTag(), HeroToBattleTab::kMarked);
 }
 
+// A mandated row stacks, from its bottom border up, the owner's name, the hero's name and the head
+// raised 40 above the name's place, none touching the next nor the row's border.
+TEST_F(MandatedTest, ARowStacksOwnerNameAndHeadClearOfEachOtherAndOfItsBorder) {
+    picture("new/pic/hero_head/small/h1.png", 72, 72);  // the shipped small heads' size
+    serve(1);
+    HeroToBattleTab* tab = openMandated();
+    using testsupport::windowBox;
+    const eng::Rect r = windowBox(*row(tab, 0)), user = windowBox(*rowText(tab, 0, "txtUser")),
+                    name = windowBox(*rowText(tab, 0, "txtName"));
+    eng::Node* head = eng::ui::seekWidgetByName(row(tab, 0), "imgWuj");
+    ASSERT_NE(head, nullptr);
+    const eng::Rect h = windowBox(*head);
+    EXPECT_EQ(rowText(tab, 0, "txtUser")->getString(), "Zhang");
+    EXPECT_FLOAT_EQ(r.size.height, 132);
+    EXPECT_FLOAT_EQ(user.getMinY() - r.getMinY(), 5);   // 20 high, centred 15 up
+    EXPECT_FLOAT_EQ(name.getMinY() - user.getMaxY(), 1);  // 25 high, hung from 51
+    EXPECT_FLOAT_EQ(h.getMinY() - name.getMaxY(), 4);     // 72 high, centred 40 above 51
+    EXPECT_FLOAT_EQ(r.getMaxY() - h.getMaxY(), 5);
+}
+
 TEST_F(MandatedTest, PagingWithinTheCountAndTypedPages) {
     serve(3);
     HeroToBattleTab* tab = openMandated();

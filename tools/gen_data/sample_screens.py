@@ -253,9 +253,54 @@ def portrait(name):
 
 
 def guide_girl():
+    """The guide: a standing girl in a long robe, hands folded at her sash, hair in a bun."""
     # No wider than her figure: centred 210 left of her bubble, she ends left of its text.
-    img = Image.new("RGBA", (104, 500), (0, 0, 0, 0))
-    img.alpha_composite(art.figure((104, 500), "guide_girl", female=True), (0, 0))
+    w, h = 104, 500
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    cx = w / 2
+    robe, under, sash = (150, 96, 178), (246, 230, 206), (214, 96, 120)
+    skin, hair = art.SKIN[0], art.HAIR[0]
+    line = shade(robe, 0.5) + (255,)
+    hy, hr = 66, 29                      # head centre and radius: about an eighth of her height
+    # Long hair behind her shoulders.
+    d.rounded_rectangle((cx - 33, hy - 10, cx + 33, 196), radius=18, fill=hair + (255,))
+    # Skirt from the waist to the hem, its lighter underskirt showing down the front.
+    d.polygon([(cx - 25, 214), (cx + 25, 214), (cx + 50, h - 14), (cx - 50, h - 14)], fill=robe + (255,), outline=line)
+    d.polygon([(cx - 9, 214), (cx + 9, 214), (cx + 18, h - 15), (cx - 18, h - 15)], fill=under + (255,))
+    d.line((cx - 50, h - 24, cx + 50, h - 24), fill=shade(robe, 0.7) + (255,), width=5)   # hem band
+    for side in (-1, 1):                 # shoes below the hem
+        d.ellipse((cx + side * 20 - 11, h - 20, cx + side * 20 + 11, h - 4), fill=(60, 40, 40, 255))
+    # Bodice from the shoulders to the waist, with a crossed collar.
+    d.polygon([(cx - 38, 118), (cx + 38, 118), (cx + 26, 214), (cx - 26, 214)], fill=robe + (255,), outline=line)
+    d.pieslice((cx - 38, 104, cx + 38, 134), 180, 360, fill=robe + (255,))
+    d.polygon([(cx - 14, 106), (cx, 150), (cx + 14, 106), (cx + 6, 106), (cx, 128), (cx - 6, 106)], fill=under + (255,))
+    d.line((cx - 14, 106, cx + 2, 160), fill=under + (255,), width=4)
+    # Wide sleeves hanging from the shoulders.
+    for side in (-1, 1):
+        sx = lambda x: cx + side * x
+        d.polygon([(sx(30), 112), (sx(42), 122), (sx(51), 262), (sx(26), 268), (sx(16), 228), (sx(24), 150)],
+                  fill=shade(robe, 0.88) + (255,), outline=line)
+        d.line((sx(51), 262, sx(26), 268), fill=under + (255,), width=4)   # cuff
+    # Sash and its ribbons, the hands folded over it.
+    d.rectangle((cx - 27, 200, cx + 27, 216), fill=sash + (255,), outline=shade(sash, 0.5) + (255,))
+    d.polygon([(cx - 4, 216), (cx + 4, 216), (cx + 9, 300), (cx + 1, 296), (cx - 7, 304)], fill=sash + (255,))
+    d.ellipse((cx - 16, 208, cx + 16, 230), fill=skin + (255,), outline=shade(skin, 0.6) + (255,))
+    # Neck, face and the hair over her brow.
+    d.rectangle((cx - 8, hy + hr - 6, cx + 8, 110), fill=skin + (255,))
+    d.ellipse((cx - hr * 0.92, hy - hr, cx + hr * 0.92, hy + hr * 1.08), fill=skin + (255,),
+              outline=shade(skin, 0.6) + (255,), width=1)
+    d.chord((cx - hr - 3, hy - hr - 6, cx + hr + 3, hy + hr * 0.5), 180, 360, fill=hair + (255,))
+    d.polygon([(cx - hr - 3, hy - 4), (cx - hr + 6, hy - 4), (cx - hr + 4, hy + 26), (cx - hr - 3, hy + 30)], fill=hair + (255,))
+    d.polygon([(cx + hr + 3, hy - 4), (cx + hr - 6, hy - 4), (cx + hr - 4, hy + 26), (cx + hr + 3, hy + 30)], fill=hair + (255,))
+    d.ellipse((cx - 17, hy - hr - 30, cx + 17, hy - hr + 4), fill=hair + (255,))            # the bun
+    d.line((cx - 24, hy - hr - 6, cx + 24, hy - hr - 22), fill=(230, 190, 80, 255), width=3)  # a hairpin
+    d.ellipse((cx + 20, hy - hr - 27, cx + 28, hy - hr - 19), fill=(220, 60, 70, 255))
+    # Eyes, cheeks and mouth.
+    for ex in (cx - 10, cx + 10):
+        d.ellipse((ex - 3, hy + 1, ex + 3, hy + 8), fill=(30, 24, 20, 255))
+        d.ellipse((ex - 5, hy + 12, ex + 3 if ex < cx else ex + 5, hy + 16), fill=(240, 170, 160, 255))
+    d.arc((cx - 6, hy + 12, cx + 6, hy + 20), 20, 160, fill=(170, 60, 60, 255), width=2)
     return img
 
 
