@@ -94,6 +94,24 @@ TEST_F(DonateTest, SlidersAndBoxesFollowThePlayersTotals) {
     EXPECT_EQ(p->donationParams().at("wood").asInt(), 40);
 }
 
+TEST_F(DonateTest, KnobsStayClearOfTheAmountBoxesAndInsideThePage) {
+    CountryDonate* p = openPage(twoChoices());
+    const eng::Rect page = g_worldBox(p->tempLayer);
+    for (int row = 0; row < 6; ++row) {
+        eng::ui::Slider* s = p->slider(row);
+        SCOPED_TRACE(s->getName());
+        for (int percent : {0, 100}) {
+            SCOPED_TRACE(percent);
+            s->setPercent(percent);
+            const eng::Size z = s->getBallNormalPicture().size;
+            const eng::Vec2 c = s->convertToWorldSpace(s->getBallPosition());
+            const eng::Rect knob(c.x - z.width / 2, c.y - z.height / 2, z.width, z.height);
+            EXPECT_FALSE(knob.intersectsRect(g_worldBox(p->amountBox(row))));
+            EXPECT_LE(knob.getMaxX(), page.getMaxX());
+        }
+    }
+}
+
 TEST_F(DonateTest, MoreThanATotalIsRefusedBeforeAnythingIsSent) {
     CountryDonate* p = openPage(twoChoices());
     answerWith("country.donate_inquiry", {{"hint", Variant("确定捐献吗？")}});

@@ -214,6 +214,7 @@ TEST_F(CountryFoodTest, TheRecordsWindowListsTheLog) {
         EXPECT_TRUE(records->isNested);
         EXPECT_EQ(column(records->listView1, "txtRecord"),
                   full ? (std::vector<std::string>{"分给青龙军300", "分给白虎军9"}) : std::vector<std::string>{});
+        expectCloseClearOf(records, records->imageBg, p);
         window->removeFromParent();
         driver.frame();
     }

@@ -299,6 +299,18 @@ TEST_F(RankPageTest, TickAllTicksEveryRowAndEveryNewPageStartsUnticked) {
     EXPECT_EQ(ticks(), std::vector<bool>(10, false)) << "the template's tick was cleared before the copies";
 }
 
+TEST_F(RankPageTest, TheTickAllCaptionThePagerAndThePageBoxStandSideBySide) {
+    page->txtPage->setString("99/99");
+    driver.frame();
+    std::vector<eng::Rect> line;
+    for (const char* name : {"checkBox2", "lblAll", "btnLeft", "txtPage", "btnRight"})
+        line.push_back(g_worldBox(eng::ui::seekWidgetByName(page, name)));
+    line.push_back(g_worldBox(page->pageBox));
+    line.push_back(g_worldBox(eng::ui::seekWidgetByName(page, "btnGo")));
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        EXPECT_LE(line[i].getMaxX(), line[i + 1].getMinX()) << "widget " << i << " reaches over the next";
+}
+
 TEST_F(RankPageTest, AssigningNeedsATickedRowAndAChosenRank) {
     confirmRank(30);
     EXPECT_EQ(popupText(), g_getText("selected_rank"));

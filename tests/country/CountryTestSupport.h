@@ -4,12 +4,15 @@
 // maps filled, and replies built from plain maps.
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <functional>
 #include <map>
 
 #include "country/CountryTab.h"
 #include "login/CodeMaps.h"
 #include "platform/engine/UserDefault.h"
 #include "platform/ui/ListView.h"
+#include "ui/BaseLayer.h"
+#include "ui/ScreenLayout.h"
 
 namespace country_test {
 
@@ -106,6 +109,28 @@ protected:
         for (eng::Node* n : parent->getChildren())
             if (auto* t = dynamic_cast<T*>(n)) found = t;
         return found;
+    }
+
+    // A pop-up's close button over none of the buttons a player sees on the window behind, and the
+    // pop-up's own widgets inside its frame and clear of that close button.
+    static void expectCloseClearOf(BaseLayer* popUp, eng::Node* frame, eng::Node* behind) {
+        ASSERT_NE(popUp->closeButton, nullptr);
+        const eng::Rect close = g_worldBox(popUp->closeButton);
+        std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+            if (!n->isVisible()) return;
+            if (auto* b = dynamic_cast<eng::ui::Button*>(n))
+                EXPECT_FALSE(close.intersectsRect(g_worldBox(b))) << "over " << b->getName();
+            for (eng::Node* c : n->getChildren()) walk(c);
+        };
+        walk(behind);
+        const eng::Rect box = g_worldBox(frame);
+        for (eng::Node* c : frame->getChildren()) {
+            if (!c->isVisible()) continue;
+            const eng::Rect r = g_worldBox(c);
+            EXPECT_TRUE(box.containsPoint(r.origin) && box.containsPoint(eng::Vec2(r.getMaxX(), r.getMaxY())))
+                << c->getName() << " outside the frame";
+            EXPECT_FALSE(close.intersectsRect(r)) << c->getName() << " under the close button";
+        }
     }
 
     TopMenu* menu = nullptr;

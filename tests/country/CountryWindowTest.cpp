@@ -290,4 +290,27 @@ TEST_F(CountryWindowTest, TheFiveDialogButtonsOpenTheirScreensStackedOnTheMainMe
     }
 }
 
+TEST_F(CountryWindowTest, TheElectionAndBetrayalCloseButtonsLeaveThePagesButtonsClear) {
+    answerWith("election.elect_status", {{"if_electing", Variant(true)}, {"elect_plan_time", Variant("2027-01-03 16:08")}});
+    answerWith("country.betray_state", {{"rank", Variant(80)}, {"onway_fighting", Variant("0")}, {"betray_times", Variant(1)}});
+    CountryInfo* page = infoPage();
+    for (auto [button, command] : {std::pair{"btnElect", "election.elect_status"}, {"btnBetray", "country.betray_state"}}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(driver.tap(eng::ui::seekWidgetByName(page->temLayer, button)));
+        settle(command, 1);
+        driver.frame();
+        BaseLayer* dialog = nullptr;
+        eng::Node* frame = nullptr;
+        for (eng::Node* n : menu->getChildren()) {
+            if (auto* e = dynamic_cast<ChoiceEmperor*>(n)) dialog = e, frame = e->imageBg;
+            if (auto* b = dynamic_cast<BetrayCountry*>(n)) dialog = b, frame = b->imageBg;
+        }
+        ASSERT_NE(dialog, nullptr);
+        eng::RefPtr<BaseLayer> keep(dialog);
+        expectCloseClearOf(dialog, frame, page);
+        dialog->btnCloseCallBack(dialog->closeButton, eng::ui::TOUCH_EVENT_ENDED);
+        driver.advance(1.0);
+    }
+}
+
 } // namespace
