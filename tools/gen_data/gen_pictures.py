@@ -233,10 +233,12 @@ def city_picture(kind, manor):
     d.polygon([(w // 2 - 14, top), (w // 2, 4), (w // 2 + 14, top)], fill=shade(wall, 0.8) + (255,),
               outline=dark + (255,))
     if manor:                                # the player's own manor: a green banner
-        # On the wall's right side, below the top rows: the map sets the city's name label at the
-        # picture's top edge right of the middle, and the owner's flag at its top-left corner.
-        d.line((w - 14, h - 6, w - 14, top + 2), fill=(60, 40, 20, 255), width=2)
-        d.polygon([(w - 13, top + 2), (w - 2, top + 8), (w - 13, top + 14)], fill=(60, 200, 80, 255),
+        # On the wall beside the roof, below the top rows and off the edges: the map sets the city's
+        # name label at the picture's top edge right of the middle, the owner's flag at its top-left
+        # corner, and a wide neighbouring city may cover this one's sides.
+        pole = w // 2 + 16
+        d.line((pole, h - 6, pole, top + 2), fill=(60, 40, 20, 255), width=2)
+        d.polygon([(pole + 1, top + 2), (pole + 12, top + 8), (pole + 1, top + 14)], fill=(60, 200, 80, 255),
                   outline=(20, 90, 30, 255))
     return img
 
