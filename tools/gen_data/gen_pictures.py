@@ -233,8 +233,13 @@ def city_picture(kind, manor):
     d.polygon([(w // 2 - 14, top), (w // 2, 4), (w // 2 + 14, top)], fill=shade(wall, 0.8) + (255,),
               outline=dark + (255,))
     if manor:                                # the player's own manor: a green banner
-        d.line((w - 14, top - 2, w - 14, 2), fill=(60, 40, 20, 255), width=2)
-        d.polygon([(w - 13, 2), (w - 2, 7), (w - 13, 12)], fill=(60, 200, 80, 255))
+        # On the wall beside the roof, below the top rows and off the edges: the map sets the city's
+        # name label at the picture's top edge right of the middle, the owner's flag at its top-left
+        # corner, and a wide neighbouring city may cover this one's sides.
+        pole = w // 2 + 16
+        d.line((pole, h - 6, pole, top + 2), fill=(60, 40, 20, 255), width=2)
+        d.polygon([(pole + 1, top + 2), (pole + 12, top + 8), (pole + 1, top + 14)], fill=(60, 200, 80, 255),
+                  outline=(20, 90, 30, 255))
     return img
 
 
