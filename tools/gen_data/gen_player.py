@@ -303,8 +303,9 @@ def add_mails(p, cat):
     claim and one whose gift was claimed; the unread counts and the body of every mail."""
     def mail(mid, sender, title, day, read, gift=None):
         # A date of the run's present: a mail of day 25 came a day ago, of day 24 two days ago, each
-        # at an hour of its own, the later ids earlier, so each list runs newest first.
-        back = (26 - day) * 86400 + (mid % 12) * 3600 + (mid * 7) % 60 * 60
+        # at an hour of its own that grows with the id (ids of a kind stay under 24 apart), so the
+        # later ids came earlier and each list runs newest first.
+        back = (26 - day) * 86400 + (mid % 100 + 4) * 3600 + (mid * 7) % 60 * 60
         m = {"id": mid, "sender_name": sender, "title": title, "send_time": "{date-%d}" % back, "is_readed": read}
         if gift is not None:
             m["is_accepted"] = gift
@@ -330,6 +331,9 @@ def add_mails(p, cat):
     cases = {"1": {"$by": "page_no", "$cases": by_page, "$default": by_page_default}}
     for kind, rows in kinds.items():
         cases[str(kind)] = {"$as": "mail_list%d" % kind, "$reply": {"mail_array": rows, "total_page": 1}}
+    for rows in [personal] + list(kinds.values()):
+        backs = [int(m["send_time"][len("{date-"):-1]) for m in rows]
+        assert backs == sorted(backs), "a mail list out of date order: %s" % [m["id"] for m in rows]
     p.replies["mail_list"] = {"$by": "mail_type", "$cases": cases,
                               "$default": {"$as": "mail_list1", "$reply": {"mail_array": [], "total_page": 0}}}
     unread = [sum(1 for m in rows if not m["is_readed"]) for rows in (personal, kinds[2], kinds[3], kinds[4])]
@@ -759,7 +763,7 @@ def add_battles(p, cat):
             k, i, m, t = u["figures"]
             f = [caption, str(len(plan)), str(n + 1), str(u["id"]), str(u["country"]),
                  str((u["skill"] if u["skill"] > 700 else 701) if kind == 1 else 0), u["head"],
-                 "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "防御 %d" % t, "速度 8", highlight, "",
+                 "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "坚韧 %d" % t, "速度 8", highlight, "",
                  cat.soldiers[u["soldier"]]["name"], "!".join(str(c) for c in path), "0"]
             if kind is not None:
                 f += [str(kind), "0", "$".join("%d!%d!%d!%d!0!0!0!0!0!0" % (v["id"], v["country"], v["cell"], loss)
@@ -829,7 +833,7 @@ def add_battles(p, cat):
         for n, (caption, u, kind, path) in enumerate(plan):
             k, i, m, t = u["figures"]
             f = [caption, str(len(plan)), str(n + 1), str(u["id"]), str(u["country"]), "701" if kind == 1 else "0",
-                 u["head"], "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "防御 %d" % t, "速度 8", highlight, "",
+                 u["head"], "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "坚韧 %d" % t, "速度 8", highlight, "",
                  cat.soldiers[u["soldier"]]["name"], "!".join(str(c) for c in path), "0"]
             if kind == 1:
                 f += ["1", "0", "{world_%s_hit}" % cmd, "", "0"]
@@ -844,7 +848,7 @@ def add_battles(p, cat):
         p.replies[cmd] = {"$by_world": "northfight_team", "$cases": {"0": p.replies[cmd]}, "$default": mine}
 
     # The world boss is fought live: the units come with the entry, then the steps one by one.
-    boss = {"name": "魔王", "head": "20", "soldier": 10, "soldiers": 90000, "owner": "世界BOSS", "country": 0,
+    boss = {"name": "魔王", "head": "20", "soldier": 10, "soldiers": 90000, "owner": "世界Boss", "country": 0,
             "figures": (99, 50, 90, 90), "skill": 0}
     reply = hand_file(cat, "replies", "bossfight.enter_battle.json")
     reply = reply["$cases"]["0"] if "$by_world" in reply else reply
