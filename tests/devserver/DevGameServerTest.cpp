@@ -850,15 +850,17 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
         {"northfight.buy", ints({{"times", 2}}), "northfight.get_team_list", ints({{"page", 1}}), "times", "3", "5"},
         {"northfight.challenge", nullptr, "northfight.get_team_detials", nullptr, "mem_list", "1", "3"},
         {"", nullptr, "northfight.get_team_detials", nullptr, "times", "4", "4"}, // bought 2, fought 1
-        // The heroes and troop types ticked, their soldiers the team's power beside the two allies' 4100.
+        // The heroes and troop types ticked, their powers as the selection shows them the team's power
+        // beside the two allies' 4100 (唐豹鸿 as 轻骑兵 660, 禹斗 as 刀盾兵 344, 冯礼定 as 重骑兵: 1600
+        // soldiers by attack 26 by 1 + 46/200 + 72/400 + 62/400 = 651).
         {"northfight.organize", texts({{"rlt_str", "2002!1!10,2005!6!3"}}), "northfight.get_team_detials", nullptr,
-         "the player's heroes", "唐豹鸿,3,轻骑兵,4,800|禹斗,1,刀盾兵,2,500 5400", "禹斗,1,刀盾兵,2,500|冯礼定,4,重骑兵,4,600 5200"},
+         "the player's heroes", "唐豹鸿,3,轻骑兵,4,660|禹斗,1,刀盾兵,2,344 5104", "禹斗,1,刀盾兵,2,344|冯礼定,4,重骑兵,4,651 5095"},
         {"northfight.organize", texts({{"rlt_str", "2002!1!10,9999!1!10"}}), "northfight.get_team_detials", nullptr,
-         "the player's heroes", "禹斗,1,刀盾兵,2,500|冯礼定,4,重骑兵,4,600 5200",
-         "禹斗,1,刀盾兵,2,500|冯礼定,4,重骑兵,4,600 5200"}, // no such hero: the team stands
+         "the player's heroes", "禹斗,1,刀盾兵,2,344|冯礼定,4,重骑兵,4,651 5095",
+         "禹斗,1,刀盾兵,2,344|冯礼定,4,重骑兵,4,651 5095"}, // no such hero: the team stands
         {"bossfight.challenge", nullptr, "bossfight.get_team_detials", nullptr, "mem_list", "1", "3"},
         {"bossfight.organize", texts({{"rlt_str", "2001!4!10"}}), "bossfight.get_team_detials", nullptr,
-         "the player's heroes", "唐豹鸿,3,轻骑兵,4,800|禹斗,1,刀盾兵,2,500 5400", "唐豹鸿,3,轻骑兵,4,800 4900"},
+         "the player's heroes", "唐豹鸿,3,轻骑兵,4,660|禹斗,1,刀盾兵,2,344 5104", "唐豹鸿,3,轻骑兵,4,660 4760"},
         {"country.donate", ints({{"food", 100}}), "user_log.donate_rec", nullptr, "array", "3", "4"},
         {"country.donate", ints({{"food", 0}, {"iron", 0}, {"coin", 1000}, {"gold", 5}}), "user_log.donate_rec", nullptr,
          "the newest log", "捐献粮食100，国力提升15点", "捐献铜币1000、元宝5，国力提升15点"},

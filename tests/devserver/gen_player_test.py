@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The sample player's generator in check mode: the shipped files pass, and each kind of drift
 (a hand edit, a file left out, a catalogue that lost an id the sample names) is reported."""
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -104,6 +106,43 @@ class GenPlayerCheck(unittest.TestCase):
         for name, data in first.items():
             self.assertEqual(read(name), data, name)
         self.assertEqual(run(self.res, "--check"), (0, ""))
+
+
+class ShippedWorld(unittest.TestCase):
+    """What the shipped stand-in world shows agrees with itself from screen to screen."""
+
+    def reply(self, name):
+        with open(os.path.join(SOURCE, "Resources", "devserver", "replies", name + ".json"), encoding="utf-8") as f:
+            return json.load(f)
+
+    def test_every_mail_list_runs_newest_first(self):
+        kinds = self.reply("mail_list")["$cases"]
+        pages = kinds["1"]["$cases"]
+        lists = {"personal": [m for n in sorted(pages, key=int) for m in pages[n]["$reply"]["mail_array"]]}
+        lists.update({"kind " + k: c["$reply"]["mail_array"] for k, c in kinds.items() if k != "1"})
+        for what, mails in lists.items():
+            with self.subTest(what):
+                self.assertGreater(len(mails), 1)
+                ages = [int(re.fullmatch(r"\{date-(\d+)\}", m["send_time"]).group(1)) for m in mails]
+                self.assertEqual(ages, sorted(set(ages)), [m["id"] for m in mails])
+
+    def test_a_team_room_counts_the_powers_the_selection_shows(self):
+        # Worked by hand, the most soldiers times the type's attack (刀盾兵 12, 轻骑兵 15) times
+        # 1 + kungfu/200 + intelligence/400 + toughness/400, over 100, cut:
+        # 唐豹鸿 (worn pieces add 16, 12, 12, 12): (83 * 20 + 77 * 10) = 2430, factor 1.8125: 528.5, 660.7;
+        # 禹斗: 63 * 20 + 57 * 10 = 1830, factor 1.57: 344.8; 成辉裕: 64 * 20 + 67 * 10 = 1950, factor 1.5475: 362.1.
+        cases = [("2001!1", "唐豹鸿,3,刀盾兵,4,528"), ("2001!4", "唐豹鸿,3,轻骑兵,4,660"),
+                 ("2002!1", "禹斗,1,刀盾兵,2,344"), ("2003!1", "成辉裕,2,刀盾兵,1,362")]
+        for mode in ("northfight", "bossfight"):
+            world = self.reply(mode + ".organize")["$world"]
+            for key, text in cases:
+                with self.subTest(mode=mode, hero=key):
+                    self.assertEqual(world[mode + "_team"]["$each"][key], text)
+                    self.assertEqual(world[mode + "_power"]["$each"][key], int(text.split(",")[4]))
+            with self.subTest(mode=mode, room="before the selection"):
+                alone = self.reply(mode + ".get_team_detials")["$cases"]["0"]["$cases"]["0"]
+                self.assertEqual(alone["mem_list"][0]["hero"], "唐豹鸿,3,轻骑兵,4,660|禹斗,1,刀盾兵,2,344")
+                self.assertEqual(alone["power"], 1004)
 
 
 if __name__ == "__main__":

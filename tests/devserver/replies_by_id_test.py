@@ -141,16 +141,16 @@ class RepliesById(unittest.TestCase):
                 first = load(cmd)["$cases"]["0"]["$cases"]["0"]["mem_list"]
                 self.assertEqual([m["name"] for m in first], ["{role_name}"])
                 self.assertLessEqual({h.split(",")[0] for h in first[0]["hero"].split("|")}, heroes)
-                # Each hero the selection can send shows in the room by its own name, template and
-                # soldiers, under the troop type chosen, and its soldiers count in the team's power.
+                # Each hero the selection can send shows in the room by its own name and template,
+                # under the troop type chosen, and his power there counts in the team's power.
                 mode = cmd.split(".")[0]
                 changes = load(mode + ".organize")["$world"]
                 texts, strengths = changes[mode + "_team"]["$each"], changes[mode + "_power"]["$each"]
                 for h in records:
                     self.assertEqual(texts[h[0] + "!1"].split(",")[:2], [h[2], h[1]])
                     self.assertEqual(texts[h[0] + "!4"].split(",")[2], "轻骑兵")
-                    self.assertEqual(int(texts[h[0] + "!1"].split(",")[4]), strengths[h[0]])
-                    self.assertEqual(strengths[h[0]], int(h[28]))
+                    for key in (h[0] + "!1", h[0] + "!4"):
+                        self.assertEqual(int(texts[key].split(",")[4]), strengths[key])
 
     def test_a_captives_window_and_the_capture_log_agree_with_its_row(self):
         windows = load("user_swordman.capture_info")["$cases"]

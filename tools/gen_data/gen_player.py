@@ -303,8 +303,9 @@ def add_mails(p, cat):
     claim and one whose gift was claimed; the unread counts and the body of every mail."""
     def mail(mid, sender, title, day, read, gift=None):
         # A date of the run's present: a mail of day 25 came a day ago, of day 24 two days ago, each
-        # at an hour of its own, the later ids earlier, so each list runs newest first.
-        back = (26 - day) * 86400 + (mid % 12) * 3600 + (mid * 7) % 60 * 60
+        # at an hour of its own that grows with the id (ids of a kind stay under 24 apart), so the
+        # later ids came earlier and each list runs newest first.
+        back = (26 - day) * 86400 + (mid % 100 + 4) * 3600 + (mid * 7) % 60 * 60
         m = {"id": mid, "sender_name": sender, "title": title, "send_time": "{date-%d}" % back, "is_readed": read}
         if gift is not None:
             m["is_accepted"] = gift
@@ -330,6 +331,9 @@ def add_mails(p, cat):
     cases = {"1": {"$by": "page_no", "$cases": by_page, "$default": by_page_default}}
     for kind, rows in kinds.items():
         cases[str(kind)] = {"$as": "mail_list%d" % kind, "$reply": {"mail_array": rows, "total_page": 1}}
+    for rows in [personal] + list(kinds.values()):
+        backs = [int(m["send_time"][len("{date-"):-1]) for m in rows]
+        assert backs == sorted(backs), "a mail list out of date order: %s" % [m["id"] for m in rows]
     p.replies["mail_list"] = {"$by": "mail_type", "$cases": cases,
                               "$default": {"$as": "mail_list1", "$reply": {"mail_array": [], "total_page": 0}}}
     unread = [sum(1 for m in rows if not m["is_readed"]) for rows in (personal, kinds[2], kinds[3], kinds[4])]
@@ -712,10 +716,13 @@ def add_battles(p, cat):
         units = []
         for m in p.replies[cmd + ".get_team_detials"]["$cases"]["0"]["$default"]["mem_list"]:
             for text in m["hero"].split("|")[:2]:
-                name, template, soldier, level, soldiers = text.split(",")
+                name, template, soldier, level, power = text.split(",")
                 t = cat.swordmen[int(template)]
+                # The room counts power; an own hero fights with the soldiers he has, another
+                # player's with as many soldiers as his power.
+                own = [h[28] for h in p.heroes if h[2] == name and m["name"] == "{role_name}"]
                 units.append({"name": name, "head": t["image"], "soldier": soldier_id(soldier),
-                              "soldiers": int(soldiers), "owner": m["name"],
+                              "soldiers": own[0] if own else int(power), "owner": m["name"],
                               "country": m["country_id"] if isinstance(m["country_id"], int) else p.country,
                               "figures": (int(t["kungfu"]), int(t["intell"]), int(t["leadership"]), int(t["tough"])),
                               "skill": int(t["skill"])})
@@ -759,7 +766,7 @@ def add_battles(p, cat):
             k, i, m, t = u["figures"]
             f = [caption, str(len(plan)), str(n + 1), str(u["id"]), str(u["country"]),
                  str((u["skill"] if u["skill"] > 700 else 701) if kind == 1 else 0), u["head"],
-                 "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "防御 %d" % t, "速度 8", highlight, "",
+                 "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "坚韧 %d" % t, "速度 8", highlight, "",
                  cat.soldiers[u["soldier"]]["name"], "!".join(str(c) for c in path), "0"]
             if kind is not None:
                 f += [str(kind), "0", "$".join("%d!%d!%d!%d!0!0!0!0!0!0" % (v["id"], v["country"], v["cell"], loss)
@@ -829,7 +836,7 @@ def add_battles(p, cat):
         for n, (caption, u, kind, path) in enumerate(plan):
             k, i, m, t = u["figures"]
             f = [caption, str(len(plan)), str(n + 1), str(u["id"]), str(u["country"]), "701" if kind == 1 else "0",
-                 u["head"], "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "防御 %d" % t, "速度 8", highlight, "",
+                 u["head"], "武力 %d" % k, "智力 %d" % i, "统帅 %d" % m, "坚韧 %d" % t, "速度 8", highlight, "",
                  cat.soldiers[u["soldier"]]["name"], "!".join(str(c) for c in path), "0"]
             if kind == 1:
                 f += ["1", "0", "{world_%s_hit}" % cmd, "", "0"]
@@ -844,7 +851,7 @@ def add_battles(p, cat):
         p.replies[cmd] = {"$by_world": "northfight_team", "$cases": {"0": p.replies[cmd]}, "$default": mine}
 
     # The world boss is fought live: the units come with the entry, then the steps one by one.
-    boss = {"name": "魔王", "head": "20", "soldier": 10, "soldiers": 90000, "owner": "世界BOSS", "country": 0,
+    boss = {"name": "魔王", "head": "20", "soldier": 10, "soldiers": 90000, "owner": "世界Boss", "country": 0,
             "figures": (99, 50, 90, 90), "skill": 0}
     reply = hand_file(cat, "replies", "bossfight.enter_battle.json")
     reply = reply["$cases"]["0"] if "$by_world" in reply else reply
@@ -1376,6 +1383,21 @@ def hero_level(p, experience):
     return level
 
 
+def selection_power(p, cat, h, soldier):
+    """A hero's power as the fight's hero selection shows it: the most soldiers he leads (leadership
+    times 20 plus kungfu times item 8 of the tuning, times 10 when that is 1 or less) of the type, by
+    its attack and his kungfu, intelligence and toughness with what he wears, cut to a whole number."""
+    worn = [f.split("$") for f in h[34:38] if f]
+
+    def total(own, first):   # own value, the worn pieces' first and second values
+        return int(own) + sum(int(w[first]) + int(w[first + 11]) for w in worn)
+    lead, kung, tough, intell = total(h[11], 3), total(h[12], 4), total(h[13], 5), total(h[14], 6)
+    rate = int(p.profile["client_params"].split(",")[8])
+    troops = lead * 20 + kung * rate * 10 if rate <= 1 else lead * 20 + kung * rate
+    a = float(troops) * int(cat.soldiers[soldier]["attack"]) if troops > 0 else 0.0
+    return int(a * (1 + kung / 200.0 + intell / 400.0 + tough / 400.0) / 100)
+
+
 def add_team_rooms(p, cat):
     """The rooms of the north fight and the world boss: a team just made holds only the player, its
     heroes as its own records give them; once the run has fought a challenge, two players of the own
@@ -1384,9 +1406,11 @@ def add_team_rooms(p, cat):
     def hero_text(name, template, soldier, level, soldiers):
         return "%s,%d,%s,%d,%d" % (name, template, cat.soldiers[soldier]["name"], level, soldiers)
 
+    # An own hero counts in the room with the power the hero selection shows for him and his type.
     mine = [h for h in p.heroes if h[5] == 20 and h[27]][:2]
     me = {"name": "{role_name}", "country_id": "{country_id}", "id": "{role_id}",
-          "hero": "|".join(hero_text(h[2], h[1], h[27], hero_level(p, h[10]), h[28]) for h in mine)}
+          "hero": "|".join(hero_text(h[2], h[1], h[27], hero_level(p, h[10]), selection_power(p, cat, h, h[27]))
+                           for h in mine)}
     own = {h[1] for h in p.heroes}
     # From the far end of the grade, so the arena's entries keep other heroes.
     others = [t for t in sorted(cat.swordmen, reverse=True) if t not in own and cat.swordmen[t]["level"] == "15"]
@@ -1416,7 +1440,7 @@ def add_team_rooms(p, cat):
                     "$default": dict(team, power=allies_power, mem_list=[own] + allies, **extra)}
         # Once the selection is confirmed, the room holds the heroes ticked there with the troop
         # types chosen ("rlt_str": hero id, soldier type and tactic of each, the tactic unseen here),
-        # and the team's power is their soldiers.
+        # and the team's power is the sum of their powers as the selection showed them.
         chosen = dict(me, hero="{world_%s_team}" % cmd)
         p.replies[cmd + ".get_team_detials"] = {
             "$by_world": cmd + "_team",
@@ -1424,9 +1448,10 @@ def add_team_rooms(p, cat):
             "$default": room(chosen, "{world_%s_power}" % cmd, "{world_%s_power+%d}" % (cmd, power(allies)))}
         p.replies[cmd + ".organize"] = {"$reply": {}, "$world": {
             cmd + "_team": {"$split": "rlt_str", "$join": "|", "$each": {
-                "%d!%d" % (h[0], s): hero_text(h[2], h[1], s, hero_level(p, h[10]), h[28])
+                "%d!%d" % (h[0], s): hero_text(h[2], h[1], s, hero_level(p, h[10]), selection_power(p, cat, h, s))
                 for h in p.heroes for s in sorted(cat.soldiers)}},
-            cmd + "_power": {"$split": "rlt_str", "$each": {"%d" % h[0]: h[28] for h in p.heroes}}}}
+            cmd + "_power": {"$split": "rlt_str", "$each": {
+                "%d!%d" % (h[0], s): selection_power(p, cat, h, s) for h in p.heroes for s in sorted(cat.soldiers)}}}}
 
 
 BLOCKS = [add_profile, add_army_group, add_cities, add_manors, add_props, add_bag, add_heroes, add_training,
@@ -1522,19 +1547,19 @@ def check_player(p, cat):
         texts = organize.get(cmd.split(".")[0] + "_team", {}).get("$each", {})
         strengths = organize.get(cmd.split(".")[0] + "_power", {}).get("$each", {})
         for key, text in texts.items():
-            if int(text.split(",")[4]) != strengths.get(key.split("!")[0]):
-                problems.append("%s: hero %s of %s soldiers in the room, team power counts %s"
-                                % (cmd, key, text.split(",")[4], strengths.get(key.split("!")[0])))
+            if int(text.split(",")[4]) != strengths.get(key):
+                problems.append("%s: hero %s of power %s in the room, team power counts %s"
+                                % (cmd, key, text.split(",")[4], strengths.get(key)))
         for room in rooms(p.replies.get(cmd, {})):
             chosen = [m for m in room["mem_list"] if m["hero"].startswith("{world_")]
             members = sum(int(h.split(",")[4]) for m in room["mem_list"] if m not in chosen
                           for h in m["hero"].split("|") if h)
             shown = room["power"]
-            if chosen:   # "{world_X_power}" or "{world_X_power+N}": the chosen heroes' soldiers and N
+            if chosen:   # "{world_X_power}" or "{world_X_power+N}": the chosen heroes' powers and N
                 offset = str(shown).rstrip("}").split("+")
                 shown = int(offset[1]) if len(offset) > 1 else 0
             if shown != members:
-                problems.append("%s: team power %s, its members' soldiers %d" % (cmd, room["power"], members))
+                problems.append("%s: team power %s, its members' powers %d" % (cmd, room["power"], members))
     cards = p.replies.get("game_user.get_info_by_name", {}).get("$cases", {})
     for step in p.replies.get("buddy.list", {}).get("$sequence", []):
         for e in step["buddy_list"]:
