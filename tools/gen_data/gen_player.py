@@ -654,6 +654,9 @@ def add_person_cards(p, cat):
         for e in page["country_people_array"]:
             card(e["name"], id=e["id"], image=e["head"], experi=e["experience"], army_group_name=e.get("army_group_name"),
                  offical_position=e.get("official_position", 0), rank=e["rank"], reputation=e["reputation"])
+    # The army group ranking's commanders lead the groups it names.
+    for e in reply_rows(hand_file(cat, "replies", "country.army_group.json"), "armygroup_ranking_array"):
+        card(e["commander_name"], country=COUNTRY_NAMES.get(e["country_id"]), army_group_name=e["army_group_name"])
     for e in hand_file(cat, "chat_players.json")["players"]:
         card(e["nick_name"], image=e["head"], country=COUNTRY_NAMES.get(e["country_id"], p.profile["country"]),
              rank=e["rank"])
