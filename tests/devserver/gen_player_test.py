@@ -73,6 +73,26 @@ class GenPlayerCheck(unittest.TestCase):
              lambda: replace(self.path("devserver", "replies", "country.swordman_ranking_list.json"),
                              '"owner": "关云岚",\n     "country_name": "幽"', '"owner": "关云岚",\n     "country_name": "益"'),
              "关云岚 is of 幽 in country.game_user and of 益 in country.swordman_ranking_list"),
+            # One post, one holder: a ranked player given another post clashes with the country's lists.
+            ("a ranked player's post changed",
+             lambda: replace(self.path("devserver", "replies", "country.game_user.json"),
+                             '"name": "马孟起",\n     "country_name": "益",\n     "agName": "益州军",\n     "offical": 20',
+                             '"name": "马孟起",\n     "country_name": "益",\n     "agName": "益州军",\n     "offical": 30'),
+             "马孟起 holds post 20 in country.people and 30 in country.game_user"),
+            ("a ranked player's post held by another",
+             lambda: replace(self.path("devserver", "replies", "country.game_user.json"),
+                             '"name": "马孟起",\n     "country_name": "益",\n     "agName": "益州军",\n     "offical": 20',
+                             '"name": "马孟起",\n     "country_name": "益",\n     "agName": "益州军",\n     "offical": 30'),
+             "post 30 of 益 is held by 马孟起 in country.game_user and 黄汉升 in country.game_user"),
+            # The player's own rooms hear only his country and his army group.
+            ("a speaker of another country in the country room",
+             lambda: replace(self.path("devserver", "chat_players.json"), '"rooms": ["World", "Country3"]',
+                             '"rooms": ["World", "Country6"]'),
+             "chat_players: 吕奉先 of 幽 speaks in Country6"),
+            ("a speaker of no army group in the army room",
+             lambda: replace(self.path("devserver", "chat_players.json"), '"rooms": ["World", "Country6"]',
+                             '"rooms": ["World", "Country6", "Army301"]'),
+             "chat_players: 貂蝉 speaks in Army301, his card's army group is None"),
             ("the lobby's attempts changed",
              lambda: replace(self.path("devserver", "replies", "northfight.get_team_list.json"), '"{world_northfight_times+3}"', '"{world_northfight_times+4}"'),
              "northfight.get_team_detials.json differs"),
@@ -94,6 +114,31 @@ class GenPlayerCheck(unittest.TestCase):
                 code, err = run(self.res, "--check")
                 self.assertEqual(code, 1, what)
                 self.assertIn(message, err, what)
+
+    def test_a_player_told_two_ways_is_reported(self):
+        sys.path.insert(0, os.path.dirname(GENERATOR))
+        import gen_player
+        cat = gen_player.Catalogues(os.path.join(SOURCE, "Resources"))
+        self.assertEqual(gen_player.post_and_level_disagreements(gen_player.build(cat), cat), [])
+
+        def member(p, name):
+            rows = p.replies["army_group.memberlist"]["$default"]["army_group_members_array"]
+            return next(r for r in rows if r["name"] == name)
+
+        def own_post(p):
+            member(p, "益州牧")["official_position"] = 10
+
+        def level(p):
+            member(p, "马孟起")["experience"] = 40000
+
+        for spoil, messages in [
+                (own_post, ["益州牧 holds post 0 in the own profile and 10 in army_group.memberlist",
+                            "post 10 of 益 is held by 益州牧 in army_group.memberlist and 赵云飞 in country.people"]),
+                (level, ["马孟起 has experience 40000 in army_group.memberlist and 825000 in country.game_user"])]:
+            with self.subTest(spoil.__name__):
+                p = gen_player.build(cat)
+                spoil(p)
+                self.assertEqual(gen_player.post_and_level_disagreements(p, cat), messages)
 
     def test_writing_twice_gives_the_same_bytes(self):
         self.assertEqual(run(self.res)[0], 0)

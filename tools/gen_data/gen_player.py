@@ -482,11 +482,24 @@ def add_country(p, cat):
     heads = ["male3", "default"]
     ranks = [60, 50, 40, 30, 27, 23, 20, 20, 10, 5]
 
+    # The first five serve in the player's own group; five others command the country's legions; a
+    # ranked player's figures are the ranking's.
+    legion_heads = [names[i] for i in (5, 7, 8, 9, 12)]
+    ranked = {e["name"]: e for e in ranked_players(cat)}
+
+    def group_of(i):
+        if i < ARMY_MEMBERS:
+            return p.profile["army_group_name"]
+        return groups[legion_heads.index(names[i])] if names[i] in legion_heads else None
+
     def person(i):
         entry = {"id": 20001 + i, "name": names[i], "reputation": 5000 - i * 180, "experience": 90000 - i * 4000,
                  "rank": ranks[i % 10], "head": heads[i % 2], "image": heads[(i + 1) % 2]}
-        if i % 3 != 2:
-            entry["army_group_name"] = groups[i % 3]
+        r = ranked.get(names[i])
+        if r:
+            entry.update(reputation=r["reputation"], experience=r["experience"], rank=r["rank"], head=r["head"])
+        if group_of(i):
+            entry["army_group_name"] = group_of(i)
         if i < 9:
             entry["official_position"] = (i + 1) * 10
         return entry
@@ -505,8 +518,8 @@ def add_country(p, cat):
         "$default": {"total_page": 2, "country_people_array": [person(i) for i in range(10)]}}
     p.replies["country.rank_assign"] = {}
     p.replies["country.position"] = {"total_page": 1, "country_position_array": [
-        dict({"name": names[i], "reputation": 5000 - i * 180, "salary": 900 - i * 80, "position": (i + 1) * 10,
-              "head": heads[i % 2]}, **({"army_group_name": groups[0]} if i % 2 == 0 else {}))
+        dict({"name": names[i], "reputation": person(i)["reputation"], "salary": 900 - i * 80, "position": (i + 1) * 10,
+              "head": person(i)["head"]}, **({"army_group_name": group_of(i)} if group_of(i) else {}))
         for i in range(9)]}
     commanders = []
     for i, (grade, index) in enumerate([(20, 0), (15, 0), (15, 1), (10, 0), (10, 1), (10, 2), (10, 3), (10, 4)]):
@@ -517,7 +530,7 @@ def add_country(p, cat):
                            "owner": names[i], "level": 30 - i, "image": t["image"]})
     p.replies["country.swordman"] = {"total_page": 1, "country_swordman_array": commanders}
     p.replies["country.army"] = {"total_page": 1, "depot": 250000, "country_army_group_array": [
-        {"army_group_id": 501 + i, "army_group_name": g, "commander_name": names[i], "people_no": 30 - i * 4,
+        {"army_group_id": 501 + i, "army_group_name": g, "commander_name": legion_heads[i], "people_no": 30 - i * 4,
          "reputation": 12000 - i * 1500, "sNum": 60000 - i * 7000, "depot": 8000 - i * 900}
         for i, g in enumerate(groups)]}
 
@@ -612,6 +625,16 @@ COUNTRY_NAMES = {1: "凉", 3: "幽", 5: "徐", 6: "益", 7: "荆", 8: "扬"}
 KINGS = {1: "徐公明", 3: "关云岚", 5: "赵子玉", 8: "太史慈"}
 
 
+# How many of the country's people serve in the player's army group.
+ARMY_MEMBERS = 5
+
+
+def ranked_players(cat):
+    """The level ranking's rows, page by page."""
+    ranking = hand_file(cat, "replies", "country.game_user.json")
+    return [e for k in sorted(ranking["$cases"], key=int) for e in ranking["$cases"][k]["gameuser_ranking_array"]]
+
+
 def add_person_cards(p, cat):
     """Every other player of the sample world has the card of his own: the ranking pages are the
     world's word on the ranked ones (country, army group, rank, fame, experience, head), the own
@@ -627,16 +650,17 @@ def add_person_cards(p, cat):
         c.update({k: v for k, v in kw.items() if v is not None})
         cards[name] = c
 
-    ranking = hand_file(cat, "replies", "country.game_user.json")
-    for page in [ranking["$cases"][k] for k in sorted(ranking["$cases"], key=int)]:
-        for e in page["gameuser_ranking_array"]:
-            card(e["name"], image=e.get("head"), experi=e.get("experience"), country=e.get("country_name"),
-                 army_group_name=e.get("agName"), offical_position=e.get("offical", 0) * 10, rank=e.get("rank"),
-                 reputation=e.get("reputation"))
+    for e in ranked_players(cat):
+        card(e["name"], image=e.get("head"), experi=e.get("experience"), country=e.get("country_name"),
+             army_group_name=e.get("agName"), offical_position=e.get("offical", 0), rank=e.get("rank"),
+             reputation=e.get("reputation"))
     for page in [p.replies["country.people"]["$default"]] + list(p.replies["country.people"]["$cases"].values()):
         for e in page["country_people_array"]:
             card(e["name"], id=e["id"], image=e["head"], experi=e["experience"], army_group_name=e.get("army_group_name"),
                  offical_position=e.get("official_position", 0), rank=e["rank"], reputation=e["reputation"])
+    # The army group ranking's commanders lead the groups it names.
+    for e in reply_rows(hand_file(cat, "replies", "country.army_group.json"), "armygroup_ranking_array"):
+        card(e["commander_name"], country=COUNTRY_NAMES.get(e["country_id"]), army_group_name=e["army_group_name"])
     for e in hand_file(cat, "chat_players.json")["players"]:
         card(e["nick_name"], image=e["head"], country=COUNTRY_NAMES.get(e["country_id"], p.profile["country"]),
              rank=e["rank"])
@@ -906,15 +930,20 @@ def add_army_window(p, cat):
     p.replies["army_group.info"] = {"name": p.profile["army_group_name"], "commander": p.profile["name"],
                                     "pepoleno": 6, "troops": 42000, "reputation": 8600, "depot": 2000000,
                                     "anno": "每日巡城，按时领粮。"}
-    names = ["赵云飞", "马孟起", "黄汉升", "魏文长", "姜伯约"]
+    # The player as his state tells him; the others are the country's people of the group, with
+    # their posts and figures.
     # The player's supply is the state's, with the food the run transferred ("game_user.transfer_food").
-    members = [{"id": p.profile["id"], "name": p.profile["name"], "job": 0, "official_position": 10,
-                "reputation": 8600, "supply": "{world_supply+%d}" % p.profile["supply"], "rank": 40,
-                "experience": 90000, "head": "male3"}]
-    for i, name in enumerate(names):
-        members.append(dict({"id": 9101 + i, "name": name, "job": 1 if i == 0 else 2, "reputation": 5200 - i * 700,
-                             "supply": 300000 + i * 150000, "rank": 20 + i, "experience": 40000 - i * 6000,
-                             "head": "female1" if i % 2 else "male3"}, **({"official_position": 30} if i == 1 else {})))
+    members = [dict({"id": p.profile["id"], "name": p.profile["name"], "job": 0,
+                     "reputation": p.profile["reputation"], "supply": "{world_supply+%d}" % p.profile["supply"],
+                     "rank": p.profile["rank"], "experience": p.profile["experience"], "head": p.profile["image"]},
+                    **({"official_position": p.profile["offical_position"]} if p.profile["offical_position"] else {}))]
+    people = [e for e in p.replies["country.people"]["$default"]["country_people_array"]
+              if e.get("army_group_name") == p.profile["army_group_name"]]
+    for i, e in enumerate(people):
+        members.append(dict({"id": 9101 + i, "name": e["name"], "job": 1 if i == 0 else 2, "reputation": e["reputation"],
+                             "supply": 300000 + i * 150000, "rank": e["rank"], "experience": e["experience"],
+                             "head": e["head"]}, **({"official_position": e["official_position"]}
+                                                    if e.get("official_position") else {})))
     # Once the player has handed the group to a member (by the member's id), that one leads and the
     # player is an ordinary member, in the list and the group's figures alike.
     def handed_to(leader):
@@ -1568,6 +1597,8 @@ def check_player(p, cat):
                                 % (e["name"], e["experience"], cards[e["name"]]["experi"]))
     if p.country == COUNTRY:
         problems += country_disagreements(p, cat)
+        problems += post_and_level_disagreements(p, cat)
+        problems += chat_room_disagreements(p, cat)
     for t in p.replies.get("train_swordman.list", {}).get("$cases", {}).get("0", {}).get("ts_array", []):
         if t["id"] not in hero_ids:
             problems.append("train_swordman.list: unknown hero %s" % t["id"])
@@ -1611,6 +1642,65 @@ def country_disagreements(p, cat):
     return ["%s is of %s" % (name, " and of ".join("%s in %s" % (COUNTRY_NAMES.get(c, c), where)
                                                   for c, where in sorted(by.items(), key=str)))
             for name, by in sorted(told.items()) if len(by) > 1]
+
+
+def reply_rows(reply, key):
+    """The rows under `key` of a reply and of each of its cases."""
+    if "$cases" not in reply:
+        return reply.get(key, [])
+    return [r for case in list(reply["$cases"].values()) + [reply.get("$default", {})] for r in reply_rows(case, key)]
+
+
+def post_and_level_disagreements(p, cat):
+    """Every player the world names holds one post and has one experience (his level) in every list
+    that tells them, and a post of the own country has one holder."""
+    posts, levels = {}, {}   # name -> {value: where}
+    holders = {}             # post of the own country -> {name: where}
+    own = COUNTRY_NAMES[p.country]
+
+    def tell(name, post, experience, where, country=own):
+        if post is not None:
+            posts.setdefault(name, {}).setdefault(post, where)
+            if post and country in (own, p.country):
+                holders.setdefault(post, {}).setdefault(name, where)
+        if experience is not None:
+            levels.setdefault(name, {}).setdefault(experience, where)
+
+    tell(p.profile["name"], p.profile["offical_position"], p.profile["experience"], "the own profile")
+    for e in ranked_players(cat):
+        tell(e["name"], e.get("offical", 0), e["experience"], "country.game_user", e["country_name"])
+    for e in reply_rows(p.replies["country.people"], "country_people_array"):
+        tell(e["name"], e.get("official_position", 0), e["experience"], "country.people")
+    for e in reply_rows(p.replies["country.position"], "country_position_array"):
+        tell(e["name"], e["position"], None, "country.position")
+    for e in reply_rows(p.replies["army_group.memberlist"], "army_group_members_array"):
+        tell(e["name"], e.get("official_position", 0), e["experience"], "army_group.memberlist")
+    for name, c in p.replies["game_user.get_info_by_name"]["$cases"].items():
+        tell(name, c["offical_position"], c["experi"], "game_user.get_info_by_name", c["country"])
+
+    def told(by):
+        return " and ".join("%s in %s" % (v, where) for v, where in sorted(by.items(), key=str))
+
+    return (["%s holds post %s" % (name, told(by)) for name, by in sorted(posts.items()) if len(by) > 1] +
+            ["%s has experience %s" % (name, told(by)) for name, by in sorted(levels.items()) if len(by) > 1] +
+            ["post %s of %s is held by %s" % (post, own, told(by)) for post, by in sorted(holders.items()) if len(by) > 1])
+
+
+def chat_room_disagreements(p, cat):
+    """A chat player speaks in a country's room only of that country, in the own army group's room
+    only as one of its members by his card."""
+    problems = []
+    cards = p.replies["game_user.get_info_by_name"]["$cases"]
+    army_room = "Army%d" % p.profile["army_group_id"]
+    for e in hand_file(cat, "chat_players.json")["players"]:
+        name = e["nick_name"]
+        for room in e["rooms"]:
+            if room.startswith("Country") and room != "Country%d" % e["country_id"]:
+                problems.append("chat_players: %s of %s speaks in %s" % (name, COUNTRY_NAMES.get(e["country_id"]), room))
+            if room == army_room and cards.get(name, {}).get("army_group_name") != p.profile["army_group_name"]:
+                problems.append("chat_players: %s speaks in %s, his card's army group is %s"
+                                % (name, room, cards.get(name, {}).get("army_group_name")))
+    return problems
 
 
 # ---------------------------------------------------------------------------------------------
