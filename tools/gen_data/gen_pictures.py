@@ -1159,8 +1159,9 @@ def guide_pictures(pics):
         d.rectangle((22, 40 - lift, 38, 58 - lift), fill=(250, 215, 170, 255), outline=(120, 70, 40, 255))
         pics["new/public/%s.png" % name] = hand
     # The arrow's bubble holds its 250-wide text centred 10 right of its middle; light, for the dark text.
-    pics["new/public/info_bg.png"] = panel((300, 150), (250, 240, 215), alpha=240, border=(160, 110, 60))
-    pics["new/public/guide_girl_bg.png"] = panel((400, 200), (250, 240, 215), alpha=240, border=(160, 110, 60))
+    # Opaque: what the guide points at lies right beside its bubble and would read through it.
+    pics["new/public/info_bg.png"] = panel((300, 150), (250, 240, 215), alpha=255, border=(160, 110, 60))
+    pics["new/public/guide_girl_bg.png"] = panel((400, 200), (250, 240, 215), alpha=255, border=(160, 110, 60))
     pics["new/public/guide_girl.png"] = sample_screens.guide_girl()
     pics["new/public/clip_next.png"] = next_button()
     pics["new/public/clip_break.png"] = round_button((80, 80), (120, 120, 120), "跳过", False)
