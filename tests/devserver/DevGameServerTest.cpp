@@ -863,7 +863,7 @@ TEST_F(DevGame, TheSampleWorldRemembersWhatThePlayerDid) {
          "the player's heroes", "唐豹鸿,3,轻骑兵,4,660|禹斗,1,刀盾兵,2,344 5104", "唐豹鸿,3,轻骑兵,4,660 4760"},
         {"country.donate", ints({{"food", 100}}), "user_log.donate_rec", nullptr, "array", "3", "4"},
         {"country.donate", ints({{"food", 0}, {"iron", 0}, {"coin", 1000}, {"gold", 5}}), "user_log.donate_rec", nullptr,
-         "the newest log", "捐献粮食100，国力提升15点", "捐献铜币1000、元宝5，国力提升15点"},
+         "the newest log", "捐献粮食100，国力提升15点", "捐献铜币1000、金币5，国力提升15点"},
         {"", nullptr, "country.donate_info", nullptr, "value", "1230", "1230"}, // 15 a donation
         {"country.dispatch_food", nullptr, "country.dispatch_food_list", nullptr, "array", "3", "4"},
         {"", nullptr, "user_log.general_rec", ints({{"type", 70}}), "array", "3", "3"}, // the country's food log too

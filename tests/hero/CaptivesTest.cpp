@@ -385,7 +385,7 @@ TEST_F(CaptureOperateTest, AFailedAttemptChargesAndStaysOpenASuccessReopensTheLi
         EXPECT_EQ(p->btnConfirm->getTitleText(), g_getText(c.name));
         if (!c.gold) ASSERT_TRUE(driver.tapWidget(p->cbxSilver));
         const std::string name = g_getText(c.name);
-        const std::string question = c.gold ? "确定花费30金币" + name + "吗？" : "确定花费700银币" + name + "吗？";
+        const std::string question = c.gold ? "确定花费30金币" + name + "吗？" : "确定花费700银两" + name + "吗？";
 
         // A failed attempt: charged, said, still open.
         answerWith(c.action, {{"result", Variant(0)}});
