@@ -365,7 +365,7 @@ TEST_F(PropPageUseTest, APartUseLowersTheCountInPlaceAndTheLastUseRebuilds) {
     // A silver bag of a high id, standing alone on the second page behind twelve other stacks.
     auto bagProp = std::make_shared<Property>();
     bagProp->id = 2000;
-    bagProp->name = "大银币袋";
+    bagProp->name = "大银两袋";
     bagProp->type = 55;
     cache()->propertyMap[2000] = bagProp;
     stacks(12);
@@ -400,7 +400,7 @@ TEST_F(PropPageUseTest, APartUseLowersTheCountInPlaceAndTheLastUseRebuilds) {
 
 TEST_F(PropPageUseTest, ARefusalChangesNothing) {
     answer("user_pro.use_coin", [](sfs::SFSObjectPtr& p) {
-        p->putUtfString("message", "银币袋不可用");
+        p->putUtfString("message", "银两袋不可用");
         p->putInt("sum", 100);
     });
     UserInfo::getInstance()->silver = 50;
@@ -409,7 +409,7 @@ TEST_F(PropPageUseTest, ARefusalChangesNothing) {
     ASSERT_TRUE(tapUse(page));
     ASSERT_TRUE(driver.tapWidget(picker()->confirmButton));
     ASSERT_TRUE(roundTrip("user_pro.use_coin"));
-    EXPECT_EQ(popupText(), "银币袋不可用");
+    EXPECT_EQ(popupText(), "银两袋不可用");
     EXPECT_EQ(UserInfo::getInstance()->silver, 50);
     EXPECT_EQ(cache()->getUserPropertyByProId(320)->count, 5);
     EXPECT_EQ(cell(page->grid, 0, 0), before);

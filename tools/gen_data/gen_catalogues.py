@@ -400,7 +400,7 @@ def build_props(rng):
         for k, (size, amount) in enumerate([("小", 5000), ("中", 20000), ("大", 100000)]):
             add(310 + i * 3 + k, "%s包(%s)" % (res, size), 40, "打开获得%d%s。" % (amount, unit))
     for k, (size, amount) in enumerate([("小", 1000), ("中", 5000), ("大", 20000)]):
-        add(320 + k, "银币袋(%s)" % size, 55, "打开获得%d白银。" % amount)
+        add(320 + k, "银两袋(%s)" % size, 55, "打开获得%d银两。" % amount)
     for k, n in enumerate(["青铜宝匣", "白银宝匣", "黄金宝匣", "玄铁宝匣", "天工宝匣"]):
         add(330 + k, n, 50, "打开获得铜钱，并有机会获得装备。")
     add(410, "强化石", 90, "强化装备时消耗。")
