@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/Utf8.h"
 #include "platform/engine/Label.h"
 
 namespace eng {
@@ -25,18 +26,10 @@ size_t codePointLength(const std::string& s, size_t i, size_t end) {
     return std::min(n, end - i);
 }
 
-// The code point at s[i] (a stray or cut sequence gives U+FFFD) and the start of the one before i.
+// The code point at s[i] (a stray or cut sequence gives U+FFFD), and the start of the one before i.
 char32_t codePointAt(const std::string& s, size_t i, size_t end) {
-    const size_t n = codePointLength(s, i, end);
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (n == 1) return c < 0x80 ? c : 0xFFFD;
-    char32_t cp = c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-        const unsigned char t = static_cast<unsigned char>(s[i + k]);
-        if ((t >> 6) != 2) return 0xFFFD;
-        cp = (cp << 6) | (t & 0x3F);
-    }
-    return cp;
+    size_t len = 0;
+    return decodeUtf8At(s, i, end, &len);
 }
 size_t previousCodePoint(const std::string& s, size_t i, size_t low) {
     size_t p = i - 1;

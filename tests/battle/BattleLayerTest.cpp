@@ -25,6 +25,14 @@ protected:
     static std::string rest(int id, int country) {
         return "step,1,1," + std::to_string(id) + "," + std::to_string(country) + ",,,,,,,,,,,";
     }
+    // Opens the fight panel and plays a rest of unit 1: the forces list is filled at the end of the
+    // track that plays while the panel is up.
+    void openTheFightListAfterARest(QueueBattle* battle) {
+        driver.tap(battle->fightInfoButton);
+        driver.advance(0.6);
+        battle->play({rest(1, 1)});
+        driver.advance(0.7);
+    }
     static std::string withSkill(const std::string& skill) {
         return "c,1,1,1,1," + skill + ",12,a,b,c,d,e,HL,,f,,0,0,0,,,0";
     }
@@ -202,10 +210,7 @@ TEST_F(BattleLayerTest, EachColumnOfTheFightListIsHeadedAboveIt) {
     globalString["fight_head_soldiers"] = eng::Variant("soldiers");
     QueueBattle* battle = runBattle();
     battle->unit(1, 1, 16, 100);
-    driver.tap(battle->fightInfoButton);
-    driver.advance(0.6);
-    battle->play({rest(1, 1)});
-    driver.advance(0.7);
+    openTheFightListAfterARest(battle);
     ASSERT_EQ(battle->statsList->getItemsCount(), 1);
     eng::Node* row = battle->statsList->getItem(0);
     // The row's flag, unit count and soldier total, each under its head on the panel.
@@ -234,10 +239,7 @@ TEST_F(BattleLayerTest, TheShippedFlagsStayInsideTheirRowsOfTheFightList) {
     QueueBattle* battle = runBattle();
     battle->unit(1, 1, 16, 100);
     battle->unit(2, 3, 19, 30);
-    driver.tap(battle->fightInfoButton);
-    driver.advance(0.6);
-    battle->play({rest(1, 1)});
-    driver.advance(0.7);
+    openTheFightListAfterARest(battle);
     ASSERT_EQ(battle->statsList->getItemsCount(), 2);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
