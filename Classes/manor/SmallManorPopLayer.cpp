@@ -1,7 +1,5 @@
 #include "manor/SmallManorPopLayer.h"
 
-#include "ui/PopupParts.h"
-
 #include <algorithm>
 
 #include "core/Formulas.h"
@@ -13,6 +11,7 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Actions.h"
 #include "ui/PopupFunctions.h"
+#include "ui/PopupParts.h"
 
 namespace {
 

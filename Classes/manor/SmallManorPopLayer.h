@@ -12,7 +12,6 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Text.h"
 
 class ManorLayer2;
